@@ -1,0 +1,256 @@
+// The element buffer, the width table of the symbol font's glyphs, the guard-bar geometry
+// and the three pattern writers shared by the linear encoders.
+#include "symbology/elements.h"
+
+#include "frame/globals.h"
+#include "output/drawsymbol.h"
+#include "symbology/settings.h"
+
+#include <cstring>
+
+uint8_t gElementBuffer[kElementBufferSize];
+int32_t gElementCount;
+
+// Mac OS Roman to Windows-1252 for the glyph codes of the symbol font (the published mapping,
+// with the font's own placements of the symbols Windows-1252 lacks, and fifteen low codes).
+static const uint8_t kMacToWindowsGlyphs[][2] = {
+    {1, 208},   {2, 240},   {5, 138},   {6, 154},   {7, 221},   // 0
+    {8, 253},   {21, 189},  {22, 188},  {23, 185},  {24, 190},  // 5
+    {25, 179},  {26, 178},  {27, 166},  {28, 173},  {29, 215},  // 10
+    {128, 196}, {129, 197}, {130, 199}, {131, 201}, {132, 209}, // 15
+    {133, 214}, {134, 220}, {135, 225}, {136, 224}, {137, 226}, // 20
+    {138, 228}, {139, 227}, {140, 229}, {141, 231}, {142, 233}, // 25
+    {143, 232}, {144, 234}, {145, 235}, {146, 237}, {147, 236}, // 30
+    {148, 238}, {149, 239}, {150, 241}, {151, 243}, {152, 242}, // 35
+    {153, 244}, {154, 246}, {155, 245}, {156, 250}, {157, 249}, // 40
+    {158, 251}, {159, 252}, {160, 134}, {161, 176}, {162, 162}, // 45
+    {163, 163}, {164, 167}, {165, 149}, {166, 182}, {167, 223}, // 50
+    {168, 174}, {169, 169}, {170, 153}, {171, 180}, {172, 168}, // 55
+    {174, 198}, {175, 216}, {177, 177}, {180, 165}, {181, 181}, // 60
+    {184, 189}, {185, 188}, {186, 185}, {187, 170}, {188, 190}, // 65
+    {189, 179}, {190, 230}, {191, 248}, {192, 191}, {193, 161}, // 70
+    {194, 172}, {196, 131}, {197, 222}, {198, 254}, {199, 171}, // 75
+    {200, 187}, {201, 133}, {202, 160}, {203, 192}, {204, 195}, // 80
+    {205, 213}, {206, 140}, {207, 156}, {208, 150}, {209, 151}, // 85
+    {210, 147}, {211, 148}, {212, 145}, {213, 146}, {214, 247}, // 90
+    {216, 255}, {217, 159}, {218, 240}, {219, 164}, {220, 139}, // 95
+    {221, 155}, {222, 178}, {223, 166}, {224, 208}, {226, 130}, // 100
+    {227, 132}, {228, 137}, {229, 194}, {230, 202}, {231, 193}, // 105
+    {232, 203}, {233, 200}, {234, 205}, {235, 206}, {236, 207}, // 110
+    {237, 204}, {238, 211}, {239, 212}, {241, 210}, {242, 218}, // 115
+    {244, 217}, {252, 184}, {254, 160},                         // 120
+};
+static_assert(sizeof kMacToWindowsGlyphs / sizeof kMacToWindowsGlyphs[0] == 123);
+
+void ResetElementBuffer() {
+    std::memset(gElementBuffer, 0, sizeof gElementBuffer);
+    gElementCount = 0;
+}
+
+// Laetus Mini (Pharmacode variant 1) draws the EAN-module glyphs 20 micrometres off.
+static bool IsMiniPharmacode() {
+    return gCodeFamily == 17 && gCodeVariant == 1;
+}
+
+int32_t GetElementWidth(int code) {
+    switch (code & 0xFF) {
+    case 20: case 184: return 1000;
+    case 32: case 128: return -1016;
+    case 41: case 46: return -300;
+    case 42: return -630;
+    case 43: return -690;
+    case 44: return -1020;
+    case 47: case 162: return -3000;
+    case 58: return IsMiniPharmacode() ? -650 : -660;
+    case 59: return IsMiniPharmacode() ? -350 : -330;
+    case 61: return IsMiniPharmacode() ? -1000 : -990;
+    case 63: return -1320;
+    case 123: case 160: return -1000;
+    case 124: case 161: return -2000;
+    case 125: return -2235;
+    case 129: return -2540;
+    case 130: return 1016;
+    case 140: return 2540;
+    case 150: return 2235;
+    case 163: case 255: return -4000;
+    case 190: case 238: return IsMiniPharmacode() ? 350 : 330;
+    case 196: return IsMiniPharmacode() ? 650 : 660;
+    case 202: case 254: return IsMiniPharmacode() ? 1000 : 990;
+    case 208: return 1320;
+    case 214: return 300;
+    case 220: return 630;
+    case 227: return 690;
+    case 232: return 1020;
+    default: return 111;
+    }
+}
+
+double GetGuardBarDrop(int n, int h) {
+    const int half = h / 2;
+    const int v = gCodeVariant;
+    double x = 0;
+    if (gGuardBarsExtended == 1) {
+        switch (gCodeFamily) {
+        case 0: case 1: case 2: case 26: case 27:
+            if (v >= 255 && n > 30)
+                x = 0;
+            else if (gCodeFamily == 0 && v == 12)
+                x = (n == 1 || n == 2 || n >= 29) ? half : 0;
+            else
+                x = (n == 1 || n == 2 || n == 15 || n == 16 || n >= 29) ? half : 0;
+            break;
+        case 25:
+            x = (n == 1 || n == 2 || n >= 29) ? half : 0;
+            break;
+        case 10:
+            if (v >= 255 && n > 28)
+                x = 0;
+            else
+                x = (n <= 4 || n == 15 || n == 16 || n >= 27) ? half : 0;
+            break;
+        case 11:
+            if (v >= 255 && n > 16)
+                x = 0;
+            else
+                x = (n <= 2 || n >= 15) ? half : 0;
+            break;
+        case 3:
+            x = (n == 1 || n == 2 || n >= 21 || ((n == 11 || n == 12) && v == 0)) ? half : 0;
+            break;
+        case 16:
+            x = (n == 1 || n == 2 || n >= 21) ? half : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    if (gCodeFamily == 30)
+        x = double(4 - gPostalBarState) * h;
+    else if (gCodeFamily == 31)
+        x = double(3 - gPostalBarState) * h;
+    if (gBearerLineWidth != 0 && gLineAboveHumanText == 1)
+        x -= gBearerOffset;
+    return x;
+}
+
+int32_t GetBarTopOffset(int n, int h) {
+    int32_t r = 0;
+    switch (gCodeFamily) {
+    case 0: case 1: case 2: case 10: case 25: case 26: case 27:
+        if (n >= 31) r = h;
+        break;
+    case 11:
+        if (n >= 18) r = h;
+        break;
+    case 7:
+        if (gCodeVariant == 14) r = int32_t(h + h * 0.3);
+        break;
+    case 30:
+        r = (3 - gPostalBarState) * h;
+        break;
+    case 31:
+        r = (2 - gPostalBarState) * h;
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+int AppendQuietZone(int count) {
+    for (int i = 0; i < count; i++)
+        AppendElement(kElemNarrowSpace);
+    return 0;
+}
+
+// Appends a wide element of a binary pattern in the form the ratio (or, for ratio -1, the
+// magnification) chooses.
+static void AppendWideElement(bool bar, int k) {
+    const int ratio = gWideRatio;
+    const double mag = gMagnification;
+    if (ratio == 3 || (ratio == -1 && mag >= 100)) {
+        if (bar) {
+            AppendElement(kElemNarrowBar);
+            AppendElement(kElemNarrowBar);
+            AppendElement(kElemNarrowBar + k);
+        } else {
+            AppendQuietZone(3);
+        }
+    } else if (ratio == 5 || (ratio == -1 && mag >= 75)) {
+        AppendElement(bar ? kElemWideBar + k : kElemWideSpace);
+    } else if (ratio == 0 || (ratio == -1 && mag >= 50)) {
+        if (bar) {
+            AppendElement(kElemNarrowBar);
+            AppendElement(kElemNarrowBar + k);
+        } else {
+            AppendQuietZone(2);
+        }
+    } else if (ratio == 2 || (ratio == -1 && mag >= 0)) {
+        AppendElement(bar ? kElemWideBar22 + k : kElemWideSpace22);
+    }
+}
+
+int AppendBinaryPattern(const char* pattern) {
+    if (!pattern || !pattern[0]) return 0;
+    const int k = gBwrLevel;
+    int position = 1;
+    for (const char* p = pattern + 1; *p; p++, position++) {
+        const bool bar = (position % 2) == 1;
+        if (*p == '0')
+            AppendElement(bar ? kElemNarrowBar + k : kElemNarrowSpace);
+        else if (*p == '1')
+            AppendWideElement(bar, k);
+    }
+    return 0;
+}
+
+static bool UsesCode128Glyphs() {
+    return gCodeFamily == 5 || gCodeFamily == 7 || gCodeFamily == 13 || gCodeFamily == 15;
+}
+
+int AppendWidthPattern(const char* pattern) {
+    if (!pattern || !pattern[0]) return 0;
+    const int k = gBwrLevel;
+    const bool ean = UsesCode128Glyphs();
+    int position = 1;
+    for (const char* p = pattern + 1; *p; p++, position++) {
+        if (*p < '1' || *p > '4') continue;
+        const int m = *p - '0';
+        const bool bar = (position % 2) == 1;
+        if (ean) {
+            if (bar) {
+                static const int kBars[] = {0, kElemEanBar1, kElemEanBar2, kElemEanBar3, kElemEanBar4};
+                if (m == 3 && k == 0)
+                    AppendElement(kElemEanBar3Plain);
+                else
+                    AppendElement(kBars[m] + k);
+            } else {
+                switch (m) {
+                case 1: AppendElement(kElemEanSpace1); break;
+                case 2: AppendElement(kElemEanSpace1); AppendElement(kElemEanSpace1); break;
+                case 3: AppendElement(kElemEanSpace3); break;
+                case 4: AppendElement(kElemEanSpace4); break;
+                }
+            }
+        } else if (bar) {
+            for (int i = 0; i < m - 1; i++)
+                AppendElement(kElemModuleBar);
+            AppendElement(kElemModuleBar + k);
+        } else {
+            static const int kSpaces[] = {0, kElemModuleSpace, kElemTwoModuleSpace, kElemThreeModuleSpace,
+                                          kElemFourModuleSpace};
+            AppendElement(kSpaces[m]);
+        }
+    }
+    return 0;
+}
+
+void RemapMacGlyphCodes() {
+    uint8_t map[256];
+    for (int i = 0; i < 256; i++)
+        map[i] = uint8_t(i);
+    for (const auto& pair : kMacToWindowsGlyphs)
+        map[pair[0]] = pair[1];
+    for (int i = 0; i < gElementCount && i < kElementBufferSize; i++)
+        gElementBuffer[i] = map[gElementBuffer[i]];
+}

@@ -1,0 +1,71 @@
+// The element buffer: one glyph code of the symbol font per bar, space, module column or row
+// end, written by every encoder and read by every renderer; element widths and the shared
+// low-level writers.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kElementBufferSize = 10240;
+constexpr uint8_t kRowEnd = 13;
+
+// Named element codes (glyphs of the symbol font "VintrelAB").
+enum ElementCode : uint8_t {
+    kElemThreeModuleSpace = 47,
+    kElemEanSpace2 = 58,
+    kElemEanSpace1 = 59,
+    kElemEanSpace3 = 61,
+    kElemEanSpace4 = 63,
+    kElemBandFirst = 101, // 101 + 4-bit mask: one module column of a band of four rows
+    kElemBandLast = 116,
+    kElemModuleSpace = 123,
+    kElemTwoModuleSpace = 124,
+    kElemWideSpace22 = 125,
+    kElemNarrowSpace = 128,
+    kElemWideSpace = 129,
+    kElemNarrowBar = 130,
+    kElemWideBar = 140,
+    kElemWideBar22 = 150,
+    kElemModuleBar = 184,
+    kElemEanBar1 = 190,
+    kElemEanBar2 = 196,
+    kElemEanBar3 = 202,
+    kElemEanBar4 = 208,
+    kElemEanGuardBar = 238,
+    kElemEanBar3Plain = 254,
+    kElemFourModuleSpace = 255,
+};
+
+extern uint8_t gElementBuffer[kElementBufferSize];
+extern int32_t gElementCount;
+
+// Clears the buffer and its count.
+void ResetElementBuffer();
+
+// Appends one code; a code that would pass the end of the buffer is dropped. Returns 0.
+inline int AppendElement(int code) {
+    if (gElementCount >= 0 && gElementCount < kElementBufferSize)
+        gElementBuffer[gElementCount++] = uint8_t(code);
+    return 0;
+}
+
+// Signed width in micrometres at 100 % (bars positive, spaces negative); code taken mod 256.
+int32_t GetElementWidth(int code);
+
+// How much further down than the other bars bar n (counted from 1) of the first row is drawn.
+double GetGuardBarDrop(int n, int h);
+
+// Amount by which the top of bar n is lowered (add-on bars, postal ascenders).
+int32_t GetBarTopOffset(int n, int h);
+
+// Appends count narrow spaces (code 128).
+int AppendQuietZone(int count);
+
+// Appends a wide/narrow pattern given as a Str255 literal held as a C string: the first
+// character stands for the length byte and is skipped ("p0101").
+int AppendBinaryPattern(const char* pattern);
+
+// Appends a module-count pattern ("p212222"), first element a bar.
+int AppendWidthPattern(const char* pattern);
+
+// Remaps the buffer's codes from the Mac character set to Windows-1252.
+void RemapMacGlyphCodes();

@@ -1,0 +1,33 @@
+// The barcode maker: from the current code settings and data to the element buffer, and the
+// small routines the encoders share.
+#pragma once
+
+#include "toolbox/types.h"
+
+// Fills the data globals from the entered text and the second (add-on) text.
+int SplitCodeText(const char* text, int textLength, const char* second, int secondLength);
+
+// Makes the current code into gElementBuffer. 0 when a symbol was made (or the family makes
+// none), 1 when the data was rejected or empty.
+int MakeBarcode();
+
+// Checks the data length of a fixed-length type; name is a Str255 literal held as a C string
+// ("pEAN 13"). Cuts longer data, rejects shorter with the " needs ... digits." message, drops an
+// add-on of a length the type does not take. 0 accepted, 1 rejected.
+int CheckDataLength(const char* name, int digits, int addOnA, int addOnB);
+
+void PadToOddLength();
+void PadToEvenLength();
+
+// Appends the GS1 modulo-10 check digit of the gCodeDataLength digits of gCodeData.
+void AppendMod10CheckDigit();
+
+// Copies a Str255 (length byte and the characters it counts).
+void CopyPString(unsigned char* destination, const unsigned char* source);
+
+// Removes "-" and " " from gCodeData.
+void RemoveDataSeparators();
+
+// Turns a size given as a width in millimetres into a magnification and, on request, adds
+// the human-readable text height to the bar height.
+int ApplyRequestedSize(int width);

@@ -1,0 +1,199 @@
+// ExtendBarRows repeats the first row of a linear symbol to its bar height; AppendHumanReadable
+// writes the human-readable line after the rows.
+#include "symbology/rows.h"
+
+#include "frame/globals.h"
+#include "symbology/elements.h"
+#include "symbology/maker.h"
+#include "symbology/settings.h"
+
+#include <cstring>
+
+int ExtendBarRows(int pitch) {
+    const long long limit = (long long)(gBarHeight * 100000);
+    long long e = (long long)(2.0 * pitch * gMagnification);
+    const long long step = (long long)(double(pitch) * gMagnification);
+    const int n = gElementCount;
+
+    // The first code of the last bar of the first row.
+    int i = n - 1;
+    while (i >= 0 && GetElementWidth(gElementBuffer[i]) < 0)
+        i--;
+    while (i >= 0 && GetElementWidth(gElementBuffer[i]) > 0)
+        i--;
+    gLastBarIndex = i + 1;
+
+    AppendElement(kRowEnd);
+    if (e < limit && n >= 0) {
+        const int rowLength = n + 1;
+        do {
+            if (gElementCount + rowLength > kElementBufferSize) break;
+            std::memcpy(gElementBuffer + gElementCount, gElementBuffer, size_t(rowLength));
+            gElementCount += rowLength;
+            e += step;
+        } while (e <= limit && gElementCount < kElementBufferSize && step > 0);
+    }
+    if (gCodeFamily == 14 && gElementCount > 0) gElementCount--;
+    return 0;
+}
+
+static bool HumanFontIsSymbolFont() {
+    return std::memcmp(gHumanFontName, gSymbolFontName, size_t(gSymbolFontName[0]) + 1) == 0;
+}
+
+static void AppendRepeated(int code, int count) {
+    for (int i = 0; i < count; i++)
+        AppendElement(code);
+}
+
+static void AppendCode128HumanRow() {
+    const bool symbolFont = HumanFontIsSymbolFont();
+    for (int i = 0; i < gHumanTextLength && i < kCodeDataSize; i++) {
+        char c = gHumanText[i];
+        if (symbolFont && c == '(') c = '>';
+        else if (symbolFont && c == ')') c = '<';
+        AppendElement(uint8_t(c));
+    }
+}
+
+static void AppendMsBelHumanRow() {
+    if (gHumanTextLength < 19) {
+        AppendElement('=');
+        for (int i = 0; i < gHumanTextLength; i++)
+            AppendElement(uint8_t(gHumanText[i]));
+        return;
+    }
+    int sum = 0;
+    for (int i = 0; i < 19; i++)
+        sum += (gHumanText[i] - '0') * (i % 2 == 0 ? 3 : 1);
+    int digit = (10 - sum % 10) % 10;
+    if (digit < 0) digit += 10;
+    gHumanText[19] = char('0' + digit);
+    gHumanText[20] = 0;
+    AppendElement('=');
+    for (int i = 0; i < 20; i++)
+        AppendElement(uint8_t(gHumanText[i]));
+    gHumanTextLength = 19;
+}
+
+static void AppendMsShoeHumanRow() {
+    const int style = gMsShoeStyle;
+    const char last = gHumanTextLength > 0 ? gHumanText[gHumanTextLength - 1] : 0;
+    int a = '=';
+    if (style == 0 || style == 1) {
+        if (last == '1') a = 'L';
+        else if (last == '2') a = 'R';
+    } else {
+        if (last == '1') a = 'T';
+        else if (last == '2') a = 'B';
+    }
+    const bool outer = style == 0 || style == 2;
+    auto digit = [](char c) { return uint8_t(c + 126); };
+    if (outer) AppendElement(a);
+    AppendRepeated('=', 3);
+    if (!outer) AppendElement(a);
+    AppendRepeated('=', 3);
+    for (int i = 1; i <= 4 && i < gHumanTextLength; i++)
+        AppendElement(digit(gHumanText[i]));
+    AppendRepeated('=', 2);
+    for (int i = 5; i <= gHumanTextLength - 3; i++)
+        AppendElement(digit(gHumanText[i]));
+    AppendRepeated('=', 4);
+    if (!outer) AppendElement(a);
+    AppendRepeated('=', 3);
+    if (outer) AppendElement(a);
+}
+
+static void AppendItfHumanRow(int n) {
+    const int v = gCodeVariant;
+    if (n >= 0 && n < kCodeDataSize) {
+        const char c = gCodeData[n];
+        if (gPalettePage != 1) {
+            int length = gHumanTextLength;
+            if (length > kCodeDataSize - 2) length = kCodeDataSize - 2;
+            std::memmove(gCodeData, gHumanText, size_t(length));
+            if (gNoCheckDigit != 1) gCodeData[length++] = c;
+            gCodeData[length] = 0;
+            gCodeDataLength = length;
+            n = gCodeDataLength - 1;
+        }
+    }
+    if (v == 1) {
+        AppendElement(kElemWideSpace);
+        if (gAddOnLength >= 2) AppendElement(uint8_t(gSecondField[1] - 60));
+    }
+    if (v == 3 || v == 4) n--;
+    for (int i = 0; i <= n && i < kCodeDataSize; i++) {
+        AppendElement(uint8_t(gCodeData[i]));
+        if (v == 14) {
+            if (i == 2 || i == 5) AppendElement('-');
+        } else if (gCodeFamily != 24 && i != n && v != 3 && v != 5 && v != 13) {
+            AppendElement('?');
+        }
+        if (v != 13 && gGroupItfDigits == 1 && (i == 2 || i == 7 || i == 12)) AppendRepeated('?', 2);
+        if (v == 13 && (i == 0 || i == 2 || i == 7 || i == 12)) AppendElement('?');
+    }
+    if (v == 3 && n + 1 >= 0 && n + 1 < kCodeDataSize) {
+        AppendElement(' ');
+        AppendElement(uint8_t(gCodeData[n + 1]));
+    }
+    if (gAddOnLength >= 2) AppendElement(uint8_t(gSecondField[2] - 60));
+}
+
+static void AppendDataBarHumanRow() {
+    // Short data is zero-padded in front to 13 digits, as the encoder does, so that the check
+    // digit is computed over the data itself and never over stale bytes.
+    int length = gCodeDataLength < 13 ? gCodeDataLength : 13;
+    if (length < 0) length = 0;
+    char digits[14];
+    const int pad = 13 - length;
+    std::memset(digits, '0', size_t(pad));
+    std::memcpy(digits + pad, gCodeData, size_t(length));
+    std::memcpy(gCodeData, digits, 13);
+    gCodeData[13] = 0;
+    gCodeDataLength = 13;
+    std::memcpy(gHumanText, gCodeData, 14);
+    gHumanTextLength = 13;
+    AppendMod10CheckDigit();
+    AppendElement('(');
+    AppendElement('0');
+    AppendElement('1');
+    AppendElement(')');
+    for (int i = 0; i < 14; i++)
+        AppendElement(uint8_t(gCodeData[i]));
+}
+
+int AppendHumanReadable() {
+    int n = gCodeDataLength - 1;
+    if (gCodeFamily == 30 && gCodeVariant == 1) n = gCodeDataLength;
+    switch (gCodeFamily) {
+    case 5: case 7:
+        AppendCode128HumanRow();
+        return 0;
+    case 13:
+        AppendMsBelHumanRow();
+        return 0;
+    case 15:
+        AppendMsShoeHumanRow();
+        return 0;
+    case 4: case 24:
+        AppendItfHumanRow(n);
+        return 0;
+    case 37:
+        AppendDataBarHumanRow();
+        return 0;
+    default:
+        break;
+    }
+    const bool stars = gCodeFamily == 6 && (gCodeVariant == 1 || gCodeVariant == 6 || gCodeVariant == 7);
+    if (stars) AppendElement('*');
+    for (int i = 0; i <= n && i < kCodeDataSize; i++) {
+        AppendElement(uint8_t(gCodeData[i]));
+        if (gCodeFamily == 35 && gCodeVariant == 1 && i == 3) AppendElement('-');
+        if (gCodeFamily == 20 && gCodeVariant == 1 && (i == 2 || i == 5)) AppendElement(' ');
+    }
+    if (gCodeFamily == 6 && gCodeVariant == 6 && gCodeDataLength >= 0 && gCodeDataLength < kCodeDataSize)
+        AppendElement(uint8_t(gCodeData[gCodeDataLength]));
+    if (stars) AppendElement('*');
+    return 0;
+}

@@ -1,0 +1,14 @@
+// Calls the reset routine of every folder, so that each test starts from the start-up state.
+#include "tests/support/fixture.h"
+
+#include "frame/globals.h"
+#include "layout/sheet.h"
+#include "output/drawsymbol.h"
+#include "symbology/settings.h"
+
+void ResetAllGlobals() {
+    ResetSymbologyGlobals();
+    ResetFrameGlobals();
+    ResetLayoutGlobals();
+    ResetOutputGlobals();
+}
