@@ -20,8 +20,8 @@ int ParseReal(double* value, StringPtr text);
 void FormatRealCString(double value, char* text, size_t size);
 // Reads one real ("%lf") from a NUL-terminated text; `value` is unchanged when none is read.
 int ParseRealCString(double* value, const char* text);
-// Position of the first `c` in the NUL-terminated `text` (the NUL itself can be found), or
-// nullptr.
+// The first `c` in the NUL-terminated `text` (the terminating NUL itself can be found), or null.
 const char* FindChar(const char* text, int c);
+char* FindChar(char* text, int c);
 // Plays the platform's default beep; the duration is ignored.
 void SysBeep(int duration);

@@ -27,6 +27,3 @@ int AlertMessage(ConstStringPtr message);
 // Returns 1 when the button was pressed, -1 when the dialog was cancelled, 0 when it could
 // not be shown.
 int ShowMessageBox(const char* message, const char* firstButton, const char* secondButton);
-
-// Puts the catalogue's link settings back to their start-up values.
-void ResetToolboxGlobals();

@@ -1,0 +1,140 @@
+// The platform's message boxes, headless: the component-system start-up, the task dialog in its
+// indirect form and the message beep, under their Win32 names. A dialog takes its answer from
+// the scripted answers (a queue that tests fill, then the file named by VINTREL_ANSWERS) or,
+// with none, its default button. Every dialog shown and every beep is recorded for the tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// Basic Win32 types used by these calls (typedefs of the same types may be repeated elsewhere).
+typedef int32_t BOOL;
+typedef uint32_t UINT;
+typedef uint32_t DWORD;
+typedef int32_t HRESULT;
+typedef void* LPVOID;
+typedef char16_t WCHAR; // one UTF-16 code unit, as on the platform
+typedef const WCHAR* PCWSTR;
+struct HWND__;
+typedef HWND__* HWND;
+struct HINSTANCE__;
+typedef HINSTANCE__* HINSTANCE;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+
+enum : HRESULT {
+    S_OK = 0,
+    S_FALSE = 1,
+    E_FAIL = HRESULT(0x80004005u),
+    E_INVALIDARG = HRESULT(0x80070057u),
+    RPC_E_CHANGED_MODE = HRESULT(0x80010106u) // the thread was initialised in another mode
+};
+
+// Dialog results: the ids of the common buttons.
+enum : int { IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7, IDCLOSE = 8 };
+
+// ---- Component system ------------------------------------------------------------------------
+
+enum : DWORD { COINIT_APARTMENTTHREADED = 0x2, COINIT_DISABLE_OLE1DDE = 0x4 };
+
+// Initialises the component system for the (one) thread: S_OK the first time, S_FALSE when it
+// already is in the same mode, RPC_E_CHANGED_MODE when asked for another mode. It stays
+// initialised until ResetPlatformUser.
+HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit);
+
+// ---- Task dialog -----------------------------------------------------------------------------
+
+enum : int32_t { TDF_ALLOW_DIALOG_CANCELLATION = 0x0008, TDF_USE_COMMAND_LINKS = 0x0010 };
+
+// Common buttons (dwCommonButtons) and their ids.
+enum : int32_t {
+    TDCBF_OK_BUTTON = 0x0001,
+    TDCBF_YES_BUTTON = 0x0002,
+    TDCBF_NO_BUTTON = 0x0004,
+    TDCBF_CANCEL_BUTTON = 0x0008,
+    TDCBF_RETRY_BUTTON = 0x0010,
+    TDCBF_CLOSE_BUTTON = 0x0020
+};
+
+struct TASKDIALOG_BUTTON {
+    int nButtonID;
+    PCWSTR pszButtonText;
+};
+
+// The fields of the platform's task-dialog description that the system uses.
+struct TASKDIALOGCONFIG {
+    UINT cbSize;         // sizeof(TASKDIALOGCONFIG)
+    HWND hwndParent;     // owner window, or null
+    HINSTANCE hInstance; // module of resource texts (not used: texts are given directly)
+    int32_t dwFlags;     // TDF_ flags
+    int32_t dwCommonButtons;
+    PCWSTR pszWindowTitle;     // null: the program's name
+    PCWSTR pszMainIcon;        // null: no icon
+    PCWSTR pszMainInstruction; // the message
+    UINT cButtons;             // custom buttons (command links with TDF_USE_COMMAND_LINKS)
+    const TASKDIALOG_BUTTON* pButtons;
+    int nDefaultButton; // 0: the first button
+};
+
+// Shows the dialog (records it) and writes the id of the button chosen into *pnButton, IDCANCEL
+// when the dialog was cancelled. Returns S_OK, E_INVALIDARG for a malformed description, or
+// E_FAIL when the dialog could not be shown (then nothing is recorded). The radio-button and
+// verification results are 0.
+HRESULT TaskDialogIndirect(const TASKDIALOGCONFIG* config, int* pnButton, int* pnRadioButton,
+                           BOOL* pfVerificationFlagChecked);
+
+// ---- Beep ------------------------------------------------------------------------------------
+
+// Plays (records) the beep of the given type; returns TRUE.
+BOOL MessageBeep(UINT type);
+
+// ---- Stand-in calls for tests and scripted runs ----------------------------------------------
+
+// Answers, in order, for the next modal dialogs: a button id, IDCANCEL to cancel (taken only
+// when the dialog may be cancelled), or kStandInAnswerFail to make the dialog fail to show.
+// An id that names no button of the dialog gives its default button.
+constexpr int kStandInAnswerFail = INT32_MIN;
+void StandInQueueDialogAnswer(int answer);
+// Answers still waiting in the queue (the VINTREL_ANSWERS file not counted).
+size_t StandInPendingDialogAnswers();
+// Takes the next scripted answer as text: from the queue, else the next line of the
+// VINTREL_ANSWERS file (blank lines and lines starting with '#' skipped). False when there is
+// none. A task dialog reads a number (a button id), "default", "cancel" or "fail".
+bool StandInTakeAnswer(std::string* answer);
+
+// One dialog shown: its texts in the program's 8-bit character set (Windows-1252; a character it
+// cannot hold becomes '?') and in UTF-8.
+struct StandInShownMessage {
+    std::string title;
+    std::string text; // the main instruction
+    std::vector<std::string> buttons; // custom button texts, in order
+    std::string titleUtf8;
+    std::string textUtf8;
+    int answer; // the button id chosen, or IDCANCEL
+};
+// The dialogs shown since the last clear, oldest first (at most kStandInMaxShownMessages kept).
+constexpr size_t kStandInMaxShownMessages = 4096;
+const std::deque<StandInShownMessage>& StandInShownMessages();
+void StandInClearShownMessages();
+
+// The beeps played since the last clear, by type (the latest kStandInMaxShownMessages kept).
+const std::vector<UINT>& StandInBeeps();
+void StandInClearBeeps();
+
+// True once CoInitializeEx has succeeded; the flags it was given.
+bool StandInComInitialized();
+DWORD StandInComInitFlags();
+// Makes CoInitializeEx fail (E_FAIL) while set.
+void StandInSetComInitFails(bool fails);
+
+// Puts the message boxes back to their start-up state: empty queue and records, the answers
+// file read again from its start, component system not initialised.
+void ResetPlatformUser();
