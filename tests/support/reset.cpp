@@ -4,9 +4,13 @@
 #include "frame/globals.h"
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
+#include "platform/user/msgbox.h"
 #include "symbology/settings.h"
+#include "toolbox/reset.h"
 
 void ResetAllGlobals() {
+    ResetPlatformUser();
+    ResetToolboxGlobals();
     ResetSymbologyGlobals();
     ResetFrameGlobals();
     ResetLayoutGlobals();
