@@ -48,3 +48,7 @@ struct RGBColor {
 // A movable, zero-filled block of memory reached through HLock (see toolbox/memory.h).
 struct HandleBlock;
 typedef HandleBlock* Handle;
+
+// A window of the program, standing for the platform window and its drawing port.
+struct WindowRecord;
+typedef WindowRecord* WindowPtr;
