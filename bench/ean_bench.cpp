@@ -1,0 +1,34 @@
+// EAN-13 encoding: MakeBarcode against zint's ZBarcode_Encode on the same data.
+#include "symbology/maker.h"
+#include "symbology/settings.h"
+
+#include <benchmark/benchmark.h>
+#include <zint.h>
+
+#include <cstring>
+
+static void BM_MakeBarcodeEan13(benchmark::State& state) {
+    ResetSymbologyGlobals();
+    gMagnification = 100;
+    gBarHeight = 26.26;
+    for (auto _ : state) {
+        gCodeFamily = 0;
+        gCodeVariant = 0;
+        SplitCodeText("590123412345", 12, "52495", 5);
+        benchmark::DoNotOptimize(MakeBarcode());
+    }
+}
+BENCHMARK(BM_MakeBarcodeEan13);
+
+static void BM_ZintEan13(benchmark::State& state) {
+    for (auto _ : state) {
+        zint_symbol* symbol = ZBarcode_Create();
+        symbol->symbology = BARCODE_EANX;
+        const unsigned char data[] = "590123412345+52495";
+        benchmark::DoNotOptimize(ZBarcode_Encode(symbol, data, int(std::strlen((const char*)data))));
+        ZBarcode_Delete(symbol);
+    }
+}
+BENCHMARK(BM_ZintEan13);
+
+BENCHMARK_MAIN();
