@@ -11,6 +11,27 @@ Str255 gSymbolFontName;
 int gPalettePage;
 int gOptionField4Value;
 
+WindowPtr gMainWindow;
+WindowPtr gCodeFields[17];
+WindowPtr gAddOnField;
+WindowPtr gSizeField;
+WindowPtr gHeightField;
+WindowPtr gBwrField;
+WindowPtr gCodeTypeNameLabel;
+WindowPtr gSerialPageFields[9];
+WindowPtr gImportPageFields[10];
+WindowPtr gCyanField;
+WindowPtr gMagentaField;
+WindowPtr gYellowField;
+WindowPtr gBlackField;
+
+// Placeholder until the palette's drawing is written: there is no window to draw yet.
+void DrawMainWindow() {}
+
+// Placeholder until the window layer is written: with no ports there is nothing to
+// invalidate. Its body becomes GetPort, SetPort (gMainWindow), InvalRect (r), SetPort.
+void InvalidateMainWindowRect(const Rect& r) {}
+
 void UpdateBwrLevel() {
     const int divisor = int(gMagnification * 50 / 100);
     int level = divisor > 0 ? gBwrMicrons / divisor : 0;
@@ -35,4 +56,21 @@ void ResetFrameGlobals() {
     std::memcpy(gSymbolFontName, "pVintrelAB", 10);
     gPalettePage = 0;
     gOptionField4Value = 0;
+
+    gMainWindow = nullptr;
+    for (WindowPtr& field : gCodeFields)
+        field = nullptr;
+    gAddOnField = nullptr;
+    gSizeField = nullptr;
+    gHeightField = nullptr;
+    gBwrField = nullptr;
+    gCodeTypeNameLabel = nullptr;
+    for (WindowPtr& field : gSerialPageFields)
+        field = nullptr;
+    for (WindowPtr& field : gImportPageFields)
+        field = nullptr;
+    gCyanField = nullptr;
+    gMagentaField = nullptr;
+    gYellowField = nullptr;
+    gBlackField = nullptr;
 }

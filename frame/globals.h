@@ -10,6 +10,29 @@ extern Str255 gSymbolFontName;  // counted name of the symbol font; the source o
 extern int gPalettePage;        // page of the main window: 0 code ... 5 print-time entry
 extern int gOptionField4Value;  // value behind options-page field 4
 
+// Fields of the main window (the control palette) that the symbology routines write into,
+// null until the palette makes them.
+extern WindowPtr gMainWindow;          // the control palette
+extern WindowPtr gCodeFields[17];      // the palette's edit fields; entry 16 is the data field of page 0
+extern WindowPtr gAddOnField;          // add-on (second data) field of page 0
+extern WindowPtr gSizeField;           // magnification field of page 0
+extern WindowPtr gHeightField;         // bar height field of page 0
+extern WindowPtr gBwrField;            // bar-width-reduction field of page 0
+extern WindowPtr gCodeTypeNameLabel;   // static label of page 0 showing the code type's name
+extern WindowPtr gSerialPageFields[9]; // serial page; entry 3 is its data length field
+extern WindowPtr gImportPageFields[10]; // import page; entry 6 is its data length field
+extern WindowPtr gCyanField;           // colour page: C, M, Y and K fields
+extern WindowPtr gMagentaField;
+extern WindowPtr gYellowField;
+extern WindowPtr gBlackField;
+
+// Redraws the main window with the page of gPalettePage. Does nothing until the palette exists.
+void DrawMainWindow();
+
+// Makes the main window the port, invalidates `r` in it and restores the previous port.
+// Does nothing until the window layer exists.
+void InvalidateMainWindowRect(const Rect& r);
+
 // Sets gBwrLevel from gBwrMicrons and gMagnification: microns divided by the integer part of
 // magnification x 50 / 100, limited to 0..5 (0..3 for the EAN/UPC and Code 128 families).
 // A divisor below 1 (magnification under 2 %) gives level 0.

@@ -7,10 +7,12 @@
 #include "platform/user/msgbox.h"
 #include "symbology/settings.h"
 #include "toolbox/reset.h"
+#include "toolbox/textedit.h"
 
 void ResetAllGlobals() {
     ResetPlatformUser();
     ResetToolboxGlobals();
+    ResetTextEditFields();
     ResetSymbologyGlobals();
     ResetFrameGlobals();
     ResetLayoutGlobals();
