@@ -9,7 +9,6 @@ void EncodeBookland() {}
 void EncodeIssn() {}
 void EncodeItf() {}
 void EncodeItf6() {}
-void Encode2of5() {}
 void EncodeCode128() {}
 void EncodeCode128C() {}
 void EncodeMsBel() {}
@@ -18,18 +17,6 @@ int CountCode128SymbolCharacters() { return 0; }
 int InsertGs1Separators(int, const char*) { return 0; }
 void ExpandEscapes(char*) {}
 void EncodeCodablockF(const char*) {}
-void EncodeCode39() {}
-void EncodeCode93() {}
-void EncodeCodabar() {}
-void EncodeCode11() {}
-void EncodePlessey() {}
-void EncodeMsi() {}
-void EncodeTelepen() {}
-void EncodePharmacode() {}
-void EncodeSick() {}
-void EncodeRoyalMail() {}
-void EncodePostnet() {}
-void EncodeFim() {}
 int gDataBarError;
 void EncodeDataBar(int) {}
 int MakePdf417() { return 0; }

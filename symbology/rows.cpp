@@ -192,7 +192,9 @@ int AppendHumanReadable() {
         if (gCodeFamily == 35 && gCodeVariant == 1 && i == 3) AppendElement('-');
         if (gCodeFamily == 20 && gCodeVariant == 1 && (i == 2 || i == 5)) AppendElement(' ');
     }
-    if (gCodeFamily == 6 && gCodeVariant == 6 && gCodeDataLength >= 0 && gCodeDataLength < kCodeDataSize)
+    // Dutch: the modulo-43 character after the data, when there is one (never the terminator).
+    if (gCodeFamily == 6 && gCodeVariant == 6 && gCodeDataLength >= 0 && gCodeDataLength < kCodeDataSize &&
+        gCodeData[gCodeDataLength] != 0)
         AppendElement(uint8_t(gCodeData[gCodeDataLength]));
     if (stars) AppendElement('*');
     return 0;

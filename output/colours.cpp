@@ -1,0 +1,14 @@
+// Colour settings of the output folder.
+#include "output/colours.h"
+
+int gBackgroundCyan;
+int gBackgroundMagenta;
+int gBackgroundYellow;
+int gBackgroundBlack;
+
+void ResetColourGlobals() {
+    gBackgroundCyan = 0;
+    gBackgroundMagenta = 0;
+    gBackgroundYellow = 0;
+    gBackgroundBlack = 0;
+}

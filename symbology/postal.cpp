@@ -1,0 +1,164 @@
+// Postal codes: RM4SCC and KIX (family 30), POSTNET (family 31) and the facing identification
+// marks (family 32). The height-modulated codes are written as one element row per height band
+// (upper, middle, lower), each bar position a bar and a space or two spaces, so that all rows
+// keep the same horizontal layout.
+#include "symbology/postal.h"
+
+#include "symbology/elements.h"
+#include "symbology/encoders.h"
+#include "symbology/rowlimit.h"
+#include "symbology/rows.h"
+#include "symbology/settings.h"
+
+#include <cstring>
+
+// RM4SCC characters (Royal Mail 4-state customer code) in matrix order: row r, column c at 6r + c.
+static const char kRoyalMailCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// Which of the four bars carry an ascender (by matrix row) or a descender (by column).
+static const char kRoyalMailHalves[6][5] = {"0011", "0101", "0110", "1001", "1010", "1100"};
+
+// POSTNET digits (weights 7, 4, 2, 1, 0): 3 = tall bar, 1 = short bar.
+static const char kPostnetDigits[10][6] = {
+    "33111", "11133", "11313", "11331", "13113", // 0
+    "13131", "13311", "31113", "31131", "31311", // 5
+};
+
+// FIM A to D as positions of the mark, 1 = bar (USPS facing identification marks). Each
+// position is a bar or a blank of the same pitch.
+static const char kFimPositions[4][10] = {"110010011", "101101101", "110101011", "111010111"};
+
+void AppendFourStateBars(const char* states, int row) {
+    const int k = gBwrLevel;
+    for (const char* p = states; *p; p++) {
+        if (*p < '1' || *p > '4') continue;
+        const int s = *p - '0';
+        // Upper band: ascenders (3) and full bars (4); middle: every bar; lower: descenders
+        // (2) and full bars.
+        const bool present = row == 1 || (row == 0 && s >= 3) || (row == 2 && (s == 2 || s == 4));
+        AppendElement(present ? kElemWideBar + k : kElemWideSpace);
+        AppendElement(kElemWideSpace);
+    }
+}
+
+// Index 0-35 of a character in the RM4SCC matrix; "-" is drawn as "X"; -1 for others.
+static int RoyalMailIndex(char c) {
+    if (c == '-') c = 'X';
+    if (c == 0) return -1;
+    const char* p = std::strchr(kRoyalMailCharacters, c);
+    return p ? int(p - kRoyalMailCharacters) : -1;
+}
+
+void AppendRoyalMailChar(int pos, int row) {
+    if (pos < 0 || pos >= kCodeDataSize) return;
+    const char c = gCodeData[pos];
+    if (c == '(') {
+        AppendFourStateBars("3", row);
+        return;
+    }
+    if (c == ')') {
+        AppendFourStateBars("4", row);
+        return;
+    }
+    const int i = RoyalMailIndex(c);
+    if (i < 0) return;
+    char states[5];
+    for (int b = 0; b < 4; b++)
+        states[b] = char('1' + (kRoyalMailHalves[i % 6][b] == '1' ? 1 : 0) + (kRoyalMailHalves[i / 6][b] == '1' ? 2 : 0));
+    states[4] = 0;
+    AppendFourStateBars(states, row);
+}
+
+// Row and column numbers 1-5 of the matrix, 0 for the sixth (the same modulo 6) and for
+// characters without bars. "-" counts as the "X" it is drawn as, so the check matches the bars.
+int RoyalMailRowValue(int pos) {
+    if (pos < 0 || pos >= kCodeDataSize) return 0;
+    const int i = RoyalMailIndex(gCodeData[pos]);
+    return i < 0 ? 0 : (i / 6 + 1) % 6;
+}
+
+int RoyalMailColumnValue(int pos) {
+    if (pos < 0 || pos >= kCodeDataSize) return 0;
+    const int i = RoyalMailIndex(gCodeData[pos]);
+    return i < 0 ? 0 : (i % 6 + 1) % 6;
+}
+
+void AppendPostnetDigit(int pos, int row) {
+    if (pos < 0 || pos >= kCodeDataSize) return;
+    const char c = gCodeData[pos];
+    if (c < '0' || c > '9') return;
+    AppendFourStateBars(kPostnetDigits[c - '0'], row);
+}
+
+void AppendFimPattern(char c) {
+    if (c < 'A' || c > 'D') return;
+    const char* positions = kFimPositions[c - 'A'];
+    const int k = gBwrLevel;
+    const int n = int(std::strlen(positions));
+    for (int i = 0; i < n; i++) {
+        if (positions[i] == '1') AppendElement(kElemWideBar + k);
+        else AppendElement(kElemWideSpace);
+        if (i < n - 1) AppendElement(kElemWideSpace);
+    }
+}
+
+static void UppercaseData() {
+    for (int i = 0; i < gCodeDataLength && i < kCodeDataSize; i++)
+        if (gCodeData[i] >= 'a' && gCodeData[i] <= 'z') gCodeData[i] = char(gCodeData[i] - 'a' + 'A');
+}
+
+void EncodeRoyalMail() {
+    const int v = gCodeVariant;
+    const int start = gElementCount;
+    UppercaseData();
+    if (v == 0 && gCodeDataLength >= 0 && gCodeDataLength < kCodeDataSize - 1) {
+        int rows = 0, columns = 0;
+        for (int i = 0; i < gCodeDataLength; i++) {
+            rows += RoyalMailRowValue(i);
+            columns += RoyalMailColumnValue(i);
+        }
+        int r = rows % 6, c = columns % 6;
+        if (r == 0) r = 6;
+        if (c == 0) c = 6;
+        gCodeData[gCodeDataLength] = kRoyalMailCharacters[6 * (r - 1) + (c - 1)];
+        gCodeData[gCodeDataLength + 1] = 0;
+    } else if (v == 1) {
+        gCodeDataLength--;
+    }
+    for (int row = 0; row < 3; row++) {
+        for (int i = 0; i < 3; i++)
+            AppendElement(kElemWideSpace);
+        if (v == 0) AppendFourStateBars("3", row);
+        for (int i = 0; i <= gCodeDataLength && i < kCodeDataSize; i++)
+            AppendRoyalMailChar(i, row);
+        if (v == 0) AppendFourStateBars("4", row);
+        AppendElement(kRowEnd);
+    }
+    if (RefuseOverfullRow(start)) return;
+    if (gHumanReadable == 1) AppendHumanReadable();
+}
+
+void EncodePostnet() {
+    const int start = gElementCount;
+    if (gCodeDataLength < 0 || gCodeDataLength >= kCodeDataSize - 1) return;
+    int sum = 0;
+    for (int i = 0; i < gCodeDataLength; i++)
+        if (gCodeData[i] >= '0' && gCodeData[i] <= '9') sum += gCodeData[i] - '0';
+    gCodeData[gCodeDataLength] = char('0' + (10 - sum % 10) % 10);
+    gCodeData[gCodeDataLength + 1] = 0;
+    for (int row = 0; row < 2; row++) {
+        AppendFourStateBars("3", row);
+        for (int i = 0; i <= gCodeDataLength; i++)
+            AppendPostnetDigit(i, row);
+        AppendFourStateBars("3", row);
+        AppendElement(kRowEnd);
+    }
+    RefuseOverfullRow(start);
+}
+
+void EncodeFim() {
+    const int start = gElementCount;
+    AppendFimPattern(gCodeData[0]);
+    // A first character other than A to D gives no mark and no rows.
+    if (gElementCount == start) return;
+    ExtendBarRows(3527);
+}
