@@ -25,6 +25,11 @@ WindowPtr gMagentaField;
 WindowPtr gYellowField;
 WindowPtr gBlackField;
 
+char gProgramFolder[256];
+int gInCommonDialog;
+WindowPtr gDialogOwnerWindow;
+WindowPtr gWindow6Field;
+
 // Placeholder until the palette's drawing is written: there is no window to draw yet.
 void DrawMainWindow() {}
 
@@ -73,4 +78,9 @@ void ResetFrameGlobals() {
     gMagentaField = nullptr;
     gYellowField = nullptr;
     gBlackField = nullptr;
+
+    gProgramFolder[0] = 0;
+    gInCommonDialog = 0;
+    gDialogOwnerWindow = nullptr;
+    gWindow6Field = nullptr;
 }

@@ -26,6 +26,12 @@ extern WindowPtr gMagentaField;
 extern WindowPtr gYellowField;
 extern WindowPtr gBlackField;
 
+// Start-up state that the file, shell and print services of the toolbox read.
+extern char gProgramFolder[256];       // the program's folder with a trailing separator ("" until set)
+extern int gInCommonDialog;            // 1 while a print, page set-up, open or save dialog runs
+extern WindowPtr gDialogOwnerWindow;   // hidden owner of the print, page set-up and open dialogs
+extern WindowPtr gWindow6Field;        // the field of numbered window 6 that the idle routine serves
+
 // Redraws the main window with the page of gPalettePage. Does nothing until the palette exists.
 void DrawMainWindow();
 
