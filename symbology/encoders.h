@@ -47,13 +47,16 @@ void EncodeFim();
 // ---- Stacked and two-dimensional symbols (symbology2d/) ----
 extern int gDataBarError;
 void EncodeDataBar(int symbolType);
+// PDF417 front ends: 0 written, 1 when no symbol of at most 90 rows holds the data (after the message).
 int MakePdf417();
 int MakePdf417Byte();
 int MakePdf417Truncated();
 // The matrix encoders return 0 when the symbol was written, 1 when the data was refused
 // (after the family's message).
+// QR Code with gs1 1: FNC1 in first position, the data's 134 bytes (escaped FNC1) its separators.
+// Aztec and Code One with mode 1: a GS1 element string with bracketed AIs; Aztec mode 2: a rune.
 int EncodeDataMatrix(char* data);
-int EncodeQrCode(char* data, int length, int level, int version, int allowLarger, int mask);
+int EncodeQrCode(char* data, int length, int level, int version, int allowLarger, int mask, int gs1 = 0);
 int EncodeAztec(char* data, int length, int mode);
 int EncodeCodeOne(char* data, int length, int mode);
 int EncodeMicroQr(char* data, int length, int mode);

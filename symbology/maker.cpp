@@ -411,37 +411,29 @@ int MakeBarcode() {
         if (v == 1) ApplyGs1Prefix();
         ExpandEscapes(gCodeData);
         gCodeDataError = 0;
-        if (EncodeQrCode(gCodeData, gCodeDataLength, level, version, 1, -1)) return 1;
+        if (EncodeQrCode(gCodeData, gCodeDataLength, level, version, 1, -1, v == 1)) return 1;
         break;
     }
     case 41: EncodeDataBar(13); break;
-    case 42:
-        if (v == 1)
-            MakePdf417Byte();
-        else if (v == 2)
-            MakePdf417Truncated();
-        else
-            MakePdf417();
-        break;
-    case 43: {
-        int mode = 0;
-        if (v == 2) {
-            ExpandEscapes(gCodeData);
-            mode = 2;
-        } else {
-            if (v == 1) ApplyGs1Prefix();
-            ExpandEscapes(gCodeData);
-        }
-        if (EncodeAztec(gCodeData, gCodeDataLength, mode)) return 1;
+    case 42: {
+        const int refused = v == 1 ? MakePdf417Byte() : v == 2 ? MakePdf417Truncated() : MakePdf417();
+        if (refused) return 1;
         break;
     }
-    case 44:
-        if (v == 1) ApplyGs1Prefix();
-        ExpandEscapes(gCodeData);
-        if (EncodeCodeOne(gCodeData, gCodeDataLength, 0)) return 1;
+    case 43: case 44: {
+        // GS1 Aztec and GS1 Code One hand the element string, AIs in brackets, to the
+        // library's GS1 input mode, which writes the FNC1 characters.
+        const int mode = v == 1 ? 1 : gCodeFamily == 43 && v == 2 ? 2 : 0;
+        if (mode != 1) ExpandEscapes(gCodeData);
+        gCodeDataError = 0;
+        const int refused = gCodeFamily == 43 ? EncodeAztec(gCodeData, gCodeDataLength, mode)
+                                              : EncodeCodeOne(gCodeData, gCodeDataLength, mode);
+        if (refused) return 1;
         break;
+    }
     case 45:
         ExpandEscapes(gCodeData);
+        gCodeDataError = 0;
         if (EncodeMicroQr(gCodeData, gCodeDataLength, 0)) return 1;
         break;
     default:

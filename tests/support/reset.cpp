@@ -6,6 +6,7 @@
 #include "output/drawsymbol.h"
 #include "platform/user/msgbox.h"
 #include "symbology/settings.h"
+#include "symbology2d/reset.h"
 #include "toolbox/reset.h"
 #include "toolbox/textedit.h"
 
@@ -14,6 +15,7 @@ void ResetAllGlobals() {
     ResetToolboxGlobals();
     ResetTextEditFields();
     ResetSymbologyGlobals();
+    ResetSymbology2dGlobals();
     ResetFrameGlobals();
     ResetLayoutGlobals();
     ResetOutputGlobals();

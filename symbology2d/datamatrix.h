@@ -1,0 +1,57 @@
+// Data Matrix ECC200 (ISO/IEC 16022), and the pieces every matrix encoder of the folder shares:
+// the band writer and the refusal report.
+#pragma once
+
+#include <cstdint>
+
+// ---- Shared by the matrix encoders ----
+
+// Writes a module grid (rows x width bytes, row-major, row 0 at the top, non-zero = dark) into
+// gElementBuffer from its start: bands of four module rows, one code 101 + 8 x (first row dark)
+// + 4 x (second) + 2 x (third) + 1 x (fourth) per module column, rows below the symbol light,
+// 13 after each band and an uncounted NUL after the last band.
+void WriteModuleBands(const uint8_t* grid, int width, int rows);
+
+// Reports a symbol that cannot be made: empties the element buffer, sets gCodeDataError to 1
+// and shows the message. Returns 1 (the encoders' "refused" result).
+int RefuseMatrixSymbol(const char* message);
+
+extern const char kMatrixNoDataMessage[];
+
+// ---- Data Matrix ----
+
+struct DataMatrixSize {
+    const char* name; // "10X10" ... "16X48"
+    int16_t rows, columns;
+    int16_t regionRowsCount, regionColumnsCount; // regions vertically, horizontally
+    int16_t regionRows, regionColumns;           // data region size
+    int16_t mapRows, mapColumns;                 // mapping matrix
+    int16_t data, ec, blocks, dataPerBlock, ecPerBlock;
+};
+constexpr int kDataMatrixSizeCount = 30;
+extern const DataMatrixSize kDataMatrixSizes[kDataMatrixSizeCount]; // 24 squares, then 6 rectangles
+
+// The size index named by gSecondField ("10X10" ... "16X48", exactly), -1 for automatic; set at
+// every encode.
+extern int gDataMatrixSizeIndex;
+
+extern const char kDataMatrixTooLongMessage[];
+
+// Encodes the NUL-terminated text, with its escapes (\1 FNC1, \2abc structured append, \3 reader
+// programming, \5 \6 macros, \7nnnnnn ECI, \dnnn a byte, \@..\Z controls, \\), in the size the
+// second field names or the smallest that holds it. Bytes 128-255 of the text are data (upper
+// shift), never function codewords. Returns 0 when the symbol was written; 1 when the data is
+// empty or too long (message shown, gCodeDataError = 1, element buffer empty).
+int EncodeDataMatrix(char* data);
+
+// Sets gDataMatrixSizeIndex from gSecondField.
+void ParseDataMatrixSize();
+
+// The codewords (data then pads, then the interleaved EC) and size of the last symbol; for tests.
+int GetDataMatrixCodewords(const uint8_t** codewords);
+
+// Randomised pad and Base 256 values of the standard.
+int Randomise253(int value, int position);
+int Randomise255(int value, int position);
+
+void ResetDataMatrixGlobals();

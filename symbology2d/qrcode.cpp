@@ -1,0 +1,516 @@
+// QR Code (ISO/IEC 18004): segmentation, version choice, Reed-Solomon over GF(256), function
+// patterns, codeword placement, masking by penalty, format and version information, bands.
+//
+// Map: bit stream - segmentation - error correction - module matrix - penalty - encode.
+#include "symbology2d/qrcode.h"
+
+#include "symbology/settings.h"
+#include "symbology2d/datamatrix.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char kQrTooLongMessage[] = "The data is too long for a QRCode symbol";
+
+// ---------------------------------------------------------------------------------------------
+// Bit stream
+
+constexpr int kQrMaxBits = 23648; // 2,956 data codewords of version 40-L
+
+static uint8_t sStream[kQrMaxBits / 8 + 1];
+static int sBits; // -1 once it overflowed
+
+static void QrAppendBits(uint32_t value, int count) {
+    if (sBits < 0) return;
+    if (sBits + count > kQrMaxBits) {
+        sBits = -1;
+        return;
+    }
+    for (int i = count - 1; i >= 0; i--) {
+        if ((value >> i) & 1)
+            sStream[sBits >> 3] |= uint8_t(0x80 >> (sBits & 7));
+        else
+            sStream[sBits >> 3] &= uint8_t(~(0x80 >> (sBits & 7)));
+        sBits++;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Segmentation
+
+enum QrMode { kQrNumeric = 1, kQrAlphanumeric = 2, kQrByte = 4 };
+
+// Thresholds by version group (1-9, 10-26, 27-40).
+static const int kCountBitsNumeric[3] = {10, 12, 14};
+static const int kCountBitsAlpha[3] = {9, 11, 13};
+static const int kCountBitsByte[3] = {8, 16, 16};
+static const int kByteEndsBeforeDigits[3] = {6, 8, 9};
+static const int kByteEndsBeforeAlpha[3] = {11, 15, 16};
+static const int kAlphaEndsBeforeDigits[3] = {13, 15, 17};
+static const int kNewAlphaRun[3] = {6, 7, 8};
+static const int kNewDigitByteWithin[3] = {4, 4, 5};
+static const int kNewDigitAlphaWithin[3] = {7, 8, 9};
+
+static const unsigned char* sData;
+static int sLength;
+static bool sGs1;
+
+static int QrAlphaValue(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    // In FNC1 mode a "%" of the alphanumeric mode stands for the separator, so GS1 data sends
+    // its "%" characters as bytes.
+    static const char kSymbols[] = " $%*+-./:";
+    if (c == 0 || (sGs1 && c == '%')) return -1;
+    const char* p = std::strchr(kSymbols, c);
+    return p ? 36 + int(p - kSymbols) : -1;
+}
+
+static bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Length of the run of digits (alpha false) or of alphanumeric characters (alpha true) at p.
+static int QrCountRun(int p, bool alpha) {
+    int n = 0;
+    while (p + n < sLength && (alpha ? QrAlphaValue(sData[p + n]) >= 0 : IsDigit(sData[p + n])))
+        n++;
+    return n;
+}
+
+// The mode of a segment starting at p. Windows-1252 text is never Shift JIS, so no Kanji mode.
+static QrMode QrInitialMode(int p, int group) {
+    const unsigned char c = sData[p];
+    if (QrAlphaValue(c) < 0) return kQrByte;
+    if (!IsDigit(c)) {
+        const int run = QrCountRun(p, true);
+        return run >= kNewAlphaRun[group] || p + run == sLength ? kQrAlphanumeric : kQrByte;
+    }
+    for (int q = p; q < sLength && q < p + kNewDigitByteWithin[group]; q++)
+        if (QrAlphaValue(sData[q]) < 0) return kQrByte;
+    for (int q = p; q < sLength && q < p + kNewDigitAlphaWithin[group]; q++)
+        if (QrAlphaValue(sData[q]) >= 0 && !IsDigit(sData[q])) return kQrAlphanumeric;
+    return kQrNumeric;
+}
+
+static char sSegments[256];
+static int sSegmentsLength;
+
+static void NoteSegment(char mode, int count) {
+    if (sSegmentsLength > int(sizeof sSegments) - 16) return;
+    sSegmentsLength += std::snprintf(sSegments + sSegmentsLength, sizeof sSegments - size_t(sSegmentsLength),
+                                     "%s%c%d", sSegmentsLength ? " " : "", mode, count);
+}
+
+// Writes the data as segments with the count bits of the group; false when a count does not
+// fit its field (no version of the group holds it) or the stream overflowed.
+static bool QrEncodeSegments(int group) {
+    sBits = 0;
+    sSegmentsLength = 0;
+    sSegments[0] = 0;
+    if (sGs1) QrAppendBits(5, 4); // FNC1 in first position
+    int p = 0;
+    while (p < sLength && sBits >= 0) {
+        const QrMode mode = QrInitialMode(p, group);
+        int end = p + 1;
+        if (mode == kQrByte) {
+            while (end < sLength && QrCountRun(end, false) < kByteEndsBeforeDigits[group] &&
+                   QrCountRun(end, true) < kByteEndsBeforeAlpha[group])
+                end++;
+        } else if (mode == kQrAlphanumeric) {
+            while (end < sLength && QrAlphaValue(sData[end]) >= 0 &&
+                   QrCountRun(end, false) < kAlphaEndsBeforeDigits[group])
+                end++;
+        } else {
+            while (end < sLength && IsDigit(sData[end]))
+                end++;
+        }
+        const int count = end - p;
+        const int countBits = mode == kQrByte           ? kCountBitsByte[group]
+                              : mode == kQrAlphanumeric ? kCountBitsAlpha[group]
+                                                        : kCountBitsNumeric[group];
+        if (count >= (1 << countBits)) return false;
+        QrAppendBits(uint32_t(mode), 4);
+        QrAppendBits(uint32_t(count), countBits);
+        if (mode == kQrByte) {
+            NoteSegment('B', count);
+            for (int i = p; i < end; i++)
+                QrAppendBits(sData[i], 8);
+        } else if (mode == kQrAlphanumeric) {
+            NoteSegment('A', count);
+            int i = p;
+            for (; i + 1 < end; i += 2)
+                QrAppendBits(uint32_t(45 * QrAlphaValue(sData[i]) + QrAlphaValue(sData[i + 1])), 11);
+            if (i < end) QrAppendBits(uint32_t(QrAlphaValue(sData[i])), 6);
+        } else {
+            NoteSegment('N', count);
+            int i = p;
+            for (; i + 2 < end; i += 3)
+                QrAppendBits(uint32_t((sData[i] - '0') * 100 + (sData[i + 1] - '0') * 10 + (sData[i + 2] - '0')), 10);
+            if (end - i == 2) QrAppendBits(uint32_t((sData[i] - '0') * 10 + (sData[i + 1] - '0')), 7);
+            if (end - i == 1) QrAppendBits(uint32_t(sData[i] - '0'), 4);
+        }
+        p = end;
+    }
+    return sBits >= 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Error correction: GF(256) with the polynomial 285, generator roots 2^0 .. 2^(k-1).
+
+static uint8_t sLog[256], sExp[256];
+static bool sFieldReady;
+
+static void PrepareQrField() {
+    if (sFieldReady) return;
+    int x = 1;
+    for (int i = 0; i < 255; i++) {
+        sExp[i] = uint8_t(x);
+        sLog[x] = uint8_t(i);
+        x <<= 1;
+        if (x & 256) x ^= 285;
+    }
+    sExp[255] = sExp[0];
+    sFieldReady = true;
+}
+
+static int QrMultiply(int a, int b) {
+    if (a == 0 || b == 0) return 0;
+    return sExp[(sLog[a] + sLog[b]) % 255];
+}
+
+static uint8_t sGenerator[30];
+static int sGeneratorSize;
+
+static void QrReedSolomon(const uint8_t* data, int count, int k, uint8_t* ec) {
+    if (sGeneratorSize != k) {
+        int poly[31] = {1};
+        for (int i = 0; i < k; i++) {
+            const int root = sExp[i];
+            for (int j = i + 1; j >= 1; j--)
+                poly[j] = poly[j - 1] ^ QrMultiply(poly[j], root);
+            poly[0] = QrMultiply(poly[0], root);
+        }
+        for (int i = 0; i < k; i++)
+            sGenerator[i] = uint8_t(poly[i]);
+        sGeneratorSize = k;
+    }
+    std::memset(ec, 0, size_t(k));
+    for (int i = 0; i < count; i++) {
+        const int f = data[i] ^ ec[0];
+        for (int j = 0; j < k - 1; j++)
+            ec[j] = uint8_t(ec[j + 1] ^ QrMultiply(f, sGenerator[k - 1 - j]));
+        ec[k - 1] = uint8_t(QrMultiply(f, sGenerator[0]));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module matrix: one byte per module, row-major.
+
+enum : uint8_t { kFunction = 1, kFunctionDark = 2, kDataBit = 4 };
+
+constexpr int kQrMaxSize = 177;
+static uint8_t sMatrix[kQrMaxSize * kQrMaxSize];
+static uint8_t sModules[kQrMaxSize * kQrMaxSize]; // the finished symbol, 1 dark
+static int sSize;
+static int sVersion, sLevel, sMask;
+
+static void SetFunction(int row, int col, bool dark) {
+    sMatrix[row * sSize + col] = uint8_t(kFunction | (dark ? kFunctionDark : 0));
+}
+
+static bool IsFunction(int row, int col) { return sMatrix[row * sSize + col] & kFunction; }
+
+static void PlaceFinder(int top, int left) {
+    for (int r = -1; r <= 7; r++) {
+        for (int c = -1; c <= 7; c++) {
+            const int row = top + r, col = left + c;
+            if (row < 0 || col < 0 || row >= sSize || col >= sSize) continue;
+            const bool inside = r >= 0 && r <= 6 && c >= 0 && c <= 6;
+            const bool dark = inside && (r == 0 || r == 6 || c == 0 || c == 6 || (r >= 2 && r <= 4 && c >= 2 && c <= 4));
+            SetFunction(row, col, dark);
+        }
+    }
+}
+
+static uint32_t QrVersionBits(int version) {
+    uint32_t rem = uint32_t(version);
+    for (int i = 0; i < 12; i++)
+        rem = (rem << 1) ^ ((rem >> 11) * 7973);
+    return uint32_t(version) << 12 | rem;
+}
+
+static uint32_t QrFormatBits(int level, int mask) {
+    static const int kLevelBits[4] = {1, 0, 3, 2}; // L 01, M 00, Q 11, H 10
+    const uint32_t data = uint32_t(kLevelBits[level] << 3 | mask);
+    uint32_t rem = data;
+    for (int i = 0; i < 10; i++)
+        rem = (rem << 1) ^ ((rem >> 9) * 1335);
+    return (data << 10 | rem) ^ 21522;
+}
+
+static void QrPlaceFunctionPatterns(int version) {
+    std::memset(sMatrix, 0, size_t(sSize) * size_t(sSize));
+    PlaceFinder(0, 0);
+    PlaceFinder(0, sSize - 7);
+    PlaceFinder(sSize - 7, 0);
+    // Format information areas, light until the mask is known, and the dark module.
+    for (int i = 0; i <= 8; i++) {
+        SetFunction(8, i, false);
+        SetFunction(i, 8, false);
+    }
+    for (int i = 0; i < 8; i++) {
+        SetFunction(8, sSize - 1 - i, false);
+        SetFunction(sSize - 1 - i, 8, false);
+    }
+    if (version >= 7) {
+        const uint32_t bits = QrVersionBits(version);
+        for (int i = 0; i < 18; i++) {
+            const bool dark = (bits >> i) & 1;
+            SetFunction(i / 3, sSize - 11 + i % 3, dark);
+            SetFunction(sSize - 11 + i % 3, i / 3, dark);
+        }
+    }
+    const QrVersion& v = kQrVersions[version - 1];
+    for (int a = 0; a < v.alignCount; a++) {
+        for (int b = 0; b < v.alignCount; b++) {
+            const int row = v.align[a], col = v.align[b];
+            if (IsFunction(row, col)) continue;
+            for (int r = -2; r <= 2; r++)
+                for (int c = -2; c <= 2; c++)
+                    SetFunction(row + r, col + c, r == -2 || r == 2 || c == -2 || c == 2 || (r == 0 && c == 0));
+        }
+    }
+    for (int i = 8; i <= sSize - 9; i++) {
+        if (!IsFunction(6, i)) SetFunction(6, i, i % 2 == 0);
+        if (!IsFunction(i, 6)) SetFunction(i, 6, i % 2 == 0);
+    }
+}
+
+// The codeword bits, most significant first, in the two-column zigzag from the bottom right.
+static void QrPlaceCodewords(const uint8_t* codewords, int count) {
+    const int totalBits = count * 8;
+    int bit = 0;
+    for (int right = sSize - 1; right >= 1; right -= 2) {
+        if (right == 6) right = 5;
+        const bool upward = ((right + 1) & 2) == 0;
+        for (int v = 0; v < sSize; v++) {
+            const int row = upward ? sSize - 1 - v : v;
+            for (int j = 0; j < 2; j++) {
+                const int col = right - j;
+                if (IsFunction(row, col)) continue;
+                if (bit < totalBits && (codewords[bit >> 3] >> (7 - (bit & 7))) & 1)
+                    sMatrix[row * sSize + col] |= kDataBit;
+                bit++;
+            }
+        }
+    }
+}
+
+static bool MaskCondition(int mask, int i, int j) {
+    switch (mask) {
+    case 0: return (i + j) % 2 == 0;
+    case 1: return i % 2 == 0;
+    case 2: return j % 3 == 0;
+    case 3: return (i + j) % 3 == 0;
+    case 4: return (i / 2 + j / 3) % 2 == 0;
+    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default: return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
+    }
+}
+
+// The symbol with the mask applied, into sModules (format information light).
+static void QrApplyMask(int mask) {
+    for (int i = 0; i < sSize; i++) {
+        for (int j = 0; j < sSize; j++) {
+            const uint8_t m = sMatrix[i * sSize + j];
+            if (m & kFunction)
+                sModules[i * sSize + j] = (m & kFunctionDark) ? 1 : 0;
+            else
+                sModules[i * sSize + j] = uint8_t(bool(m & kDataBit) != MaskCondition(mask, i, j));
+        }
+    }
+}
+
+// Penalty of sModules. Runs: a run of six or more adds its length - 2 (five adds nothing);
+// finder-like: 1011101 with one light module (or the edge) on each side adds 40.
+static int QrCountPenalty() {
+    const int n = sSize;
+    int penalty = 0;
+    int light = 0;
+    for (int i = 0; i < n * n; i++)
+        light += sModules[i] == 0;
+    penalty += 10 * (std::abs(50 - 100 * light / (n * n)) / 5);
+    static const uint8_t kFinderLike[7] = {1, 0, 1, 1, 1, 0, 1};
+    for (int line = 0; line < n; line++) {
+        for (int dir = 0; dir < 2; dir++) {
+            auto at = [&](int p) { return dir == 0 ? sModules[line * n + p] : sModules[p * n + line]; };
+            int p = 0;
+            while (p <= n - 5) {
+                int len = 1;
+                while (p + len < n && at(p + len) == at(p))
+                    len++;
+                if (len >= 6) penalty += len - 2;
+                p += len;
+            }
+            for (p = 0; p <= n - 7; p++) {
+                bool match = true;
+                for (int k = 0; k < 7 && match; k++)
+                    match = at(p + k) == kFinderLike[k];
+                if (!match) continue;
+                if ((p == 0 || at(p - 1) == 0) && (p + 7 == n || at(p + 7) == 0)) penalty += 40;
+            }
+        }
+    }
+    for (int i = 0; i + 1 < n; i++)
+        for (int j = 0; j + 1 < n; j++) {
+            const uint8_t c = sModules[i * n + j];
+            if (sModules[i * n + j + 1] == c && sModules[(i + 1) * n + j] == c && sModules[(i + 1) * n + j + 1] == c)
+                penalty += 3;
+        }
+    return penalty;
+}
+
+static void QrPlaceFormatInfo(int level, int mask) {
+    const uint32_t bits = QrFormatBits(level, mask);
+    auto bit = [&](int i) { return uint8_t((bits >> i) & 1); };
+    for (int i = 0; i <= 5; i++)
+        sModules[i * sSize + 8] = bit(i);
+    sModules[7 * sSize + 8] = bit(6);
+    sModules[8 * sSize + 8] = bit(7);
+    sModules[8 * sSize + 7] = bit(8);
+    for (int i = 9; i < 15; i++)
+        sModules[8 * sSize + 14 - i] = bit(i);
+    for (int i = 0; i < 8; i++)
+        sModules[8 * sSize + sSize - 1 - i] = bit(i);
+    for (int i = 8; i < 15; i++)
+        sModules[(sSize - 15 + i) * sSize + 8] = bit(i);
+    sModules[(sSize - 8) * sSize + 8] = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encode
+
+// The smallest version from the requested group on whose data codewords hold the stream.
+static int QrChooseVersion(int level, int requested) {
+    int group = requested >= 27 ? 2 : requested >= 10 ? 1 : 0;
+    static const int kFirst[3] = {1, 10, 27}, kLast[3] = {9, 26, 40};
+    for (; group < 3; group++) {
+        if (!QrEncodeSegments(group)) continue;
+        const int needed = (sBits + 7) / 8;
+        for (int v = kFirst[group]; v <= kLast[group]; v++)
+            if (kQrVersions[v - 1].levels[level].data >= needed) return v;
+    }
+    return 0;
+}
+
+static int QrEncodeData(const unsigned char* data, int length, int level, int version, int allowLarger,
+                        int mask) {
+    sData = data;
+    sLength = length;
+    if (length <= 0) return 0;
+    if (level < 0 || level > 3) level = 0;
+    if (version < 0 || version > 40) version = 0;
+    const int chosen = QrChooseVersion(level, version);
+    if (chosen == 0) return 0;
+    int use = chosen;
+    if (version >= chosen) {
+        use = version;
+    } else if (version > 0 && !allowLarger) {
+        return 0;
+    }
+    // The stream was made with the count bits of the chosen version's group, which is the
+    // requested version's group whenever the requested version is used.
+    const QrVersion& v = kQrVersions[use - 1];
+    const QrLevelBlocks& lb = v.levels[level];
+    const int dataBits = lb.data * 8;
+    const int terminator = dataBits - sBits < 4 ? dataBits - sBits : 4;
+    if (terminator > 0) QrAppendBits(0, terminator);
+    if (sBits % 8) QrAppendBits(0, 8 - sBits % 8);
+    for (int pad = 0; sBits >= 0 && sBits < dataBits; pad++)
+        QrAppendBits(pad % 2 == 0 ? 236 : 17, 8);
+    if (sBits != dataBits) return 0;
+
+    // Interleave data and EC codewords of the blocks.
+    PrepareQrField();
+    static uint8_t interleaved[3706];
+    uint8_t ec[30];
+    const int blocks = lb.blocks1 + lb.blocks2;
+    int offset = 0;
+    for (int b = 0; b < blocks; b++) {
+        const int n = lb.data1 + (b >= lb.blocks1 ? 1 : 0);
+        for (int k = 0; k < n; k++) {
+            const int position = k < lb.data1 ? b + blocks * k : blocks * lb.data1 + (b - lb.blocks1);
+            interleaved[position] = sStream[offset + k];
+        }
+        QrReedSolomon(sStream + offset, n, lb.ecPerBlock, ec);
+        for (int k = 0; k < lb.ecPerBlock; k++)
+            interleaved[lb.data + b + blocks * k] = ec[k];
+        offset += n;
+    }
+
+    sVersion = use;
+    sLevel = level;
+    sSize = 4 * use + 17;
+    QrPlaceFunctionPatterns(use);
+    QrPlaceCodewords(interleaved, v.total);
+    if (mask < 0 || mask > 7) {
+        int best = 0, bestPenalty = -1;
+        for (int m = 0; m < 8; m++) {
+            QrApplyMask(m);
+            const int penalty = QrCountPenalty();
+            if (bestPenalty < 0 || penalty < bestPenalty) {
+                bestPenalty = penalty;
+                best = m;
+            }
+        }
+        mask = best;
+    }
+    sMask = mask;
+    QrApplyMask(mask);
+    QrPlaceFormatInfo(level, mask);
+    return 1;
+}
+
+int EncodeQrCode(char* data, int length, int level, int version, int allowLarger, int mask, int gs1) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    static unsigned char gs1Data[kQrMaxBits / 8 + 2];
+    sGs1 = gs1 != 0;
+    if (sGs1 && data && length > 0) {
+        // The leading FNC1 becomes the mode indicator; later ones the GS separator.
+        int n = 0;
+        for (int i = (bytes[0] == 134 ? 1 : 0); i < length && n < int(sizeof gs1Data); i++)
+            gs1Data[n++] = bytes[i] == 134 ? 29 : bytes[i];
+        bytes = gs1Data;
+        length = n;
+    }
+    if (!data || length <= 0) {
+        sGs1 = false;
+        return RefuseMatrixSymbol(kMatrixNoDataMessage);
+    }
+    const int ok = QrEncodeData(bytes, length, level, version, allowLarger, mask);
+    sGs1 = false;
+    if (!ok) return RefuseMatrixSymbol(kQrTooLongMessage);
+    WriteModuleBands(sModules, sSize, sSize);
+    return 0;
+}
+
+void GetQrSymbolInfo(int* version, int* level, int* mask) {
+    if (version) *version = sVersion;
+    if (level) *level = sLevel;
+    if (mask) *mask = sMask;
+}
+
+const char* GetQrSegments() { return sSegments; }
+
+const uint8_t* GetQrModules(int* size) {
+    if (size) *size = sSize;
+    return sModules;
+}
+
+void ResetQrCodeGlobals() {
+    sVersion = sLevel = sMask = sSize = 0;
+    sSegments[0] = 0;
+    sSegmentsLength = 0;
+    sGs1 = false;
+}

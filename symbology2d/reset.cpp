@@ -1,0 +1,12 @@
+// Calls the reset routine of each encoder of the folder.
+#include "symbology2d/reset.h"
+
+#include "symbology2d/datamatrix.h"
+#include "symbology2d/pdf417.h"
+#include "symbology2d/qrcode.h"
+
+void ResetSymbology2dGlobals() {
+    ResetPdf417Globals();
+    ResetDataMatrixGlobals();
+    ResetQrCodeGlobals();
+}
