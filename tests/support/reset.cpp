@@ -4,6 +4,7 @@
 #include "frame/globals.h"
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/msgbox.h"
 #include "symbology/settings.h"
 #include "symbology2d/reset.h"
@@ -11,6 +12,7 @@
 #include "toolbox/textedit.h"
 
 void ResetAllGlobals() {
+    ResetGdiGlobals();
     ResetPlatformUser();
     ResetToolboxGlobals();
     ResetTextEditFields();

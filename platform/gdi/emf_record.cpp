@@ -1,0 +1,561 @@
+// Enhanced-metafile recording: a metafile context turns every drawing call into the documented
+// EMF records (little-endian, each record type, size, then its fields), keeps the object table
+// and the bounds, and writes the header and the end record when it is closed.
+//
+// Coordinates are recorded in the caller's logical units; whatever maps them to the reference
+// device (window and viewport origins, the world transform, a picture played into this one) is
+// written as one world transform before the drawing records that need it.
+#include "platform/gdi/gdi_internal.h"
+
+#include "platform/gdi/emf_records.h"
+#include "platform/text/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gdi_impl {
+
+void Put16(std::vector<uint8_t>* v, uint32_t x) {
+    v->push_back(uint8_t(x));
+    v->push_back(uint8_t(x >> 8));
+}
+void Put32(std::vector<uint8_t>* v, uint32_t x) {
+    for (int i = 0; i < 4; i++) v->push_back(uint8_t(x >> (8 * i)));
+}
+void PutRect(std::vector<uint8_t>* v, const RECT& r) {
+    Put32(v, uint32_t(r.left));
+    Put32(v, uint32_t(r.top));
+    Put32(v, uint32_t(r.right));
+    Put32(v, uint32_t(r.bottom));
+}
+void Set32(std::vector<uint8_t>* v, size_t at, uint32_t x) {
+    for (int i = 0; i < 4; i++) (*v)[at + i] = uint8_t(x >> (8 * i));
+}
+uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+static void PutFloat(std::vector<uint8_t>* v, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    Put32(v, bits);
+}
+
+static void PutXform(std::vector<uint8_t>* v, const Affine& m) {
+    XFORM x = ToXform(m);
+    for (float f : {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}) PutFloat(v, f);
+}
+
+bool IsRecording(const DcObj* dc) { return dc->dcKind == DcKind::Metafile && dc->emf != nullptr; }
+
+// Appends one record: type, size (payload padded to 4 bytes), payload.
+static void Emit(DcObj* dc, uint32_t type, const std::vector<uint8_t>& payload) {
+    EmfWriter* w = dc->emf.get();
+    size_t padded = (payload.size() + 3) & ~size_t(3);
+    Put32(&w->data, type);
+    Put32(&w->data, uint32_t(8 + padded));
+    w->data.insert(w->data.end(), payload.begin(), payload.end());
+    w->data.resize(w->data.size() + (padded - payload.size()), 0);
+    w->records++;
+}
+
+void RecordSimple(DcObj* dc, uint32_t type, std::initializer_list<uint32_t> values) {
+    std::vector<uint8_t> p;
+    for (uint32_t v : values) Put32(&p, v);
+    Emit(dc, type, p);
+}
+
+void RecordBounds(DcObj* dc, const RECT& box) {
+    if (RectEmpty(box)) return;
+    EmfWriter* w = dc->emf.get();
+    RECT inclusive{box.left, box.top, box.right - 1, box.bottom - 1};
+    if (!w->hasBounds) {
+        w->bounds = inclusive;
+        w->hasBounds = true;
+    } else {
+        w->bounds.left = std::min(w->bounds.left, inclusive.left);
+        w->bounds.top = std::min(w->bounds.top, inclusive.top);
+        w->bounds.right = std::max(w->bounds.right, inclusive.right);
+        w->bounds.bottom = std::max(w->bounds.bottom, inclusive.bottom);
+    }
+}
+
+static RECT Inclusive(const RECT& r) { return RECT{r.left, r.top, r.right - 1, r.bottom - 1}; }
+
+void RecordPrepareDraw(DcObj* dc) {
+    Affine m = DeviceTransform(dc);
+    if (m == dc->s.recordedXform) return;
+    std::vector<uint8_t> p;
+    PutXform(&p, m);
+    Emit(dc, EMR_SETWORLDTRANSFORM, p);
+    dc->s.recordedXform = m;
+}
+
+static void PutLogFont(std::vector<uint8_t>* p, const LOGFONTW& lf) {
+    for (LONG v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight}) Put32(p, uint32_t(v));
+    for (BYTE b : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision,
+                   lf.lfQuality, lf.lfPitchAndFamily})
+        p->push_back(b);
+    for (int i = 0; i < LF_FACESIZE; i++) Put16(p, lf.lfFaceName[i]);
+}
+
+// A device-independent bitmap of source pixels: the info header (with a colour table for
+// monochrome sources: 0 bits in `zero`, 1 bits in `one`) and bottom-up rows.
+static void MakeDib(const SourcePixels& src, int x0, int y0, int w, int h, COLORREF zero, COLORREF one,
+                    std::vector<uint8_t>* bmi, std::vector<uint8_t>* bits) {
+    int bpp = src.mono ? 1 : 24;
+    int stride = ((w * bpp + 31) / 32) * 4;
+    Put32(bmi, 40);
+    Put32(bmi, uint32_t(w));
+    Put32(bmi, uint32_t(h));
+    Put16(bmi, 1);
+    Put16(bmi, uint32_t(bpp));
+    Put32(bmi, BI_RGB);
+    Put32(bmi, uint32_t(stride * h));
+    Put32(bmi, 3780); // 96 dots per inch
+    Put32(bmi, 3780);
+    Put32(bmi, src.mono ? 2 : 0);
+    Put32(bmi, 0);
+    if (src.mono)
+        for (COLORREF c : {zero, one}) {
+            bmi->push_back(GetBValue(c));
+            bmi->push_back(GetGValue(c));
+            bmi->push_back(GetRValue(c));
+            bmi->push_back(0);
+        }
+    bits->assign(size_t(stride) * h, 0);
+    for (int y = 0; y < h; y++) {
+        uint8_t* row = bits->data() + size_t(h - 1 - y) * stride;
+        for (int x = 0; x < w; x++) {
+            int sx = x0 + x, sy = y0 + y;
+            uint32_t v = 0xFFFFFF;
+            if (sx >= 0 && sy >= 0 && sx < src.width && sy < src.height) v = src.pixels[size_t(sy) * src.width + sx];
+            if (bpp == 1) {
+                if (v) row[x / 8] |= uint8_t(0x80 >> (x % 8));
+            } else {
+                row[x * 3] = uint8_t(v);
+                row[x * 3 + 1] = uint8_t(v >> 8);
+                row[x * 3 + 2] = uint8_t(v >> 16);
+            }
+        }
+    }
+}
+
+// The object's index in the metafile's table, writing its creation record the first time.
+static uint32_t EnsureIndex(DcObj* dc, uintptr_t h) {
+    Object* o = FindObject(ToHandle(h));
+    if (!o) return 0;
+    if (o->stockIndex >= 0) return 0x80000000u | uint32_t(o->stockIndex);
+    EmfWriter* w = dc->emf.get();
+    auto it = w->indexOf.find(h);
+    if (it != w->indexOf.end()) return it->second;
+    uint32_t index = 1;
+    while (index < w->table.size() && w->table[index]) index++;
+    if (index >= w->table.size()) w->table.resize(index + 1, 0);
+    w->table[index] = h;
+    w->indexOf[h] = index;
+    std::vector<uint8_t> p;
+    Put32(&p, index);
+    switch (o->kind) {
+    case Kind::Pen: {
+        auto* pen = static_cast<PenObj*>(o);
+        if (!pen->extended) {
+            Put32(&p, pen->style);
+            Put32(&p, uint32_t(pen->width));
+            Put32(&p, 0);
+            Put32(&p, pen->color);
+            Emit(dc, EMR_CREATEPEN, p);
+        } else {
+            for (int i = 0; i < 4; i++) Put32(&p, 0); // no brush bitmap
+            Put32(&p, pen->style);
+            Put32(&p, uint32_t(pen->width));
+            Put32(&p, pen->Style() == PS_NULL ? BS_NULL : BS_SOLID);
+            Put32(&p, pen->color);
+            Put32(&p, 0); // hatch
+            Put32(&p, 0); // no style entries
+            Emit(dc, EMR_EXTCREATEPEN, p);
+        }
+        break;
+    }
+    case Kind::Brush: {
+        auto* b = static_cast<BrushObj*>(o);
+        if (b->style == BS_PATTERN && b->pattern) {
+            SourcePixels px;
+            PatternToPixels(b, &px);
+            std::vector<uint8_t> bmi, bits;
+            MakeDib(px, 0, 0, px.width, px.height, RGB(0, 0, 0), RGB(255, 255, 255), &bmi, &bits);
+            Put32(&p, DIB_RGB_COLORS);
+            Put32(&p, 32);
+            Put32(&p, uint32_t(bmi.size()));
+            Put32(&p, uint32_t(32 + bmi.size()));
+            Put32(&p, uint32_t(bits.size()));
+            p.insert(p.end(), bmi.begin(), bmi.end());
+            p.insert(p.end(), bits.begin(), bits.end());
+            Emit(dc, px.mono ? EMR_CREATEMONOBRUSH : EMR_CREATEDIBPATTERNBRUSHPT, p);
+        } else {
+            Put32(&p, b->style == BS_NULL ? BS_NULL : BS_SOLID);
+            Put32(&p, b->color);
+            Put32(&p, 0);
+            Emit(dc, EMR_CREATEBRUSHINDIRECT, p);
+        }
+        break;
+    }
+    case Kind::Font:
+        PutLogFont(&p, static_cast<FontObj*>(o)->lf);
+        Emit(dc, EMR_EXTCREATEFONTINDIRECTW, p);
+        break;
+    default:
+        w->table[index] = 0;
+        w->indexOf.erase(h);
+        return 0;
+    }
+    return index;
+}
+
+void RecordSelect(DcObj* dc, uintptr_t h) {
+    uint32_t index = EnsureIndex(dc, h);
+    if (index) RecordSimple(dc, EMR_SELECTOBJECT, {index});
+}
+
+void RecordObjectDeleted(uintptr_t h) {
+    ForEachDc([h](DcObj* dc) {
+        if (!IsRecording(dc)) return;
+        EmfWriter* w = dc->emf.get();
+        auto it = w->indexOf.find(h);
+        if (it == w->indexOf.end()) return;
+        RecordSimple(dc, EMR_DELETEOBJECT, {it->second});
+        w->table[it->second] = 0;
+        w->indexOf.erase(it);
+    });
+}
+
+static void PutRegionData(std::vector<uint8_t>* p, const Region& rgn) {
+    Put32(p, 32);
+    Put32(p, 1); // rectangles
+    Put32(p, uint32_t(rgn.rects.size()));
+    Put32(p, uint32_t(rgn.rects.size() * 16));
+    PutRect(p, rgn.Box());
+    for (const RECT& r : rgn.rects) PutRect(p, r);
+}
+
+void RecordClip(DcObj* dc) {
+    std::vector<uint8_t> p;
+    bool any = dc->s.hasClip || dc->s.hasBaseClip;
+    Region clip;
+    if (dc->s.hasClip && dc->s.hasBaseClip)
+        clip = IntersectRegions(dc->s.clip, dc->s.baseClip);
+    else if (dc->s.hasClip)
+        clip = dc->s.clip;
+    else if (dc->s.hasBaseClip)
+        clip = dc->s.baseClip;
+    if (!any) {
+        Put32(&p, 0);
+        Put32(&p, RGN_COPY);
+    } else {
+        Put32(&p, uint32_t(32 + clip.rects.size() * 16));
+        Put32(&p, RGN_COPY);
+        PutRegionData(&p, clip);
+    }
+    Emit(dc, EMR_EXTSELECTCLIPRGN, p);
+}
+
+static int PenMargin(DcObj* dc) {
+    PenObj* pen = CurrentPen(dc);
+    return int(std::ceil(std::max(1, pen->width) * DeviceTransform(dc).Scale())) + 1;
+}
+
+void RecordMoveTo(DcObj* dc, int x, int y) {
+    RecordPrepareDraw(dc);
+    RecordSimple(dc, EMR_MOVETOEX, {uint32_t(x), uint32_t(y)});
+}
+
+void RecordLineTo(DcObj* dc, int x, int y) {
+    RecordPrepareDraw(dc);
+    RecordSimple(dc, EMR_LINETO, {uint32_t(x), uint32_t(y)});
+    // The start is the position before this call; both ends widened by the pen.
+    int mg = PenMargin(dc);
+    int ex, ey;
+    ToDeviceInt(dc, x, y, &ex, &ey);
+    RecordBounds(dc, RECT{ex - mg, ey - mg, ex + mg, ey + mg});
+}
+
+void RecordBox(DcObj* dc, uint32_t type, const RECT& box) {
+    RecordPrepareDraw(dc);
+    std::vector<uint8_t> p;
+    PutRect(&p, box);
+    Emit(dc, type, p);
+    RECT d = RectToDevice(dc, box);
+    PenObj* pen = CurrentPen(dc);
+    if (pen->Style() != PS_INSIDEFRAME && pen->Style() != PS_NULL) {
+        int mg = PenMargin(dc) / 2;
+        d = RECT{d.left - mg, d.top - mg, d.right + mg, d.bottom + mg};
+    }
+    RecordBounds(dc, d);
+}
+
+void RecordRoundRect(DcObj* dc, const RECT& box, int cw, int ch) {
+    RecordPrepareDraw(dc);
+    std::vector<uint8_t> p;
+    PutRect(&p, box);
+    Put32(&p, uint32_t(cw));
+    Put32(&p, uint32_t(ch));
+    Emit(dc, EMR_ROUNDRECT, p);
+    RecordBounds(dc, RectToDevice(dc, box));
+}
+
+void RecordArc(DcObj* dc, const RECT& box, int xs, int ys, int xe, int ye) {
+    RecordPrepareDraw(dc);
+    std::vector<uint8_t> p;
+    PutRect(&p, box);
+    for (int v : {xs, ys, xe, ye}) Put32(&p, uint32_t(v));
+    Emit(dc, EMR_ARC, p);
+    RecordBounds(dc, RectToDevice(dc, box));
+}
+
+void RecordPoly(DcObj* dc, bool polygon, const POINT* points, int count, const RECT& box) {
+    RecordPrepareDraw(dc);
+    bool small = true;
+    for (int i = 0; i < count; i++)
+        if (points[i].x < -32768 || points[i].x > 32767 || points[i].y < -32768 || points[i].y > 32767) small = false;
+    std::vector<uint8_t> p;
+    PutRect(&p, Inclusive(box));
+    Put32(&p, uint32_t(count));
+    for (int i = 0; i < count; i++) {
+        if (small) {
+            Put16(&p, uint32_t(points[i].x) & 0xFFFF);
+            Put16(&p, uint32_t(points[i].y) & 0xFFFF);
+        } else {
+            Put32(&p, uint32_t(points[i].x));
+            Put32(&p, uint32_t(points[i].y));
+        }
+    }
+    uint32_t type = polygon ? (small ? EMR_POLYGON16 : EMR_POLYGON) : (small ? EMR_POLYLINE16 : EMR_POLYLINE);
+    Emit(dc, type, p);
+    int mg = PenMargin(dc);
+    RecordBounds(dc, RECT{box.left - mg, box.top - mg, box.right + mg, box.bottom + mg});
+}
+
+// A rectangle fill as readers of every kind understand it: the brush selected, a null pen, and a
+// Rectangle one unit larger (a null-pen Rectangle leaves out its right and bottom edges).
+void RecordFillRect(DcObj* dc, const RECT& rect, HBRUSH brush) {
+    if (RectEmpty(rect)) return;
+    uintptr_t savedPen = dc->s.pen, savedBrush = dc->s.brush;
+    uintptr_t b = reinterpret_cast<uintptr_t>(brush);
+    if (b != savedBrush) RecordSelect(dc, b);
+    if (savedPen != StockHandle(NULL_PEN)) RecordSelect(dc, StockHandle(NULL_PEN));
+    if (dc->s.rop2 != R2_COPYPEN) RecordSimple(dc, EMR_SETROP2, {R2_COPYPEN});
+    RecordPrepareDraw(dc);
+    std::vector<uint8_t> p;
+    PutRect(&p, RECT{rect.left, rect.top, rect.right + 1, rect.bottom + 1});
+    Emit(dc, EMR_RECTANGLE, p);
+    if (dc->s.rop2 != R2_COPYPEN) RecordSimple(dc, EMR_SETROP2, {uint32_t(dc->s.rop2)});
+    if (savedPen != StockHandle(NULL_PEN)) RecordSelect(dc, savedPen);
+    if (b != savedBrush) RecordSelect(dc, savedBrush);
+    RecordBounds(dc, RectToDevice(dc, rect));
+}
+
+void RecordPatBlt(DcObj* dc, int x, int y, int w, int h, DWORD rop, const RECT& box) {
+    RecordPrepareDraw(dc);
+    std::vector<uint8_t> p;
+    PutRect(&p, Inclusive(box));
+    for (int v : {x, y, w, h}) Put32(&p, uint32_t(v));
+    Put32(&p, rop);
+    Put32(&p, 0);
+    Put32(&p, 0);
+    PutXform(&p, Affine{});
+    for (int i = 0; i < 6; i++) Put32(&p, 0); // background, usage, no bitmap
+    Emit(dc, EMR_BITBLT, p);
+    RecordBounds(dc, box);
+}
+
+void RecordSetPixel(DcObj* dc, int x, int y, COLORREF color) {
+    RecordPrepareDraw(dc);
+    RecordSimple(dc, EMR_SETPIXELV, {uint32_t(x), uint32_t(y), color & 0xFFFFFF});
+    int dx, dy;
+    ToDeviceInt(dc, x, y, &dx, &dy);
+    RecordBounds(dc, RECT{dx, dy, dx + 1, dy + 1});
+}
+
+void RecordText(DcObj* dc, int x, int y, UINT options, const RECT* rect, const std::u16string& text,
+                const std::vector<int>& dx, const RECT& box) {
+    RecordPrepareDraw(dc);
+    std::vector<uint8_t> p;
+    uint32_t n = uint32_t(text.size());
+    uint32_t stringBytes = (n * 2 + 3) & ~3u;
+    PutRect(&p, Inclusive(box));
+    Put32(&p, GM_COMPATIBLE);
+    PutFloat(&p, 0);
+    PutFloat(&p, 0);
+    Put32(&p, uint32_t(x));
+    Put32(&p, uint32_t(y));
+    Put32(&p, n);
+    Put32(&p, 76);
+    Put32(&p, rect ? (options & (ETO_OPAQUE | ETO_CLIPPED)) : 0);
+    PutRect(&p, rect ? *rect : RECT{0, 0, -1, -1});
+    Put32(&p, 76 + stringBytes);
+    for (char16_t c : text) Put16(&p, c);
+    p.resize(76 - 8 + stringBytes, 0);
+    for (int d : dx) Put32(&p, uint32_t(d));
+    Emit(dc, EMR_EXTTEXTOUTW, p);
+    RecordBounds(dc, box);
+}
+
+void RecordStretchBlt(DcObj* dc, int x, int y, int w, int h, const SourcePixels& src, int xs, int ys, int ws, int hs,
+                      DWORD rop, COLORREF textColor, COLORREF bkColor) {
+    RecordPrepareDraw(dc);
+    int aw = std::abs(ws), ah = std::abs(hs);
+    int x0 = ws < 0 ? xs + ws : xs, y0 = hs < 0 ? ys + hs : ys;
+    std::vector<uint8_t> bmi, bits;
+    MakeDib(src, x0, y0, aw, ah, textColor, bkColor, &bmi, &bits);
+    RECT box = RectToDevice(dc, RECT{x, y, x + w, y + h});
+    std::vector<uint8_t> p;
+    PutRect(&p, Inclusive(box));
+    for (int v : {x, y, w, h}) Put32(&p, uint32_t(v));
+    Put32(&p, rop);
+    Put32(&p, uint32_t(ws < 0 ? aw : 0));
+    Put32(&p, uint32_t(hs < 0 ? ah : 0));
+    PutXform(&p, Affine{});
+    Put32(&p, bkColor);
+    Put32(&p, DIB_RGB_COLORS);
+    Put32(&p, 108);
+    Put32(&p, uint32_t(bmi.size()));
+    Put32(&p, uint32_t(108 + bmi.size()));
+    Put32(&p, uint32_t(bits.size()));
+    Put32(&p, uint32_t(ws));
+    Put32(&p, uint32_t(hs));
+    p.insert(p.end(), bmi.begin(), bmi.end());
+    p.insert(p.end(), bits.begin(), bits.end());
+    Emit(dc, EMR_STRETCHBLT, p);
+    RecordBounds(dc, box);
+}
+
+void RecordFillRgn(DcObj* dc, uint32_t type, const Region& rgn, uintptr_t brush, int w, int h) {
+    RecordPrepareDraw(dc);
+    uint32_t brushIndex = brush ? EnsureIndex(dc, brush) : 0;
+    Region device;
+    for (const RECT& r : rgn.rects) device = CombineRegions(device, Region::FromRect(RectToDevice(dc, r)), RGN_OR);
+    std::vector<uint8_t> p;
+    PutRect(&p, Inclusive(device.Box()));
+    Put32(&p, uint32_t(32 + rgn.rects.size() * 16));
+    if (type == EMR_FILLRGN || type == EMR_FRAMERGN) Put32(&p, brushIndex);
+    if (type == EMR_FRAMERGN) {
+        Put32(&p, uint32_t(w));
+        Put32(&p, uint32_t(h));
+    }
+    PutRegionData(&p, rgn);
+    Emit(dc, type, p);
+    RecordBounds(dc, device.Box());
+}
+
+// ----- closing --------------------------------------------------------------------------------
+
+static bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string temp = path + ".part";
+    FILE* f = gGdiHooks.fileOpen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = gGdiHooks.fileWrite(bytes.data(), bytes.size(), f) == bytes.size();
+    ok = gGdiHooks.fileClose(f) == 0 && ok;
+    if (ok) ok = gGdiHooks.fileRename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) gGdiHooks.fileRemove(temp.c_str());
+    return ok;
+}
+
+HENHMETAFILE FinishMetafile(DcObj* dc) {
+    EmfWriter* w = dc->emf.get();
+    const DeviceInfo& ref = w->reference;
+    std::vector<uint8_t> desc;
+    for (char16_t c : w->description) Put16(&desc, c);
+    while (desc.size() % 4) desc.push_back(0);
+    std::vector<uint8_t> out;
+    RECT bounds = w->hasBounds ? w->bounds : RECT{0, 0, -1, -1};
+    RECT frame = w->frame;
+    if (!w->hasFrame) {
+        // The bounds in hundredths of a millimetre, their last pixel included.
+        auto toX = [&](LONG px) { return LONG(std::lround(double(px) * ref.widthMm * 100 / ref.widthPx)); };
+        auto toY = [&](LONG px) { return LONG(std::lround(double(px) * ref.heightMm * 100 / ref.heightPx)); };
+        frame = w->hasBounds ? RECT{toX(bounds.left), toY(bounds.top), toX(bounds.right + 1), toY(bounds.bottom + 1)}
+                             : RECT{0, 0, 0, 0};
+    }
+    uint32_t headerSize = uint32_t(108 + desc.size());
+    uint32_t total = headerSize + uint32_t(w->data.size()) + 20;
+    Put32(&out, EMR_HEADER);
+    Put32(&out, headerSize);
+    PutRect(&out, bounds);
+    PutRect(&out, frame);
+    Put32(&out, 0x464D4520); // " EMF"
+    Put32(&out, 0x00010000);
+    Put32(&out, total);
+    Put32(&out, w->records + 2);
+    Put16(&out, uint32_t(std::min<size_t>(std::max<size_t>(w->table.size(), 1), 0xFFFF)));
+    Put16(&out, 0);
+    Put32(&out, uint32_t(w->description.size()));
+    Put32(&out, w->description.empty() ? 0 : 108);
+    Put32(&out, 0); // no palette
+    Put32(&out, uint32_t(ref.widthPx));
+    Put32(&out, uint32_t(ref.heightPx));
+    Put32(&out, uint32_t(ref.widthMm));
+    Put32(&out, uint32_t(ref.heightMm));
+    Put32(&out, 0); // no pixel format
+    Put32(&out, 0);
+    Put32(&out, 0); // no OpenGL records
+    Put32(&out, uint32_t(ref.widthMm * 1000));
+    Put32(&out, uint32_t(ref.heightMm * 1000));
+    out.insert(out.end(), desc.begin(), desc.end());
+    out.insert(out.end(), w->data.begin(), w->data.end());
+    Put32(&out, EMR_EOF);
+    Put32(&out, 20);
+    Put32(&out, 0);  // no palette entries
+    Put32(&out, 16); // where they would start
+    Put32(&out, 20);
+    if (!w->file.empty() && !WriteWholeFile(w->file, out)) return nullptr;
+    auto m = std::make_unique<MetafileObj>();
+    m->bytes = std::move(out);
+    return static_cast<HENHMETAFILE>(ToHandle(RegisterObject(std::move(m))));
+}
+
+} // namespace gdi_impl
+
+using namespace gdi_impl;
+
+HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT* frame, LPCSTR description) {
+    DeviceInfo ref = ScreenDeviceInfo();
+    if (reference) {
+        DcObj* r = FindDc(reference);
+        if (!r) return nullptr;
+        ref = r->dcKind == DcKind::Metafile && r->emf ? r->emf->reference : r->dev;
+    }
+    auto dc = std::make_unique<DcObj>();
+    dc->dcKind = DcKind::Metafile;
+    dc->dev = ref;
+    dc->emf = std::make_unique<EmfWriter>();
+    dc->emf->reference = ref;
+    dc->emf->table.assign(1, 0);
+    if (frame) {
+        dc->emf->hasFrame = true;
+        dc->emf->frame = *frame;
+    }
+    if (file) dc->emf->file = file;
+    if (description) {
+        // "program\0title\0\0": up to the double NUL, both NULs kept.
+        size_t n = 0;
+        while (n < 4096 && !(description[n] == 0 && description[n + 1] == 0)) n++;
+        std::string raw(description, n);
+        std::u16string d = Cp1252ToUtf16(raw);
+        if (d.empty() || d.back() != 0) d.push_back(0);
+        d.push_back(0);
+        dc->emf->description = d;
+    }
+    DcObj* raw = dc.get();
+    HDC h = static_cast<HDC>(ToHandle(RegisterObject(std::move(dc))));
+    InitDcDefaults(raw);
+    return h;
+}
+
+HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
+    DcObj* dc = FindDc(hdc);
+    if (!dc || !IsRecording(dc)) return nullptr;
+    HENHMETAFILE m = FinishMetafile(dc);
+    dc->emf.reset();
+    DeleteDC(hdc);
+    return m;
+}
