@@ -49,6 +49,7 @@ struct RGBColor {
 struct HandleBlock;
 typedef HandleBlock* Handle;
 
-// A window of the program, standing for the platform window and its drawing port.
-struct WindowRecord;
-typedef WindowRecord* WindowPtr;
+// A window of the program: the platform window handle (HWND), standing for the window and its
+// drawing port. Declared here without the platform headers, which the symbology never includes.
+struct HWND__;
+typedef HWND__* WindowPtr;
