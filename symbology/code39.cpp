@@ -13,6 +13,7 @@
 #include "symbology/rows.h"
 #include "symbology/settings.h"
 
+#include <cstdint>
 #include <cstring>
 
 // The 43 data characters in the order of their modulo-43 values (ISO/IEC 16388).
@@ -51,10 +52,20 @@ enum {
     kPzn8 = 14,
 };
 
+// Value 0-42 of every byte, -1 for the bytes outside the 43 characters ("*" among them).
+struct Code39ValueTable {
+    int8_t value[256];
+    constexpr Code39ValueTable() : value() {
+        for (int b = 0; b < 256; b++)
+            value[b] = -1;
+        for (int i = 0; i < 43; i++)
+            value[uint8_t(kCode39Characters[i])] = int8_t(i);
+    }
+};
+static constexpr Code39ValueTable kCode39Values;
+
 static int Code39Value(char c) {
-    if (c == 0) return -1;
-    const char* p = std::strchr(kCode39Characters, c);
-    return p ? int(p - kCode39Characters) : -1;
+    return kCode39Values.value[uint8_t(c)];
 }
 
 // The one or two Code 39 characters of the Full ASCII table for byte b (ISO/IEC 16388 annex);

@@ -32,15 +32,23 @@ static const char kCode93Stop[] = "p1111411"; // the start pattern and the termi
 static const char kCode93Characters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
 static const uint8_t kCode93ShiftBytes[4] = {162, 176, 214, 173};
 
-// The value 0-46 of a data byte, or -1 for a byte Code 93 has no data pattern for (the
-// start/stop "*" among them).
+// Value 0-46 of every byte, -1 for a byte Code 93 has no data pattern for (the start/stop "*"
+// among them).
+struct Code93ValueTable {
+    int8_t value[256];
+    constexpr Code93ValueTable() : value() {
+        for (int b = 0; b < 256; b++)
+            value[b] = -1;
+        for (int i = 0; i < 43; i++)
+            value[uint8_t(kCode93Characters[i])] = int8_t(i);
+        for (int i = 0; i < 4; i++)
+            value[kCode93ShiftBytes[i]] = int8_t(43 + i);
+    }
+};
+static constexpr Code93ValueTable kCode93Values;
+
 static int Code93Value(uint8_t b) {
-    if (b == 0) return -1;
-    for (int i = 0; i < 43; i++)
-        if (uint8_t(kCode93Characters[i]) == b) return i;
-    for (int i = 0; i < 4; i++)
-        if (kCode93ShiftBytes[i] == b) return 43 + i;
-    return -1;
+    return kCode93Values.value[b];
 }
 
 static uint8_t Code93Byte(int value) {
