@@ -363,6 +363,16 @@ void EncodeCode39() {
     }
     ExtendBarRows(7055);
 
+    // The modulo-43 character is not shown. The grouped layouts come after it is taken off: a
+    // layout that follows the spaces of the typed text ends with the library check digit, so
+    // dropping the last character after it would hide that digit instead. The CARL layout
+    // counts the modulo-43 character when it chooses where its spaces go.
+    const bool grouped = v == kDynix || v == kAmeritech || v == kMsi;
+    if (checkPosition >= 0 && grouped) {
+        gCodeDataLength--;
+        gHumanTextLength--;
+        gCodeData[gCodeDataLength] = 0;
+    }
     if (v == kDynix) {
         WrapStartStopAB();
         LayoutDynixHumanText();
@@ -372,7 +382,7 @@ void EncodeCode39() {
     } else if (v == kCarl) {
         LayoutCarlHumanText();
     }
-    if (checkPosition >= 0) {
+    if (checkPosition >= 0 && !grouped) {
         gCodeDataLength--;
         gHumanTextLength--;
     }

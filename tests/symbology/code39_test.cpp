@@ -160,6 +160,8 @@ const VariantCase kVariantCases[] = {
     // Dynix digit ("12345678901237": sum 58 gives "F").
     {2, "1 2345 67890123", 1, "12345678901237", "1 2345 678901237"},
     {2, "1234567890123", 0, "12345678901237F", "1  2345  67890123  7"},
+    // With the modulo-43 character on, the text still ends with the Dynix digit.
+    {2, "1 2345 67890123", 0, "12345678901237F", "1 2345 678901237"},
     // Code 32: check 8 (16 + 22 = 38), 123456788 in base 32 is 3, 21, 23, 19, 8, 20.
     {3, "A12345678", 1, "3PRM8N", "A123456788"},
     // PZN7 and PZN8: the hyphen and the digits are encoded, the typed text is shown.
