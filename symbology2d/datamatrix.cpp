@@ -41,13 +41,17 @@ int RefuseMatrixSymbol(const char* message) {
     gElementCount = 0;
     gElementBuffer[0] = 0;
     gCodeDataError = 1;
+    ShowSymbolMessage(message);
+    return 1;
+}
+
+void ShowSymbolMessage(const char* message) {
     Str255 text;
     const size_t n = std::min<size_t>(std::strlen(message), 255);
     text[0] = uint8_t(n);
     std::memcpy(text + 1, message, n);
     text[n + 1] = 0;
     AlertMessage(text);
-    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

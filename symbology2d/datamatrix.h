@@ -16,6 +16,9 @@ void WriteModuleBands(const uint8_t* grid, int width, int rows);
 // and shows the message. Returns 1 (the encoders' "refused" result).
 int RefuseMatrixSymbol(const char* message);
 
+// Shows a message text in the message box.
+void ShowSymbolMessage(const char* message);
+
 extern const char kMatrixNoDataMessage[];
 
 // ---- Data Matrix ----

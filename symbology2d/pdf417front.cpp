@@ -4,8 +4,8 @@
 
 #include "symbology/elements.h"
 #include "symbology/settings.h"
+#include "symbology2d/datamatrix.h"
 #include "symbology2d/pdf417.h"
-#include "toolbox/strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +20,6 @@ const char kPdf417NoRoomForCorrectionMessage[] =
     "of 3";
 const char kPdf417MacroMessage[] =
     "Macro PDF417 data needs its control text between two *: *index;file ID*data (*L for the last segment)";
-
-static void ShowPdf417Message(const char* text) {
-    Str255 message;
-    const size_t n = std::min<size_t>(std::strlen(text), 255);
-    message[0] = uint8_t(n);
-    std::memcpy(message + 1, text, n);
-    message[n + 1] = 0;
-    AlertMessage(message);
-}
 
 void Pdf417DefaultSize() {
     const int n = int(std::strlen(gCodeData));
@@ -101,7 +92,7 @@ static int MakePdf417Symbol(int compaction, int truncated) {
     gElementCount = 0;
     gElementBuffer[0] = 0;
     gCodeDataError = 1;
-    ShowPdf417Message(result == kPdf417BadMacro              ? kPdf417MacroMessage
+    ShowSymbolMessage(result == kPdf417BadMacro              ? kPdf417MacroMessage
                       : result == kPdf417NoRoomForCorrection ? kPdf417NoRoomForCorrectionMessage
                                                              : kPdf417NoRoomMessage);
     return 1;

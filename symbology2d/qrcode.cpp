@@ -332,7 +332,7 @@ static void QrApplyMask(int mask) {
     }
 }
 
-// Penalty of sModules. Runs: a run of six or more adds its length - 2 (five adds nothing);
+// Penalty of sModules (sSize x sSize). Runs: a run of six or more adds its length - 2 (five adds nothing);
 // finder-like: 1011101 with one light module (or the edge) on each side adds 40.
 static int QrCountPenalty() {
     const int n = sSize;
@@ -506,6 +506,19 @@ const char* GetQrSegments() { return sSegments; }
 const uint8_t* GetQrModules(int* size) {
     if (size) *size = sSize;
     return sModules;
+}
+
+int QrPenaltyOf(const uint8_t* modules, int size) {
+    if (size < 1 || size > kQrMaxSize) return -1;
+    const int savedSize = sSize;
+    static uint8_t saved[kQrMaxSize * kQrMaxSize];
+    std::memcpy(saved, sModules, sizeof saved);
+    sSize = size;
+    std::memcpy(sModules, modules, size_t(size) * size_t(size));
+    const int penalty = QrCountPenalty();
+    std::memcpy(sModules, saved, sizeof saved);
+    sSize = savedSize;
+    return penalty;
 }
 
 void ResetQrCodeGlobals() {

@@ -41,4 +41,9 @@ const char* GetQrSegments();
 // The module matrix of the last symbol, row-major (size x size, 1 dark).
 const uint8_t* GetQrModules(int* size);
 
+// The mask penalty of a module matrix (size x size, row-major, 1 dark) by the rule the encoder
+// uses: proportion, runs of six or more (length - 2; a run of five adds nothing), 2 x 2 blocks,
+// 1011101 with a light module or the edge on both sides. -1 for a size past 177.
+int QrPenaltyOf(const uint8_t* modules, int size);
+
 void ResetQrCodeGlobals();

@@ -1,6 +1,7 @@
 // Calls the reset routine of each encoder of the folder.
 #include "symbology2d/reset.h"
 
+#include "symbology2d/code16k.h"
 #include "symbology2d/datamatrix.h"
 #include "symbology2d/pdf417.h"
 #include "symbology2d/qrcode.h"
@@ -9,4 +10,5 @@ void ResetSymbology2dGlobals() {
     ResetPdf417Globals();
     ResetDataMatrixGlobals();
     ResetQrCodeGlobals();
+    ResetCode16KGlobals();
 }
