@@ -404,7 +404,7 @@ void RecordStretchBlt(DcObj* dc, int x, int y, int w, int h, const SourcePixels&
                       DWORD rop, COLORREF textColor, COLORREF bkColor) {
     RecordPrepareDraw(dc);
     int aw = std::abs(ws), ah = std::abs(hs);
-    int x0 = ws < 0 ? xs + ws : xs, y0 = hs < 0 ? ys + hs : ys;
+    int x0 = ws < 0 ? xs + ws + 1 : xs, y0 = hs < 0 ? ys + hs + 1 : ys; // mirrored extents include their start
     std::vector<uint8_t> bmi, bits;
     MakeDib(src, x0, y0, aw, ah, textColor, bkColor, &bmi, &bits);
     RECT box = RectToDevice(dc, RECT{x, y, x + w, y + h});
@@ -412,8 +412,8 @@ void RecordStretchBlt(DcObj* dc, int x, int y, int w, int h, const SourcePixels&
     PutRect(&p, Inclusive(box));
     for (int v : {x, y, w, h}) Put32(&p, uint32_t(v));
     Put32(&p, rop);
-    Put32(&p, uint32_t(ws < 0 ? aw : 0));
-    Put32(&p, uint32_t(hs < 0 ? ah : 0));
+    Put32(&p, uint32_t(ws < 0 ? aw - 1 : 0));
+    Put32(&p, uint32_t(hs < 0 ? ah - 1 : 0));
     PutXform(&p, Affine{});
     Put32(&p, bkColor);
     Put32(&p, DIB_RGB_COLORS);

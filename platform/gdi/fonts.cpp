@@ -39,7 +39,6 @@ static std::map<std::string, FontFace*> gMatches;                        // by r
 
 static FcConfig* FontConfig() {
     if (gFontConfig) return gFontConfig;
-    FcInit();
     gFontConfig = FcConfigCreate();
     if (!FcConfigParseAndLoadFromMemory(gFontConfig, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue) ||
         !FcConfigBuildFonts(gFontConfig)) {

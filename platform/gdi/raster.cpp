@@ -292,10 +292,13 @@ BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePi
     double x0, y0, x1, y1;
     ToDevice(dest, x, y, &x0, &y0);
     ToDevice(dest, x + width, y + height, &x1, &y1);
+    // A mirrored extent counts from its start pixel: x = 9, width = -10 covers pixels 0 to 9.
+    if (x1 < x0) x0 += 1, x1 += 1;
+    if (y1 < y0) y0 += 1, y1 += 1;
     int dl = int(std::lround(std::min(x0, x1))), dr = int(std::lround(std::max(x0, x1)));
     int dt = int(std::lround(std::min(y0, y1))), db = int(std::lround(std::max(y0, y1)));
     bool flipX = (x1 < x0) != (ws < 0), flipY = (y1 < y0) != (hs < 0);
-    int sl = ws < 0 ? xs + ws : xs, st = hs < 0 ? ys + hs : ys;
+    int sl = ws < 0 ? xs + ws + 1 : xs, st = hs < 0 ? ys + hs + 1 : ys;
     int dw = dr - dl, dh = db - dt;
     if (dw <= 0 || dh <= 0) return TRUE;
     const BrushObj* brush = CurrentBrush(dest);

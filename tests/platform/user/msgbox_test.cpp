@@ -87,6 +87,18 @@ TEST_F(MessageBoxTest, QueuedAnswersInOrder) {
     EXPECT_EQ(Show(), 10);
     EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
     EXPECT_EQ(Show(0, 0, 11), 11);
+    // Answers queued as text read like lines of the answers file.
+    StandInQueueAnswer("11");
+    StandInQueueAnswer("default");
+    StandInQueueAnswer("cancel");
+    EXPECT_EQ(Show(), 11);
+    EXPECT_EQ(Show(0, 0, 11), 11);
+    EXPECT_EQ(Show(TDF_ALLOW_DIALOG_CANCELLATION), IDCANCEL);
+    std::string text;
+    StandInQueueAnswer("picture.TIF");
+    ASSERT_TRUE(StandInTakeAnswer(&text));
+    EXPECT_EQ(text, "picture.TIF");
+    EXPECT_FALSE(StandInTakeAnswer(&text));
 }
 
 TEST_F(MessageBoxTest, CancelOnlyWhereTheDialogMayBeCancelled) {
@@ -220,4 +232,51 @@ TEST_F(MessageBoxTest, ResetClearsQueueAndRecords) {
     EXPECT_TRUE(StandInShownMessages().empty());
     EXPECT_TRUE(StandInBeeps().empty());
     EXPECT_EQ(Show(), 10);
+}
+
+TEST_F(MessageBoxTest, TaskDialogCommonButtonsAreRecordedAfterCustomOnes) {
+    EXPECT_EQ(Show(0, TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON), 10);
+    EXPECT_EQ(StandInShownMessages()[0].buttons, (std::vector<std::string>{"Yes", "No", "OK", "Cancel"}));
+}
+
+TEST_F(MessageBoxTest, PlainMessageBoxes) {
+    static const struct {
+        UINT type;
+        int answer; // scripted, or 0 for none
+        int expected;
+        std::vector<std::string> buttons;
+    } kCases[] = {
+        {MB_OK, 0, IDOK, {"OK"}},
+        {MB_OK, IDCANCEL, IDOK, {"OK"}}, // Escape closes an OK box as OK
+        {MB_OKCANCEL, IDCANCEL, IDCANCEL, {"OK", "Cancel"}},
+        {MB_YESNO, IDNO, IDNO, {"Yes", "No"}},
+        {MB_YESNO, IDCANCEL, IDYES, {"Yes", "No"}}, // no Cancel: Escape does nothing
+        {MB_YESNOCANCEL, 0, IDYES, {"Yes", "No", "Cancel"}},
+        {MB_YESNOCANCEL, IDCANCEL, IDCANCEL, {"Yes", "No", "Cancel"}},
+        {MB_OK, kStandInAnswerFail, 0, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " answer " + std::to_string(c.answer));
+        StandInClearShownMessages();
+        if (c.answer != 0)
+            StandInQueueDialogAnswer(c.answer);
+        EXPECT_EQ(MessageBoxA(nullptr, "Error opening File", "Files", c.type), c.expected);
+        if (c.buttons.empty()) {
+            EXPECT_TRUE(StandInShownMessages().empty());
+            continue;
+        }
+        ASSERT_EQ(StandInShownMessages().size(), 1u);
+        EXPECT_EQ(StandInShownMessages()[0].title, "Files");
+        EXPECT_EQ(StandInShownMessages()[0].text, "Error opening File");
+        EXPECT_EQ(StandInShownMessages()[0].buttons, c.buttons);
+    }
+}
+
+TEST_F(MessageBoxTest, PlainMessageBoxWithoutCaptionOrText) {
+    EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
+    EXPECT_EQ(StandInShownMessages()[0].title, "Error");
+    EXPECT_EQ(StandInShownMessages()[0].text, "");
+    MessageBoxA(nullptr, "caf\xE9 \x80", "t", MB_OK);
+    EXPECT_EQ(StandInShownMessages()[1].text, "caf\xE9 \x80");
+    EXPECT_EQ(StandInShownMessages()[1].textUtf8, "caf\u00E9 \u20AC");
 }

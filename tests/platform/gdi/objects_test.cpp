@@ -1,0 +1,94 @@
+// Stock objects, object lifetimes, GetObject, bitmaps and their bits.
+#include "tests/platform/gdi/canvas.h"
+#include "tests/support/fixture.h"
+
+TEST_F(VintrelTest, StockObjectsAreSharedAndNeverDeleted) {
+    HGDIOBJ black = GetStockObject(BLACK_BRUSH);
+    EXPECT_EQ(black, GetStockObject(BLACK_BRUSH));
+    EXPECT_TRUE(DeleteObject(black));
+    EXPECT_EQ(GetObjectType(black), OBJ_BRUSH);
+    LOGBRUSH lb;
+    ASSERT_EQ(GetObjectA(GetStockObject(GRAY_BRUSH), sizeof lb, &lb), int(sizeof lb));
+    EXPECT_EQ(lb.lbColor, RGB(128, 128, 128));
+    EXPECT_EQ(GetObjectType(GetStockObject(NULL_PEN)), OBJ_PEN);
+    EXPECT_EQ(GetStockObject(99), nullptr);
+}
+
+TEST_F(VintrelTest, SelectedObjectsCannotBeDeletedAndStaleHandlesFindNothing) {
+    Canvas c(2, 2);
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(1, 2, 3));
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    EXPECT_EQ(old, GetStockObject(BLACK_PEN));
+    EXPECT_FALSE(DeleteObject(pen));
+    EXPECT_EQ(SelectObject(c.dc, old), pen);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(GetObjectType(pen), 0u);
+    EXPECT_EQ(SelectObject(c.dc, pen), nullptr);
+    EXPECT_FALSE(DeleteObject(pen));
+    // A bitmap lives in one memory context at a time.
+    HDC other = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SelectObject(other, c.bitmap), nullptr);
+    DeleteDC(other);
+}
+
+TEST_F(VintrelTest, GetObjectDescribesPensFontsAndBitmaps) {
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(9, 8, 7));
+    LOGPEN lp;
+    ASSERT_EQ(GetObjectA(pen, sizeof lp, &lp), int(sizeof lp));
+    EXPECT_EQ(lp.lopnStyle, PS_DOT);
+    EXPECT_EQ(lp.lopnColor, RGB(9, 8, 7));
+    HFONT font = CreateFontA(-20, 0, 900, 900, FW_BOLD, 1, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+    LOGFONTA lf;
+    ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), int(sizeof lf));
+    EXPECT_EQ(lf.lfHeight, -20);
+    EXPECT_EQ(lf.lfEscapement, 900);
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    EXPECT_STREQ(lf.lfFaceName, "Times New Roman");
+    EXPECT_EQ(GetObjectA(font, 10, &lf), 0); // too small a buffer
+    HBITMAP bm = CreateBitmap(17, 3, 1, 1, nullptr);
+    BITMAP info;
+    ASSERT_EQ(GetObjectA(bm, sizeof info, &info), int(sizeof info));
+    EXPECT_EQ(info.bmWidth, 17);
+    EXPECT_EQ(info.bmWidthBytes, 4); // rows padded to 16 bits
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    DeleteObject(pen);
+    DeleteObject(font);
+    DeleteObject(bm);
+}
+
+TEST_F(VintrelTest, CompatibleBitmapsFollowTheSelectedBitmap) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP first = CreateCompatibleBitmap(mem, 10, 10); // the 1 x 1 start bitmap is monochrome
+    BITMAP info;
+    GetObjectA(first, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    HBITMAP colour = CreateBitmap(4, 4, 1, 32, nullptr);
+    SelectObject(mem, colour);
+    HBITMAP second = CreateCompatibleBitmap(mem, 10, 10);
+    GetObjectA(second, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    EXPECT_EQ(GetDeviceCaps(mem, BITSPIXEL), 32);
+    DeleteDC(mem);
+    for (HBITMAP b : {first, colour, second}) EXPECT_TRUE(DeleteObject(b));
+    EXPECT_EQ(CreateBitmap(0, 5, 1, 1, nullptr), nullptr);
+    EXPECT_EQ(CreateBitmap(5, 5, 1, 8, nullptr), nullptr);
+}
+
+TEST_F(VintrelTest, BitmapBitsRoundTrip) {
+    const uint8_t mono[] = {0xA5, 0xFF, 0xFF, 0x00}; // 9 x 2: bits past the ninth pixel are padding
+    HBITMAP m = CreateBitmap(9, 2, 1, 1, mono);
+    uint8_t back[4] = {};
+    EXPECT_EQ(GetBitmapBits(m, sizeof back, back), 4);
+    EXPECT_EQ(back[0], 0xA5);
+    EXPECT_EQ(back[1], 0x80); // the ninth pixel only; padding comes back 0
+    EXPECT_EQ(back[2], 0xFF);
+    EXPECT_EQ(back[3], 0x00);
+    const uint8_t colour[] = {1, 2, 3, 0, 4, 5, 6, 0};
+    HBITMAP c = CreateBitmap(2, 1, 1, 32, colour);
+    uint8_t out[8] = {};
+    EXPECT_EQ(GetBitmapBits(c, sizeof out, out), 8);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 8), std::vector<uint8_t>(colour, colour + 8));
+    EXPECT_EQ(GetBitmapBits(c, 0, nullptr), 8);
+    DeleteObject(m);
+    DeleteObject(c);
+}

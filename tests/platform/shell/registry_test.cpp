@@ -1,0 +1,157 @@
+// The registry and the profile: one text file under $XDG_CONFIG_HOME/vintrel/, volatile keys in
+// memory, and a failed write that leaves the old file whole.
+#include "platform/shell/shell.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RegistryTest : public VintrelTest {
+  protected:
+    std::string File() const { return TempDir() + "/config/vintrel/registry.ini"; }
+    std::string Contents() const {
+        std::ifstream in(File(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string Query(HKEY root, const char* key, const char* name) {
+        HKEY opened = nullptr;
+        if (RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+            return "<no key>";
+        char data[256];
+        DWORD size = sizeof data;
+        DWORD type = REG_NONE;
+        LSTATUS status = RegQueryValueExA(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+        RegCloseKey(opened);
+        if (status != ERROR_SUCCESS)
+            return "<none>";
+        EXPECT_EQ(type, REG_SZ);
+        EXPECT_EQ(size, strlen(data) + 1);
+        return data;
+    }
+};
+
+int RenameFails(const char*, const char*) {
+    errno = EIO;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(RegistryTest, VolatileKeysOfTheFileAssociationStayInMemory) {
+    // The association the program writes at every start.
+    static const struct {
+        const char* key;
+        const char* value;
+    } kKeys[] = {
+        {"Vintrel\\shell\\Open\\command", "Vintrel.EXE %1"},
+        {"Vintrel\\DefaultIcon", "Vintrel.EXE,0"},
+        {".lbl", "Vintrel"},
+    };
+    for (const auto& k : kKeys) {
+        SCOPED_TRACE(k.key);
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, k.key, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                  &key, &disposition),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+        EXPECT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(k.value), strlen(k.value) + 1),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    }
+    for (const auto& k : kKeys)
+        EXPECT_EQ(Query(HKEY_CLASSES_ROOT, k.key, ""), k.value);
+    EXPECT_EQ(Query(HKEY_CLASSES_ROOT, "VINTREL\\shell\\open\\COMMAND", nullptr), "Vintrel.EXE %1"); // case ignored
+    EXPECT_FALSE(fs::exists(File()));
+
+    // A key below a volatile key cannot be kept.
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Vintrel\\Kept", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              1021);
+    // Volatile keys last until the "system" restarts: the stand-in's reset.
+    ResetPlatformShell();
+    EXPECT_EQ(Query(HKEY_CLASSES_ROOT, ".lbl", ""), "<none>");
+}
+
+TEST_F(RegistryTest, KeptKeysAndTheProfileLiveInTheFile) {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Corvane\\Vintrel", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    const char* tricky = "50%=half\nnext";
+    EXPECT_EQ(RegSetValueExA(key, "Note", 0, REG_SZ, reinterpret_cast<const BYTE*>(tricky), strlen(tricky) + 1),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "Count", 0, 4 /* REG_DWORD */, reinterpret_cast<const BYTE*>("\1\0\0\0"), 4),
+              ERROR_INVALID_PARAMETER);
+    // Size queries: null data gives the size; a small buffer gives ERROR_MORE_DATA and the size.
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "Note", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, strlen(tricky) + 1);
+    char small[4];
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExA(key, "Note", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, strlen(tricky) + 1);
+    RegCloseKey(key);
+
+    EXPECT_TRUE(WriteProfileStringA("extensions", "lbl", "Vintrel.exe ^.lbl"));
+    ResetPlatformShell(); // a new run reads the file
+    EXPECT_EQ(Query(HKEY_CURRENT_USER, "Software\\Corvane\\Vintrel", "Note"), tricky);
+    char value[41];
+    EXPECT_EQ(GetProfileStringA("Extensions", "LBL", "", value, sizeof value), 17u);
+    EXPECT_STREQ(value, "Vintrel.exe ^.lbl");
+    EXPECT_EQ(GetProfileStringA("extensions", "xyz", "none", value, sizeof value), 4u);
+    EXPECT_STREQ(value, "none");
+    EXPECT_EQ(GetProfileStringA("extensions", "lbl", "", value, 8), 7u); // cut to the buffer
+    EXPECT_STREQ(value, "Vintrel");
+
+    std::string text = Contents();
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Corvane\\Vintrel]\nNote=50%25=half%0Anext\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[profile:extensions]\nlbl=Vintrel.exe ^.lbl\n"), std::string::npos) << text;
+
+    // A null value deletes the key, a null key the section.
+    EXPECT_TRUE(WriteProfileStringA("extensions", "lbl", nullptr));
+    EXPECT_EQ(GetProfileStringA("extensions", "lbl", "gone", value, sizeof value), 4u);
+    EXPECT_TRUE(WriteProfileStringA("extensions", nullptr, nullptr));
+    EXPECT_EQ(Contents().find("profile:extensions"), std::string::npos);
+}
+
+TEST_F(RegistryTest, FailedWriteLeavesTheOldFile) {
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", "PDF file,vintrel,FILE:"));
+    std::string before = Contents();
+    gShellHooks.fileRename = RenameFails;
+    EXPECT_FALSE(WriteProfileStringA("windows", "device", "Other"));
+    EXPECT_EQ(Contents(), before);
+    EXPECT_FALSE(fs::exists(File() + ".new"));
+    char value[64];
+    GetProfileStringA("windows", "device", "", value, sizeof value);
+    EXPECT_STREQ(value, "PDF file,vintrel,FILE:");
+}
+
+TEST_F(RegistryTest, UnreadableFileIsNeverOverwritten) {
+    fs::create_directories(File()); // a folder where the file belongs: it cannot be read
+    EXPECT_FALSE(WriteProfileStringA("windows", "device", "x"));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(fs::is_directory(File()));
+    char value[8];
+    EXPECT_EQ(GetProfileStringA("windows", "device", "d", value, sizeof value), 1u);
+    EXPECT_EQ(RegSetValueExA(reinterpret_cast<HKEY>(uintptr_t(0x7777)), "x", 0, REG_SZ, nullptr, 0),
+              ERROR_INVALID_HANDLE);
+}
