@@ -1,0 +1,16 @@
+// Code 128 symbol bytes and writers shared with Codablock F. While a Code 128 based symbol is
+// made, each byte of gCodeData stands for one symbol value (byte - 32; 9, 10, 13 for the
+// set-A values 73, 74, 77; 139-141 for 101-99).
+#pragma once
+
+// The symbol value (0-106) a working-text byte stands for, or -1 when it has none.
+int Code128Value(int byte);
+
+// Writes the pattern of the byte of gCodeData at pos; a byte without a value writes nothing.
+void AppendCode128Symbol(int pos);
+
+// Appends the modulo-103 check byte of gCodeData (start byte at position 0) to gCodeData.
+void AppendCode128Check();
+
+// Writes the stop pattern (13 modules, the final bar included).
+void AppendCode128Stop();

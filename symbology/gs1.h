@@ -1,0 +1,7 @@
+// GS1 element strings and backslash escapes shared by GS1-128, GS1 DataBar and the
+// two-dimensional GS1 symbols (InsertGs1Separators and ExpandEscapes are in encoders.h).
+#pragma once
+
+// The GS1 modulo-10 check digit ('0' to '9') of the n - 1 digits at digits[0 .. n - 2]
+// (digits[n - 1] is where the check digit belongs). Non-digits count as 0.
+char Gs1CheckDigit(const char* digits, int n);
