@@ -10,6 +10,7 @@
 #include "symbology/rows.h"
 #include "symbology/settings.h"
 
+#include <cstdint>
 #include <cstring>
 
 // RM4SCC characters (Royal Mail 4-state customer code) in matrix order: row r, column c at 6r + c.
@@ -40,12 +41,21 @@ void AppendFourStateBars(const char* states, int row) {
     }
 }
 
-// Index 0-35 of a character in the RM4SCC matrix; "-" is drawn as "X"; -1 for others.
+// Index 0-35 of every byte in the RM4SCC matrix; "-" is drawn as "X"; -1 for the others.
+struct RoyalMailIndexTable {
+    int8_t index[256];
+    constexpr RoyalMailIndexTable() : index() {
+        for (int b = 0; b < 256; b++)
+            index[b] = -1;
+        for (int i = 0; i < 36; i++)
+            index[uint8_t(kRoyalMailCharacters[i])] = int8_t(i);
+        index[uint8_t('-')] = index[uint8_t('X')];
+    }
+};
+static constexpr RoyalMailIndexTable kRoyalMailIndex;
+
 static int RoyalMailIndex(char c) {
-    if (c == '-') c = 'X';
-    if (c == 0) return -1;
-    const char* p = std::strchr(kRoyalMailCharacters, c);
-    return p ? int(p - kRoyalMailCharacters) : -1;
+    return kRoyalMailIndex.index[uint8_t(c)];
 }
 
 void AppendRoyalMailChar(int pos, int row) {
