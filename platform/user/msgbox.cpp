@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/text/text.h"
+
 static std::deque<std::string> gAnswerQueue;
 static std::vector<std::string> gAnswerFileLines;
 static size_t gAnswerFileNext = 0;
@@ -15,74 +17,6 @@ static std::vector<UINT> gBeeps;
 static bool gComInitialized = false;
 static DWORD gComInitFlags = 0;
 static bool gComInitFails = false;
-
-// ---- Text conversions for the records ----------------------------------------------------------
-
-// Windows-1252 bytes 0x80 to 0x9F as Unicode (the five unassigned bytes map to themselves, as
-// the platform's conversion does).
-static const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, // 0x80
-    0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, // 0x85
-    0x0160, 0x2039, 0x0152, 0x008D, 0x017D, // 0x8A
-    0x008F, 0x0090, 0x2018, 0x2019, 0x201C, // 0x8F
-    0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, // 0x94
-    0x2122, 0x0161, 0x203A, 0x0153, 0x009D, // 0x99
-    0x017E, 0x0178,                         // 0x9E
-};
-
-static char Cp1252FromUnit(char16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
-        return char(unit);
-    for (int i = 0; i < 32; i++) {
-        if (kCp1252High[i] == unit)
-            return char(0x80 + i);
-    }
-    return '?';
-}
-
-static std::string Cp1252FromWide(PCWSTR text) {
-    std::string out;
-    for (; text && *text; text++) {
-        // A surrogate pair is one character that Windows-1252 cannot hold.
-        if (*text >= 0xD800 && *text <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF)
-            text++;
-        out += Cp1252FromUnit(*text);
-    }
-    return out;
-}
-
-static void AppendUtf8(std::string* out, uint32_t c) {
-    if (c < 0x80) {
-        *out += char(c);
-    } else if (c < 0x800) {
-        *out += char(0xC0 | (c >> 6));
-        *out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out += char(0xE0 | (c >> 12));
-        *out += char(0x80 | ((c >> 6) & 0x3F));
-        *out += char(0x80 | (c & 0x3F));
-    } else {
-        *out += char(0xF0 | (c >> 18));
-        *out += char(0x80 | ((c >> 12) & 0x3F));
-        *out += char(0x80 | ((c >> 6) & 0x3F));
-        *out += char(0x80 | (c & 0x3F));
-    }
-}
-
-static std::string Utf8FromWide(PCWSTR text) {
-    std::string out;
-    for (; text && *text; text++) {
-        uint32_t c = *text;
-        if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
-            text++;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD; // a lone surrogate
-        }
-        AppendUtf8(&out, c);
-    }
-    return out;
-}
 
 // ---- Scripted answers ------------------------------------------------------------------------
 
@@ -108,6 +42,10 @@ static void ReadAnswerFile() {
 
 void StandInQueueDialogAnswer(int answer) {
     gAnswerQueue.push_back(answer == kStandInAnswerFail ? std::string("fail") : std::to_string(answer));
+}
+
+void StandInQueueAnswer(const char* answer) {
+    gAnswerQueue.push_back(answer ? answer : "");
 }
 
 size_t StandInPendingDialogAnswers() {
@@ -154,47 +92,83 @@ void StandInSetComInitFails(bool fails) {
     gComInitFails = fails;
 }
 
-// ---- Task dialog -----------------------------------------------------------------------------
+// ---- Dialogs -----------------------------------------------------------------------------------
 
-// The common buttons in the order the dialog shows them, with their ids.
-static const struct {
-    int32_t flag;
+namespace {
+
+struct DialogButton {
     int id;
-} kCommonButtons[] = {
-    {TDCBF_OK_BUTTON, IDOK},         {TDCBF_YES_BUTTON, IDYES},     {TDCBF_NO_BUTTON, IDNO},
-    {TDCBF_CANCEL_BUTTON, IDCANCEL}, {TDCBF_RETRY_BUTTON, IDRETRY}, {TDCBF_CLOSE_BUTTON, IDCLOSE},
+    std::u16string text;
 };
 
-static bool HasButton(const TASKDIALOGCONFIG* config, int id) {
-    for (UINT i = 0; i < config->cButtons; i++) {
-        if (config->pButtons[i].nButtonID == id)
-            return true;
-    }
-    for (const auto& common : kCommonButtons) {
-        if ((config->dwCommonButtons & common.flag) && common.id == id)
+// What a headless dialog needs: its texts, its buttons, the button Enter presses and the
+// result of Escape (0 when Escape does nothing).
+struct DialogSpec {
+    std::u16string title;
+    std::u16string text;
+    std::vector<DialogButton> buttons;
+    int defaultId;
+    int escapeId;
+};
+
+} // namespace
+
+static bool HasButton(const DialogSpec& spec, int id) {
+    for (const DialogButton& button : spec.buttons) {
+        if (button.id == id)
             return true;
     }
     return false;
 }
 
-// The button that Enter would press: nDefaultButton when it names a button, else the first
-// custom button, else the first common button, else OK (a dialog without buttons shows OK).
-static int DefaultButton(const TASKDIALOGCONFIG* config) {
-    if (config->nDefaultButton != 0 && HasButton(config, config->nDefaultButton))
-        return config->nDefaultButton;
-    if (config->cButtons > 0)
-        return config->pButtons[0].nButtonID;
-    for (const auto& common : kCommonButtons) {
-        if (config->dwCommonButtons & common.flag)
-            return common.id;
+// Takes the scripted answer (or the default button), records the dialog and returns true with
+// the chosen id; false when the script makes the dialog fail to show (nothing is recorded).
+static bool RunDialog(const DialogSpec& spec, int* chosen) {
+    int answer = spec.defaultId;
+    std::string script;
+    if (StandInTakeAnswer(&script)) {
+        if (script == "fail")
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        long id = strtol(script.c_str(), &end, 10);
+        if (script == "cancel")
+            id = IDCANCEL;
+        else if (script == "default" || end == script.c_str() || *end != 0 || errno != 0)
+            id = answer;
+        if (id == IDCANCEL && spec.escapeId != 0)
+            answer = spec.escapeId;
+        else if (HasButton(spec, int(id)))
+            answer = int(id);
     }
-    return IDOK;
+
+    StandInShownMessage shown;
+    shown.title = Utf16ToCp1252(spec.title);
+    shown.titleUtf8 = Utf16ToUtf8(spec.title);
+    shown.text = Utf16ToCp1252(spec.text);
+    shown.textUtf8 = Utf16ToUtf8(spec.text);
+    for (const DialogButton& button : spec.buttons)
+        shown.buttons.push_back(Utf16ToCp1252(button.text));
+    shown.answer = answer;
+    if (gShownMessages.size() >= kStandInMaxShownMessages)
+        gShownMessages.pop_front();
+    gShownMessages.push_back(std::move(shown));
+    *chosen = answer;
+    return true;
 }
 
-static bool MayCancel(const TASKDIALOGCONFIG* config) {
-    return (config->dwFlags & TDF_ALLOW_DIALOG_CANCELLATION) || (config->dwCommonButtons & TDCBF_CANCEL_BUTTON) ||
-           config->cButtons + config->dwCommonButtons == 0;
-}
+// ---- Task dialog -----------------------------------------------------------------------------
+
+// The common buttons in the order the dialog shows them, with their ids and labels.
+static const struct {
+    int32_t flag;
+    int id;
+    const char16_t* text;
+} kCommonButtons[] = {
+    {TDCBF_OK_BUTTON, IDOK, u"OK"},           {TDCBF_YES_BUTTON, IDYES, u"Yes"},
+    {TDCBF_NO_BUTTON, IDNO, u"No"},           {TDCBF_CANCEL_BUTTON, IDCANCEL, u"Cancel"},
+    {TDCBF_RETRY_BUTTON, IDRETRY, u"Retry"}, {TDCBF_CLOSE_BUTTON, IDCLOSE, u"Close"},
+};
 
 HRESULT TaskDialogIndirect(const TASKDIALOGCONFIG* config, int* pnButton, int* pnRadioButton,
                            BOOL* pfVerificationFlagChecked) {
@@ -207,39 +181,63 @@ HRESULT TaskDialogIndirect(const TASKDIALOGCONFIG* config, int* pnButton, int* p
     if (!config || config->cbSize != sizeof(TASKDIALOGCONFIG) || (config->cButtons > 0 && !config->pButtons))
         return E_INVALIDARG;
 
-    int answer = DefaultButton(config);
-    std::string script;
-    if (StandInTakeAnswer(&script)) {
-        char* end = nullptr;
-        errno = 0;
-        long id = strtol(script.c_str(), &end, 10);
-        if (script == "fail")
-            return E_FAIL;
-        if (script == "cancel")
-            id = IDCANCEL;
-        else if (script == "default" || end == script.c_str() || *end != 0 || errno != 0)
-            id = answer;
-        if (id == IDCANCEL && MayCancel(config))
-            answer = IDCANCEL;
-        else if (HasButton(config, int(id)))
-            answer = int(id);
+    DialogSpec spec;
+    spec.title = config->pszWindowTitle ? config->pszWindowTitle : u"Vintrel";
+    spec.text = config->pszMainInstruction ? config->pszMainInstruction : u"";
+    for (UINT i = 0; i < config->cButtons; i++) {
+        PCWSTR text = config->pButtons[i].pszButtonText;
+        spec.buttons.push_back({config->pButtons[i].nButtonID, text ? text : u""});
     }
+    for (const auto& common : kCommonButtons) {
+        if (config->dwCommonButtons & common.flag)
+            spec.buttons.push_back({common.id, common.text});
+    }
+    // A dialog without buttons shows OK.
+    if (spec.buttons.empty())
+        spec.buttons.push_back({IDOK, u"OK"});
+    // Enter presses nDefaultButton when it names a button, else the first button.
+    spec.defaultId = config->nDefaultButton != 0 && HasButton(spec, config->nDefaultButton) ? config->nDefaultButton : spec.buttons[0].id;
+    bool mayCancel = (config->dwFlags & TDF_ALLOW_DIALOG_CANCELLATION) || HasButton(spec, IDCANCEL) ||
+                     (config->cButtons == 0 && config->dwCommonButtons == 0);
+    spec.escapeId = mayCancel ? IDCANCEL : 0;
 
-    StandInShownMessage shown;
-    shown.title = config->pszWindowTitle ? Cp1252FromWide(config->pszWindowTitle) : "Vintrel";
-    shown.titleUtf8 = config->pszWindowTitle ? Utf8FromWide(config->pszWindowTitle) : "Vintrel";
-    shown.text = Cp1252FromWide(config->pszMainInstruction);
-    shown.textUtf8 = Utf8FromWide(config->pszMainInstruction);
-    for (UINT i = 0; i < config->cButtons; i++)
-        shown.buttons.push_back(Cp1252FromWide(config->pButtons[i].pszButtonText));
-    shown.answer = answer;
-    if (gShownMessages.size() >= kStandInMaxShownMessages)
-        gShownMessages.pop_front();
-    gShownMessages.push_back(std::move(shown));
-
+    int answer = 0;
+    if (!RunDialog(spec, &answer))
+        return E_FAIL;
     if (pnButton)
         *pnButton = answer;
     return S_OK;
+}
+
+// ---- Message box -----------------------------------------------------------------------------
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    DialogSpec spec;
+    spec.title = Cp1252ToUtf16(caption ? caption : "Error");
+    spec.text = Cp1252ToUtf16(text ? text : "");
+    switch (type & 0xF) {
+    case MB_OKCANCEL:
+        spec.buttons = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
+        spec.escapeId = IDCANCEL;
+        break;
+    case MB_YESNOCANCEL:
+        spec.buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}};
+        spec.escapeId = IDCANCEL;
+        break;
+    case MB_YESNO:
+        spec.buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}};
+        spec.escapeId = 0; // no Cancel button: Escape does nothing
+        break;
+    default: // MB_OK; Escape closes the box as OK
+        spec.buttons = {{IDOK, u"OK"}};
+        spec.escapeId = IDOK;
+        break;
+    }
+    spec.defaultId = spec.buttons[0].id;
+    int answer = 0;
+    if (!RunDialog(spec, &answer))
+        return 0;
+    return answer;
 }
 
 const std::deque<StandInShownMessage>& StandInShownMessages() {

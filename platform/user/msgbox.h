@@ -1,5 +1,5 @@
 // The platform's message boxes, headless: the component-system start-up, the task dialog in its
-// indirect form and the message beep, under their Win32 names. A dialog takes its answer from
+// indirect form, the plain message box and the message beep, under their Win32 names. A dialog takes its answer from
 // the scripted answers (a queue that tests fill, then the file named by VINTREL_ANSWERS) or,
 // with none, its default button. Every dialog shown and every beep is recorded for the tests.
 #pragma once
@@ -10,23 +10,13 @@
 #include <string>
 #include <vector>
 
-// Basic Win32 types used by these calls (typedefs of the same types may be repeated elsewhere).
-typedef int32_t BOOL;
-typedef uint32_t UINT;
-typedef uint32_t DWORD;
-typedef int32_t HRESULT;
-typedef void* LPVOID;
-typedef char16_t WCHAR; // one UTF-16 code unit, as on the platform
-typedef const WCHAR* PCWSTR;
-struct HWND__;
-typedef HWND__* HWND;
-struct HINSTANCE__;
-typedef HINSTANCE__* HINSTANCE;
+#include "platform/wintypes.h"
 
-#ifndef TRUE
-#define TRUE 1
-#define FALSE 0
-#endif
+// Win32 types of these calls beyond the shared ones.
+typedef int32_t HRESULT;
+typedef const WCHAR* PCWSTR;
+typedef struct HINSTANCE__* HINSTANCE;
+
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 
@@ -91,6 +81,15 @@ struct TASKDIALOGCONFIG {
 HRESULT TaskDialogIndirect(const TASKDIALOGCONFIG* config, int* pnButton, int* pnRadioButton,
                            BOOL* pfVerificationFlagChecked);
 
+// ---- Message box -----------------------------------------------------------------------------
+
+enum : UINT { MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4 };
+
+// Shows (records) a message box with the buttons of `type`; `caption` null gives "Error". Returns
+// the id of the button chosen (Escape gives IDCANCEL where there is a Cancel button and IDOK in
+// an MB_OK box), or 0 when the box could not be shown.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
 // ---- Beep ------------------------------------------------------------------------------------
 
 // Plays (records) the beep of the given type; returns TRUE.
@@ -103,6 +102,9 @@ BOOL MessageBeep(UINT type);
 // An id that names no button of the dialog gives its default button.
 constexpr int kStandInAnswerFail = INT32_MIN;
 void StandInQueueDialogAnswer(int answer);
+// Queues an answer as text, as a line of the answers file gives it (a file name for a file
+// dialog, or a task dialog's "cancel", "default", "fail" or button id).
+void StandInQueueAnswer(const char* answer);
 // Answers still waiting in the queue (the VINTREL_ANSWERS file not counted).
 size_t StandInPendingDialogAnswers();
 // Takes the next scripted answer as text: from the queue, else the next line of the
@@ -115,7 +117,7 @@ bool StandInTakeAnswer(std::string* answer);
 struct StandInShownMessage {
     std::string title;
     std::string text; // the main instruction
-    std::vector<std::string> buttons; // custom button texts, in order
+    std::vector<std::string> buttons; // the button texts: custom buttons first, then common ones
     std::string titleUtf8;
     std::string textUtf8;
     int answer; // the button id chosen, or IDCANCEL
