@@ -27,18 +27,20 @@ const int16_t* GetPdf417Coefficients(int ecCount) {
 
 void ComputeGf929ErrorCorrection(const int* data, int count, const int16_t* coefficients, int ecCount,
                                  int* out) {
-    // Division by the generator polynomial, registers c(0..k-1) kept in out in reverse order
-    // (out[k-1-j] = c(j)) so that the final complement needs no reordering.
-    for (int j = 0; j < ecCount; j++)
+    // The standard's division: registers c(0..k-1); for each codeword t = (d + c(k-1)) mod 929,
+    // c(j) = c(j-1) - t x a(j), c(0) = -t x a(0). The registers are kept in out in reverse order
+    // (out[k-1-j] = c(j)), so that the final complement needs no reordering, and the negated
+    // coefficients are taken once so that each step is one multiply-add and one mod.
+    static uint32_t negated[512];
+    for (int j = 0; j < ecCount; j++) {
+        negated[j] = uint32_t((929 - coefficients[j] % 929) % 929);
         out[j] = 0;
+    }
     for (int i = 0; i < count; i++) {
-        const int t = (data[i] + out[0]) % 929;
-        for (int j = ecCount - 1; j >= 1; j--) {
-            // c(j) = c(j-1) - t * a(j)
-            const int cj1 = out[ecCount - j]; // c(j-1)
-            out[ecCount - 1 - j] = (cj1 + 929 - (t * coefficients[j]) % 929) % 929;
-        }
-        out[ecCount - 1] = (929 - (t * coefficients[0]) % 929) % 929;
+        const uint32_t t = uint32_t(data[i] + out[0]) % 929;
+        for (int j = ecCount - 1; j >= 1; j--)
+            out[ecCount - 1 - j] = int((uint32_t(out[ecCount - j]) + t * negated[j]) % 929);
+        out[ecCount - 1] = int(t * negated[0] % 929);
     }
     for (int j = 0; j < ecCount; j++)
         out[j] = (929 - out[j]) % 929;

@@ -306,7 +306,7 @@ static void QrPlaceCodewords(const uint8_t* codewords, int count) {
     }
 }
 
-static bool MaskCondition(int mask, int i, int j) {
+static inline bool MaskCondition(int mask, int i, int j) {
     switch (mask) {
     case 0: return (i + j) % 2 == 0;
     case 1: return i % 2 == 0;
@@ -320,54 +320,78 @@ static bool MaskCondition(int mask, int i, int j) {
 }
 
 // The symbol with the mask applied, into sModules (format information light).
-static void QrApplyMask(int mask) {
+template <typename Condition>
+static void QrApplyMaskWith(Condition condition) {
     for (int i = 0; i < sSize; i++) {
+        const uint8_t* in = sMatrix + i * sSize;
+        uint8_t* out = sModules + i * sSize;
         for (int j = 0; j < sSize; j++) {
-            const uint8_t m = sMatrix[i * sSize + j];
-            if (m & kFunction)
-                sModules[i * sSize + j] = (m & kFunctionDark) ? 1 : 0;
-            else
-                sModules[i * sSize + j] = uint8_t(bool(m & kDataBit) != MaskCondition(mask, i, j));
+            const uint8_t m = in[j];
+            out[j] = (m & kFunction) ? uint8_t((m & kFunctionDark) != 0)
+                                     : uint8_t(((m & kDataBit) != 0) != condition(i, j));
         }
     }
 }
 
-// Penalty of sModules (sSize x sSize). Runs: a run of six or more adds its length - 2 (five adds nothing);
-// finder-like: 1011101 with one light module (or the edge) on each side adds 40.
-static int QrCountPenalty() {
-    const int n = sSize;
+static void QrApplyMask(int mask) {
+    switch (mask) {
+    case 0: QrApplyMaskWith([](int i, int j) { return MaskCondition(0, i, j); }); break;
+    case 1: QrApplyMaskWith([](int i, int j) { return MaskCondition(1, i, j); }); break;
+    case 2: QrApplyMaskWith([](int i, int j) { return MaskCondition(2, i, j); }); break;
+    case 3: QrApplyMaskWith([](int i, int j) { return MaskCondition(3, i, j); }); break;
+    case 4: QrApplyMaskWith([](int i, int j) { return MaskCondition(4, i, j); }); break;
+    case 5: QrApplyMaskWith([](int i, int j) { return MaskCondition(5, i, j); }); break;
+    case 6: QrApplyMaskWith([](int i, int j) { return MaskCondition(6, i, j); }); break;
+    default: QrApplyMaskWith([](int i, int j) { return MaskCondition(7, i, j); }); break;
+    }
+}
+
+// Runs and finder-like patterns of one line of n modules: a run of six or more adds its length
+// - 2 (a run of five adds nothing); 1011101 with a light module or the edge on each side adds 40.
+static int QrLinePenalty(const uint8_t* m, int n) {
     int penalty = 0;
-    int light = 0;
-    for (int i = 0; i < n * n; i++)
-        light += sModules[i] == 0;
-    penalty += 10 * (std::abs(50 - 100 * light / (n * n)) / 5);
-    static const uint8_t kFinderLike[7] = {1, 0, 1, 1, 1, 0, 1};
-    for (int line = 0; line < n; line++) {
-        for (int dir = 0; dir < 2; dir++) {
-            auto at = [&](int p) { return dir == 0 ? sModules[line * n + p] : sModules[p * n + line]; };
-            int p = 0;
-            while (p <= n - 5) {
-                int len = 1;
-                while (p + len < n && at(p + len) == at(p))
-                    len++;
-                if (len >= 6) penalty += len - 2;
-                p += len;
-            }
-            for (p = 0; p <= n - 7; p++) {
-                bool match = true;
-                for (int k = 0; k < 7 && match; k++)
-                    match = at(p + k) == kFinderLike[k];
-                if (!match) continue;
-                if ((p == 0 || at(p - 1) == 0) && (p + 7 == n || at(p + 7) == 0)) penalty += 40;
-            }
+    int run = 1;
+    unsigned window = m[0];
+    for (int p = 1; p < n; p++) {
+        if (m[p] == m[p - 1]) {
+            run++;
+        } else {
+            if (run >= 6) penalty += run - 2;
+            run = 1;
+        }
+        window = ((window << 1) | m[p]) & 0x7F;
+        if (p >= 6 && window == 0x5D) { // 1011101 ending at p
+            const int start = p - 6;
+            if ((start == 0 || m[start - 1] == 0) && (p + 1 == n || m[p + 1] == 0)) penalty += 40;
         }
     }
-    for (int i = 0; i + 1 < n; i++)
-        for (int j = 0; j + 1 < n; j++) {
-            const uint8_t c = sModules[i * n + j];
-            if (sModules[i * n + j + 1] == c && sModules[(i + 1) * n + j] == c && sModules[(i + 1) * n + j + 1] == c)
-                penalty += 3;
+    if (run >= 6) penalty += run - 2;
+    return penalty;
+}
+
+// Penalty of sModules (sSize x sSize): proportion of light modules, the runs and finder-like
+// patterns of every row and column, and 3 for each 2 x 2 square of one colour.
+static int QrCountPenalty() {
+    const int n = sSize;
+    static uint8_t columns[kQrMaxSize * kQrMaxSize];
+    int penalty = 0;
+    int light = 0;
+    for (int i = 0; i < n; i++) {
+        const uint8_t* row = sModules + i * n;
+        for (int j = 0; j < n; j++) {
+            light += row[j] == 0;
+            columns[j * n + i] = row[j];
         }
+        penalty += QrLinePenalty(row, n);
+        if (i + 1 < n) {
+            const uint8_t* next = row + n;
+            for (int j = 0; j + 1 < n; j++)
+                if (row[j] == row[j + 1] && row[j] == next[j] && row[j] == next[j + 1]) penalty += 3;
+        }
+    }
+    for (int j = 0; j < n; j++)
+        penalty += QrLinePenalty(columns + j * n, n);
+    penalty += 10 * (std::abs(50 - 100 * light / (n * n)) / 5);
     return penalty;
 }
 
