@@ -414,7 +414,11 @@ int MakeBarcode() {
         if (EncodeQrCode(gCodeData, gCodeDataLength, level, version, 1, -1, v == 1)) return 1;
         break;
     }
-    case 41: EncodeDataBar(13); break;
+    case 41:
+        // MicroPDF417 data that no size holds is refused, not reported as a made symbol.
+        EncodeDataBar(13);
+        if (gDataBarError != 0) return 1;
+        break;
     case 42: {
         const int refused = v == 1 ? MakePdf417Byte() : v == 2 ? MakePdf417Truncated() : MakePdf417();
         if (refused) return 1;
@@ -439,6 +443,9 @@ int MakeBarcode() {
     default:
         break;
     }
+    // An encoder that refused the data (after its message) leaves gCodeDataError set: the
+    // caller is told, instead of being handed an empty symbol as made.
+    if (gCodeDataError == 1 && gCodeFamily < 41) return 1;
     std::memcpy(gLastEncodedData, gCodeData, sizeof gLastEncodedData);
     return 0;
 }
