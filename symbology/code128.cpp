@@ -121,10 +121,11 @@ void DeleteDataChar(int pos) {
 // Makes room after pos (pos -1 makes room at the front): the bytes after pos move one place
 // right and position pos + 1 can be written. False when the text is full.
 bool OpenDataSlot(int pos) {
-    if (gCodeDataLength >= kCodeDataSize - 1 || pos < -1 || pos >= gCodeDataLength) {
-        gTextOverflow = gTextOverflow || gCodeDataLength >= kCodeDataSize - 1;
+    if (gCodeDataLength >= kCodeDataSize - 1) {
+        gTextOverflow = true;
         return false;
     }
+    if (pos < -1 || pos >= gCodeDataLength) return false;
     std::memmove(gCodeData + pos + 2, gCodeData + pos + 1, size_t(gCodeDataLength - pos));
     gCodeDataLength++;
     return true;

@@ -51,8 +51,10 @@ const AiRow kAiRows[] = {
 // character is then a one-character fixed field of its own.
 const AiRow* FindAiRow(const char* text, int available) {
     for (const AiRow& row : kAiRows) {
-        const int n = int(std::strlen(row.prefix));
-        if (n <= available && std::memcmp(text, row.prefix, size_t(n)) == 0) return &row;
+        int n = 0;
+        while (row.prefix[n] && n < available && text[n] == row.prefix[n])
+            n++;
+        if (row.prefix[n] == 0) return &row;
     }
     return nullptr;
 }
