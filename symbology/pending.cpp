@@ -2,5 +2,3 @@
 // nothing, so MakeBarcode makes no symbol for them. Each is removed when its encoder arrives.
 #include "symbology/encoders.h"
 
-int gDataBarError;
-void EncodeDataBar(int) {}

@@ -141,10 +141,24 @@ static void AppendItfHumanRow(int n) {
 }
 
 static void AppendDataBarHumanRow() {
-    // Short data is zero-padded in front to 13 digits, as the encoder does, so that the check
-    // digit is computed over the data itself and never over stale bytes.
-    int length = gCodeDataLength < 13 ? gCodeDataLength : 13;
-    if (length < 0) length = 0;
+    if (gCodeVariant >= 5 && gCodeVariant <= 7) {
+        // Expanded, Expanded Stacked and Coupon: the element string as typed, with its AIs in
+        // brackets, up to the 2-D part; it also becomes the data text.
+        int length = 0;
+        while (length < kCodeDataSize - 1 && gHumanText[length] && gHumanText[length] != '|')
+            length++;
+        std::memmove(gCodeData, gHumanText, size_t(length));
+        gCodeData[length] = 0;
+        gCodeDataLength = length;
+        for (int i = 0; i < length; i++)
+            AppendElement(uint8_t(gCodeData[i]));
+        return;
+    }
+    // The GTIN digits before any "|", zero-padded in front to 13 digits as the encoder reads
+    // them, so that the check digit is computed over the data itself and never over stale bytes.
+    int length = 0;
+    while (length < 13 && length < gCodeDataLength && gCodeData[length] && gCodeData[length] != '|')
+        length++;
     char digits[14];
     const int pad = 13 - length;
     std::memset(digits, '0', size_t(pad));

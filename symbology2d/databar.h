@@ -1,0 +1,105 @@
+// GS1 DataBar front end and row output (EncodeDataBar, the row writer) and the linear DataBar
+// symbols of ISO/IEC 24724: DataBar (omnidirectional and truncated), Stacked, Stacked
+// Omnidirectional and Limited, each with an optional 2-D composite component.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// The symbol types of EncodeDataBar.
+enum DataBarSymbolType {
+    kDataBar14 = 1,
+    kDataBarTruncated = 2,
+    kDataBarStacked = 3,
+    kDataBarStackedOmni = 4,
+    kDataBarLimited = 5,
+    kDataBarExpanded = 6,
+    kCompositeUpcA = 7,
+    kCompositeUpcE = 8,
+    kCompositeEan13 = 9,
+    kCompositeEan8 = 10,
+    kGs1128CompositeAB = 11,
+    kGs1128CompositeC = 12,
+    kMicroPdf417 = 13,
+};
+
+constexpr int kDataBarTextSize = 2436;
+constexpr int kDataBarFileNameSize = 121;
+
+// Module codes of the stacked symbols.
+constexpr uint8_t kDarkModule = 190;
+constexpr uint8_t kLightModule = 59;
+
+// The parameters EncodeDataBar hands to every encoder.
+struct DataBarParams {
+    int symbolType;
+    int dataSource;          // 0: the data text below
+    int moduleUnit;          // modules per element unit (1)
+    int horizontalUndercut;  // added to dark and taken from light widths (0)
+    int verticalUndercut;    // empty rows before each row end (0)
+    int separatorHeight;     // separator row height (1), not written
+    int segmentsPerRow;      // Expanded Stacked
+    int bitmapOutput;        // 0
+    int linearHeight;        // 25, not written
+    FILE* outputStream;      // none
+    char dataFileName[kDataBarFileNameSize];
+    char outputFileName[kDataBarFileNameSize];
+    char dataText[kDataBarTextSize]; // copy of gCodeData; the encoders cut and edit it
+};
+
+// One row as the encoders describe it.
+struct RowPattern {
+    int elementCount;
+    int leftPad;    // modules of offset before the row, not written
+    int rightPad;   // modules of offset after the row, not written
+    int guards;     // 1: one-module guard at each end
+    int height;     // row height in modules, not written
+    int lightFirst; // 1: the row begins with a light module
+    int reversed;   // 1: the list is read from its last width to its first
+    const uint8_t* elements; // widths in modules, alternately dark and light
+};
+
+extern int gDataBarError;       // 1 after any failure of the last EncodeDataBar
+extern int gCompositeRowCount;  // 2-D rows at the top of the last Expanded symbol
+
+// Makes the symbol of the given type from gCodeData into gElementBuffer: one code per module
+// (190 dark, 59 light), 13 after each row. Sets gDataBarError on failure; afterwards puts the
+// human-readable row and the data texts in their DataBar form.
+void EncodeDataBar(int symbolType);
+
+// Fills the parameter record's fixed fields and copies gCodeData into its data text. Returns 0.
+int InitDataBarParams(DataBarParams* params);
+
+// Appends one row (and its row end). A row that would pass the end of the element buffer is
+// not written: the symbol is then refused when EncodeDataBar finishes.
+void AppendDataBarRow(const DataBarParams* params, const RowPattern* row, int lastRow);
+
+// Appends count codes 190 (dark) or 59 (light).
+void AppendDataBarModules(int count, int dark);
+
+// ---- Linear DataBar symbols ----
+void EncodeDataBar14(DataBarParams* params);
+void EncodeDataBarStacked(DataBarParams* params);
+void EncodeDataBarStackedOmni(DataBarParams* params);
+void EncodeDataBarLimited(DataBarParams* params);
+
+// The 42 widths of DataBar for a 13-digit number; returns 1.
+int ComputeDataBar14Widths(const char* number, uint8_t* widths, int composite);
+// The 42 widths of Limited; returns 1, or 0 when the value is above 1999999999999.
+int ComputeLimitedWidths(const char* number, uint8_t* widths, int composite);
+// Element widths of one element set (the standard's combinatorial procedure).
+void GetDataBarWidths(int value, int n, int elements, int maxWidth, int noNarrow, int* widths);
+// The binomial coefficient C(n, r), 0 when r < 0 or r > n.
+int64_t CountCombinations(int n, int r);
+
+// Separator rows, held in static buffers valid until the next call of the same function.
+// `available` is the number of widths the element list holds from the row's first width on
+// (widths past the row are read when a finder pattern straddles its end).
+const RowPattern* MakeCompositeSeparator(const DataBarParams* params, const RowPattern* row, int available);
+const RowPattern* MakeStackedSeparator(const DataBarParams* params, const RowPattern* list);
+const RowPattern* MakeLimitedSeparator(const DataBarParams* params, const RowPattern* row);
+
+// Writes the rows of a CC-A/CC-B component (widthsPerRow widths each, light first, no guards).
+void AppendCompositeRows(const DataBarParams* params, const uint8_t (*rows)[53], int rowCount, int widthsPerRow);
+
+void ResetDataBarGlobals();

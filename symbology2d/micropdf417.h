@@ -1,0 +1,14 @@
+// The MicroPDF417 code type (ISO/IEC 24728): the data text's bytes in byte compaction, in the
+// 4-column sizes that CC-B shares.
+#pragma once
+
+#include "symbology2d/composite.h"
+
+struct DataBarParams;
+
+// Builds the rows of text (NUL-terminated, taken byte for byte) in 4 columns. Returns the
+// number of rows, 0 when the text is longer than 148 bytes (gDataBarError 1).
+int EncodeMicroPdf417Bytes(const char* text, CcRowBuffer rows, int columns);
+
+// Symbol type 13 of EncodeDataBar: writes every row of the symbol.
+void EncodeMicroPdf417(DataBarParams* params);
