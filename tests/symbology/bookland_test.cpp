@@ -124,6 +124,7 @@ TEST_F(BooklandTest, IssnSymbolAndCaption) {
     EXPECT_EQ(gCaptionLength, 15);
     EXPECT_EQ(Caption(true), "[__^ 0317-8471"); // ISSN check character 1
     EXPECT_EQ(DecodeLinearSymbol("EAN-13").text, "9770317847032");
+    EXPECT_EQ(DecodeWithZbar(RasterizeRow(ElementRows()[0]), TempDir()), "EAN-13:9770317847032");
     ASSERT_EQ(Make(2, 0, "0317847"), 0); // seven digits: issue code 00
     EXPECT_STREQ(gCodeData, "9770317847001");
     ASSERT_EQ(Make(2, 0, "031784703", "12"), 0);

@@ -67,6 +67,7 @@ TEST_F(CodablockFTest, RowsReadAsCode128) {
         EXPECT_EQ(List(rows[r], 0, 25), std::string(kQuiet) + "," + kStartA + "," + kCodeB);
         EXPECT_EQ(List(rows[r], rows[r].size() - 18, 18), std::string(kStop) + "," + kQuiet);
     }
+    EXPECT_EQ(DecodeWithZbar(RasterizeRow(rows[1]), TempDir()), "CODE-128:" + data.substr(10, 10));
     // The last row holds the fill and K1, K2; it is a complete Code 128 line as well.
     EXPECT_TRUE(DecodeRaster(RasterizeRow(rows[4]), "Code128").ok);
     EXPECT_EQ(gElementBuffer[gElementCount - 1], kRowEnd); // every row ends with 13, no text row
@@ -101,14 +102,14 @@ TEST_F(CodablockFTest, FillAlternatesAfterTheData) {
 
 TEST_F(CodablockFTest, RefusesWhatRowsCannotCarry) {
     StandInClearShownMessages();
-    ASSERT_EQ(Make("AB\tCD"), 0);
+    EXPECT_EQ(Make("AB\tCD"), 1);
     EXPECT_EQ(gElementCount, 0);
     ASSERT_FALSE(StandInShownMessages().empty());
     EXPECT_EQ(StandInShownMessages().back().text, "Not allowed in this code type Sorry");
     EXPECT_EQ(std::string(gCodeData), "AB\tCD");
 
     const std::string tooLong(1500, 'Z');
-    ASSERT_EQ(Make(tooLong), 0);
+    EXPECT_EQ(Make(tooLong), 1);
     EXPECT_EQ(gElementCount, 0);
     EXPECT_EQ(StandInShownMessages().back().text, "Barcode too large for memory, reduce scale by half.");
     EXPECT_EQ(std::string(gCodeData), tooLong);

@@ -166,6 +166,9 @@ TEST_F(Code128Test, Gs1128DecodesAsGs1) {
         EXPECT_EQ(d.text, c.decoded);
         EXPECT_EQ(HumanText(), c.human);
     }
+    ASSERT_EQ(Make(7, 0, "(01)09501101530003(10)ABC(21)XYZ"), 0);
+    EXPECT_EQ(DecodeWithZbar(RasterizeRow(ElementRows()[0]), TempDir()),
+              "CODE-128:0109501101530003" "10ABC\x1D" "21XYZ");
 }
 
 TEST_F(Code128Test, Gs1128SymbolBytes) {
@@ -270,20 +273,20 @@ TEST_F(Code128Test, DataWithoutSymbolValuesIsRefused) {
     for (const char* data : kRefused) {
         SCOPED_TRACE(data);
         StandInClearShownMessages();
-        ASSERT_EQ(Make(5, 0, data), 0);
+        EXPECT_EQ(Make(5, 0, data), 1); // refused: the maker reports it
         EXPECT_EQ(gElementCount, 0);
         EXPECT_EQ(gCodeDataError, 1);
         EXPECT_EQ(LastAlert(), "Not allowed in this code type Sorry");
     }
     StandInClearShownMessages();
-    ASSERT_EQ(Make(13, 0, "123456789012345678A"), 0);
+    EXPECT_EQ(Make(13, 0, "123456789012345678A"), 1);
     EXPECT_EQ(gElementCount, 0);
     EXPECT_EQ(LastAlert(), "Not allowed in this code type Sorry");
 }
 
 TEST_F(Code128Test, DataTooLongForTheBufferIsRefused) {
     const std::string data(2000, 'A'); // six codes a character: more than the buffer holds
-    ASSERT_EQ(Make(5, 0, data), 0);
+    EXPECT_EQ(Make(5, 0, data), 1);
     EXPECT_EQ(gElementCount, 0);
     EXPECT_EQ(LastAlert(), "Barcode too large for memory, reduce scale by half.");
     EXPECT_EQ(std::string(gCodeData), data); // nothing of the data is lost

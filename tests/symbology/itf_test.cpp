@@ -166,7 +166,7 @@ TEST_F(ItfTest, Itf6CaptionAndRows) {
 
 TEST_F(ItfTest, NonDigitsAreRefused) {
     StandInClearShownMessages();
-    ASSERT_EQ(Make(4, 0, "15400A4128876"), 0);
+    EXPECT_EQ(Make(4, 0, "15400A4128876"), 1);
     EXPECT_EQ(gElementCount, 0);
     ASSERT_FALSE(StandInShownMessages().empty());
     EXPECT_EQ(StandInShownMessages().back().text, "Not allowed in this code type Sorry");
