@@ -177,8 +177,10 @@ TEST_F(Code128Test, Gs1128SymbolBytes) {
     gCodeVariant = 0;
     const std::string data = "(01)09501101530003(10)ABC";
     SplitCodeText(data.c_str(), int(data.size()), "", 0);
-    // The 18-digit run of the GTIN field and the batch AI goes in set C after FNC1.
+    // The 18-digit run of the AI 01, the GTIN and the batch AI 10 goes in set C after FNC1;
+    // the batch letters follow in set B (the batch field ends the data: no FNC1 after it).
     ASSERT_EQ(CountCode128SymbolCharacters(), 1 + 1 + 9 + 1 + 3);
+    EXPECT_EQ(SymbolValues(), std::vector<int>({105, 102, 1, 9, 50, 11, 1, 53, 0, 3, 10, 100, 33, 34, 35}));
     SplitCodeText(data.c_str(), int(data.size()), "", 0); // the count leaves the converted text
     ASSERT_EQ(MakeBarcode(), 0);
     // After the make, the data is the text as typed again (the human-readable text).
