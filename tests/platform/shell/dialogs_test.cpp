@@ -56,6 +56,7 @@ class FileDialogTest : public VintrelTest {
 
 TEST_F(FileDialogTest, SaveDialogAnswers) {
     fs::create_directories("Out");
+    fs::create_directories("Dir.TIF");
     const std::string here = TempDir();
     static const struct {
         const char* answer; // nullptr: nothing queued
@@ -69,7 +70,8 @@ TEST_F(FileDialogTest, SaveDialogAnswers) {
         {"cancel", "", HRESULT_FROM_WIN32(ERROR_CANCELLED)},
         {"fail", "", E_FAIL},
         {"Missing/x.TIF", "", HRESULT_FROM_WIN32(ERROR_CANCELLED)}, // the folder must exist
-        {"Out", "", HRESULT_FROM_WIN32(ERROR_CANCELLED)},           // a folder is no file name
+        {"Out", "~/Out.TIF", S_OK},                                // a name, whatever folder is near
+        {"Dir.TIF", "", HRESULT_FROM_WIN32(ERROR_CANCELLED)},       // a folder is no file name
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.answer ? c.answer : "(none)");

@@ -1,0 +1,196 @@
+// The platform's byte-stream file calls on POSIX descriptors, through the hooks table.
+#include "platform/shell/internal.h"
+#include "platform/shell/shell.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// ---- Default hooks ---------------------------------------------------------------------------
+
+static int DefaultOpen(const char* path, int flags, int mode) {
+    return ::open(path, flags, mode);
+}
+
+static ptrdiff_t DefaultRead(int file, void* data, size_t size) {
+    return ::read(file, data, size);
+}
+
+static ptrdiff_t DefaultWrite(int file, const void* data, size_t size) {
+    return ::write(file, data, size);
+}
+
+static int DefaultSync(int file) {
+    return ::fsync(file);
+}
+
+static int DefaultClose(int file) {
+    return ::close(file);
+}
+
+static int DefaultRename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
+
+static int DefaultMakeFolder(const char* path) {
+    return ::mkdir(path, 0777);
+}
+
+static FILE* DefaultStreamOpen(const char* path, const char* mode) {
+    return ::fopen(path, mode);
+}
+
+// Starts the program detached (a grandchild that the init process reaps), without a shell.
+static int DefaultSpawn(const char* const* argv) {
+    pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (fork() == 0) {
+            execvp(argv[0], const_cast<char* const*>(argv));
+            _exit(127);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return 0;
+}
+
+static const ShellHooks kDefaultShellHooks = {
+    DefaultOpen,  DefaultRead,       DefaultWrite,      DefaultSync,  DefaultClose,
+    DefaultRename, DefaultMakeFolder, DefaultStreamOpen, DefaultSpawn,
+};
+
+ShellHooks gShellHooks = kDefaultShellHooks;
+const int kShellOpenCreate = O_CREAT;
+const int kShellOpenTruncate = O_TRUNC;
+
+// Descriptors this layer opened: only these are read, written and closed by the calls below.
+static std::set<int> gOpenFiles;
+
+// ---- File calls ------------------------------------------------------------------------------
+
+static HFILE OpenNative(const std::string& native, int flags) {
+    if (native.empty())
+        return HFILE_ERROR;
+    int file;
+    do {
+        file = gShellHooks.fileOpen(native.c_str(), flags | O_CLOEXEC, 0666);
+    } while (file < 0 && errno == EINTR);
+    if (file < 0)
+        return HFILE_ERROR;
+    // The platform opens no folders as files.
+    struct stat info;
+    if (fstat(file, &info) == 0 && S_ISDIR(info.st_mode)) {
+        gShellHooks.fileClose(file);
+        return HFILE_ERROR;
+    }
+    gOpenFiles.insert(file);
+    return file;
+}
+
+HFILE _lopen(LPCSTR path, int mode) {
+    int flags = O_RDONLY;
+    if ((mode & 3) == OF_WRITE)
+        flags = O_WRONLY;
+    else if ((mode & 3) == OF_READWRITE)
+        flags = O_RDWR;
+    return OpenNative(StandInNativePath(path), flags);
+}
+
+HFILE _lcreat(LPCSTR path, int attributes) {
+    return OpenNative(StandInNativePath(path), O_RDWR | O_CREAT | O_TRUNC);
+}
+
+static bool IsOpen(HFILE file) {
+    return gOpenFiles.count(file) != 0;
+}
+
+UINT _lread(HFILE file, LPVOID buffer, UINT count) {
+    if (!IsOpen(file) || (!buffer && count > 0))
+        return UINT(HFILE_ERROR);
+    size_t done = 0;
+    // A read may bring fewer bytes than asked before the end; go on until the end or an error.
+    while (done < count) {
+        ptrdiff_t n = gShellHooks.fileRead(file, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return done > 0 ? UINT(done) : UINT(HFILE_ERROR);
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    return UINT(done);
+}
+
+// A count of 0 writes nothing (the platform would cut the file there; nothing here relies on it).
+UINT _lwrite(HFILE file, LPCCH buffer, UINT count) {
+    if (!IsOpen(file) || (!buffer && count > 0))
+        return UINT(HFILE_ERROR);
+    size_t done = 0;
+    while (done < count) {
+        ptrdiff_t n = gShellHooks.fileWrite(file, buffer + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return UINT(HFILE_ERROR);
+        done += size_t(n);
+    }
+    return UINT(done);
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+    if (!IsOpen(file))
+        return HFILE_ERROR;
+    int whence = origin == FILE_CURRENT ? SEEK_CUR : origin == FILE_END ? SEEK_END : SEEK_SET;
+    off_t position = lseek(file, offset, whence);
+    if (position < 0 || position > off_t(INT32_MAX))
+        return HFILE_ERROR;
+    return LONG(position);
+}
+
+HFILE _lclose(HFILE file) {
+    if (!IsOpen(file))
+        return HFILE_ERROR;
+    gOpenFiles.erase(file);
+    // The descriptor is gone after close whatever it reports, so it is never closed twice.
+    return gShellHooks.fileClose(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+BOOL FlushFileBuffers(HANDLE handle) {
+    HFILE file = HFILE(intptr_t(handle));
+    if (!IsOpen(file))
+        return FALSE;
+    return gShellHooks.fileSync(file) == 0 ? TRUE : FALSE;
+}
+
+FILE* StandInFopen(const char* path, const char* mode) {
+    if (!path || !mode)
+        return nullptr;
+    std::string native = StandInNativePath(path);
+    if (native.empty())
+        return nullptr;
+    return gShellHooks.streamOpen(native.c_str(), mode);
+}
+
+void ResetShellFiles() {
+    for (int file : gOpenFiles)
+        ::close(file);
+    gOpenFiles.clear();
+    gShellHooks = kDefaultShellHooks;
+}
+
+void ResetPlatformShell() {
+    ResetShellFiles();
+    ResetShellRegistry();
+    ResetShellExecute();
+    ResetShellDialogs();
+    ResetShellVersion();
+}
