@@ -11,6 +11,7 @@
 #include "toolbox/strings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
@@ -182,6 +183,8 @@ static int EncodeDataMatrixAscii() {
     }
     return n > kCodewordLimit ? -1 : n;
 }
+
+int RoundToInt(float x) { return int(std::floor(double(x) + 0.5)); }
 
 int Randomise253(int value, int position) {
     const int result = value + (149 * position) % 253 + 1;

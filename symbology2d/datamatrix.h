@@ -57,4 +57,7 @@ int GetDataMatrixCodewords(const uint8_t** codewords);
 int Randomise253(int value, int position);
 int Randomise255(int value, int position);
 
+// The largest integer not above x + 0.5 (the verifier rounds with it too).
+int RoundToInt(float x);
+
 void ResetDataMatrixGlobals();

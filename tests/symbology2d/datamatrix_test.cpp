@@ -54,6 +54,9 @@ TEST_F(DataMatrixTest, DigitPairsAndPads) {
     EXPECT_EQ(Codewords(3), (std::vector<int>{66, 129, 70}));
     EXPECT_EQ(Randomise253(129, 3), 70);
     EXPECT_EQ(Randomise255(0, 1), 150);
+    EXPECT_EQ(RoundToInt(2.5f), 3);
+    EXPECT_EQ(RoundToInt(-2.5f), -2);
+    EXPECT_EQ(RoundToInt(0.49f), 0);
     EXPECT_EQ(ReadBytes(), "A");
 }
 

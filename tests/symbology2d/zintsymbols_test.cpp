@@ -107,7 +107,7 @@ TEST_F(ZintSymbolsTest, AztecRunes) {
     ASSERT_EQ(Make(43, 2, "25"), 0);
     EXPECT_EQ(gElementCount, 36); // 11 x 11: three bands of 11 codes and a 13
     EXPECT_EQ(Width(), 11);
-    ExpectSameAsZint("-b 128", "25");
+    ExpectSameAsZint("-b 128", "25"); // zxing-cpp 1.4 reads no runes, zint's own neither
     for (const char* rune : {"0", "255", "7"}) {
         SCOPED_TRACE(rune);
         ASSERT_EQ(Make(43, 2, rune), 0);
