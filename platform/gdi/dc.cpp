@@ -326,11 +326,19 @@ int GetGraphicsMode(HDC hdc) {
     return dc ? dc->s.graphicsMode : 0;
 }
 
+// A usable transform: finite, invertible, not absurdly large or small.
+static bool SaneTransform(const Affine& m) {
+    for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
+        if (!std::isfinite(v) || std::fabs(v) > 1e9) return false;
+    double det = m.a * m.d - m.b * m.c;
+    return std::fabs(det) > 1e-12;
+}
+
 BOOL SetWorldTransform(HDC hdc, const XFORM* xform) {
     DcObj* dc = FindDc(hdc);
     if (!dc || !xform || dc->s.graphicsMode != GM_ADVANCED) return FALSE;
     Affine m = FromXform(*xform);
-    if (m.a * m.d - m.b * m.c == 0) return FALSE;
+    if (!SaneTransform(m)) return FALSE;
     dc->s.world = m;
     return TRUE;
 }
@@ -344,12 +352,15 @@ BOOL ModifyWorldTransform(HDC hdc, const XFORM* xform, DWORD mode) {
     }
     if (!xform) return FALSE;
     Affine m = FromXform(*xform);
+    Affine result;
     if (mode == MWT_LEFTMULTIPLY)
-        dc->s.world = Multiply(m, dc->s.world);
+        result = Multiply(m, dc->s.world);
     else if (mode == MWT_RIGHTMULTIPLY)
-        dc->s.world = Multiply(dc->s.world, m);
+        result = Multiply(dc->s.world, m);
     else
         return FALSE;
+    if (!SaneTransform(result)) return FALSE;
+    dc->s.world = result;
     return TRUE;
 }
 

@@ -127,6 +127,37 @@ static void StrokeChain(DcObj* dc, const Target& t, const std::vector<POINT>& lo
             *box = UnionRects(*box, PointsBox(dev, 1));
             return;
         }
+        // A segment far longer than the visible area is cut to it first (a corrupt or huge
+        // coordinate must not make millions of pixels); ordinary lines keep their exact pixels.
+        RECT vis = t.clip.Box();
+        double reach = 4.0 * (double(vis.right - vis.left) + double(vis.bottom - vis.top)) + 64;
+        for (size_t i = 0; i + 1 < dev.size(); i++) {
+            double x0 = dev[i].x, y0 = dev[i].y, x1 = dev[i + 1].x, y1 = dev[i + 1].y;
+            if (std::fabs(x1 - x0) + std::fabs(y1 - y0) <= reach) continue;
+            double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
+            double lo[2] = {double(vis.left) - 2, double(vis.top) - 2}, hi[2] = {double(vis.right) + 2, double(vis.bottom) + 2};
+            double p0[2] = {x0, y0}, d[2] = {dx, dy};
+            bool visible = true;
+            for (int k = 0; k < 2 && visible; k++) {
+                if (d[k] == 0) {
+                    visible = p0[k] >= lo[k] && p0[k] <= hi[k];
+                    continue;
+                }
+                double a = (lo[k] - p0[k]) / d[k], b = (hi[k] - p0[k]) / d[k];
+                if (a > b) std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+                visible = t0 <= t1;
+            }
+            if (!visible) {
+                dev[i + 1] = dev[i]; // nothing of it shows
+                continue;
+            }
+            dev[i] = POINT{LONG(std::lround(x0 + t0 * dx)), LONG(std::lround(y0 + t0 * dy))};
+            POINT end{LONG(std::lround(x0 + t1 * dx)), LONG(std::lround(y0 + t1 * dy))};
+            if (i + 2 < dev.size()) dev.insert(dev.begin() + long(i) + 1, end), i++;
+            else dev[i + 1] = end;
+        }
         std::vector<POINT> on, off;
         std::vector<int> dashes = DashLengths(pen.style);
         size_t dash = 0;
@@ -215,13 +246,15 @@ static BOOL DrawShape(DcObj* dc, ShapeKind kind, int l, int t, int r, int b, int
     if (!GetTarget(dc, &tg)) return FALSE;
     RECT d = RectToDevice(dc, RECT{l, t, r, b});
     if (RectEmpty(d)) return TRUE;
+    // The last logical unit is left out before the mapping, so that shapes scale exactly.
+    RECT in = RectToDevice(dc, RECT{std::min(l, r), std::min(t, b), std::max(l, r) - 1, std::max(t, b) - 1});
     double scale = DeviceTransform(dc).Scale();
     double dcw = cw * scale, dch = ch * scale;
     PenInfo pen = GetPenInfo(dc);
     BrushObj* brush = CurrentBrush(dc);
     std::vector<ShapePart> parts;
     if (brush->style != BS_NULL) {
-        double L = d.left, T = d.top, R = d.right - 1, B = d.bottom - 1;
+        double L = in.left, T = in.top, R = in.right, B = in.bottom;
         parts.push_back({[=](cairo_t* cr) {
                              AddShapePath(cr, kind, L, T, R, B, dcw, dch);
                              cairo_fill(cr);
@@ -232,10 +265,9 @@ static BOOL DrawShape(DcObj* dc, ShapeKind kind, int l, int t, int r, int b, int
     if (!pen.none) {
         if (pen.cosmetic && kind == ShapeKind::Rect && tg.raster) {
             // A one-pixel frame exactly on the edges, each pixel once.
-            std::vector<POINT> corners{{d.left, d.top}, {d.right - 1, d.top}, {d.right - 1, d.bottom - 1},
-                                       {d.left, d.bottom - 1}};
-            Region frame = CombineRegions(Region::FromRect(d),
-                                          Region::FromRect(RECT{d.left + 1, d.top + 1, d.right - 1, d.bottom - 1}),
+            RECT o{in.left, in.top, in.right + 1, in.bottom + 1};
+            Region frame = CombineRegions(Region::FromRect(o),
+                                          Region::FromRect(RECT{o.left + 1, o.top + 1, o.right - 1, o.bottom - 1}),
                                           RGN_DIFF);
             std::vector<RECT> rects = frame.rects;
             parts.push_back({[rects](cairo_t* cr) {
@@ -251,7 +283,7 @@ static BOOL DrawShape(DcObj* dc, ShapeKind kind, int l, int t, int r, int b, int
                 L = d.left + w / 2, T = d.top + w / 2, R = d.right - w / 2, B = d.bottom - w / 2;
             } else {
                 double c = (pen.cosmetic || int(std::lround(w)) % 2 == 1) ? 0.5 : 0.0;
-                L = d.left + c, T = d.top + c, R = d.right - 1 + c, B = d.bottom - 1 + c;
+                L = in.left + c, T = in.top + c, R = in.right + c, B = in.bottom + c;
                 int mg = int(std::ceil(w)) + 1;
                 box = RECT{d.left - mg, d.top - mg, d.right + mg, d.bottom + mg};
             }
@@ -299,7 +331,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     POINT from = dc->s.position;
     dc->s.position = POINT{x, y};
     if (IsRecording(dc)) {
-        RecordLineTo(dc, x, y);
+        RecordLineTo(dc, from, x, y);
         return TRUE;
     }
     Target t;

@@ -261,7 +261,7 @@ void RecordClip(DcObj* dc) {
 
 static int PenMargin(DcObj* dc) {
     PenObj* pen = CurrentPen(dc);
-    return int(std::ceil(std::max(1, pen->width) * DeviceTransform(dc).Scale())) + 1;
+    return int(std::ceil(std::max(1, pen->width) * DeviceTransform(dc).Scale() / 2)) + 1;
 }
 
 void RecordMoveTo(DcObj* dc, int x, int y) {
@@ -269,14 +269,15 @@ void RecordMoveTo(DcObj* dc, int x, int y) {
     RecordSimple(dc, EMR_MOVETOEX, {uint32_t(x), uint32_t(y)});
 }
 
-void RecordLineTo(DcObj* dc, int x, int y) {
+void RecordLineTo(DcObj* dc, POINT from, int x, int y) {
     RecordPrepareDraw(dc);
     RecordSimple(dc, EMR_LINETO, {uint32_t(x), uint32_t(y)});
-    // The start is the position before this call; both ends widened by the pen.
+    // Both ends, widened by the pen.
     int mg = PenMargin(dc);
-    int ex, ey;
+    int sx, sy, ex, ey;
+    ToDeviceInt(dc, from.x, from.y, &sx, &sy);
     ToDeviceInt(dc, x, y, &ex, &ey);
-    RecordBounds(dc, RECT{ex - mg, ey - mg, ex + mg, ey + mg});
+    RecordBounds(dc, RECT{std::min(sx, ex) - mg, std::min(sy, ey) - mg, std::max(sx, ex) + mg, std::max(sy, ey) + mg});
 }
 
 void RecordBox(DcObj* dc, uint32_t type, const RECT& box) {

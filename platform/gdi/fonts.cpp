@@ -327,6 +327,8 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
                                       SolidPaint(dc, dc->s.bkColor)}};
         PaintParts(dc, clipped, devBox, parts, R2_COPYPEN);
     }
+    double deviceEm = run.font.ppem * std::max(1.0, run.font.xScale) * m.Scale();
+    if (!std::isfinite(deviceEm) || deviceEm < 0.05 || deviceEm > 200000) return TRUE; // nothing legible to draw
     COLORREF color = NearestColor(dc, dc->s.textColor);
     cairo_t* cr = cairo_create(t.surface);
     if (t.raster)
@@ -357,7 +359,13 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
         if (run.glyphs[i] != unsigned(-1)) glyphs.push_back(cairo_glyph_t{run.glyphs[i], pen, 0});
         pen += run.dx[i];
     }
-    cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+    // Large text as outlines: the rasteriser then works only where the clip lets it.
+    if (run.font.ppem * m.Scale() > 256 || !t.raster) {
+        cairo_glyph_path(cr, glyphs.data(), int(glyphs.size()));
+        cairo_fill(cr);
+    } else {
+        cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+    }
     // Underline and strike-out as bars along the base line.
     FT_Face ft = run.font.face->ft;
     int upem = ft->units_per_EM ? ft->units_per_EM : 1000;

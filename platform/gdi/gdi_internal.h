@@ -311,7 +311,7 @@ void RecordClip(DcObj* dc);
 void RecordPrepareDraw(DcObj* dc); // writes the world transform when it changed
 void RecordBounds(DcObj* dc, const RECT& deviceBox);
 void RecordMoveTo(DcObj* dc, int x, int y);
-void RecordLineTo(DcObj* dc, int x, int y);
+void RecordLineTo(DcObj* dc, POINT from, int x, int y);
 void RecordBox(DcObj* dc, uint32_t type, const RECT& box);
 void RecordRoundRect(DcObj* dc, const RECT& box, int cw, int ch);
 void RecordArc(DcObj* dc, const RECT& box, int xs, int ys, int xe, int ye);

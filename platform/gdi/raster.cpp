@@ -259,19 +259,21 @@ static bool RopUsesSource(DWORD rop) {
     return ((code >> 2) & 0x33) != (code & 0x33);
 }
 
-// Source indexes for each destination step along one axis: [first, first + count).
+// The source indexes a destination step covers along one axis: [first, first + count), within
+// the source; a step of a shrinking blit that covers many pixels samples at most kMaxSamples.
 struct Span {
-    int first, count;
+    int first, count, step;
 };
-static std::vector<Span> StretchSpans(int destCount, int sourceStart, int sourceCount, bool flip) {
-    std::vector<Span> spans(static_cast<size_t>(destCount));
-    for (int i = 0; i < destCount; i++) {
-        int k = flip ? destCount - 1 - i : i;
-        int64_t a = int64_t(k) * sourceCount / destCount;
-        int64_t b = int64_t(k + 1) * sourceCount / destCount;
-        spans[size_t(i)] = Span{sourceStart + int(a), std::max<int>(1, int(b - a))};
-    }
-    return spans;
+static constexpr int kMaxSamples = 16;
+static Span StretchSpan(int k, int destCount, int sourceStart, int sourceCount, bool flip, int sourceSize) {
+    if (flip) k = destCount - 1 - k;
+    int64_t a = sourceStart + int64_t(k) * sourceCount / destCount;
+    int64_t b = sourceStart + int64_t(k + 1) * sourceCount / destCount;
+    if (b <= a) b = a + 1;
+    a = std::max<int64_t>(a, 0);
+    b = std::min<int64_t>(b, sourceSize);
+    int count = int(std::max<int64_t>(0, b - a));
+    return Span{int(a), count, std::max(1, count / kMaxSamples)};
 }
 
 BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePixels* src, int xs, int ys, int ws,
@@ -349,11 +351,6 @@ BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePi
     }
     RECT box = IntersectRects(RECT{dl, dt, dr, db}, t.clip.Box());
     if (RectEmpty(box)) return TRUE;
-    std::vector<Span> cols, rows;
-    if (usesSource) {
-        cols = StretchSpans(dw, sl, std::abs(ws), flipX);
-        rows = StretchSpans(dh, st, std::abs(hs), flipY);
-    }
     uint32_t text = ToPixel(dest->s.textColor), back = ToPixel(dest->s.bkColor);
     uint32_t srcBack = src ? ToPixel(src->bkColor) : 0;
     int mode = dest->s.stretchMode;
@@ -365,14 +362,13 @@ BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePi
             if (!t.clip.Contains(px, py)) continue;
             uint32_t s = 0;
             if (usesSource) {
-                const Span& c = cols[size_t(px - dl)];
-                const Span& r = rows[size_t(py - dt)];
+                Span c = StretchSpan(px - dl, dw, sl, std::abs(ws), flipX, src->width);
+                Span r = StretchSpan(py - dt, dh, st, std::abs(hs), flipY, src->height);
                 bool any = false;
                 uint64_t sum[3] = {0, 0, 0};
                 int n = 0;
-                for (int sy = r.first; sy < r.first + r.count; sy++)
-                    for (int sx = c.first; sx < c.first + c.count; sx++) {
-                        if (sx < 0 || sy < 0 || sx >= src->width || sy >= src->height) continue;
+                for (int sy = r.first; sy < r.first + r.count; sy += r.step)
+                    for (int sx = c.first; sx < c.first + c.count; sx += c.step) {
                         uint32_t v = src->pixels[size_t(sy) * src->width + sx];
                         if (!any) {
                             s = v;

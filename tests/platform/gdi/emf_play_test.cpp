@@ -1,0 +1,309 @@
+// Metafile playback: the same pixels as drawing directly, scaling, other writers' records,
+// pictures played into pictures, and malformed bytes refused without harm.
+#include "tests/platform/gdi/canvas.h"
+#include "tests/support/fixture.h"
+
+#include <cstring>
+#include <random>
+
+static const COLORREF kWhite = RGB(255, 255, 255);
+
+// A drawing that uses every kind of call the recorder writes.
+static void DrawScene(HDC dc) {
+    HDC src = CreateCompatibleDC(nullptr);
+    const uint8_t bits[] = {0x5A, 0x00, 0xA5, 0x00, 0x0F, 0x00, 0xF0, 0x00};
+    HBITMAP mono = CreateBitmap(8, 4, 1, 1, bits);
+    HGDIOBJ oldBitmap = SelectObject(src, mono);
+    HPEN frame = CreatePen(PS_INSIDEFRAME, 3, RGB(200, 0, 0));
+    LOGBRUSH lb{BS_SOLID, RGB(0, 90, 0), 0};
+    HPEN flat = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 5, &lb, 0, nullptr);
+    HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    HBRUSH yellow = CreateSolidBrush(RGB(250, 220, 0));
+    HBRUSH pattern = CreatePatternBrush(mono);
+    HFONT font = CreateFontA(-18, 0, 0, 0, FW_BOLD, 0, 1, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HFONT turned = CreateFontA(-14, 0, 900, 900, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+
+    HGDIOBJ oldPen = SelectObject(dc, frame);
+    HGDIOBJ oldBrush = SelectObject(dc, yellow);
+    Rectangle(dc, 4, 4, 120, 60);
+    SelectObject(dc, flat);
+    MoveToEx(dc, 10, 70, nullptr);
+    LineTo(dc, 110, 70);
+    SelectObject(dc, dotted);
+    SetBkMode(dc, TRANSPARENT);
+    POINT zig[] = {{130, 10}, {190, 30}, {140, 50}, {195, 80}};
+    Polyline(dc, zig, 4);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, pattern);
+    SetTextColor(dc, RGB(0, 0, 160));
+    SetBkColor(dc, RGB(230, 230, 255));
+    Ellipse(dc, 125, 55, 175, 95);
+    RoundRect(dc, 178, 60, 198, 95, 8, 8);
+    SelectObject(dc, yellow);
+    POINT tri[] = {{60, 80}, {100, 95}, {20, 95}};
+    Polygon(dc, tri, 3);
+    RECT bar{30, 10, 34, 50};
+    FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT inv{40, 8, 50, 20};
+    InvertRect(dc, &inv);
+    SetPixel(dc, 2, 97, RGB(9, 99, 199));
+    StretchBlt(dc, 60, 30, 32, 12, src, 0, 0, 8, 4, SRCAND);
+    SelectObject(dc, font);
+    SetTextColor(dc, RGB(20, 20, 20));
+    SetTextAlign(dc, TA_BASELINE);
+    TextOutA(dc, 40, 52, "Label 123", 9);
+    SelectObject(dc, turned);
+    TextOutA(dc, 197, 96, "Up", 2);
+    SaveDC(dc);
+    IntersectClipRect(dc, 150, 0, 170, 20);
+    SetROP2(dc, R2_NOTXORPEN);
+    SelectObject(dc, frame);
+    Rectangle(dc, 140, 2, 180, 30);
+    RestoreDC(dc, -1);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    for (HGDIOBJ o : std::initializer_list<HGDIOBJ>{frame, flat, dotted, yellow, pattern, font, turned})
+        DeleteObject(o);
+    SelectObject(src, oldBitmap);
+    DeleteDC(src);
+    DeleteObject(mono);
+}
+
+// Records the scene with a frame of the picture's pixels, as the pictures of the program are made.
+static HENHMETAFILE RecordScene(int width, int height) {
+    HDC screen = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+    double ppiX = GetDeviceCaps(screen, HORZRES) * 25.4 / GetDeviceCaps(screen, HORZSIZE);
+    double ppiY = GetDeviceCaps(screen, VERTRES) * 25.4 / GetDeviceCaps(screen, VERTSIZE);
+    RECT frame{0, 0, LONG(width * 2540 / ppiX), LONG(height * 2540 / ppiY)};
+    HDC dc = CreateEnhMetaFileA(screen, nullptr, &frame, "Vintrel\0Scene\0\0");
+    DrawScene(dc);
+    DeleteDC(screen);
+    return CloseEnhMetaFile(dc);
+}
+
+TEST_F(VintrelTest, APlayedMetafileGivesTheSamePixelsAsDrawingDirectly) {
+    Canvas direct(200, 100);
+    DrawScene(direct.dc);
+    HENHMETAFILE recorded = RecordScene(200, 100);
+    ASSERT_NE(recorded, nullptr);
+    // Stored as bytes and loaded back.
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(recorded, 0, nullptr));
+    GetEnhMetaFileBits(recorded, UINT(bytes.size()), bytes.data());
+    DeleteEnhMetaFile(recorded);
+    HENHMETAFILE loaded = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    ASSERT_NE(loaded, nullptr);
+    Canvas played(200, 100);
+    RECT rect{0, 0, 200, 100};
+    ASSERT_TRUE(PlayEnhMetaFile(played.dc, loaded, &rect));
+    std::vector<COLORREF> a = direct.Snap(), b = played.Snap();
+    int differ = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i]) {
+            if (differ < 5) ADD_FAILURE() << "pixel " << i % 200 << "," << i / 200 << ": " << a[i] << " vs " << b[i];
+            differ++;
+        }
+    EXPECT_EQ(differ, 0);
+    // Playing leaves the context as it was.
+    EXPECT_EQ(GetCurrentObject(played.dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(GetROP2(played.dc), R2_COPYPEN);
+    DeleteEnhMetaFile(loaded);
+}
+
+TEST_F(VintrelTest, PlayingStretchesTheFrameOntoTheRectangle) {
+    RECT frame{0, 0, 2540, 2540}; // 96 x 96 pixels
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    RECT box{10, 10, 20, 20};
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    HENHMETAFILE m = CloseEnhMetaFile(dc);
+    Canvas c(300, 300);
+    RECT twice{50, 0, 242, 192};
+    PlayEnhMetaFile(c.dc, m, &twice);
+    EXPECT_TRUE(SameRect(c.InkBox(kWhite), RECT{70, 20, 90, 40}));
+    // Into a context with its own origin, and clipped by the context's clip.
+    c.Fill(kWhite);
+    SetViewportOrgEx(c.dc, 100, 100, nullptr);
+    IntersectClipRect(c.dc, 0, 0, 15, 15);
+    RECT same{0, 0, 96, 96};
+    PlayEnhMetaFile(c.dc, m, &same);
+    EXPECT_TRUE(SameRect(c.InkBox(kWhite), RECT{110, 110, 115, 115}));
+    DeleteEnhMetaFile(m);
+}
+
+TEST_F(VintrelTest, PicturesPlayedIntoPicturesKeepTheirPlace) {
+    RECT frame{0, 0, 2540, 2540};
+    HDC inner = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    RECT box{0, 0, 48, 48};
+    FillRect(inner, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    HENHMETAFILE small = CloseEnhMetaFile(inner);
+    HDC outer = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    RECT where{20, 30, 44, 54}; // a quarter size
+    PlayEnhMetaFile(outer, small, &where);
+    MoveToEx(outer, 0, 95, nullptr);
+    LineTo(outer, 10, 95); // drawn after the inner picture: untransformed again
+    HENHMETAFILE big = CloseEnhMetaFile(outer);
+    Canvas c(96, 96);
+    RECT all{0, 0, 96, 96};
+    PlayEnhMetaFile(c.dc, big, &all);
+    EXPECT_EQ(c.Count(RGB(0, 0, 0), RECT{20, 30, 32, 42}), 144);
+    EXPECT_EQ(c.Count(RGB(0, 0, 0), RECT{0, 0, 96, 90}), 144);
+    EXPECT_EQ(c.Count(RGB(0, 0, 0), RECT{0, 95, 96, 96}), 10);
+    DeleteEnhMetaFile(small);
+    DeleteEnhMetaFile(big);
+}
+
+// ----- metafiles of other writers, built record by record -----------------------------------------
+
+struct EmfBuilder {
+    std::vector<uint8_t> b;
+    uint32_t records = 0;
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; i++) b.push_back(uint8_t(v >> (8 * i)));
+    }
+    void U16(uint32_t v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    }
+    size_t Begin(uint32_t type) {
+        size_t at = b.size();
+        U32(type);
+        U32(0);
+        records++;
+        return at;
+    }
+    void End(size_t at) {
+        while (b.size() % 4) b.push_back(0);
+        uint32_t size = uint32_t(b.size() - at);
+        std::memcpy(&b[at + 4], &size, 4);
+    }
+    void Record(uint32_t type, std::initializer_list<uint32_t> values) {
+        size_t at = Begin(type);
+        for (uint32_t v : values) U32(v);
+        End(at);
+    }
+    // An 88-byte header (the oldest form): bounds, frame 100 x 100 pixels of a 96-dpi device.
+    void Header() {
+        size_t at = Begin(1);
+        for (uint32_t v : {0u, 0u, 99u, 99u, 0u, 0u, 2646u, 2646u}) U32(v);
+        U32(0x464D4520);
+        U32(0x10000);
+        U32(0); // bytes, patched
+        U32(0); // records, patched
+        U16(8);
+        U16(0);
+        for (uint32_t v : {0u, 0u, 0u, 1920u, 1080u, 508u, 286u}) U32(v);
+        End(at);
+    }
+    std::vector<uint8_t> Finish() {
+        Record(14, {0, 16, 20});
+        uint32_t size = uint32_t(b.size());
+        std::memcpy(&b[48], &size, 4);
+        std::memcpy(&b[52], &records, 4);
+        return b;
+    }
+};
+
+TEST_F(VintrelTest, RecordsOfOtherWritersArePlayedAndUnknownOnesSkipped) {
+    EmfBuilder e;
+    e.Header();
+    // Logical units of a tenth of a pixel.
+    e.Record(17, {MM_ANISOTROPIC});
+    e.Record(9, {1000, 1000});  // window extent
+    e.Record(11, {100, 100});   // viewport extent
+    e.Record(70, {4, 0x41424344});             // a comment
+    e.Record(250, {1, 2, 3});                  // a record kind nobody knows
+    e.Record(39, {1, BS_SOLID, RGB(255, 0, 0), 0}); // a red brush at index 1
+    e.Record(37, {1});
+    e.Record(37, {0x80000000u | NULL_PEN});
+    // Two squares in one 16-bit poly-polygon: (0,0)-(200,200) and (300,0)-(500,200), i.e. pixels 0-20, 30-50.
+    size_t at = e.Begin(91);
+    for (uint32_t v : {0u, 0u, 50u, 20u, 2u, 8u, 4u, 4u}) e.U32(v);
+    for (int p : {0, 0, 200, 0, 200, 200, 0, 200, 300, 0, 500, 0, 500, 200, 300, 200}) e.U16(uint32_t(p) & 0xFFFF);
+    e.End(at);
+    // A path with a Bezier curve, filled: a blob inside (100,500)-(500,900).
+    e.Record(59, {});
+    e.Record(27, {100, 500});
+    at = e.Begin(88); // POLYBEZIERTO16
+    for (uint32_t v : {0u, 0u, 0u, 0u, 6u}) e.U32(v);
+    for (int p : {100, 900, 500, 900, 500, 500, 500, 500, 500, 500, 100, 500}) e.U16(uint32_t(p));
+    e.End(at);
+    e.Record(60, {});
+    e.Record(62, {0, 0, 0, 0});
+    std::vector<uint8_t> bytes = e.Finish();
+    HENHMETAFILE m = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    ASSERT_NE(m, nullptr);
+    Canvas c(100, 100);
+    RECT rect{0, 0, 100, 100};
+    EXPECT_TRUE(PlayEnhMetaFile(c.dc, m, &rect));
+    const COLORREF red = RGB(255, 0, 0);
+    EXPECT_EQ(c.Count(red, RECT{0, 0, 20, 20}), 400);
+    EXPECT_EQ(c.Count(red, RECT{30, 0, 50, 20}), 400);
+    EXPECT_EQ(c.Count(red, RECT{20, 0, 30, 20}), 0);
+    EXPECT_EQ(c.At(40, 75), red); // inside the curve
+    EXPECT_EQ(c.At(15, 85), kWhite);
+    RECT blob = c.InkBox(kWhite);
+    EXPECT_LE(blob.bottom, 91);
+    DeleteEnhMetaFile(m);
+}
+
+TEST_F(VintrelTest, MalformedMetafileBytesAreRefused) {
+    EmfBuilder e;
+    e.Header();
+    e.Record(43, {1, 1, 10, 10});
+    std::vector<uint8_t> good = e.Finish();
+    ASSERT_NE(SetEnhMetaFileBits(UINT(good.size()), good.data()), nullptr);
+    struct Bad {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    static const Bad kBad[] = {
+        {"signature", 40, 0x12345678},  {"header size beyond the bytes", 4, 4000},
+        {"byte count beyond the bytes", 48, 9999}, {"record size 0", 88 + 4, 0},
+        {"record size not a multiple of 4", 88 + 4, 26}, {"record beyond the end", 88 + 4, 400},
+        {"first record not a header", 0, 43},
+    };
+    for (const Bad& b : kBad) {
+        SCOPED_TRACE(b.what);
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(&bytes[b.at], &b.value, 4);
+        EXPECT_EQ(SetEnhMetaFileBits(UINT(bytes.size()), bytes.data()), nullptr);
+    }
+    EXPECT_EQ(SetEnhMetaFileBits(40, good.data()), nullptr);                 // too short
+    EXPECT_EQ(SetEnhMetaFileBits(UINT(good.size() - 20), good.data()), nullptr); // no end record
+    EXPECT_EQ(SetEnhMetaFileBits(0, nullptr), nullptr);
+}
+
+TEST_F(VintrelTest, CorruptedRecordsNeverHurtThePlayer) {
+    HENHMETAFILE m = RecordScene(200, 100);
+    std::vector<BYTE> good(GetEnhMetaFileBits(m, 0, nullptr));
+    GetEnhMetaFileBits(m, UINT(good.size()), good.data());
+    DeleteEnhMetaFile(m);
+    uint32_t headerSize;
+    std::memcpy(&headerSize, &good[4], 4);
+    std::mt19937 rng(12345);
+    Canvas c(64, 32);
+    RECT rect{0, 0, 64, 32};
+    int played = 0;
+    for (int round = 0; round < 300; round++) {
+        std::vector<BYTE> bytes = good;
+        int changes = 1 + int(rng() % 4);
+        for (int k = 0; k < changes; k++) {
+            size_t at = headerSize + rng() % (bytes.size() - headerSize);
+            switch (rng() % 3) {
+            case 0: bytes[at] = BYTE(rng()); break;
+            case 1: bytes[at] = 0xFF; break;
+            default: bytes[at] ^= 0x80; break;
+            }
+        }
+        HENHMETAFILE bad = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+        if (!bad) continue;
+        PlayEnhMetaFile(c.dc, bad, &rect);
+        DeleteEnhMetaFile(bad);
+        played++;
+    }
+    EXPECT_GT(played, 100); // most corruptions keep the chain and reach the player
+    // The context is still usable and as it was.
+    EXPECT_EQ(GetCurrentObject(c.dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+    EXPECT_TRUE(Rectangle(c.dc, 0, 0, 5, 5));
+}

@@ -1,0 +1,191 @@
+// Metafile recording: the header and record chain of the bytes, the object table, files, and
+// another EMF reader (libemf2svg) opening what is written.
+#include "tests/platform/gdi/canvas.h"
+#include "tests/support/fixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#ifdef VINTREL_HAVE_EMF2SVG
+#include <emf2svg.h>
+
+// libemf2svg keeps a few bytes of its own for good; that is not ours to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libemf2svg\n"; }
+#endif
+
+static uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+static std::vector<uint8_t> Bytes(HENHMETAFILE m) {
+    std::vector<uint8_t> b(GetEnhMetaFileBits(m, 0, nullptr));
+    GetEnhMetaFileBits(m, UINT(b.size()), b.data());
+    return b;
+}
+
+// Record type -> how many records of that type.
+static std::map<uint32_t, int> RecordCounts(const std::vector<uint8_t>& b) {
+    std::map<uint32_t, int> counts;
+    for (size_t at = 0; at + 8 <= b.size(); at += U32(b, at + 4)) {
+        counts[U32(b, at)]++;
+        if (U32(b, at + 4) == 0) break;
+    }
+    return counts;
+}
+
+// A small label: a framed box, a filled bar, an ellipse and a line of text.
+static HENHMETAFILE RecordLabel(const char* file = nullptr) {
+    RECT frame{0, 0, 2540, 1270}; // 96 x 48 pixels of the 96-dpi reference
+    HDC dc = CreateEnhMetaFileA(nullptr, file, &frame, "Vintrel\0Picture\0\0");
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 2, RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    SelectObject(dc, pen);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, 2, 2, 94, 46);
+    RECT bar{10, 10, 14, 40};
+    FillRect(dc, &bar, blue);
+    SelectObject(dc, blue);
+    Ellipse(dc, 60, 10, 80, 30);
+    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 20, 20, "Vintrel", 7);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(pen);
+    DeleteObject(blue);
+    DeleteObject(font);
+    return CloseEnhMetaFile(dc);
+}
+
+TEST_F(VintrelTest, MetafileBytesBeginWithAValidHeader) {
+    HENHMETAFILE m = RecordLabel();
+    ASSERT_NE(m, nullptr);
+    std::vector<uint8_t> b = Bytes(m);
+    ASSERT_GE(b.size(), 108u);
+    EXPECT_EQ(U32(b, 0), 1u);                 // EMR_HEADER
+    EXPECT_EQ(U32(b, 40), 0x464D4520u);       // " EMF"
+    EXPECT_EQ(U32(b, 44), 0x00010000u);       // version
+    EXPECT_EQ(U32(b, 48), b.size());          // nBytes
+    uint32_t headerSize = U32(b, 4);
+    EXPECT_EQ(headerSize % 4, 0u);
+    EXPECT_GE(headerSize, 108u);
+    // Frame as asked; bounds: the drawing, inclusive.
+    EXPECT_EQ(U32(b, 24), 0u);
+    EXPECT_EQ(U32(b, 32), 2540u);
+    EXPECT_EQ(U32(b, 36), 1270u);
+    EXPECT_EQ(int32_t(U32(b, 8)), 2);
+    EXPECT_EQ(int32_t(U32(b, 16)), 93);
+    EXPECT_EQ(int32_t(U32(b, 20)), 45);
+    // Reference device: the 96-dpi screen.
+    EXPECT_EQ(U32(b, 72), 1920u);
+    EXPECT_EQ(U32(b, 80), 508u);
+    // Description: UTF-16 "Vintrel\0Picture\0\0".
+    ASSERT_EQ(U32(b, 60), 17u);
+    std::u16string desc;
+    for (uint32_t i = 0; i < 17; i++) desc.push_back(char16_t(b[U32(b, 64) + i * 2] | (b[U32(b, 64) + i * 2 + 1] << 8)));
+    EXPECT_EQ(desc, std::u16string(u"Vintrel\0Picture\0\0", 17));
+    // The record chain: sizes add up, the count is right, the last record is EMR_EOF.
+    uint32_t records = 0;
+    size_t at = 0, last = 0;
+    while (at < b.size()) {
+        uint32_t size = U32(b, at + 4);
+        ASSERT_GE(size, 8u);
+        ASSERT_EQ(size % 4, 0u);
+        last = at;
+        at += size;
+        records++;
+    }
+    EXPECT_EQ(at, b.size());
+    EXPECT_EQ(U32(b, 52), records);
+    EXPECT_EQ(U32(b, last), 14u); // EMR_EOF
+    EXPECT_EQ(U32(b, last + 4), 20u);
+    // Three objects were created (pen, brush, font): handles 0 to 3.
+    EXPECT_EQ(b[56] | (b[57] << 8), 4);
+    ENHMETAHEADER h;
+    ASSERT_EQ(GetEnhMetaFileHeader(m, sizeof h, &h), sizeof h);
+    EXPECT_EQ(h.nRecords, records);
+    EXPECT_EQ(h.rclFrame.right, 2540);
+    EXPECT_EQ(h.szlMicrometers.cx, 508000);
+    DeleteEnhMetaFile(m);
+}
+
+TEST_F(VintrelTest, ObjectsAreCreatedOnceAndDeletedInTheMetafile) {
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(1, 2, 3));
+    for (int i = 0; i < 3; i++) {
+        SelectObject(dc, pen);
+        MoveToEx(dc, i, 0, nullptr);
+        LineTo(dc, i, 10);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+    }
+    DeleteObject(pen);
+    HENHMETAFILE m = CloseEnhMetaFile(dc);
+    std::map<uint32_t, int> counts = RecordCounts(Bytes(m));
+    EXPECT_EQ(counts[38], 1); // EMR_CREATEPEN
+    EXPECT_EQ(counts[37], 6); // EMR_SELECTOBJECT
+    EXPECT_EQ(counts[40], 1); // EMR_DELETEOBJECT
+    EXPECT_EQ(counts[54], 3); // EMR_LINETO
+    // Without a frame, the frame is the bounds in hundredths of a millimetre.
+    ENHMETAHEADER h;
+    GetEnhMetaFileHeader(m, sizeof h, &h);
+    EXPECT_LE(h.rclBounds.top, -1); // the lines' start, widened by half the pen
+    EXPECT_GE(h.rclBounds.top, -3);
+    EXPECT_GT(h.rclFrame.bottom, 0);
+    DeleteEnhMetaFile(m);
+}
+
+TEST_F(VintrelTest, MetafilesGoToFilesWholeOrNotAtAll) {
+    std::string path = TempDir() + "/label.emf";
+    HENHMETAFILE m = RecordLabel(path.c_str());
+    ASSERT_NE(m, nullptr);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(file, Bytes(m));
+    HENHMETAFILE loaded = GetEnhMetaFileA(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Bytes(loaded), file);
+    std::string copyPath = TempDir() + "/copy.emf";
+    HENHMETAFILE copy = CopyEnhMetaFileA(m, copyPath.c_str());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::filesystem::file_size(copyPath), file.size());
+    for (HENHMETAFILE h : {m, loaded, copy}) EXPECT_TRUE(DeleteEnhMetaFile(h));
+    EXPECT_FALSE(DeleteEnhMetaFile(m));
+    // A disk that fails: no picture, and no file left behind.
+    gGdiHooks.fileWrite = [](const void*, size_t, FILE*) -> size_t { return 0; };
+    std::string failed = TempDir() + "/failed.emf";
+    EXPECT_EQ(RecordLabel(failed.c_str()), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(failed));
+    EXPECT_FALSE(std::filesystem::exists(failed + ".part"));
+}
+
+#ifdef VINTREL_HAVE_EMF2SVG
+TEST_F(VintrelTest, AnotherEmfReaderConvertsOurMetafile) {
+    HENHMETAFILE m = RecordLabel();
+    std::vector<uint8_t> b = Bytes(m);
+    generatorOptions options{};
+    options.nameSpace = const_cast<char*>("svg");
+    options.svgDelimiter = true;
+    options.imgWidth = 96;
+    options.imgHeight = 48;
+    char* svg = nullptr;
+    size_t length = 0;
+    int ok = emf2svg(reinterpret_cast<char*>(b.data()), b.size(), &svg, &length, &options);
+    ASSERT_TRUE(ok);
+    ASSERT_NE(svg, nullptr);
+    std::string out(svg, length);
+    free(svg);
+    std::string lower;
+    for (char ch : out) lower.push_back(char(std::tolower((unsigned char)ch)));
+    // The shapes are there: the red frame, the blue bar and ellipse, the text.
+    EXPECT_NE(lower.find("#ff0000"), std::string::npos) << out;
+    EXPECT_NE(lower.find("#0000ff"), std::string::npos) << out;
+    EXPECT_NE(lower.find("ellipse"), std::string::npos) << out;
+    EXPECT_NE(out.find("Vintrel"), std::string::npos) << out;
+    DeleteEnhMetaFile(m);
+}
+#endif
