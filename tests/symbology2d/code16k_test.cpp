@@ -120,7 +120,8 @@ TEST_F(Code16KTest, OneCharacterMakesTwoRows) {
 TEST_F(Code16KTest, MatchesZintForCodeSetB) {
     // Texts zint also encodes in code set B with the same padding.
     const std::string cases[] = {"A", "ABC", "Hello World 16K", "abcd", "The quick brown fox!",
-                                 "Code 16K stacks rows of five characters; up to sixteen rows."};
+                                 "Code 16K stacks rows of five characters; up to sixteen rows.",
+                                 "AWx"}; // its first check character is 106, the character Code 128 lacks
     for (const auto& data : cases) {
         SCOPED_TRACE(data);
         gElementCount = 0;
