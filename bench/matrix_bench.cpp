@@ -22,11 +22,11 @@ std::string Data(int which) {
     return s;
 }
 
-void Label(benchmark::State& state, const std::string& data) {
+void Label(benchmark::State &state, const std::string &data) {
     state.SetLabel(std::to_string(data.size()) + " bytes");
 }
 
-void BM_QrOurs(benchmark::State& state) {
+void BM_QrOurs(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
     std::string copy = data;
     for (auto _ : state) {
@@ -37,22 +37,22 @@ void BM_QrOurs(benchmark::State& state) {
     Label(state, data);
 }
 
-void BM_QrZint(benchmark::State& state) {
+void BM_QrZint(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
-    zint_symbol* symbol = ZBarcode_Create();
+    zint_symbol *symbol = ZBarcode_Create();
     for (auto _ : state) {
         ZBarcode_Clear(symbol);
         symbol->symbology = BARCODE_QRCODE;
         symbol->option_1 = 2; // level M
         symbol->input_mode = DATA_MODE;
-        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
         benchmark::DoNotOptimize(symbol->encoded_data[0][0]);
     }
     ZBarcode_Delete(symbol);
     Label(state, data);
 }
 
-void BM_DataMatrixOurs(benchmark::State& state) {
+void BM_DataMatrixOurs(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
     std::string copy = data;
     gSecondField[0] = 0;
@@ -64,22 +64,22 @@ void BM_DataMatrixOurs(benchmark::State& state) {
     Label(state, data);
 }
 
-void BM_DataMatrixZint(benchmark::State& state) {
+void BM_DataMatrixZint(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
-    zint_symbol* symbol = ZBarcode_Create();
+    zint_symbol *symbol = ZBarcode_Create();
     for (auto _ : state) {
         ZBarcode_Clear(symbol);
         symbol->symbology = BARCODE_DATAMATRIX;
         symbol->input_mode = DATA_MODE;
         symbol->option_3 = DM_SQUARE;
-        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
         benchmark::DoNotOptimize(symbol->encoded_data[0][0]);
     }
     ZBarcode_Delete(symbol);
     Label(state, data);
 }
 
-void BM_Pdf417Ours(benchmark::State& state) {
+void BM_Pdf417Ours(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
     for (auto _ : state) {
         std::memcpy(gCodeData, data.c_str(), data.size() + 1);
@@ -89,14 +89,14 @@ void BM_Pdf417Ours(benchmark::State& state) {
     Label(state, data);
 }
 
-void BM_Pdf417Zint(benchmark::State& state) {
+void BM_Pdf417Zint(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
-    zint_symbol* symbol = ZBarcode_Create();
+    zint_symbol *symbol = ZBarcode_Create();
     for (auto _ : state) {
         ZBarcode_Clear(symbol);
         symbol->symbology = BARCODE_PDF417;
         symbol->input_mode = DATA_MODE;
-        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
         benchmark::DoNotOptimize(symbol->encoded_data[0][0]);
     }
     ZBarcode_Delete(symbol);

@@ -15,9 +15,11 @@ const char kCode16KTooLongMessage[] = "The data is too long for a Code 16K symbo
 constexpr int kMaxRows = 16;
 constexpr int kPad = 103;
 
-void ResetCode16KGlobals() { gCode16KMode = 1; }
+void ResetCode16KGlobals() {
+    gCode16KMode = 1;
+}
 
-void AppendCode16KPattern(const char* colours, const char* widths) {
+void AppendCode16KPattern(const char *colours, const char *widths) {
     for (int i = 0; colours[i] && widths[i]; i++) {
         const int w = widths[i] - '0';
         if (colours[i] == 'b') {
@@ -26,14 +28,21 @@ void AppendCode16KPattern(const char* colours, const char* widths) {
             AppendElement(w == 3 && gBwrLevel == 0 ? kElemEanBar3Plain : kBars[w] + gBwrLevel);
         } else {
             switch (w) {
-            case 1: AppendElement(kElemEanSpace1); break;
+            case 1:
+                AppendElement(kElemEanSpace1);
+                break;
             case 2:
                 AppendElement(kElemEanSpace1);
                 AppendElement(kElemEanSpace1);
                 break;
-            case 3: AppendElement(kElemEanSpace3); break;
-            case 4: AppendElement(kElemEanSpace4); break;
-            default: break;
+            case 3:
+                AppendElement(kElemEanSpace3);
+                break;
+            case 4:
+                AppendElement(kElemEanSpace4);
+                break;
+            default:
+                break;
             }
         }
     }

@@ -2,7 +2,7 @@
 // patterns. No code type selects it yet.
 #pragma once
 
-extern const char kCode16KCharacters[107][7];  // widths, first element a bar (printed inverted)
+extern const char kCode16KCharacters[107][7];   // widths, first element a bar (printed inverted)
 extern const char kCode16KStartPatterns[16][5]; // rows 1-16, bar first
 extern const char kCode16KStopPatterns[16][5];  // rows 1-16, space first
 
@@ -22,6 +22,6 @@ int StartCode16KRow(int n);
 // Appends one code per width digit, coloured by the matching letter of colours ("b" bar, "w"
 // space): bars 1-4 as 190, 196, 202, 208 plus gBwrLevel (254 for 3 at level 0); spaces 1-4 as
 // 59, 59 59, 61, 63.
-void AppendCode16KPattern(const char* colours, const char* widths);
+void AppendCode16KPattern(const char *colours, const char *widths);
 
 void ResetCode16KGlobals();

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 const char kMatrixNoDataMessage[] = "There is no data to encode";
 const char kDataMatrixTooLongMessage[] = "The data is too long for a Datamatrix symbol";
@@ -24,7 +24,7 @@ int gDataMatrixSizeIndex = -1;
 // ---------------------------------------------------------------------------------------------
 // Shared by the matrix encoders
 
-void WriteModuleBands(const uint8_t* grid, int width, int rows) {
+void WriteModuleBands(const uint8_t *grid, int width, int rows) {
     gElementCount = 0;
     for (int r = 0; r < rows; r += 4) {
         for (int c = 0; c < width; c++) {
@@ -38,7 +38,7 @@ void WriteModuleBands(const uint8_t* grid, int width, int rows) {
     if (gElementCount < kElementBufferSize) gElementBuffer[gElementCount] = 0;
 }
 
-int RefuseMatrixSymbol(const char* message) {
+int RefuseMatrixSymbol(const char *message) {
     gElementCount = 0;
     gElementBuffer[0] = 0;
     gCodeDataError = 1;
@@ -46,7 +46,7 @@ int RefuseMatrixSymbol(const char* message) {
     return 1;
 }
 
-void ShowSymbolMessage(const char* message) {
+void ShowSymbolMessage(const char *message) {
     Str255 text;
     const size_t n = std::min<size_t>(std::strlen(message), 255);
     text[0] = uint8_t(n);
@@ -69,7 +69,7 @@ static uint8_t sParameterCount[kExpandedLimit];
 static int sExpandedLength;
 
 // Expands the escapes of data into sValues; false when the expansion passes its store.
-static bool ExpandDataMatrixEscapes(const char* data) {
+static bool ExpandDataMatrixEscapes(const char *data) {
     sExpandedLength = 0;
     const int length = int(std::strlen(data));
     auto add = [&](int value, bool function) {
@@ -117,7 +117,7 @@ static bool ExpandDataMatrixEscapes(const char* data) {
             const long n = std::strtol(digits, nullptr, 10);
             ok = add(241, true);
             if (ok) {
-                uint8_t* p = sParameters[sExpandedLength - 1];
+                uint8_t *p = sParameters[sExpandedLength - 1];
                 int count = 0;
                 if (n <= 126) {
                     p[count++] = uint8_t(n < 0 ? 1 : n + 1);
@@ -166,8 +166,7 @@ static int EncodeDataMatrixAscii() {
     for (int j = 0; j < sExpandedLength && n <= kCodewordLimit; j++) {
         const int v = sValues[j];
         const bool digit = !sFunction[j] && v >= '0' && v <= '9';
-        if (digit && j + 1 < sExpandedLength && !sFunction[j + 1] && sValues[j + 1] >= '0' &&
-            sValues[j + 1] <= '9') {
+        if (digit && j + 1 < sExpandedLength && !sFunction[j + 1] && sValues[j + 1] >= '0' && sValues[j + 1] <= '9') {
             add(130 + 10 * (v - '0') + (sValues[j + 1] - '0'));
             j++;
         } else if (sFunction[j]) {
@@ -184,7 +183,9 @@ static int EncodeDataMatrixAscii() {
     return n > kCodewordLimit ? -1 : n;
 }
 
-int RoundToInt(float x) { return int(std::floor(double(x) + 0.5)); }
+int RoundToInt(float x) {
+    return int(std::floor(double(x) + 0.5));
+}
 
 int Randomise253(int value, int position) {
     const int result = value + (149 * position) % 253 + 1;
@@ -242,7 +243,7 @@ static void SelectDataMatrixGenerator(int k) {
 }
 
 // The k EC codewords of the data (remainder of data x x^k by the generator), highest first.
-static void ComputeDataMatrixErrorCorrection(const uint8_t* data, int count, int k, uint8_t* ec) {
+static void ComputeDataMatrixErrorCorrection(const uint8_t *data, int count, int k, uint8_t *ec) {
     SelectDataMatrixGenerator(k);
     k = sGeneratorSize;
     std::memset(ec, 0, size_t(k));
@@ -301,7 +302,7 @@ static const int kCorner4[8][2] = {{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1},
 
 static void PlaceDataMatrixModules(int sizeIndex) {
     if (sMappingSize == sizeIndex) return;
-    const DataMatrixSize& s = kDataMatrixSizes[sizeIndex];
+    const DataMatrixSize &s = kDataMatrixSizes[sizeIndex];
     sMapRows = s.mapRows;
     sMapColumns = s.mapColumns;
     const int nrow = sMapRows, ncol = sMapColumns;
@@ -340,8 +341,8 @@ static void PlaceDataMatrixModules(int sizeIndex) {
 
 static uint8_t sGrid[144 * 144];
 
-static void BuildDataMatrixSymbol(int sizeIndex, const uint8_t* stream) {
-    const DataMatrixSize& s = kDataMatrixSizes[sizeIndex];
+static void BuildDataMatrixSymbol(int sizeIndex, const uint8_t *stream) {
+    const DataMatrixSize &s = kDataMatrixSizes[sizeIndex];
     const int width = s.columns;
     std::memset(sGrid, 0, size_t(s.rows) * size_t(width));
     // Finder and clock tracks of each region: solid left column and bottom row, alternating
@@ -387,7 +388,7 @@ void ParseDataMatrixSize() {
         if (std::strcmp(name, kDataMatrixSizes[i].name) == 0) gDataMatrixSizeIndex = i;
 }
 
-int GetDataMatrixCodewords(const uint8_t** codewords) {
+int GetDataMatrixCodewords(const uint8_t **codewords) {
     if (codewords) *codewords = sCodewords;
     return sCodewordCount;
 }
@@ -397,7 +398,7 @@ void ResetDataMatrixGlobals() {
     sCodewordCount = 0;
 }
 
-int EncodeDataMatrix(char* data) {
+int EncodeDataMatrix(char *data) {
     ParseDataMatrixSize();
     sCodewordCount = 0;
     if (!data || !ExpandDataMatrixEscapes(data)) return RefuseMatrixSymbol(kDataMatrixTooLongMessage);
@@ -410,7 +411,7 @@ int EncodeDataMatrix(char* data) {
     while (index < kDataMatrixSizeCount && kDataMatrixSizes[index].data < count)
         index++;
     if (index >= kDataMatrixSizeCount) return RefuseMatrixSymbol(kDataMatrixTooLongMessage);
-    const DataMatrixSize& s = kDataMatrixSizes[index];
+    const DataMatrixSize &s = kDataMatrixSizes[index];
 
     // Pads: 129, then 129 randomised by position (from 1).
     int n = count;

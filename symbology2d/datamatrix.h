@@ -10,21 +10,21 @@
 // gElementBuffer from its start: bands of four module rows, one code 101 + 8 x (first row dark)
 // + 4 x (second) + 2 x (third) + 1 x (fourth) per module column, rows below the symbol light,
 // 13 after each band and an uncounted NUL after the last band.
-void WriteModuleBands(const uint8_t* grid, int width, int rows);
+void WriteModuleBands(const uint8_t *grid, int width, int rows);
 
 // Reports a symbol that cannot be made: empties the element buffer, sets gCodeDataError to 1
 // and shows the message. Returns 1 (the encoders' "refused" result).
-int RefuseMatrixSymbol(const char* message);
+int RefuseMatrixSymbol(const char *message);
 
 // Shows a message text in the message box.
-void ShowSymbolMessage(const char* message);
+void ShowSymbolMessage(const char *message);
 
 extern const char kMatrixNoDataMessage[];
 
 // ---- Data Matrix ----
 
 struct DataMatrixSize {
-    const char* name; // "10X10" ... "16X48"
+    const char *name; // "10X10" ... "16X48"
     int16_t rows, columns;
     int16_t regionRowsCount, regionColumnsCount; // regions vertically, horizontally
     int16_t regionRows, regionColumns;           // data region size
@@ -45,13 +45,13 @@ extern const char kDataMatrixTooLongMessage[];
 // second field names or the smallest that holds it. Bytes 128-255 of the text are data (upper
 // shift), never function codewords. Returns 0 when the symbol was written; 1 when the data is
 // empty or too long (message shown, gCodeDataError = 1, element buffer empty).
-int EncodeDataMatrix(char* data);
+int EncodeDataMatrix(char *data);
 
 // Sets gDataMatrixSizeIndex from gSecondField.
 void ParseDataMatrixSize();
 
 // The codewords (data then pads, then the interleaved EC) and size of the last symbol; for tests.
-int GetDataMatrixCodewords(const uint8_t** codewords);
+int GetDataMatrixCodewords(const uint8_t **codewords);
 
 // Randomised pad and Base 256 values of the standard.
 int Randomise253(int value, int position);

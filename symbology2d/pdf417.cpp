@@ -16,7 +16,7 @@ int gPdf417Compaction = 0;
 // ---------------------------------------------------------------------------------------------
 // Error correction
 
-const int16_t* GetPdf417Coefficients(int ecCount) {
+const int16_t *GetPdf417Coefficients(int ecCount) {
     int offset = 0;
     for (int k = 2; k <= 512; k *= 2) {
         if (k == ecCount) return kPdf417Coefficients + offset;
@@ -25,8 +25,7 @@ const int16_t* GetPdf417Coefficients(int ecCount) {
     return nullptr;
 }
 
-void ComputeGf929ErrorCorrection(const int* data, int count, const int16_t* coefficients, int ecCount,
-                                 int* out) {
+void ComputeGf929ErrorCorrection(const int *data, int count, const int16_t *coefficients, int ecCount, int *out) {
     // The standard's division: registers c(0..k-1); for each codeword t = (d + c(k-1)) mod 929,
     // c(j) = c(j-1) - t x a(j), c(0) = -t x a(0). The registers are kept in out in reverse order
     // (out[k-1-j] = c(j)), so that the final complement needs no reordering, and the negated
@@ -46,8 +45,8 @@ void ComputeGf929ErrorCorrection(const int* data, int count, const int16_t* coef
         out[j] = (929 - out[j]) % 929;
 }
 
-int ComputePdf417ErrorCorrection(const int* data, int count, int ecCount, int* out) {
-    const int16_t* coefficients = GetPdf417Coefficients(ecCount);
+int ComputePdf417ErrorCorrection(const int *data, int count, int ecCount, int *out) {
+    const int16_t *coefficients = GetPdf417Coefficients(ecCount);
     if (!coefficients) return -1;
     ComputeGf929ErrorCorrection(data, count, coefficients, ecCount, out);
     return 0;
@@ -61,7 +60,7 @@ enum : int { kSubUpper = 8, kSubLower = 4, kSubMixed = 2, kSubPunct = 1, kSubByt
 
 // Class (sub-mode bits) and value of one character in text compaction. Characters with no text
 // value (controls other than CR, LF, tab; 127; 128-255) are class byte, value = their code.
-static int ClassifyTextCharacter(unsigned char c, int* value) {
+static int ClassifyTextCharacter(unsigned char c, int *value) {
     static const char kMixed[] = "0123456789&\r\t,:#-.$/+%*=^";
     static const char kPunct[] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
     if (c >= 'A' && c <= 'Z') {
@@ -78,11 +77,11 @@ static int ClassifyTextCharacter(unsigned char c, int* value) {
     }
     if (c != 0) {
         // Characters in both the mixed and the punctuation table are classed as mixed only.
-        if (const char* p = std::strchr(kMixed, c)) {
+        if (const char *p = std::strchr(kMixed, c)) {
             *value = int(p - kMixed);
             return kSubMixed;
         }
-        if (const char* p = std::strchr(kPunct, c)) {
+        if (const char *p = std::strchr(kPunct, c)) {
             *value = int(p - kPunct);
             return kSubPunct;
         }
@@ -93,7 +92,7 @@ static int ClassifyTextCharacter(unsigned char c, int* value) {
 
 // A bounded list of codewords the compaction routines append to.
 struct CodewordSink {
-    int* out;
+    int *out;
     int capacity;
     int count;
     bool overflow;
@@ -105,7 +104,7 @@ struct CodewordSink {
     }
 };
 
-int CompactBytes(const unsigned char* data, int length, int* out, int capacity) {
+int CompactBytes(const unsigned char *data, int length, int *out, int capacity) {
     CodewordSink sink{out, capacity, 0, false};
     if (length <= 0) return 0;
     if (length == 1) {
@@ -133,7 +132,7 @@ int CompactBytes(const unsigned char* data, int length, int* out, int capacity) 
 }
 
 // One group of 1-44 digits: "1" + digits read in base 900, most significant digit first.
-static void EncodeNumericGroup(const char* digits, int length, CodewordSink& sink) {
+static void EncodeNumericGroup(const char *digits, int length, CodewordSink &sink) {
     // Decimal number as an array of digits, divided by 900 repeatedly.
     int number[45];
     int n = 0;
@@ -159,7 +158,7 @@ static void EncodeNumericGroup(const char* digits, int length, CodewordSink& sin
         sink.Add(result[i]);
 }
 
-int CompactNumeric(const char* digits, int length, int* out, int capacity) {
+int CompactNumeric(const char *digits, int length, int *out, int capacity) {
     CodewordSink sink{out, capacity, 0, false};
     for (int i = 0; i < length; i++)
         if (digits[i] < '0' || digits[i] > '9') return -1;
@@ -175,7 +174,7 @@ int CompactNumeric(const char* digits, int length, int* out, int capacity) {
 constexpr int kTextValueLimit = 3000; // base-30 values of one text compaction
 constexpr int kByteRunLimit = 2047;
 
-int CompactText(const unsigned char* data, int length, int* out, int capacity) {
+int CompactText(const unsigned char *data, int length, int *out, int capacity) {
     static int values[kTextValueLimit];
     int count = 0;
     bool overflow = false;
@@ -222,7 +221,8 @@ int CompactText(const unsigned char* data, int length, int* out, int capacity) {
             if (count % 2 == 1) add(29);
             int run = 1;
             int ignored;
-            while (i + run < length && run < kByteRunLimit && ClassifyTextCharacter(data[i + run], &ignored) == kSubByte)
+            while (i + run < length && run < kByteRunLimit &&
+                   ClassifyTextCharacter(data[i + run], &ignored) == kSubByte)
                 run++;
             if (run >= 2) {
                 int codewords[kByteRunLimit / 6 * 5 + 6];
@@ -256,18 +256,18 @@ int CompactText(const unsigned char* data, int length, int* out, int capacity) {
 // ---------------------------------------------------------------------------------------------
 // Delimited fields
 
-int GetDelimitedField(const char* text, char* out, char separator, int n, int outSize) {
+int GetDelimitedField(const char *text, char *out, char separator, int n, int outSize) {
     if (!out || outSize <= 0) return 0;
     out[0] = 0;
     if (!text) return 0;
     if (n < 1) n = 1;
-    const char* start = text;
+    const char *start = text;
     for (int field = 1; field < n; field++) {
-        const char* next = std::strchr(start, separator);
+        const char *next = std::strchr(start, separator);
         if (!next || separator == 0) break; // fewer fields: the last one
         start = next + 1;
     }
-    const char* end = separator ? std::strchr(start, separator) : nullptr;
+    const char *end = separator ? std::strchr(start, separator) : nullptr;
     int length = end ? int(end - start) : int(std::strlen(start));
     if (length > outSize - 1) length = outSize - 1;
     std::memcpy(out, start, size_t(length));
@@ -275,18 +275,18 @@ int GetDelimitedField(const char* text, char* out, char separator, int n, int ou
     return 0;
 }
 
-int CountDelimitedFields(const char* text, char separator) {
+int CountDelimitedFields(const char *text, char separator) {
     int count = 1;
-    for (const char* p = text; p && *p; p++)
+    for (const char *p = text; p && *p; p++)
         if (*p == separator) count++;
     return count;
 }
 
-int CopyTextBeforeChar(const char* text, char* out, char ch, int outSize) {
+int CopyTextBeforeChar(const char *text, char *out, char ch, int outSize) {
     if (!out || outSize <= 0) return 0;
     out[0] = 0;
     if (!text) return 0;
-    const char* end = std::strchr(text, ch);
+    const char *end = std::strchr(text, ch);
     if (!end || ch == 0) return 0;
     int length = int(end - text);
     if (length > outSize - 1) length = outSize - 1;
@@ -315,19 +315,19 @@ void ResetPdf417Globals() {
     sRows = sDataColumns = sLevel = 0;
 }
 
-int GetPdf417Codewords(const int** codewords) {
+int GetPdf417Codewords(const int **codewords) {
     if (codewords) *codewords = sCodewords;
     return sCodewordCount;
 }
 
-void GetPdf417Size(int* rows, int* dataColumns) {
+void GetPdf417Size(int *rows, int *dataColumns) {
     if (rows) *rows = sRows;
     if (dataColumns) *dataColumns = sDataColumns;
 }
 
 // Reads the Macro PDF417 control text ("index;fileid\fileid...") into sMacro. Returns 0, or
 // kPdf417BadMacro for a segment index that is not 0-99998 or a block past its limit.
-static int BuildMacroBlock(const char* control, bool last) {
+static int BuildMacroBlock(const char *control, bool last) {
     CodewordSink sink{sMacro, kMacroLimit, 0, false};
     sink.Add(928);
     char field[kControlLimit];
@@ -352,9 +352,9 @@ static int BuildMacroBlock(const char* control, bool last) {
         sink.Add(1); // file ID
     } else {
         GetDelimitedField(control, field, ';', 2, sizeof field);
-        const char* p = field;
+        const char *p = field;
         while (*p) {
-            const char* end = std::strchr(p, '\\');
+            const char *end = std::strchr(p, '\\');
             const int length = end ? int(end - p) : int(std::strlen(p));
             if (length > 0) {
                 long value = std::strtol(p, nullptr, 10);
@@ -374,14 +374,14 @@ static int BuildMacroBlock(const char* control, bool last) {
 
 // Compacts the message into sCodewords after the descriptor placeholder; returns 0 or -1 when
 // the codeword list is full.
-static int CompactPdf417Data(const unsigned char* message, int length) {
+static int CompactPdf417Data(const unsigned char *message, int length) {
     if (length <= 0) return 0;
-    int* out = sCodewords + sCodewordCount;
+    int *out = sCodewords + sCodewordCount;
     const int room = kPdf417MaxCodewords - sCodewordCount;
     int n;
-    if (gPdf417Compaction == 2 && room > 0 && CompactNumeric((const char*)message, length, out + 1, room - 1) >= 0) {
+    if (gPdf417Compaction == 2 && room > 0 && CompactNumeric((const char *)message, length, out + 1, room - 1) >= 0) {
         out[0] = 902;
-        n = 1 + CompactNumeric((const char*)message, length, out + 1, room - 1);
+        n = 1 + CompactNumeric((const char *)message, length, out + 1, room - 1);
     } else if (gPdf417Compaction == 1) {
         n = CompactBytes(message, length, out, room);
     } else {
@@ -395,13 +395,13 @@ static int CompactPdf417Data(const unsigned char* message, int length) {
 
 // Parses the Macro prefix and compacts the data; on success sCodewords holds the placeholder
 // descriptor and the data codewords, sMacro the control block.
-static int CompactPdf417Message(const char* data) {
+static int CompactPdf417Message(const char *data) {
     sCodewordCount = 0;
     sMacroCount = 0;
-    const char* message = data;
+    const char *message = data;
     if (data[0] == '*') {
         const bool last = data[1] == 'L';
-        const char* control = data + (last ? 2 : 1);
+        const char *control = data + (last ? 2 : 1);
         char text[kControlLimit];
         const int length = CopyTextBeforeChar(control, text, '*', sizeof text);
         if (length == 0) return kPdf417BadMacro;
@@ -411,11 +411,11 @@ static int CompactPdf417Message(const char* data) {
         message = control + length + 1;
     }
     sCodewords[sCodewordCount++] = 0; // symbol length descriptor, filled in later
-    if (CompactPdf417Data((const unsigned char*)message, int(std::strlen(message)))) return kPdf417DataTooLong;
+    if (CompactPdf417Data((const unsigned char *)message, int(std::strlen(message)))) return kPdf417DataTooLong;
     return 0;
 }
 
-int MeasurePdf417Message(const char* data) {
+int MeasurePdf417Message(const char *data) {
     if (!data) return kPdf417BadMacro;
     const int result = CompactPdf417Message(data);
     if (result) return result;
@@ -426,18 +426,24 @@ int MeasurePdf417Message(const char* data) {
 static int LeftRowIndicator(int r, int rows, int columns, int level) {
     const int base = 30 * (r / 3);
     switch (r % 3) {
-    case 0: return base + (rows - 1) / 3;
-    case 1: return base + 3 * level + (rows - 1) % 3;
-    default: return base + columns - 1;
+    case 0:
+        return base + (rows - 1) / 3;
+    case 1:
+        return base + 3 * level + (rows - 1) % 3;
+    default:
+        return base + columns - 1;
     }
 }
 
 static int RightRowIndicator(int r, int rows, int columns, int level) {
     const int base = 30 * (r / 3);
     switch (r % 3) {
-    case 0: return base + columns - 1;
-    case 1: return base + (rows - 1) / 3;
-    default: return base + 3 * level + (rows - 1) % 3;
+    case 0:
+        return base + columns - 1;
+    case 1:
+        return base + (rows - 1) / 3;
+    default:
+        return base + 3 * level + (rows - 1) % 3;
     }
 }
 
@@ -445,7 +451,7 @@ static int RightRowIndicator(int r, int rows, int columns, int level) {
 // modules), in order; the truncated form has no right indicator and no stop. Returns the count.
 constexpr uint32_t kStartPattern = 0x1FEA8; // 8 1 1 1 1 1 1 3: 11111111 0 1 0 1 0 1 000
 constexpr uint32_t kStopPattern = 0x1FD14;  // 7 1 1 3 1 1 1 2 (1): 1111111 0 1 000 1 0 1 00, then 1
-static int RowPatterns(int r, int truncated, uint32_t* patterns) {
+static int RowPatterns(int r, int truncated, uint32_t *patterns) {
     const int cluster = r % 3;
     int n = 0;
     patterns[n++] = kStartPattern;
@@ -502,8 +508,8 @@ static long CountPdf417Elements(int rows, int dataColumns, int truncated, int ro
     return lines * perRow;
 }
 
-int EncodePdf417(int glyphSet, const char* firstText, const char* secondText, int rows, int dataColumns,
-                 int level, char* data, uint8_t* elementBuffer, int truncated, int rowMode) {
+int EncodePdf417(int glyphSet, const char *firstText, const char *secondText, int rows, int dataColumns, int level,
+                 char *data, uint8_t *elementBuffer, int truncated, int rowMode) {
     (void)firstText;
     (void)secondText;
     (void)elementBuffer; // the output always goes to gElementBuffer
@@ -524,8 +530,7 @@ int EncodePdf417(int glyphSet, const char* firstText, const char* secondText, in
     }
     // Pads between the data and the Macro block fill the symbol.
     const int pads = capacity - sCodewordCount - ecCount - sMacroCount;
-    if (sCodewordCount + sMacroCount + (pads > 0 ? pads : 0) > kPdf417MaxCodewords ||
-        capacity > kMaxSymbolCodewords) {
+    if (sCodewordCount + sMacroCount + (pads > 0 ? pads : 0) > kPdf417MaxCodewords || capacity > kMaxSymbolCodewords) {
         // A symbol holds at most 928 codewords: a larger matrix cannot be read.
         sCodewordCount = 0;
         return kPdf417DataTooLong;

@@ -43,7 +43,7 @@ void Pdf417DefaultSize() {
 // Rows and data columns for needed codewords (data and error correction): the square size of the
 // rule, with rows added until they fit; when that symbol passes a limit (90 rows, 928 codewords,
 // the element buffer) the fewest rows that hold the codewords. False when no symbol holds them.
-static bool ChoosePdf417Size(int needed, int truncated, int* rows, int* dataColumns) {
+static bool ChoosePdf417Size(int needed, int truncated, int *rows, int *dataColumns) {
     int c = *dataColumns;
     if (c + 2 > 30) c = 27; // the encoder's own clamp of the widest size
     if (c < 1) c = 1;
@@ -98,8 +98,14 @@ static int MakePdf417Symbol(int compaction, int truncated) {
     return 1;
 }
 
-int MakePdf417() { return MakePdf417Symbol(0, 0); }
+int MakePdf417() {
+    return MakePdf417Symbol(0, 0);
+}
 
-int MakePdf417Byte() { return MakePdf417Symbol(1, 0); }
+int MakePdf417Byte() {
+    return MakePdf417Symbol(1, 0);
+}
 
-int MakePdf417Truncated() { return MakePdf417Symbol(1, 1); }
+int MakePdf417Truncated() {
+    return MakePdf417Symbol(1, 1);
+}

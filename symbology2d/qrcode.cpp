@@ -52,7 +52,7 @@ static const int kNewAlphaRun[3] = {6, 7, 8};
 static const int kNewDigitByteWithin[3] = {4, 4, 5};
 static const int kNewDigitAlphaWithin[3] = {7, 8, 9};
 
-static const unsigned char* sData;
+static const unsigned char *sData;
 static int sLength;
 static bool sGs1;
 
@@ -63,11 +63,13 @@ static int QrAlphaValue(unsigned char c) {
     // its "%" characters as bytes.
     static const char kSymbols[] = " $%*+-./:";
     if (c == 0 || (sGs1 && c == '%')) return -1;
-    const char* p = std::strchr(kSymbols, c);
+    const char *p = std::strchr(kSymbols, c);
     return p ? 36 + int(p - kSymbols) : -1;
 }
 
-static bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+static bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the run of digits (alpha false) or of alphanumeric characters (alpha true) at p.
 static int QrCountRun(int p, bool alpha) {
@@ -97,8 +99,8 @@ static int sSegmentsLength;
 
 static void NoteSegment(char mode, int count) {
     if (sSegmentsLength > int(sizeof sSegments) - 16) return;
-    sSegmentsLength += std::snprintf(sSegments + sSegmentsLength, sizeof sSegments - size_t(sSegmentsLength),
-                                     "%s%c%d", sSegmentsLength ? " " : "", mode, count);
+    sSegmentsLength += std::snprintf(sSegments + sSegmentsLength, sizeof sSegments - size_t(sSegmentsLength), "%s%c%d",
+                                     sSegmentsLength ? " " : "", mode, count);
 }
 
 // Writes the data as segments with the count bits of the group; false when a count does not
@@ -181,7 +183,7 @@ static int QrMultiply(int a, int b) {
 static uint8_t sGenerator[30];
 static int sGeneratorSize;
 
-static void QrReedSolomon(const uint8_t* data, int count, int k, uint8_t* ec) {
+static void QrReedSolomon(const uint8_t *data, int count, int k, uint8_t *ec) {
     if (sGeneratorSize != k) {
         int poly[31] = {1};
         for (int i = 0; i < k; i++) {
@@ -218,7 +220,9 @@ static void SetFunction(int row, int col, bool dark) {
     sMatrix[row * sSize + col] = uint8_t(kFunction | (dark ? kFunctionDark : 0));
 }
 
-static bool IsFunction(int row, int col) { return sMatrix[row * sSize + col] & kFunction; }
+static bool IsFunction(int row, int col) {
+    return sMatrix[row * sSize + col] & kFunction;
+}
 
 static void PlaceFinder(int top, int left) {
     for (int r = -1; r <= 7; r++) {
@@ -226,7 +230,8 @@ static void PlaceFinder(int top, int left) {
             const int row = top + r, col = left + c;
             if (row < 0 || col < 0 || row >= sSize || col >= sSize) continue;
             const bool inside = r >= 0 && r <= 6 && c >= 0 && c <= 6;
-            const bool dark = inside && (r == 0 || r == 6 || c == 0 || c == 6 || (r >= 2 && r <= 4 && c >= 2 && c <= 4));
+            const bool dark =
+                inside && (r == 0 || r == 6 || c == 0 || c == 6 || (r >= 2 && r <= 4 && c >= 2 && c <= 4));
             SetFunction(row, col, dark);
         }
     }
@@ -270,7 +275,7 @@ static void QrPlaceFunctionPatterns(int version) {
             SetFunction(sSize - 11 + i % 3, i / 3, dark);
         }
     }
-    const QrVersion& v = kQrVersions[version - 1];
+    const QrVersion &v = kQrVersions[version - 1];
     for (int a = 0; a < v.alignCount; a++) {
         for (int b = 0; b < v.alignCount; b++) {
             const int row = v.align[a], col = v.align[b];
@@ -287,7 +292,7 @@ static void QrPlaceFunctionPatterns(int version) {
 }
 
 // The codeword bits, most significant first, in the two-column zigzag from the bottom right.
-static void QrPlaceCodewords(const uint8_t* codewords, int count) {
+static void QrPlaceCodewords(const uint8_t *codewords, int count) {
     const int totalBits = count * 8;
     int bit = 0;
     for (int right = sSize - 1; right >= 1; right -= 2) {
@@ -308,47 +313,70 @@ static void QrPlaceCodewords(const uint8_t* codewords, int count) {
 
 static inline bool MaskCondition(int mask, int i, int j) {
     switch (mask) {
-    case 0: return (i + j) % 2 == 0;
-    case 1: return i % 2 == 0;
-    case 2: return j % 3 == 0;
-    case 3: return (i + j) % 3 == 0;
-    case 4: return (i / 2 + j / 3) % 2 == 0;
-    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default: return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
+    case 0:
+        return (i + j) % 2 == 0;
+    case 1:
+        return i % 2 == 0;
+    case 2:
+        return j % 3 == 0;
+    case 3:
+        return (i + j) % 3 == 0;
+    case 4:
+        return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6:
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default:
+        return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
     }
 }
 
 // The symbol with the mask applied, into sModules (format information light).
-template <typename Condition>
-static void QrApplyMaskWith(Condition condition) {
+template <typename Condition> static void QrApplyMaskWith(Condition condition) {
     for (int i = 0; i < sSize; i++) {
-        const uint8_t* in = sMatrix + i * sSize;
-        uint8_t* out = sModules + i * sSize;
+        const uint8_t *in = sMatrix + i * sSize;
+        uint8_t *out = sModules + i * sSize;
         for (int j = 0; j < sSize; j++) {
             const uint8_t m = in[j];
-            out[j] = (m & kFunction) ? uint8_t((m & kFunctionDark) != 0)
-                                     : uint8_t(((m & kDataBit) != 0) != condition(i, j));
+            out[j] =
+                (m & kFunction) ? uint8_t((m & kFunctionDark) != 0) : uint8_t(((m & kDataBit) != 0) != condition(i, j));
         }
     }
 }
 
 static void QrApplyMask(int mask) {
     switch (mask) {
-    case 0: QrApplyMaskWith([](int i, int j) { return MaskCondition(0, i, j); }); break;
-    case 1: QrApplyMaskWith([](int i, int j) { return MaskCondition(1, i, j); }); break;
-    case 2: QrApplyMaskWith([](int i, int j) { return MaskCondition(2, i, j); }); break;
-    case 3: QrApplyMaskWith([](int i, int j) { return MaskCondition(3, i, j); }); break;
-    case 4: QrApplyMaskWith([](int i, int j) { return MaskCondition(4, i, j); }); break;
-    case 5: QrApplyMaskWith([](int i, int j) { return MaskCondition(5, i, j); }); break;
-    case 6: QrApplyMaskWith([](int i, int j) { return MaskCondition(6, i, j); }); break;
-    default: QrApplyMaskWith([](int i, int j) { return MaskCondition(7, i, j); }); break;
+    case 0:
+        QrApplyMaskWith([](int i, int j) { return MaskCondition(0, i, j); });
+        break;
+    case 1:
+        QrApplyMaskWith([](int i, int j) { return MaskCondition(1, i, j); });
+        break;
+    case 2:
+        QrApplyMaskWith([](int i, int j) { return MaskCondition(2, i, j); });
+        break;
+    case 3:
+        QrApplyMaskWith([](int i, int j) { return MaskCondition(3, i, j); });
+        break;
+    case 4:
+        QrApplyMaskWith([](int i, int j) { return MaskCondition(4, i, j); });
+        break;
+    case 5:
+        QrApplyMaskWith([](int i, int j) { return MaskCondition(5, i, j); });
+        break;
+    case 6:
+        QrApplyMaskWith([](int i, int j) { return MaskCondition(6, i, j); });
+        break;
+    default:
+        QrApplyMaskWith([](int i, int j) { return MaskCondition(7, i, j); });
+        break;
     }
 }
 
 // Runs and finder-like patterns of one line of n modules: a run of six or more adds its length
 // - 2 (a run of five adds nothing); 1011101 with a light module or the edge on each side adds 40.
-static int QrLinePenalty(const uint8_t* m, int n) {
+static int QrLinePenalty(const uint8_t *m, int n) {
     int penalty = 0;
     int run = 1;
     unsigned window = m[0];
@@ -377,14 +405,14 @@ static int QrCountPenalty() {
     int penalty = 0;
     int light = 0;
     for (int i = 0; i < n; i++) {
-        const uint8_t* row = sModules + i * n;
+        const uint8_t *row = sModules + i * n;
         for (int j = 0; j < n; j++) {
             light += row[j] == 0;
             columns[j * n + i] = row[j];
         }
         penalty += QrLinePenalty(row, n);
         if (i + 1 < n) {
-            const uint8_t* next = row + n;
+            const uint8_t *next = row + n;
             for (int j = 0; j + 1 < n; j++)
                 if (row[j] == row[j + 1] && row[j] == next[j] && row[j] == next[j + 1]) penalty += 3;
         }
@@ -428,8 +456,7 @@ static int QrChooseVersion(int level, int requested) {
     return 0;
 }
 
-static int QrEncodeData(const unsigned char* data, int length, int level, int version, int allowLarger,
-                        int mask) {
+static int QrEncodeData(const unsigned char *data, int length, int level, int version, int allowLarger, int mask) {
     sData = data;
     sLength = length;
     if (length <= 0) return 0;
@@ -445,8 +472,8 @@ static int QrEncodeData(const unsigned char* data, int length, int level, int ve
     }
     // The stream was made with the count bits of the chosen version's group, which is the
     // requested version's group whenever the requested version is used.
-    const QrVersion& v = kQrVersions[use - 1];
-    const QrLevelBlocks& lb = v.levels[level];
+    const QrVersion &v = kQrVersions[use - 1];
+    const QrLevelBlocks &lb = v.levels[level];
     const int dataBits = lb.data * 8;
     const int terminator = dataBits - sBits < 4 ? dataBits - sBits : 4;
     if (terminator > 0) QrAppendBits(0, terminator);
@@ -496,8 +523,8 @@ static int QrEncodeData(const unsigned char* data, int length, int level, int ve
     return 1;
 }
 
-int EncodeQrCode(char* data, int length, int level, int version, int allowLarger, int mask, int gs1) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+int EncodeQrCode(char *data, int length, int level, int version, int allowLarger, int mask, int gs1) {
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data);
     static unsigned char gs1Data[kQrMaxBits / 8 + 2];
     sGs1 = gs1 != 0;
     if (sGs1 && data && length > 0) {
@@ -519,20 +546,22 @@ int EncodeQrCode(char* data, int length, int level, int version, int allowLarger
     return 0;
 }
 
-void GetQrSymbolInfo(int* version, int* level, int* mask) {
+void GetQrSymbolInfo(int *version, int *level, int *mask) {
     if (version) *version = sVersion;
     if (level) *level = sLevel;
     if (mask) *mask = sMask;
 }
 
-const char* GetQrSegments() { return sSegments; }
+const char *GetQrSegments() {
+    return sSegments;
+}
 
-const uint8_t* GetQrModules(int* size) {
+const uint8_t *GetQrModules(int *size) {
     if (size) *size = sSize;
     return sModules;
 }
 
-int QrPenaltyOf(const uint8_t* modules, int size) {
+int QrPenaltyOf(const uint8_t *modules, int size) {
     if (size < 1 || size > kQrMaxSize) return -1;
     const int savedSize = sSize;
     static uint8_t saved[kQrMaxSize * kQrMaxSize];

@@ -10,7 +10,7 @@ struct QrLevelBlocks {
     int16_t ecPerBlock; // EC codewords of every block
     int16_t blocks1;    // blocks of data1 data codewords
     int16_t data1;
-    int16_t blocks2;    // blocks of data1 + 1 data codewords
+    int16_t blocks2; // blocks of data1 + 1 data codewords
 };
 
 struct QrVersion {
@@ -34,16 +34,16 @@ extern const char kQrTooLongMessage[];
 // int version, int allowLarger, int mask, int gs1 = 0).)
 
 // The version, level and mask of the last symbol (for tests).
-void GetQrSymbolInfo(int* version, int* level, int* mask);
+void GetQrSymbolInfo(int *version, int *level, int *mask);
 // The segments of the last symbol as mode letters and counts ("B2 N6 B2"; N numeric, A
 // alphanumeric, B 8-bit).
-const char* GetQrSegments();
+const char *GetQrSegments();
 // The module matrix of the last symbol, row-major (size x size, 1 dark).
-const uint8_t* GetQrModules(int* size);
+const uint8_t *GetQrModules(int *size);
 
 // The mask penalty of a module matrix (size x size, row-major, 1 dark) by the rule the encoder
 // uses: proportion, runs of six or more (length - 2; a run of five adds nothing), 2 x 2 blocks,
 // 1011101 with a light module or the edge on both sides. -1 for a size past 177.
-int QrPenaltyOf(const uint8_t* modules, int size);
+int QrPenaltyOf(const uint8_t *modules, int size);
 
 void ResetQrCodeGlobals();

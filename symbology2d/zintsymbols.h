@@ -15,13 +15,13 @@ enum : int {
 // symbol was written; 1 when zint refuses the data or the symbol does not fit the element buffer
 // (message shown, gCodeDataError = 1, element buffer empty). Micro QR takes no GS1 data.
 // Declared in symbology/encoders.h as well.
-int EncodeAztec(char* data, int length, int mode);
-int EncodeCodeOne(char* data, int length, int mode);
-int EncodeMicroQr(char* data, int length, int mode);
+int EncodeAztec(char *data, int length, int mode);
+int EncodeCodeOne(char *data, int length, int mode);
+int EncodeMicroQr(char *data, int length, int mode);
 
 // Writes the module matrix of an encoded record (width x rows) as bands; 0, or 1 when it does
 // not fit the element buffer (nothing written).
-int WriteMatrixToElements(const zint_symbol* symbol, int width, int rows);
+int WriteMatrixToElements(const zint_symbol *symbol, int width, int rows);
 
 extern const char kAztecRefusedMessage[];
 extern const char kAztecRuneRefusedMessage[];

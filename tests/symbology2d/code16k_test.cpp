@@ -17,7 +17,7 @@ namespace {
 
 class Code16KTest : public VintrelTest {
   protected:
-    int Encode(const std::string& data) {
+    int Encode(const std::string &data) {
         std::memcpy(gCodeData, data.c_str(), data.size() + 1);
         gCodeDataLength = int(data.size());
         return EncodeCode16K();
@@ -51,17 +51,17 @@ class Code16KTest : public VintrelTest {
         }
         return rows;
     }
-    std::vector<std::string> ZintRows(const std::string& data) {
+    std::vector<std::string> ZintRows(const std::string &data) {
         const std::string path = TempDir() + "/zint-input.txt";
         std::ofstream(path, std::ios::binary) << data;
         const std::string command = "zint -b 23 --binary --dump -i '" + path + "' 2>&1";
         std::vector<std::string> rows;
-        FILE* pipe = popen(command.c_str(), "r");
+        FILE *pipe = popen(command.c_str(), "r");
         if (!pipe) return rows;
         char line[512];
         while (fgets(line, sizeof line, pipe)) {
             std::string bits;
-            for (const char* p = line; *p && *p != '\n'; p++) {
+            for (const char *p = line; *p && *p != '\n'; p++) {
                 if (*p == ' ') continue;
                 const int v = *p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10;
                 for (int k = 3; k >= 0; k--)
@@ -82,7 +82,7 @@ std::string CharacterModules(int value) {
     return s;
 }
 
-std::string PatternModules(const char* widths, bool barFirst) {
+std::string PatternModules(const char *widths, bool barFirst) {
     std::string s;
     for (int i = 0; i < 4; i++)
         s += std::string(size_t(widths[i] - '0'), (i % 2 == 0) == barFirst ? '1' : '0');
@@ -119,10 +119,14 @@ TEST_F(Code16KTest, OneCharacterMakesTwoRows) {
 
 TEST_F(Code16KTest, MatchesZintForCodeSetB) {
     // Texts zint also encodes in code set B with the same padding.
-    const std::string cases[] = {"A", "ABC", "Hello World 16K", "abcd", "The quick brown fox!",
+    const std::string cases[] = {"A",
+                                 "ABC",
+                                 "Hello World 16K",
+                                 "abcd",
+                                 "The quick brown fox!",
                                  "Code 16K stacks rows of five characters; up to sixteen rows.",
                                  "AWx"}; // its first check character is 106, the character Code 128 lacks
-    for (const auto& data : cases) {
+    for (const auto &data : cases) {
         SCOPED_TRACE(data);
         gElementCount = 0;
         ASSERT_EQ(Encode(data), 0);
@@ -136,7 +140,7 @@ TEST_F(Code16KTest, RowCountsAndThePadRule) {
     };
     // One row of data is padded to five; then the last row to three, before the checks.
     const Case cases[] = {{1, 2}, {3, 2}, {4, 2}, {7, 2}, {8, 3}, {77, 16}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.length);
         gElementCount = 0;
         ASSERT_EQ(Encode(std::string(size_t(c.length), 'x')), 0);
@@ -145,7 +149,9 @@ TEST_F(Code16KTest, RowCountsAndThePadRule) {
 }
 
 TEST_F(Code16KTest, CharactersWithoutValueAreDropped) {
-    ASSERT_EQ(Encode("A\tB\xE9" "C"), 0);
+    ASSERT_EQ(Encode("A\tB\xE9"
+                     "C"),
+              0);
     const auto withDropped = Rows();
     gElementCount = 0;
     ASSERT_EQ(Encode("ABC"), 0);
@@ -167,7 +173,7 @@ TEST_F(Code16KTest, MoreThanSixteenRowsIsRefused) {
     EXPECT_EQ(Encode(std::string(78, 'x')), 1);
     EXPECT_EQ(gCodeDataError, 1);
     EXPECT_EQ(gElementCount, 3);
-    const auto& shown = StandInShownMessages();
+    const auto &shown = StandInShownMessages();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, kCode16KTooLongMessage);
 }

@@ -17,7 +17,7 @@ namespace {
 
 class DataMatrixTest : public VintrelTest {
   protected:
-    int Encode(const std::string& data, const std::string& size = "") {
+    int Encode(const std::string &data, const std::string &size = "") {
         std::memcpy(gSecondField, size.c_str(), size.size() + 1);
         gSecondFieldLength = int(size.size());
         text_.assign(data.begin(), data.end());
@@ -25,7 +25,7 @@ class DataMatrixTest : public VintrelTest {
         return EncodeDataMatrix(text_.data());
     }
     static std::vector<int> Codewords(int count = -1) {
-        const uint8_t* codewords = nullptr;
+        const uint8_t *codewords = nullptr;
         const int n = GetDataMatrixCodewords(&codewords);
         return std::vector<int>(codewords, codewords + (count < 0 ? n : std::min(n, count)));
     }
@@ -35,7 +35,7 @@ class DataMatrixTest : public VintrelTest {
         return d.ok ? std::string(d.bytes.begin(), d.bytes.end()) : "<unread>";
     }
     static std::string LastMessage() {
-        const auto& shown = StandInShownMessages();
+        const auto &shown = StandInShownMessages();
         return shown.empty() ? std::string() : shown.back().text;
     }
     std::vector<char> text_;
@@ -79,7 +79,7 @@ TEST_F(DataMatrixTest, TenByTenBands) {
 
 TEST_F(DataMatrixTest, EverySizeReadsBack) {
     for (int i = 0; i < kDataMatrixSizeCount; i++) {
-        const DataMatrixSize& s = kDataMatrixSizes[i];
+        const DataMatrixSize &s = kDataMatrixSizes[i];
         SCOPED_TRACE(s.name);
         // Letters and digit pairs, as many codewords as the size holds.
         std::string data;
@@ -102,14 +102,14 @@ TEST_F(DataMatrixTest, SizeChoice) {
     };
     const Case cases[] = {
         {"AB", "8X18", 8, 18},
-        {"ABCDEFG", "8X18", 14, 14},   // seven codewords: the smallest square that holds them
-        {"AB", "8x18", 10, 10},        // lower-case x: automatic
-        {"AB", "16X48\r", 16, 48},     // final carriage return dropped
-        {"AB", "99X99", 10, 10},       // no such size
-        {"AB", "26X26", 26, 26},       // larger than needed: used
-        {std::string(40, 'a'), "", 26, 26},   // 40 codewords: 24 x 24 holds 36, 26 x 26 44
+        {"ABCDEFG", "8X18", 14, 14},        // seven codewords: the smallest square that holds them
+        {"AB", "8x18", 10, 10},             // lower-case x: automatic
+        {"AB", "16X48\r", 16, 48},          // final carriage return dropped
+        {"AB", "99X99", 10, 10},            // no such size
+        {"AB", "26X26", 26, 26},            // larger than needed: used
+        {std::string(40, 'a'), "", 26, 26}, // 40 codewords: 24 x 24 holds 36, 26 x 26 44
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data + " / " + c.size);
         ASSERT_EQ(Encode(c.data, c.size), 0);
         const auto modules = BandModules();
@@ -123,7 +123,7 @@ TEST_F(DataMatrixTest, Escapes) {
     struct Case {
         std::string data;
         std::vector<int> codewords;
-        const char* note;
+        const char *note;
     };
     const Case cases[] = {
         {"\\M", {14}, "control character 13"},
@@ -145,7 +145,7 @@ TEST_F(DataMatrixTest, Escapes) {
         {"\\xA", {'x' + 1, 66}, "unknown escape: the backslash is dropped"},
         {"A\\", {66}, "final backslash dropped"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.note);
         ASSERT_EQ(Encode(c.data), 0);
         EXPECT_EQ(Codewords(int(c.codewords.size())), c.codewords);
@@ -172,7 +172,8 @@ TEST_F(DataMatrixTest, Gs1VariantsStartWithFnc1) {
         const DecodedSymbol d = Read();
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.symbologyId, "]d2");
-        EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "0103453120000011171911251" "0ABCD1234");
+        EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "0103453120000011171911251"
+                                                               "0ABCD1234");
     }
 }
 

@@ -19,13 +19,13 @@ namespace {
 class Pdf417Test : public VintrelTest {
   protected:
     // Encodes a copy of data (which may hold bytes 128-255) and returns the result.
-    int Encode(const std::string& data, int rows, int columns, int level, int truncated = 0, int rowMode = 60) {
+    int Encode(const std::string &data, int rows, int columns, int level, int truncated = 0, int rowMode = 60) {
         text_.assign(data.begin(), data.end());
         text_.push_back(0);
         return EncodePdf417(32, "", "", rows, columns, level, text_.data(), gElementBuffer, truncated, rowMode);
     }
     std::vector<int> Codewords() {
-        const int* codewords = nullptr;
+        const int *codewords = nullptr;
         const int n = GetPdf417Codewords(&codewords);
         return std::vector<int>(codewords, codewords + n);
     }
@@ -50,10 +50,10 @@ class Pdf417Test : public VintrelTest {
     std::vector<char> text_;
 };
 
-std::vector<int> Compact(int (*compact)(const unsigned char*, int, int*, int), const std::string& data) {
+std::vector<int> Compact(int (*compact)(const unsigned char *, int, int *, int), const std::string &data) {
     std::vector<int> out(4000);
-    const int n = compact(reinterpret_cast<const unsigned char*>(data.data()), int(data.size()), out.data(),
-                          int(out.size()));
+    const int n =
+        compact(reinterpret_cast<const unsigned char *>(data.data()), int(data.size()), out.data(), int(out.size()));
     out.resize(n < 0 ? 0 : size_t(n));
     return out;
 }
@@ -80,9 +80,9 @@ TEST_F(Pdf417Test, AbcNeedsLevelOneInThreeByThree) {
 
 TEST_F(Pdf417Test, TextCompactionSubModes) {
     struct Case {
-        const char* data;
+        const char *data;
         std::vector<int> codewords;
-        const char* source;
+        const char *source;
     };
     const Case cases[] = {
         // ll 27, a 0, as 27, B 1: the sub-mode stays lower.
@@ -98,7 +98,7 @@ TEST_F(Pdf417Test, TextCompactionSubModes) {
         {"\r", {28 * 30 + 11}, "CR is mixed"},
         {"\n", {29 * 30 + 15}, "LF is punctuation"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.source);
         EXPECT_EQ(Compact(CompactText, c.data), c.codewords);
     }
@@ -152,18 +152,18 @@ TEST_F(Pdf417Test, NumericCompaction) {
 
 TEST_F(Pdf417Test, MacroControlBlock) {
     struct Case {
-        const char* data;
+        const char *data;
         std::vector<int> block;
         int index;
         int count; // zxing: index + 1 for the last segment, else -1 / 0
-        const char* id;
+        const char *id;
     };
     const Case cases[] = {
         {"*1;7\\8*HELLO", {928, 111, 101, 7, 8}, 1, 0, "007008"},
         {"*L1*HELLO", {928, 111, 101, 1, 922}, 1, 2, "001"},
         {"*3;1200*X", {928, 111, 103, 899}, 3, 0, "899"}, // file ID capped at 899
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         gElementCount = 0;
         ASSERT_EQ(Encode(c.data, 9, 4, 2), 0);
@@ -187,8 +187,8 @@ TEST_F(Pdf417Test, MacroControlBlock) {
 }
 
 TEST_F(Pdf417Test, BadMacroTextsAreRefused) {
-    const char* bad[] = {"*HELLO", "**HELLO", "*L*X", "*123456;1*X", "*-1;1*X", "*1a;1*X"};
-    for (const char* data : bad) {
+    const char *bad[] = {"*HELLO", "**HELLO", "*L*X", "*123456;1*X", "*-1;1*X", "*1a;1*X"};
+    for (const char *data : bad) {
         SCOPED_TRACE(data);
         gElementCount = 0;
         EXPECT_EQ(Encode(data, 9, 4, 2), kPdf417BadMacro);
@@ -221,7 +221,7 @@ TEST_F(Pdf417Test, ZxingReadsEveryCompactionAndLevel) {
         {"ABCDEF", 1, 7}, // level 8 (512 EC codewords) passes the element buffer in any size
         {"X", 1, 2},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data.substr(0, 20) + " level " + std::to_string(c.level));
         gPdf417Compaction = c.compaction;
         gElementCount = 0;
@@ -240,7 +240,7 @@ TEST_F(Pdf417Test, RowLayout) {
     ASSERT_EQ(Encode("PDF417", 6, 3, 2), 0);
     auto rows = StackedModules();
     ASSERT_EQ(rows.size(), 6u);
-    for (const auto& row : rows)
+    for (const auto &row : rows)
         ASSERT_EQ(row.size(), size_t(17 * (3 + 4) + 1));
     EXPECT_EQ(gElementCount, 6 * (17 * (3 + 4) + 2));
     EXPECT_EQ(gElementBuffer[gElementCount], 0);
@@ -305,7 +305,7 @@ TEST_F(Pdf417Test, SizeClamps) {
         int rows, columns, wantRows, wantColumns;
     };
     const Case cases[] = {{100, 1, 89, 1}, {90, 1, 90, 1}, {3, 28, 3, 28}, {3, 29, 3, 27}, {0, 2, 3, 2}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns));
         gElementCount = 0;
         ASSERT_EQ(Encode("A", c.rows, c.columns, 1), 0);
@@ -364,14 +364,14 @@ TEST_F(Pdf417Test, ErrorCorrectionVanishesAtTheGeneratorRoots) {
 TEST_F(Pdf417Test, DelimitedFields) {
     char out[256];
     struct Case {
-        const char* text;
+        const char *text;
         int n;
-        const char* field;
+        const char *field;
     };
     const Case cases[] = {
         {"a;bb", 1, "a"}, {"a;bb", 2, "bb"}, {"a;bb", 3, "bb"}, {"a;;c", 2, ""}, {"", 1, ""}, {"abc", 0, "abc"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " #" + std::to_string(c.n));
         GetDelimitedField(c.text, out, ';', c.n);
         EXPECT_STREQ(out, c.field);

@@ -17,7 +17,7 @@ namespace {
 
 class Pdf417FrontTest : public VintrelTest {
   protected:
-    int Make(int variant, const std::string& data) {
+    int Make(int variant, const std::string &data) {
         gCodeFamily = 42;
         gCodeVariant = variant;
         SplitCodeText(data.c_str(), int(data.size()), "", 0);
@@ -28,7 +28,7 @@ class Pdf417FrontTest : public VintrelTest {
         return d.ok ? std::string(d.bytes.begin(), d.bytes.end()) : "<unread>";
     }
     static std::string LastMessage() {
-        const auto& shown = StandInShownMessages();
+        const auto &shown = StandInShownMessages();
         return shown.empty() ? std::string() : shown.back().text;
     }
 };
@@ -39,10 +39,10 @@ TEST_F(Pdf417FrontTest, DefaultSizeRule) {
     struct Case {
         int length, level, size;
     };
-    const Case cases[] = {{0, 2, 3},    {1, 2, 3},    {2, 2, 4},    {10, 2, 5},   {40, 2, 7},  {41, 3, 8},
-                          {160, 3, 13}, {161, 4, 13}, {320, 4, 18}, {321, 5, 19}, {500, 5, 22}, {800, 5, 28},
-                          {1000, 5, 30}};
-    for (const auto& c : cases) {
+    const Case cases[] = {{0, 2, 3},    {1, 2, 3},    {2, 2, 4},    {10, 2, 5},   {40, 2, 7},
+                          {41, 3, 8},   {160, 3, 13}, {161, 4, 13}, {320, 4, 18}, {321, 5, 19},
+                          {500, 5, 22}, {800, 5, 28}, {1000, 5, 30}};
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.length);
         std::memset(gCodeData, 'x', size_t(c.length));
         gCodeData[c.length] = 0;
@@ -54,11 +54,19 @@ TEST_F(Pdf417FrontTest, DefaultSizeRule) {
 }
 
 TEST_F(Pdf417FrontTest, EveryVariantReadsBack) {
-    const std::string lengths[] = {"A", "AB", "Hello PDF", std::string(40, 'q'), std::string(41, '7'),
-                                   std::string(160, 'Z'), std::string(161, 'm'), std::string(320, 'k'),
-                                   std::string(321, 'P'), std::string(500, 'w'), std::string(800, 'R')};
+    const std::string lengths[] = {"A",
+                                   "AB",
+                                   "Hello PDF",
+                                   std::string(40, 'q'),
+                                   std::string(41, '7'),
+                                   std::string(160, 'Z'),
+                                   std::string(161, 'm'),
+                                   std::string(320, 'k'),
+                                   std::string(321, 'P'),
+                                   std::string(500, 'w'),
+                                   std::string(800, 'R')};
     for (int variant : {0, 1, 2}) {
-        for (const auto& data : lengths) {
+        for (const auto &data : lengths) {
             SCOPED_TRACE("variant " + std::to_string(variant) + ", " + std::to_string(data.size()) + " chars");
             if (variant != 0 && data.size() > 500) continue; // byte compaction: checked below
             ASSERT_EQ(Make(variant, data), 0);
@@ -84,7 +92,7 @@ TEST_F(Pdf417FrontTest, OneCharacterGrowsTheRows) {
 TEST_F(Pdf417FrontTest, EmptyDataMakesTheEmptySymbol) {
     gCodeData[0] = 0;
     ASSERT_EQ(MakePdf417(), 0);
-    const int* codewords = nullptr;
+    const int *codewords = nullptr;
     ASSERT_EQ(GetPdf417Codewords(&codewords), 9);
     EXPECT_EQ(codewords[0], 1); // the length descriptor alone, then 8 EC codewords
     EXPECT_EQ(StackedModules().size(), 3u);

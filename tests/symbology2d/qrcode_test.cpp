@@ -22,12 +22,12 @@ namespace {
 
 class QrCodeTest : public VintrelTest {
   protected:
-    int Encode(const std::string& data, int level, int version = 0, int allowLarger = 1, int mask = -1) {
+    int Encode(const std::string &data, int level, int version = 0, int allowLarger = 1, int mask = -1) {
         text_.assign(data.begin(), data.end());
         text_.push_back(0);
         return EncodeQrCode(text_.data(), int(data.size()), level, version, allowLarger, mask);
     }
-    int Make(int variant, const std::string& data, const std::string& second) {
+    int Make(int variant, const std::string &data, const std::string &second) {
         gCodeFamily = 40;
         gCodeVariant = variant;
         SplitCodeText(data.c_str(), int(data.size()), second.c_str(), int(second.size()));
@@ -51,7 +51,7 @@ class QrCodeTest : public VintrelTest {
         return version;
     }
     static std::string LastMessage() {
-        const auto& shown = StandInShownMessages();
+        const auto &shown = StandInShownMessages();
         return shown.empty() ? std::string() : shown.back().text;
     }
     std::vector<char> text_;
@@ -63,7 +63,7 @@ TEST_F(QrCodeTest, Segmentation) {
     struct Case {
         std::string data;
         int level;
-        const char* segments;
+        const char *segments;
         int version;
     };
     const Case cases[] = {
@@ -73,11 +73,11 @@ TEST_F(QrCodeTest, Segmentation) {
         {"ab123456cd", 0, "B2 N6 B2", 1}, // six digits end it (versions 1-9)
         {"AB12345CD", 0, "A9", 1},
         {"a1B2", 0, "B4", 1},
-        {"\x88\x9F", 0, "B2", 1},          // not Shift JIS: bytes, never Kanji
+        {"\x88\x9F", 0, "B2", 1}, // not Shift JIS: bytes, never Kanji
         {"\x88 ", 0, "B2", 1},
-        {"caf\xE9t\xE9", 0, "B6", 1},      // e acute before a letter stays a byte too
+        {"caf\xE9t\xE9", 0, "B6", 1}, // e acute before a letter stays a byte too
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Encode(c.data, c.level), 0);
         EXPECT_STREQ(GetQrSegments(), c.segments);
@@ -87,7 +87,7 @@ TEST_F(QrCodeTest, Segmentation) {
 }
 
 TEST_F(QrCodeTest, LevelsAndMinimumVersionsReadBack) {
-    static const char* kLevels[4] = {"L", "M", "Q", "H"};
+    static const char *kLevels[4] = {"L", "M", "Q", "H"};
     const std::string data = "Vintrel QR 0123456789 http://example.com/?q=1&r=2";
     for (int level = 0; level < 4; level++) {
         ASSERT_EQ(Encode(data, level), 0);
@@ -134,13 +134,13 @@ TEST_F(QrCodeTest, VersionOneBands) {
 
 TEST_F(QrCodeTest, SecondFieldLevelAndVersion) {
     struct Case {
-        const char* second;
+        const char *second;
         int level, version;
     };
     // "1" with any third character means version 10 (so "L15" is 10, not 15).
-    const Case cases[] = {{"H5", 3, 5}, {"H", 3, 1}, {"L10", 0, 10}, {"L15", 0, 10}, {"M3", 1, 3}, {"Q9", 2, 9},
-                          {"X7", 0, 7}, {"", 0, 1}};
-    for (const auto& c : cases) {
+    const Case cases[] = {{"H5", 3, 5}, {"H", 3, 1},  {"L10", 0, 10}, {"L15", 0, 10},
+                          {"M3", 1, 3}, {"Q9", 2, 9}, {"X7", 0, 7},   {"", 0, 1}};
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.second);
         ASSERT_EQ(Make(0, "short", c.second), 0);
         int version, level;
@@ -156,11 +156,13 @@ TEST_F(QrCodeTest, Gs1UsesFnc1FirstPosition) {
     const ZXing::Result result = Read();
     ASSERT_TRUE(result.isValid());
     EXPECT_EQ(result.symbologyIdentifier(), "]Q3");
-    EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()),
-              "0103453120000011" "10AB%C1\x1D" "17191125");
+    EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), "0103453120000011"
+                                                                         "10AB%C1\x1D"
+                                                                         "17191125");
     // The plain variant keeps the escaped FNC1 as the data byte 134.
     ASSERT_EQ(Make(0, "A\\1B", ""), 0);
-    EXPECT_EQ(ReadBytes(), "A\x86" "B");
+    EXPECT_EQ(ReadBytes(), "A\x86"
+                           "B");
 }
 
 TEST_F(QrCodeTest, RefusalsAreReported) {

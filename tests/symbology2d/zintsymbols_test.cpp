@@ -18,7 +18,7 @@ namespace {
 
 class ZintSymbolsTest : public VintrelTest {
   protected:
-    int Make(int family, int variant, const std::string& data) {
+    int Make(int family, int variant, const std::string &data) {
         gCodeFamily = family;
         gCodeVariant = variant;
         SplitCodeText(data.c_str(), int(data.size()), "", 0);
@@ -27,7 +27,7 @@ class ZintSymbolsTest : public VintrelTest {
     // The symbol's module rows from the element buffer, as "0101..." texts (band padding dropped).
     static std::vector<std::string> OurRows(int rows) {
         std::vector<std::string> out;
-        for (const auto& row : BandModules()) {
+        for (const auto &row : BandModules()) {
             std::string s;
             for (bool b : row)
                 s += b ? '1' : '0';
@@ -37,17 +37,17 @@ class ZintSymbolsTest : public VintrelTest {
         return out;
     }
     // The zint command's dump of the data: one "0101..." text per row, cut to width.
-    std::vector<std::string> ZintRows(const std::string& options, const std::string& data, int width) {
+    std::vector<std::string> ZintRows(const std::string &options, const std::string &data, int width) {
         const std::string path = TempDir() + "/zint-input.bin";
         std::ofstream(path, std::ios::binary) << data;
         const std::string command = "zint " + options + " --dump -i '" + path + "' 2>&1";
         std::vector<std::string> rows;
-        FILE* pipe = popen(command.c_str(), "r");
+        FILE *pipe = popen(command.c_str(), "r");
         if (!pipe) return rows;
         char line[1024];
         while (fgets(line, sizeof line, pipe)) {
             std::string bits;
-            for (const char* p = line; *p && *p != '\n'; p++) {
+            for (const char *p = line; *p && *p != '\n'; p++) {
                 if (*p == ' ') continue;
                 const int v = *p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10;
                 for (int k = 3; k >= 0; k--)
@@ -64,10 +64,10 @@ class ZintSymbolsTest : public VintrelTest {
     }
     static DecodedSymbol Read() { return DecodeRaster(RasterizeModules(BandModules(), 4, {}, 4), "Aztec"); }
     static std::string LastMessage() {
-        const auto& shown = StandInShownMessages();
+        const auto &shown = StandInShownMessages();
         return shown.empty() ? std::string() : shown.back().text;
     }
-    void ExpectSameAsZint(const std::string& options, const std::string& data) {
+    void ExpectSameAsZint(const std::string &options, const std::string &data) {
         const int width = Width();
         ASSERT_GT(width, 0);
         const auto theirs = ZintRows(options, data, width);
@@ -82,7 +82,7 @@ class ZintSymbolsTest : public VintrelTest {
 TEST_F(ZintSymbolsTest, AztecReadsBack) {
     const std::string cases[] = {"Aztec", "Hello World 0123456789 \xE9\xE8", std::string(600, 'z') + "end",
                                  std::string("bin\x01\x02\x7F\xFF", 7)};
-    for (const auto& data : cases) {
+    for (const auto &data : cases) {
         SCOPED_TRACE(data.substr(0, 20));
         ASSERT_EQ(Make(43, 0, data), 0);
         const DecodedSymbol d = Read();
@@ -97,7 +97,9 @@ TEST_F(ZintSymbolsTest, Gs1AztecCarriesFnc1) {
     const DecodedSymbol d = Read();
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.symbologyId, "]z1"); // FNC1 in first position: a GS1 symbol
-    EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "0103453120000011" "10ABC123\x1D" "17191125");
+    EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "0103453120000011"
+                                                           "10ABC123\x1D"
+                                                           "17191125");
     // Square brackets are taken too.
     ASSERT_EQ(Make(43, 1, "[01]03453120000011"), 0);
     EXPECT_EQ(Read().symbologyId, "]z1");
@@ -108,12 +110,12 @@ TEST_F(ZintSymbolsTest, AztecRunes) {
     EXPECT_EQ(gElementCount, 36); // 11 x 11: three bands of 11 codes and a 13
     EXPECT_EQ(Width(), 11);
     ExpectSameAsZint("-b 128", "25"); // zxing-cpp 1.4 reads no runes, zint's own neither
-    for (const char* rune : {"0", "255", "7"}) {
+    for (const char *rune : {"0", "255", "7"}) {
         SCOPED_TRACE(rune);
         ASSERT_EQ(Make(43, 2, rune), 0);
         ExpectSameAsZint("-b 128", rune);
     }
-    for (const char* bad : {"256", "12a"}) {
+    for (const char *bad : {"256", "12a"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(Make(43, 2, bad), 1);
         EXPECT_EQ(gCodeDataError, 1);
@@ -125,7 +127,7 @@ TEST_F(ZintSymbolsTest, AztecRunes) {
 TEST_F(ZintSymbolsTest, CodeOneMatchesZint) {
     const std::string cases[] = {"Code One", "1234567890123456", "mixed Case text, with punctuation!",
                                  std::string(200, 'C')};
-    for (const auto& data : cases) {
+    for (const auto &data : cases) {
         SCOPED_TRACE(data.substr(0, 20));
         ASSERT_EQ(Make(44, 0, data), 0);
         ExpectSameAsZint("-b 141 --binary", data);
@@ -137,7 +139,7 @@ TEST_F(ZintSymbolsTest, CodeOneMatchesZint) {
 
 TEST_F(ZintSymbolsTest, MicroQrMatchesZint) {
     const std::string cases[] = {"1", "12345", "HELLO", "MicroQR 1", "01234567890123456789012345678901234"};
-    for (const auto& data : cases) {
+    for (const auto &data : cases) {
         SCOPED_TRACE(data);
         ASSERT_EQ(Make(45, 0, data), 0);
         ExpectSameAsZint("-b 97 --secure=1 --binary", data);
@@ -148,7 +150,7 @@ TEST_F(ZintSymbolsTest, RefusalsAreReported) {
     struct Case {
         int family, variant;
         std::string data;
-        const char* message;
+        const char *message;
     };
     const Case cases[] = {
         {45, 0, std::string(40, 'a'), kMicroQrRefusedMessage},
@@ -156,7 +158,7 @@ TEST_F(ZintSymbolsTest, RefusalsAreReported) {
         {43, 1, "no AIs here", kAztecRefusedMessage},
         {44, 1, "(01", kCodeOneRefusedMessage},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.family) + "/" + std::to_string(c.variant));
         EXPECT_EQ(Make(c.family, c.variant, c.data), 1);
         EXPECT_EQ(gCodeDataError, 1);
