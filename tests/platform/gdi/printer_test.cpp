@@ -156,6 +156,7 @@ TEST_F(VintrelTest, PrinterPagesFollowOrientationAndCustomSizes) {
     dm.dmPaperWidth = 1000;  // 100 mm
     dm.dmPaperLength = 500;  // 50 mm
     dm.dmOrientation = DMORIENT_LANDSCAPE;
+    gGdiHooks.clock = []() -> time_t { return 86400; }; // the clock goes through the hooks
     HDC dc = CreateDCA(nullptr, "PDF file", (TempDir() + "/label.pdf").c_str(), &dm);
     EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 50);
     EXPECT_EQ(GetDeviceCaps(dc, VERTSIZE), 100);
@@ -169,4 +170,5 @@ TEST_F(VintrelTest, PrinterPagesFollowOrientationAndCustomSizes) {
     std::string out;
     ASSERT_EQ(RunCommand("pdfinfo '" + TempDir() + "/label.pdf'", &out), 0) << out;
     EXPECT_EQ(Field(out, "Page size"), "141.732 x 283.465 pts");
+    EXPECT_EQ(Field(out, "CreationDate"), "Fri Jan  2 00:00:00 1970 UTC");
 }
