@@ -5,15 +5,25 @@
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
 #include "platform/gdi/gdi.h"
+#include "platform/print/print.h"
+#include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
 #include "symbology/settings.h"
 #include "symbology2d/reset.h"
+#include "toolbox/files.h"
+#include "toolbox/numbered.h"
+#include "toolbox/printing.h"
 #include "toolbox/reset.h"
 #include "toolbox/textedit.h"
 
 void ResetAllGlobals() {
+    ResetPrintingGlobals(); // abandons an open print job while its context still exists
+    ResetNumberedGlobals();
+    ResetToolboxFiles();
     ResetGdiGlobals();
     ResetPlatformUser();
+    ResetPlatformShell();
+    ResetPlatformPrint();
     ResetToolboxGlobals();
     ResetTextEditFields();
     ResetSymbologyGlobals();

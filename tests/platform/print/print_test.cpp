@@ -160,7 +160,10 @@ TEST_F(PrintDialogTest, SpoolingOnlyWithAQueueAndAFile) {
     std::string output = StandInPrintDialogs().back().output;
     EXPECT_FALSE(StandInSpoolDocument(queued.hDC)); // the document never reached its file
     EXPECT_TRUE(gRun.empty());
-    ASSERT_TRUE(PrintDlgA(&queued));
+    DeleteDC(queued.hDC);
+    ASSERT_TRUE(PrintDlgA(&queued)); // the same names again: the port names the new context's file
+    kept_.back() = queued;
+    EXPECT_EQ(ReadNames(queued.hDevNames).output, output);
     std::ofstream(output) << "%PDF-1.5";
     EXPECT_TRUE(StandInSpoolDocument(queued.hDC));
     EXPECT_EQ(gRun, (std::vector<std::string>{"lp", "-d", "office", "--", output}));

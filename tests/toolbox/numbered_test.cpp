@@ -1,0 +1,169 @@
+// Numbered files (4-byte little-endian values, output from an empty file, failing numbers) and
+// the numbered-window tables.
+#include "toolbox/numbered.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frame/globals.h"
+#include "platform/shell/shell.h"
+#include "tests/support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ptrdiff_t FailingWrite(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+void WriteValues(const char* path, std::initializer_list<int32_t> values) {
+    SetFileCreatorAndType(MakeOSType('J', 'Q', 'T', 'W'), MakeOSType('p', 'd', 'e', 'f'));
+    EXPECT_EQ(OpenNumberedFile("O", 101, path, 0, 0, 0), 0);
+    for (int32_t value : values)
+        EXPECT_EQ(WriteNumberedLong(101, value), noErr);
+    EXPECT_EQ(CloseNumberedFile(101), noErr);
+}
+
+} // namespace
+
+TEST_F(VintrelTest, NumberedLongsRoundTripLittleEndian) {
+    WriteValues("Pref.def", {1, -2, 0x12345678});
+    EXPECT_EQ(gNewFileCreator, 0x4A515457u); // 'JQTW'
+    EXPECT_EQ(gNewFileType, 0x70646566u);    // 'pdef'
+    EXPECT_EQ(ReadFile("Pref.def"), std::string("\x01\0\0\0\xFE\xFF\xFF\xFF\x78\x56\x34\x12", 12));
+    EXPECT_EQ(OpenNumberedFile("I", 101, "Pref.def", 0, 0, 0), 0);
+    int32_t value = 0;
+    EXPECT_EQ(ReadNumberedLong(101, &value), noErr);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(ReadNumberedLong(101, &value), noErr);
+    EXPECT_EQ(value, -2);
+    EXPECT_EQ(ReadNumberedLong(101, &value), noErr);
+    EXPECT_EQ(value, 0x12345678);
+    EXPECT_EQ(ReadNumberedLong(101, &value), eofErr); // past the end: the value is kept
+    EXPECT_EQ(value, 0x12345678);
+    EXPECT_EQ(CloseNumberedFile(101), noErr);
+
+    FILE* stream = fopen("Pref.def", "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadLongFromStream(stream, &value), 1);
+    EXPECT_EQ(value, 1);
+    fseek(stream, 10, SEEK_SET);
+    EXPECT_EQ(ReadLongFromStream(stream, &value), 0); // only 2 bytes left
+    fclose(stream);
+    EXPECT_EQ(ReadLongFromStream(nullptr, &value), 0);
+}
+
+TEST_F(VintrelTest, NumberedOutputLeavesNoOldTail) {
+    WriteValues("Therm.def", {1, 2, 3, 4, 5});
+    EXPECT_EQ(fs::file_size("Therm.def"), 20u);
+    WriteValues("Therm.def", {7, 8, 9}); // a shorter file over the longer one
+    EXPECT_EQ(fs::file_size("Therm.def"), 12u);
+    // Input keeps the file as it is and reads from its start.
+    EXPECT_EQ(OpenNumberedFile("I", 1, "Therm.def", 0, 0, 0), 0);
+    int32_t value = 0;
+    EXPECT_EQ(ReadNumberedLong(1, &value), noErr);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(CloseNumberedFile(1), noErr);
+    EXPECT_EQ(fs::file_size("Therm.def"), 12u);
+}
+
+TEST_F(VintrelTest, NumberedFileOpenFailures) {
+    // Folders that do not exist: the number holds a failing reference.
+    EXPECT_EQ(OpenNumberedFile("O", 101, "No\\Such\\Folder\\Print.def", 0, 0, 0), 0);
+    EXPECT_EQ(gFileRefNums[101], -1);
+    int32_t value = 5;
+    EXPECT_EQ(ReadNumberedLong(101, &value), eofErr);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(WriteNumberedLong(101, 1), eofErr);
+    EXPECT_EQ(CloseNumberedFile(101), -1);
+    EXPECT_FALSE(fs::exists("No"));
+
+    // Input of a file that does not exist makes it empty; the first read finds its end.
+    EXPECT_EQ(OpenNumberedFile("I", 101, "Print.def", 0, 0, 0), 0);
+    EXPECT_TRUE(fs::exists("Print.def"));
+    EXPECT_EQ(ReadNumberedLong(101, &value), eofErr);
+    EXPECT_EQ(CloseNumberedFile(101), noErr);
+
+    // A full disk: the write reports -39.
+    EXPECT_EQ(OpenNumberedFile("O", 101, "Print.def", 0, 0, 0), 0);
+    gShellHooks.fileWrite = FailingWrite;
+    EXPECT_EQ(WriteNumberedLong(101, 1), eofErr);
+    EXPECT_EQ(CloseNumberedFile(101), noErr);
+
+    // Numbers out of range and paths too long for a Str255 touch nothing.
+    EXPECT_EQ(OpenNumberedFile("O", kNumberedFileCount, "x.def", 0, 0, 0), 0);
+    EXPECT_EQ(OpenNumberedFile("O", -1, "x.def", 0, 0, 0), 0);
+    EXPECT_FALSE(fs::exists("x.def"));
+    EXPECT_EQ(WriteNumberedLong(-1, 1), eofErr);
+    EXPECT_EQ(ReadNumberedLong(kNumberedFileCount, &value), eofErr);
+    std::string longName(300, 'n');
+    EXPECT_EQ(OpenNumberedFile("O", 1, longName.c_str(), 0, 0, 0), 0);
+    EXPECT_EQ(WriteNumberedLong(1, 1), eofErr);
+    EXPECT_FALSE(fs::exists(longName.substr(0, 255)));
+}
+
+TEST_F(VintrelTest, NumberedFileReopenedClosesTheFirst) {
+    WriteValues("a.def", {1});
+    WriteValues("b.def", {2});
+    EXPECT_EQ(OpenNumberedFile("I", 1, "a.def", 0, 0, 0), 0);
+    EXPECT_EQ(OpenNumberedFile("I", 1, "b.def", 0, 0, 0), 0);
+    int32_t value = 0;
+    EXPECT_EQ(ReadNumberedLong(1, &value), noErr);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(CloseNumberedFile(1), noErr);
+}
+
+TEST_F(VintrelTest, NumberedWindowTables) {
+    WindowPtr window = reinterpret_cast<WindowPtr>(uintptr_t(0x4000));
+    ControlHandle button = reinterpret_cast<ControlHandle>(uintptr_t(0x5000));
+    gNumberedButtons[0] = button;
+    EXPECT_EQ(FindNumberedButton(button), 0); // slot 0 is never found
+    gNumberedButtons[3] = button;
+    EXPECT_EQ(FindNumberedButton(button), 3);
+    EXPECT_EQ(FindNumberedButton(nullptr), 0);
+
+    // Closing a window that is not open leaves every table as it was.
+    gCurrentWindowNumber = 4;
+    gActiveFieldNumber = 2;
+    gFieldFlags[2] = kFieldEditable | kFieldFramed;
+    gNumberedWindowSlots[7].first = 9;
+    CloseNumberedWindow(4);
+    CloseNumberedWindow(0);
+    CloseNumberedWindow(65);
+    EXPECT_EQ(gCurrentWindowNumber, 4);
+    EXPECT_EQ(gActiveFieldNumber, 2);
+    EXPECT_EQ(gNumberedButtons[3], button);
+    EXPECT_EQ(gFieldFlags[2], kFieldEditable | kFieldFramed);
+
+    gNumberedWindows[4] = window;
+    gNumberedWindows[5] = window;
+    gWindow6Field = window;
+    gNumberedFields[9] = window;
+    gNumberedWindowSlots[7].rest[0] = 3;
+    CloseNumberedWindow(4);
+    EXPECT_EQ(gNumberedWindows[4], nullptr);
+    EXPECT_EQ(gNumberedWindows[5], window);
+    EXPECT_EQ(gCurrentWindowNumber, 0);
+    EXPECT_EQ(gActiveFieldNumber, 0);
+    EXPECT_EQ(gWindow6Field, nullptr);
+    for (int i = 0; i < kNumberedSlotCount; i++) {
+        EXPECT_EQ(gNumberedButtons[i], nullptr);
+        EXPECT_EQ(gNumberedFields[i], nullptr);
+        EXPECT_EQ(gFieldFlags[i], 0);
+    }
+    EXPECT_EQ(gNumberedWindowSlots[7].first, 0);
+    EXPECT_EQ(gNumberedWindowSlots[7].rest[0], 3);
+}
