@@ -97,7 +97,11 @@ DecodedSymbol DecodeLinearSymbol(const std::string& formats, int addOns) {
             if (!TakesRoom(c)) pure = false;
             if (GetElementWidth(c) > 0 && TakesRoom(c)) hasBar = true;
         }
-        if (pure && hasBar) return DecodeRaster(RasterizeRow(*it), formats, addOns);
+        if (!pure || !hasBar) continue;
+        // The bottom bar row first; a guard row (UPC-A) carries too few bars to be read, so the
+        // rows above it are tried in turn.
+        DecodedSymbol d = DecodeRaster(RasterizeRow(*it), formats, addOns);
+        if (d.ok) return d;
     }
     return {};
 }

@@ -33,7 +33,7 @@ Raster RasterizeRow(const std::vector<uint8_t>& row, int height = 60);
 // addOns: 0 ignore EAN add-ons, 1 read them, 2 require them.
 DecodedSymbol DecodeRaster(const Raster& raster, const std::string& formats = "", int addOns = 0);
 
-// Rasterises the last row made only of bars and spaces (the bottom bar row) and reads it.
+// Reads the bottom row made only of bars and spaces, or failing that the rows above it.
 DecodedSymbol DecodeLinearSymbol(const std::string& formats = "", int addOns = 0);
 
 // Writes the raster as a binary PGM file.

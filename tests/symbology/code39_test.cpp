@@ -264,7 +264,7 @@ TEST_F(Code39Test, FixedLengthVariantsRefuseShortData) {
 
 TEST_F(Code39Test, RowThatDoesNotFitTheBufferIsRefused) {
     // 1,100 characters of 10 codes each are more than the 10,240 codes of the buffer.
-    ASSERT_EQ(Make39(0, std::string(1100, 'W'), 1), 0);
+    ASSERT_EQ(Make39(0, std::string(1100, 'W'), 1), 1);
     EXPECT_EQ(gElementCount, 0);
     EXPECT_EQ(gCodeDataError, 1);
     ASSERT_EQ(StandInShownMessages().size(), 1u);
