@@ -3,9 +3,9 @@
 #pragma once
 
 struct EmbeddedResource {
-    const char* type;          // the folder: "TEXT"
-    const char* name;          // the file name up to its first dot: "1000"
-    const unsigned char* data; // the file's bytes, followed by a NUL that `size` leaves out
+    const char *type;          // the folder: "TEXT"
+    const char *name;          // the file name up to its first dot: "1000"
+    const unsigned char *data; // the file's bytes, followed by a NUL that `size` leaves out
     unsigned size;
 };
 

@@ -15,17 +15,15 @@ static HFILE gFileTable[kMaxOpenFiles];
 static bool gFileTableReady = false;
 
 static void PrepareFileTable() {
-    if (gFileTableReady)
-        return;
-    for (HFILE& file : gFileTable)
+    if (gFileTableReady) return;
+    for (HFILE &file : gFileTable)
         file = HFILE_ERROR;
     gFileTableReady = true;
 }
 
 static HFILE FileOf(int16_t refNum) {
     PrepareFileTable();
-    if (refNum < 1 || refNum > kMaxOpenFiles)
-        return HFILE_ERROR;
+    if (refNum < 1 || refNum > kMaxOpenFiles) return HFILE_ERROR;
     return gFileTable[refNum - 1];
 }
 
@@ -45,31 +43,25 @@ static int16_t AddFile(HFILE file) {
 // The path conversion of HOpen and HCreate, on the caller's Str255: a NUL after the text; unless
 // the text begins with a drive (second character ':') or has '\' as its third character, every
 // ':' becomes '\' and a leading ':' is passed over. Returns the text to hand to the platform.
-static const char* ConvertPath(StringPtr path) {
+static const char *ConvertPath(StringPtr path) {
     int length = path[0];
     path[length + 1] = 0;
-    char* text = reinterpret_cast<char*>(path + 1);
-    if ((length >= 2 && text[1] == ':') || (length >= 3 && text[2] == '\\'))
-        return text;
+    char *text = reinterpret_cast<char *>(path + 1);
+    if ((length >= 2 && text[1] == ':') || (length >= 3 && text[2] == '\\')) return text;
     bool leadingColon = length >= 1 && text[0] == ':';
     for (int i = 0; i < length; i++) {
-        if (text[i] == ':')
-            text[i] = '\\';
+        if (text[i] == ':') text[i] = '\\';
     }
     return leadingColon ? text + 1 : text;
 }
 
-OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, int16_t* refNum) {
-    if (refNum)
-        *refNum = kBadFileRef;
-    if (!path)
-        return 1;
+OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, int16_t *refNum) {
+    if (refNum) *refNum = kBadFileRef;
+    if (!path) return 1;
     HFILE file = _lopen(ConvertPath(path), OF_READWRITE);
-    if (file == HFILE_ERROR)
-        return 1;
+    if (file == HFILE_ERROR) return 1;
     int16_t ref = AddFile(file);
-    if (ref == kBadFileRef)
-        return 1;
+    if (ref == kBadFileRef) return 1;
     if (refNum)
         *refNum = ref;
     else
@@ -77,23 +69,20 @@ OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, i
     return 0;
 }
 
-OSErr FSOpen(StringPtr path, int16_t vRefNum, int16_t* refNum) {
+OSErr FSOpen(StringPtr path, int16_t vRefNum, int16_t *refNum) {
     return HOpen(vRefNum, 0, path, 0, refNum);
 }
 
 OSErr HCreate(int16_t vRefNum, int32_t dirID, StringPtr path, OSType creator, OSType fileType) {
-    if (!path)
-        return 0;
+    if (!path) return 0;
     HFILE file = _lcreat(ConvertPath(path), FILE_ATTRIBUTE_NORMAL);
-    if (file != HFILE_ERROR)
-        _lclose(file);
+    if (file != HFILE_ERROR) _lclose(file);
     return 0;
 }
 
 OSErr FSClose(int16_t refNum) {
     HFILE file = FileOf(refNum);
-    if (file == HFILE_ERROR)
-        return HFILE_ERROR;
+    if (file == HFILE_ERROR) return HFILE_ERROR;
     gFileTable[refNum - 1] = HFILE_ERROR;
     // A failed flush means the data may not be on the disk: report it like a failed close.
     bool flushed = FlushFileBuffers(reinterpret_cast<HANDLE>(intptr_t(file))) != FALSE;
@@ -101,9 +90,8 @@ OSErr FSClose(int16_t refNum) {
     return flushed && closed ? OSErr(noErr) : OSErr(HFILE_ERROR);
 }
 
-OSErr FSRead(int16_t refNum, int32_t* count, void* buffer) {
-    if (!count)
-        return eofErr;
+OSErr FSRead(int16_t refNum, int32_t *count, void *buffer) {
+    if (!count) return eofErr;
     if (*count <= 0) {
         bool asked = *count < 0;
         *count = 0;
@@ -122,75 +110,63 @@ OSErr FSRead(int16_t refNum, int32_t* count, void* buffer) {
     return noErr;
 }
 
-OSErr FSWrite(int16_t refNum, int32_t* count, const void* buffer) {
-    if (!count || *count < 0)
-        return eofErr;
-    if (*count == 0)
-        return noErr;
+OSErr FSWrite(int16_t refNum, int32_t *count, const void *buffer) {
+    if (!count || *count < 0) return eofErr;
+    if (*count == 0) return noErr;
     HFILE file = FileOf(refNum);
-    if (file == HFILE_ERROR || !buffer)
-        return eofErr;
-    UINT written = _lwrite(file, static_cast<const char*>(buffer), UINT(*count));
+    if (file == HFILE_ERROR || !buffer) return eofErr;
+    UINT written = _lwrite(file, static_cast<const char *>(buffer), UINT(*count));
     return written == UINT(*count) ? noErr : eofErr;
 }
 
 int32_t SetFPos(int16_t refNum, int16_t posMode, int32_t offset) {
     HFILE file = FileOf(refNum);
-    if (file == HFILE_ERROR)
-        return HFILE_ERROR;
+    if (file == HFILE_ERROR) return HFILE_ERROR;
     return _llseek(file, offset, FILE_BEGIN);
 }
 
-int32_t GetFPos(int16_t refNum, int32_t* position) {
+int32_t GetFPos(int16_t refNum, int32_t *position) {
     HFILE file = FileOf(refNum);
     int32_t at = file == HFILE_ERROR ? HFILE_ERROR : _llseek(file, 0, FILE_CURRENT);
-    if (position)
-        *position = at;
+    if (position) *position = at;
     return at;
 }
 
-void GetEOF(int16_t refNum, int32_t* length) {
+void GetEOF(int16_t refNum, int32_t *length) {
     int32_t result = GetFileLength(refNum);
-    if (length)
-        *length = result;
+    if (length) *length = result;
 }
 
 int32_t GetFileLength(int16_t refNum) {
     HFILE file = FileOf(refNum);
-    if (file == HFILE_ERROR)
-        return HFILE_ERROR;
+    if (file == HFILE_ERROR) return HFILE_ERROR;
     LONG at = _llseek(file, 0, FILE_CURRENT);
     LONG end = _llseek(file, 0, FILE_END);
-    if (at != HFILE_ERROR)
-        _llseek(file, at, FILE_BEGIN);
+    if (at != HFILE_ERROR) _llseek(file, at, FILE_BEGIN);
     return end;
 }
 
-void HGetFInfo(int16_t vRefNum, int32_t dirID, ConstStringPtr path, OSType* fileType) {
-    if (fileType)
-        *fileType = MakeOSType('l', 'a', 'b', 'l');
+void HGetFInfo(int16_t vRefNum, int32_t dirID, ConstStringPtr path, OSType *fileType) {
+    if (fileType) *fileType = MakeOSType('l', 'a', 'b', 'l');
 }
 
-void GetFInfo(ConstStringPtr path, int16_t vRefNum, OSType* fileType) {
+void GetFInfo(ConstStringPtr path, int16_t vRefNum, OSType *fileType) {
     HGetFInfo(vRefNum, 0, path, fileType);
 }
 
-void HGetVol(StringPtr volumeName, int16_t* vRefNum, int32_t* dirID) {}
+void HGetVol(StringPtr volumeName, int16_t *vRefNum, int32_t *dirID) {}
 
 void HSetVol(ConstStringPtr volumeName, int16_t vRefNum, int32_t dirID) {}
 
-int FileExists(const char* path, int16_t vRefNum, int32_t dirID) {
-    if (!path)
-        return 0;
+int FileExists(const char *path, int16_t vRefNum, int32_t dirID) {
+    if (!path) return 0;
     size_t length = strlen(path);
-    if (length > 255)
-        return 0;
+    if (length > 255) return 0;
     Str255 name;
     name[0] = uint8_t(length);
     memcpy(name + 1, path, length + 1);
     int16_t ref;
-    if (HOpen(vRefNum, dirID, name, 0, &ref) != 0)
-        return 0;
+    if (HOpen(vRefNum, dirID, name, 0, &ref) != 0) return 0;
     FSClose(ref);
     return 1;
 }
@@ -198,25 +174,22 @@ int FileExists(const char* path, int16_t vRefNum, int32_t dirID) {
 // ---- Dialogs ---------------------------------------------------------------------------------
 
 // Stores a path in the reply; false (nothing stored) when it does not fit a Str255.
-static bool StorePath(SFReply* reply, const char* path) {
+static bool StorePath(SFReply *reply, const char *path) {
     size_t length = strlen(path);
-    if (length == 0 || length > 255)
-        return false;
+    if (length == 0 || length > 255) return false;
     reply->fName[0] = uint8_t(length);
     memcpy(reply->fName + 1, path, length + 1);
     return true;
 }
 
-void SFGetFile(int32_t h, int32_t v, ConstStringPtr prompt, void* fileFilter, int16_t typeCount,
-               const OSType* typeList, void* dialogHook, SFReply* reply) {
-    if (!reply)
-        return;
+void SFGetFile(int32_t h, int32_t v, ConstStringPtr prompt, void *fileFilter, int16_t typeCount, const OSType *typeList,
+               void *dialogHook, SFReply *reply) {
+    if (!reply) return;
     // Still to come with the window layer: replying first to a message another program sent
     // (a DDE request), FlushEvents before the dialog, and dropping the pending mouse messages
     // after it.
     char file[256] = {};
-    if (prompt)
-        memcpy(file, prompt + 1, strnlen(reinterpret_cast<const char*>(prompt + 1), prompt[0]));
+    if (prompt) memcpy(file, prompt + 1, strnlen(reinterpret_cast<const char *>(prompt + 1), prompt[0]));
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = reinterpret_cast<HWND>(gDialogOwnerWindow);
@@ -231,30 +204,22 @@ void SFGetFile(int32_t h, int32_t v, ConstStringPtr prompt, void* fileFilter, in
 }
 
 // The extension the save dialog offers for a default name (upper-case matches only).
-static const char* SaveExtension(const char* name) {
-    if (strstr(name, ".TIF"))
-        return "TIF";
-    if (strstr(name, ".EPS"))
-        return gOutputFormat == 1115 ? "PDF" : "EPS";
-    if (strstr(name, ".TXT"))
-        return "TXT";
-    if (strstr(name, ".EMF"))
-        return "EMF";
-    if (strstr(name, ".BMP"))
-        return "BMP";
-    if (strstr(name, ".PDF"))
-        return "PDF";
+static const char *SaveExtension(const char *name) {
+    if (strstr(name, ".TIF")) return "TIF";
+    if (strstr(name, ".EPS")) return gOutputFormat == 1115 ? "PDF" : "EPS";
+    if (strstr(name, ".TXT")) return "TXT";
+    if (strstr(name, ".EMF")) return "EMF";
+    if (strstr(name, ".BMP")) return "BMP";
+    if (strstr(name, ".PDF")) return "PDF";
     return "LBL";
 }
 
-void SFPutFile(int32_t h, int32_t v, ConstStringPtr prompt, ConstStringPtr defaultName, void* dialogHook,
-               SFReply* reply) {
-    if (!reply)
-        return;
+void SFPutFile(int32_t h, int32_t v, ConstStringPtr prompt, ConstStringPtr defaultName, void *dialogHook,
+               SFReply *reply) {
+    if (!reply) return;
     char name[256] = {};
-    if (defaultName)
-        memcpy(name, defaultName + 1, strnlen(reinterpret_cast<const char*>(defaultName + 1), 255));
-    const char* extension = SaveExtension(name);
+    if (defaultName) memcpy(name, defaultName + 1, strnlen(reinterpret_cast<const char *>(defaultName + 1), 255));
+    const char *extension = SaveExtension(name);
     char path[1024] = {};
     int result = AskSaveFile(1, name, extension, extension, path);
     reply->good = result == 0 && StorePath(reply, path) ? 1 : 0;
@@ -262,9 +227,8 @@ void SFPutFile(int32_t h, int32_t v, ConstStringPtr prompt, ConstStringPtr defau
 
 void ResetToolboxFiles() {
     PrepareFileTable();
-    for (HFILE& file : gFileTable) {
-        if (file != HFILE_ERROR)
-            _lclose(file);
+    for (HFILE &file : gFileTable) {
+        if (file != HFILE_ERROR) _lclose(file);
         file = HFILE_ERROR;
     }
 }

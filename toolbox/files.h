@@ -28,9 +28,9 @@ constexpr int16_t kBadFileRef = -1;
 // the existing file for reading and writing. Returns 0 with *refNum set, or 1 (and *refNum =
 // kBadFileRef) when it cannot be opened. The file is neither created nor truncated. The volume,
 // folder and permission are ignored.
-OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, int16_t* refNum);
+OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, int16_t *refNum);
 // Same as HOpen.
-OSErr FSOpen(StringPtr path, int16_t vRefNum, int16_t* refNum);
+OSErr FSOpen(StringPtr path, int16_t vRefNum, int16_t *refNum);
 // Converts the path in place as HOpen does, creates the file empty (an existing file is cut to
 // length 0) and closes it. Always 0: a failure shows in the HOpen that follows.
 OSErr HCreate(int16_t vRefNum, int32_t dirID, StringPtr path, OSType creator, OSType fileType);
@@ -39,38 +39,38 @@ OSErr HCreate(int16_t vRefNum, int32_t dirID, StringPtr path, OSType creator, OS
 OSErr FSClose(int16_t refNum);
 // Reads *count bytes at the current position. 0; or -39 when fewer arrived, with *count the
 // number read (0 when the read failed or *count was negative).
-OSErr FSRead(int16_t refNum, int32_t* count, void* buffer);
+OSErr FSRead(int16_t refNum, int32_t *count, void *buffer);
 // Writes *count bytes at the current position. 0, or -39 when not all were written (*count is
 // left as it was).
-OSErr FSWrite(int16_t refNum, int32_t* count, const void* buffer);
+OSErr FSWrite(int16_t refNum, int32_t *count, const void *buffer);
 // Positions the file `offset` bytes from its start (the mode is ignored); returns the new
 // position, or -1.
 int32_t SetFPos(int16_t refNum, int16_t posMode, int32_t offset);
 // The current position, also stored in *position (-1 for a bad reference).
-int32_t GetFPos(int16_t refNum, int32_t* position);
+int32_t GetFPos(int16_t refNum, int32_t *position);
 // The length of the file into *length (-1 for a bad reference); the position is unchanged.
-void GetEOF(int16_t refNum, int32_t* length);
+void GetEOF(int16_t refNum, int32_t *length);
 int32_t GetFileLength(int16_t refNum);
 // The file type is always 'labl'.
-void HGetFInfo(int16_t vRefNum, int32_t dirID, ConstStringPtr path, OSType* fileType);
-void GetFInfo(ConstStringPtr path, int16_t vRefNum, OSType* fileType);
+void HGetFInfo(int16_t vRefNum, int32_t dirID, ConstStringPtr path, OSType *fileType);
+void GetFInfo(ConstStringPtr path, int16_t vRefNum, OSType *fileType);
 // Do nothing; HGetVol writes nothing into its outputs.
-void HGetVol(StringPtr volumeName, int16_t* vRefNum, int32_t* dirID);
+void HGetVol(StringPtr volumeName, int16_t *vRefNum, int32_t *dirID);
 void HSetVol(ConstStringPtr volumeName, int16_t vRefNum, int32_t dirID);
 // 1 when HOpen can open the NUL-terminated path (the file is closed again at once), else 0. A
 // path too long for a Str255 cannot be opened that way: 0.
-int FileExists(const char* path, int16_t vRefNum, int32_t dirID);
+int FileExists(const char *path, int16_t vRefNum, int32_t dirID);
 
 // The platform's open dialog: all files listed, proposed name the prompt's text, owner
 // gDialogOwnerWindow, the chosen file must exist. reply->good is 1 with the path in
 // reply->fName, or 0 (cancelled, or a path longer than 255 characters).
-void SFGetFile(int32_t h, int32_t v, ConstStringPtr prompt, void* fileFilter, int16_t typeCount,
-               const OSType* typeList, void* dialogHook, SFReply* reply);
+void SFGetFile(int32_t h, int32_t v, ConstStringPtr prompt, void *fileFilter, int16_t typeCount, const OSType *typeList,
+               void *dialogHook, SFReply *reply);
 // The save dialog (AskSaveFile) for the default name, offering one file type chosen from the
 // name: .TIF, .EPS (PDF when gOutputFormat is 1115), .TXT, .EMF, .BMP, .PDF, else LBL (upper-case
 // matches anywhere in the name). reply->good is 1 with the path, or 0.
-void SFPutFile(int32_t h, int32_t v, ConstStringPtr prompt, ConstStringPtr defaultName, void* dialogHook,
-               SFReply* reply);
+void SFPutFile(int32_t h, int32_t v, ConstStringPtr prompt, ConstStringPtr defaultName, void *dialogHook,
+               SFReply *reply);
 
 // Closes every file still open through these calls (start-up state).
 void ResetToolboxFiles();

@@ -32,22 +32,19 @@ void SetFileCreatorAndType(OSType creator, OSType fileType) {
 
 // The path as a Str255 (each platform call converts its own copy in place); false when it does
 // not fit.
-static bool CopyPath(const char* path, Str255 name) {
+static bool CopyPath(const char *path, Str255 name) {
     size_t length = strlen(path);
-    if (length > 255)
-        return false;
+    if (length > 255) return false;
     name[0] = uint8_t(length);
     memcpy(name + 1, path, length + 1);
     return true;
 }
 
-int OpenNumberedFile(const char* mode, int number, const char* path, int32_t recordLength, int16_t vRefNum,
+int OpenNumberedFile(const char *mode, int number, const char *path, int32_t recordLength, int16_t vRefNum,
                      int32_t dirID) {
-    if (!ValidFileNumber(number))
-        return 0;
+    if (!ValidFileNumber(number)) return 0;
     // One file per number: a file still open under it is closed first.
-    if (gFileRefNums[number] > 0)
-        FSClose(gFileRefNums[number]);
+    if (gFileRefNums[number] > 0) FSClose(gFileRefNums[number]);
     gFileRefNums[number] = kBadFileRef;
     Str255 name;
     if (!path || !CopyPath(path, name))
@@ -67,8 +64,7 @@ int OpenNumberedFile(const char* mode, int number, const char* path, int32_t rec
 }
 
 OSErr WriteNumberedLong(int number, int32_t value) {
-    if (!ValidFileNumber(number))
-        return eofErr;
+    if (!ValidFileNumber(number)) return eofErr;
     unsigned char bytes[4];
     for (int i = 0; i < 4; i++)
         bytes[i] = uint8_t(uint32_t(value) >> (8 * i));
@@ -76,33 +72,28 @@ OSErr WriteNumberedLong(int number, int32_t value) {
     return FSWrite(gFileRefNums[number], &count, bytes);
 }
 
-static int32_t LittleEndian32(const unsigned char* bytes) {
+static int32_t LittleEndian32(const unsigned char *bytes) {
     return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 
-OSErr ReadNumberedLong(int number, int32_t* value) {
-    if (!ValidFileNumber(number))
-        return eofErr;
+OSErr ReadNumberedLong(int number, int32_t *value) {
+    if (!ValidFileNumber(number)) return eofErr;
     unsigned char bytes[4];
     int32_t count = 4;
     OSErr result = FSRead(gFileRefNums[number], &count, bytes);
-    if (result == noErr && value)
-        *value = LittleEndian32(bytes);
+    if (result == noErr && value) *value = LittleEndian32(bytes);
     return result;
 }
 
-int ReadLongFromStream(FILE* stream, int32_t* value) {
+int ReadLongFromStream(FILE *stream, int32_t *value) {
     unsigned char bytes[4];
-    if (!stream || fread(bytes, 1, 4, stream) != 4)
-        return 0;
-    if (value)
-        *value = LittleEndian32(bytes);
+    if (!stream || fread(bytes, 1, 4, stream) != 4) return 0;
+    if (value) *value = LittleEndian32(bytes);
     return 1;
 }
 
 OSErr CloseNumberedFile(int number) {
-    if (!ValidFileNumber(number))
-        return OSErr(-1);
+    if (!ValidFileNumber(number)) return OSErr(-1);
     OSErr result = FSClose(gFileRefNums[number]);
     gFileRefNums[number] = kBadFileRef;
     return result;
@@ -111,8 +102,7 @@ OSErr CloseNumberedFile(int number) {
 // ---- Numbered windows ------------------------------------------------------------------------
 
 void CloseNumberedWindow(int number) {
-    if (number < 1 || number >= kNumberedWindowCount || !gNumberedWindows[number])
-        return;
+    if (number < 1 || number >= kNumberedWindowCount || !gNumberedWindows[number]) return;
     gActiveFieldNumber = 0;
     gWindow6Field = nullptr;
     // Still to come with the window layer: DisposeWindow(gNumberedWindows[number]).
@@ -122,30 +112,27 @@ void CloseNumberedWindow(int number) {
         gFieldFlags[i] = 0;
         gNumberedButtons[i] = nullptr;
     }
-    for (NumberedWindowSlot& slot : gNumberedWindowSlots)
+    for (NumberedWindowSlot &slot : gNumberedWindowSlots)
         slot.first = 0;
     gCurrentWindowNumber = 0;
 }
 
 int FindNumberedButton(ControlHandle control) {
-    if (!control)
-        return 0;
+    if (!control) return 0;
     for (int i = 1; i < kNumberedSlotCount; i++) {
-        if (gNumberedButtons[i] == control)
-            return i;
+        if (gNumberedButtons[i] == control) return i;
     }
     return 0;
 }
 
 void ResetNumberedGlobals() {
-    for (int16_t& ref : gFileRefNums) {
-        if (ref > 0)
-            FSClose(ref);
+    for (int16_t &ref : gFileRefNums) {
+        if (ref > 0) FSClose(ref);
         ref = 0;
     }
     gNewFileCreator = 0;
     gNewFileType = 0;
-    for (WindowPtr& window : gNumberedWindows)
+    for (WindowPtr &window : gNumberedWindows)
         window = nullptr;
     gCurrentWindowNumber = 0;
     gActiveFieldNumber = 0;

@@ -17,8 +17,8 @@ typedef WindowPtr TEHandle;
 // and 101 for the binary settings files and press job files).
 constexpr int kNumberedFileCount = 128;
 extern int16_t gFileRefNums[kNumberedFileCount]; // the file reference under each number
-extern OSType gNewFileCreator;                  // codes a file gets when OpenNumberedFile makes it
-extern OSType gNewFileType;                     // (not stored with the file)
+extern OSType gNewFileCreator;                   // codes a file gets when OpenNumberedFile makes it
+extern OSType gNewFileType;                      // (not stored with the file)
 
 // Sets gNewFileCreator and gNewFileType.
 void SetFileCreatorAndType(OSType creator, OSType fileType);
@@ -26,14 +26,14 @@ void SetFileCreatorAndType(OSType creator, OSType fileType);
 // when it does not exist. Mode "O" (output) starts the file empty; any other mode keeps it. When
 // the file cannot be opened, the number holds a failing reference and its reads and writes give
 // -39. The record length, volume and folder are ignored. Returns 0.
-int OpenNumberedFile(const char* mode, int number, const char* path, int32_t recordLength, int16_t vRefNum,
+int OpenNumberedFile(const char *mode, int number, const char *path, int32_t recordLength, int16_t vRefNum,
                      int32_t dirID);
 // Moves one 32-bit value, least significant byte first: FSWrite's / FSRead's result (-39 for a
 // number out of range).
 OSErr WriteNumberedLong(int number, int32_t value);
-OSErr ReadNumberedLong(int number, int32_t* value);
+OSErr ReadNumberedLong(int number, int32_t *value);
 // Reads one 4-byte little-endian value from a C stream; the number of values read (1 or 0).
-int ReadLongFromStream(FILE* stream, int32_t* value);
+int ReadLongFromStream(FILE *stream, int32_t *value);
 // FSClose's result; the number then holds no file.
 OSErr CloseNumberedFile(int number);
 

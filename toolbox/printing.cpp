@@ -29,7 +29,7 @@ int gPrintContinue;
 HWND gPrintCancelDialog;
 
 static const char kDocumentName[] = "Vintrel Printing";
-static const int kDocInfoSize = 20; // the document record's size as the platform counts it
+static const int kDocInfoSize = 20;         // the document record's size as the platform counts it
 static const UINT kCommandMessage = 0x0111; // the platform's WM_COMMAND
 static const int kCancelButton = 2;
 
@@ -45,10 +45,9 @@ static bool IsNtFamily() {
 }
 
 // The record's bytes, locked; null for a null handle or a block too small for a TPrint.
-static unsigned char* LockPrintRecord(Handle record) {
-    unsigned char* bytes = HLock(record);
-    if (!bytes)
-        return nullptr;
+static unsigned char *LockPrintRecord(Handle record) {
+    unsigned char *bytes = HLock(record);
+    if (!bytes) return nullptr;
     // GetHandleSize trims a text's trailing zeros; with the first byte 0 it gives the full size.
     unsigned char first = bytes[0];
     bytes[0] = 0;
@@ -62,9 +61,8 @@ static unsigned char* LockPrintRecord(Handle record) {
 }
 
 static void SetPageRange(Handle record, int16_t first, int16_t last, int16_t copies) {
-    unsigned char* bytes = LockPrintRecord(record);
-    if (!bytes)
-        return;
+    unsigned char *bytes = LockPrintRecord(record);
+    if (!bytes) return;
     TPrint print;
     memcpy(&print, bytes, sizeof print);
     print.firstPage = first;
@@ -76,10 +74,8 @@ static void SetPageRange(Handle record, int16_t first, int16_t last, int16_t cop
 
 // Frees what earlier dialogs left in gPrintDlg and clears it.
 static void ClearPrintDlg() {
-    if (gPrintDlg.hDevMode)
-        GlobalFree(gPrintDlg.hDevMode);
-    if (gPrintDlg.hDevNames)
-        GlobalFree(gPrintDlg.hDevNames);
+    if (gPrintDlg.hDevMode) GlobalFree(gPrintDlg.hDevMode);
+    if (gPrintDlg.hDevNames) GlobalFree(gPrintDlg.hDevNames);
     memset(&gPrintDlg, 0, sizeof gPrintDlg);
     gPrintDlg.lStructSize = sizeof gPrintDlg;
 }
@@ -89,19 +85,17 @@ static void ClearPrintDlg() {
 void PrOpen() {}
 
 void PrValidate(Handle record) {
-    if (IsNtFamily())
-        return;
-    if (!gPrintDlg.hDevNames)
-        PrintDefault();
+    if (IsNtFamily()) return;
+    if (!gPrintDlg.hDevNames) PrintDefault();
     int dpiX = 72, dpiY = 72, offsetX = 0, offsetY = 0, width = 612, height = 864;
     if (gPrintDlg.hDevNames) {
         size_t size = GlobalSize(gPrintDlg.hDevNames);
-        auto* names = static_cast<const DEVNAMES*>(GlobalLock(gPrintDlg.hDevNames));
-        auto* mode = static_cast<const DEVMODEA*>(GlobalLock(gPrintDlg.hDevMode));
+        auto *names = static_cast<const DEVNAMES *>(GlobalLock(gPrintDlg.hDevNames));
+        auto *mode = static_cast<const DEVMODEA *>(GlobalLock(gPrintDlg.hDevMode));
         if (names && names->wDriverOffset < size && names->wDeviceOffset < size && names->wOutputOffset < size) {
-            const char* text = reinterpret_cast<const char*>(names);
-            HDC info = CreateICA(text + names->wDriverOffset, text + names->wDeviceOffset,
-                                 text + names->wOutputOffset, mode);
+            const char *text = reinterpret_cast<const char *>(names);
+            HDC info =
+                CreateICA(text + names->wDriverOffset, text + names->wDeviceOffset, text + names->wOutputOffset, mode);
             if (info) {
                 dpiX = GetDeviceCaps(info, LOGPIXELSX);
                 dpiY = GetDeviceCaps(info, LOGPIXELSY);
@@ -112,16 +106,12 @@ void PrValidate(Handle record) {
                 DeleteDC(info);
             }
         }
-        if (mode)
-            GlobalUnlock(gPrintDlg.hDevMode);
-        if (names)
-            GlobalUnlock(gPrintDlg.hDevNames);
+        if (mode) GlobalUnlock(gPrintDlg.hDevMode);
+        if (names) GlobalUnlock(gPrintDlg.hDevNames);
     }
-    if (dpiX <= 0 || dpiY <= 0)
-        dpiX = dpiY = 72;
-    unsigned char* bytes = LockPrintRecord(record);
-    if (!bytes)
-        return;
+    if (dpiX <= 0 || dpiY <= 0) dpiX = dpiY = 72;
+    unsigned char *bytes = LockPrintRecord(record);
+    if (!bytes) return;
     TPrint print;
     memcpy(&print, bytes, sizeof print);
     // Integer arithmetic: each division truncates toward zero.
@@ -151,8 +141,7 @@ int16_t PrJobDialog(Handle record) {
     gPrintDialogResult = PrintDlgA(&gPrintDlg);
     gInCommonDialog = 0;
     // A cancelled dialog leaves the context it was given: the job state stays idle.
-    if (!gPrintDialogResult || !gPrintDlg.hDC || gPrintDlg.hDC == gPortDC)
-        return int16_t(gPrintDialogResult);
+    if (!gPrintDialogResult || !gPrintDlg.hDC || gPrintDlg.hDC == gPortDC) return int16_t(gPrintDialogResult);
 
     gPortDC = gPrintDlg.hDC;
     gPrinterDC = gPrintDlg.hDC;
@@ -169,8 +158,7 @@ int16_t PrJobDialog(Handle record) {
 int16_t PrStlDialog(Handle record) {
     ClearPrintDlg();
     gPrintDlg.Flags = PD_PRINTSETUP;
-    if (!IsNtFamily())
-        return int16_t(PrintDlgA(&gPrintDlg));
+    if (!IsNtFamily()) return int16_t(PrintDlgA(&gPrintDlg));
     gPrintDlg.hDC = nullptr;
     gPrintDlg.nFromPage = 1;
     gPrintDlg.nToPage = 1;
@@ -184,25 +172,24 @@ int16_t PrStlDialog(Handle record) {
     return int16_t(result);
 }
 
-int PrOpenDoc(Handle record, void* port, void* buffer) {
-    if (!IsNtFamily() && !gPrintDlg.hDevNames)
-        gPortDC = nullptr;
+int PrOpenDoc(Handle record, void *port, void *buffer) {
+    if (!IsNtFamily() && !gPrintDlg.hDevNames) gPortDC = nullptr;
     InitDocInfo(&gPrintDocInfo, kDocumentName);
     int result = StartDocA(gPrinterDC, &gPrintDocInfo);
     gPrintContinue = 1;
     return result;
 }
 
-void PrOpenPage(void* port, const Rect* rect) {
+void PrOpenPage(void *port, const Rect *rect) {
     StartPage(gPrinterDC);
     MoveToEx(gPortDC, 0, 0, nullptr);
 }
 
-int PrClosePage(void* port) {
+int PrClosePage(void *port) {
     return EndPage(gPrinterDC);
 }
 
-void PrCloseDoc(void* port) {
+void PrCloseDoc(void *port) {
     // A job the user cancelled is abandoned, so that its pages never make a finished file.
     if (!gPrintContinue)
         AbortDoc(gPrinterDC);
@@ -210,10 +197,8 @@ void PrCloseDoc(void* port) {
         StandInSpoolDocument(gPrinterDC);
     gPrintCancelDialog = nullptr;
     gPrinting = 0;
-    if (gPrintDlg.hDC == gPrinterDC)
-        gPrintDlg.hDC = nullptr;
-    if (gPrinterDC)
-        DeleteDC(gPrinterDC);
+    if (gPrintDlg.hDC == gPrinterDC) gPrintDlg.hDC = nullptr;
+    if (gPrinterDC) DeleteDC(gPrinterDC);
     gPrinterDC = nullptr;
     gPortDC = nullptr;
 }
@@ -222,7 +207,7 @@ int16_t PrError() {
     return 0;
 }
 
-void PrPicFile(Handle record, void* port, void* buffer, void* device, void* status) {}
+void PrPicFile(Handle record, void *port, void *buffer, void *device, void *status) {}
 
 void PrClose() {
     gPrintScale = 1.0;
@@ -230,18 +215,15 @@ void PrClose() {
 
 void PrintDefault() {
     ClearPrintDlg();
-    if (gDefaultPrinterDC && gDefaultPrinterDC != gPrinterDC)
-        DeleteDC(gDefaultPrinterDC);
+    if (gDefaultPrinterDC && gDefaultPrinterDC != gPrinterDC) DeleteDC(gDefaultPrinterDC);
     gDefaultPrinterDC = nullptr;
     gPrintDlg.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
     gPrintDlg.hwndOwner = gDialogOwnerWindow;
-    if (PrintDlgA(&gPrintDlg))
-        gDefaultPrinterDC = gPrintDlg.hDC;
+    if (PrintDlgA(&gPrintDlg)) gDefaultPrinterDC = gPrintDlg.hDC;
 }
 
-DOCINFOA* InitDocInfo(DOCINFOA* info, const char* name) {
-    if (!info)
-        return info;
+DOCINFOA *InitDocInfo(DOCINFOA *info, const char *name) {
+    if (!info) return info;
     memset(info, 0, sizeof *info);
     info->cbSize = kDocInfoSize;
     info->lpszDocName = name;
@@ -253,8 +235,7 @@ BOOL PrintAbortProc(HDC dc, int error) {
 }
 
 INT_PTR PrintCancelDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != kCommandMessage || (wParam & 0xFFFF) != kCancelButton)
-        return 0;
+    if (message != kCommandMessage || (wParam & 0xFFFF) != kCancelButton) return 0;
     gPrintContinue = 0;
     gPrintCancelDialog = nullptr;
     return 1;
@@ -265,8 +246,7 @@ void ResetPrintingGlobals() {
         AbortDoc(gPrinterDC);
         DeleteDC(gPrinterDC);
     }
-    if (gDefaultPrinterDC && gDefaultPrinterDC != gPrinterDC)
-        DeleteDC(gDefaultPrinterDC);
+    if (gDefaultPrinterDC && gDefaultPrinterDC != gPrinterDC) DeleteDC(gDefaultPrinterDC);
     gDefaultPrinterDC = nullptr;
     ClearPrintDlg();
     memset(&gPrintDlg, 0, sizeof gPrintDlg);

@@ -18,88 +18,73 @@ ResHandle GetResource(OSType type, int16_t id) {
     return found ? LoadResource(nullptr, found) : nullptr;
 }
 
-unsigned char* HLockResource(ResHandle resource) {
-    return static_cast<unsigned char*>(LockResource(resource));
+unsigned char *HLockResource(ResHandle resource) {
+    return static_cast<unsigned char *>(LockResource(resource));
 }
 
 void HUnlockResource(ResHandle resource) {}
 
 void ReleaseResource(ResHandle resource) {
-    if (resource)
-        FreeResource(resource);
+    if (resource) FreeResource(resource);
 }
 
-void GetApplicationFolder(char* folder) {
-    if (!folder)
-        return;
+void GetApplicationFolder(char *folder) {
+    if (!folder) return;
     folder[0] = 0;
     char path[256];
     DWORD length = GetModuleFileNameA(nullptr, path, 255);
     // A path cut at 254 characters would give another folder.
-    if (length == 0 || length >= 255)
-        return;
-    char* last = nullptr;
-    for (char* c = path; *c; c++) {
-        if (*c == '\\' || *c == '/')
-            last = c;
+    if (length == 0 || length >= 255) return;
+    char *last = nullptr;
+    for (char *c = path; *c; c++) {
+        if (*c == '\\' || *c == '/') last = c;
     }
-    if (!last)
-        return;
+    if (!last) return;
     last[1] = 0;
     memcpy(folder, path, size_t(last - path) + 2);
 }
 
-int MakeAppDataPath(char* path, const char* name) {
-    if (!path)
-        return 0;
+int MakeAppDataPath(char *path, const char *name) {
+    if (!path) return 0;
     path[0] = 0;
     char built[MAX_PATH];
     if (FAILED(SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, built)))
         return 0;
     // Existing folders are fine; creation failures show in the caller's later file operation.
-    if (!PathAppendA(built, kMakerFolder))
-        return 0;
+    if (!PathAppendA(built, kMakerFolder)) return 0;
     CreateDirectoryA(built, nullptr);
-    if (!PathAppendA(built, kProgramFolderName))
-        return 0;
+    if (!PathAppendA(built, kProgramFolderName)) return 0;
     CreateDirectoryA(built, nullptr);
-    if (!PathAppendA(built, name ? name : ""))
-        return 0;
+    if (!PathAppendA(built, name ? name : "")) return 0;
     memcpy(path, built, strlen(built) + 1);
     return 0;
 }
 
-int GetAppDataFolder(char* path, const char* folderName) {
-    if (!path)
-        return 0;
+int GetAppDataFolder(char *path, const char *folderName) {
+    if (!path) return 0;
     path[0] = 0;
     WCHAR built[MAX_PATH];
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, built)))
         return 0;
     std::u16string wideName = Cp1252ToUtf16(folderName ? folderName : "");
-    if (!PathAppendW(built, u"Corvane"))
-        return 0;
+    if (!PathAppendW(built, u"Corvane")) return 0;
     CreateDirectoryW(built, nullptr);
-    if (!PathAppendW(built, wideName.c_str()))
-        return 0;
+    if (!PathAppendW(built, wideName.c_str())) return 0;
     CreateDirectoryW(built, nullptr);
     std::u16string wide(built);
     std::string text = Utf16ToCp1252(wide);
     // A character without an 8-bit form, or a cut, would name another folder.
-    if (Cp1252ToUtf16(text) != wide || text.size() >= kAppDataFolderBytes)
-        return 0;
+    if (Cp1252ToUtf16(text) != wide || text.size() >= kAppDataFolderBytes) return 0;
     memcpy(path, text.c_str(), text.size() + 1);
     return 0;
 }
 
-void OpenInShell(const char* target) {
-    if (!target || !*target)
-        return;
+void OpenInShell(const char *target) {
+    if (!target || !*target) return;
     ShellExecuteA(nullptr, "open", target, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void OpenInShellFromAppFolder(const char* target) {
-    if (!target || !*target)
-        return;
+void OpenInShellFromAppFolder(const char *target) {
+    if (!target || !*target) return;
     ShellExecuteA(nullptr, "open", target, nullptr, gProgramFolder, SW_SHOWNORMAL);
 }

@@ -8,14 +8,14 @@
 
 // The platform's handle of a loaded resource (not a Handle of the memory calls); reached only
 // through HLockResource.
-typedef void* ResHandle;
+typedef void *ResHandle;
 
 // Text resource number `id`: the type is always "TEXT", whatever the caller passes. Null when the
 // program holds no such resource. The system loads 1000 (the XML dialog descriptions) and 100,
 // 128..132 (the PostScript prologs).
 ResHandle GetResource(OSType type, int16_t id);
 // The resource's bytes, followed by a NUL (so a text resource is also a C string); null for null.
-unsigned char* HLockResource(ResHandle resource);
+unsigned char *HLockResource(ResHandle resource);
 // Does nothing.
 void HUnlockResource(ResHandle resource);
 // Releases the loaded resource.
@@ -23,16 +23,16 @@ void ReleaseResource(ResHandle resource);
 
 // The full path of the program file cut after its last separator, which is kept, into `folder`
 // (at least 255 bytes); empty when the path cannot be read or is longer than 254 characters.
-void GetApplicationFolder(char* folder);
+void GetApplicationFolder(char *folder);
 // The common application-data folder followed by "Corvane", "Vintrel" and `name` into `path`
 // (at least 260 bytes), making the two folders when missing; `path` is empty when the folder
 // cannot be found or the path is too long. Returns 0.
-int MakeAppDataPath(char* path, const char* name);
+int MakeAppDataPath(char *path, const char *name);
 // The common application-data folder followed by "Corvane" and `folderName` into `path` (at
 // most 1024 bytes with the NUL), making both folders; built with the wide calls. Empty when the
 // folder cannot be found or the path has no 8-bit form. Returns 0.
-int GetAppDataFolder(char* path, const char* folderName);
+int GetAppDataFolder(char *path, const char *folderName);
 // Asks the shell to "open" the file or address in a normal window; nothing for an empty text.
-void OpenInShell(const char* target);
+void OpenInShell(const char *target);
 // The same with gProgramFolder as working folder (the manual is opened this way).
-void OpenInShellFromAppFolder(const char* target);
+void OpenInShellFromAppFolder(const char *target);

@@ -76,7 +76,7 @@ constexpr DWORD PDERR_CREATEICFAILURE = 0x100A;
 // only the default printer. TRUE when confirmed: hDevMode and hDevNames describe the printer (made
 // when null), hDC is its context with PD_RETURNDC. FALSE when cancelled (CommDlgExtendedError 0)
 // or failed (its error).
-BOOL PrintDlgA(PRINTDLGA* dialog);
+BOOL PrintDlgA(PRINTDLGA *dialog);
 
 // The spooler's step after EndDoc on a printer context that PrintDlgA made: with a queue set, the
 // finished file goes to `lp -d <queue> -- <file>` and is removed once lp has taken it. TRUE when
@@ -85,22 +85,22 @@ BOOL StandInSpoolDocument(HDC printer);
 
 // One print dialog shown (or a default printer asked for).
 struct StandInPrintDialogRecord {
-    std::string kind;    // "print", "setup" or "default"
+    std::string kind; // "print", "setup" or "default"
     DWORD flags;
-    bool owned;          // shown with an owner window
+    bool owned; // shown with an owner window
     bool confirmed;
     std::string printer; // the printer chosen ("" when cancelled)
     std::string output;  // the file its context writes (native), "" without a context
 };
-const std::vector<StandInPrintDialogRecord>& StandInPrintDialogs();
+const std::vector<StandInPrintDialogRecord> &StandInPrintDialogs();
 
 // The documents handed to lp, as their argument lists.
-const std::vector<std::vector<std::string>>& StandInSpooledDocuments();
+const std::vector<std::vector<std::string>> &StandInSpooledDocuments();
 
 // `lp` goes through this hook (tests replace it): the exit status of the program, -1 when it
 // could not be started.
 struct PrintHooks {
-    int (*run)(const char* const* argv);
+    int (*run)(const char *const *argv);
 };
 extern PrintHooks gPrintHooks;
 

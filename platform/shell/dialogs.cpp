@@ -25,8 +25,7 @@ static std::vector<StandInFileDialogRecord> gFileDialogs;
 static DWORD gLastDialogError = 0;
 
 static void Record(StandInFileDialogRecord record) {
-    if (gFileDialogs.size() >= kMaxRecords)
-        gFileDialogs.erase(gFileDialogs.begin());
+    if (gFileDialogs.size() >= kMaxRecords) gFileDialogs.erase(gFileDialogs.begin());
     gFileDialogs.push_back(std::move(record));
 }
 
@@ -39,46 +38,41 @@ static std::string Utf8(LPCWSTR text) {
 enum class Choice { kChosen, kCancelled, kFailed };
 
 // The scripted answer, or the proposed text when there is none (or the answer is "default").
-static Choice TakeChoice(const std::string& proposed, std::string* chosen) {
+static Choice TakeChoice(const std::string &proposed, std::string *chosen) {
     std::string answer;
     if (StandInTakeAnswer(&answer)) {
-        if (answer == "cancel")
-            return Choice::kCancelled;
-        if (answer == "fail")
-            return Choice::kFailed;
+        if (answer == "cancel") return Choice::kCancelled;
+        if (answer == "fail") return Choice::kFailed;
         if (answer != "default") {
             *chosen = answer;
             return Choice::kChosen;
         }
     }
-    if (proposed.empty())
-        return Choice::kCancelled;
+    if (proposed.empty()) return Choice::kCancelled;
     *chosen = proposed;
     return Choice::kChosen;
 }
 
 // A chosen path made absolute in the program's form: relative names lie in the working folder.
-static std::string Absolute(const std::string& path) {
-    if (ShellIsAbsolute(path))
-        return path;
+static std::string Absolute(const std::string &path) {
+    if (ShellIsAbsolute(path)) return path;
     return ShellWorkingFolder() + "/" + path;
 }
 
-static bool IsVirtualItem(const std::string& path) {
+static bool IsVirtualItem(const std::string &path) {
     return path.compare(0, 2, "::") == 0;
 }
 
-static bool HasExtension(const std::string& path) {
+static bool HasExtension(const std::string &path) {
     size_t name = path.find_last_of("\\/");
     size_t dot = path.rfind('.');
     return dot != std::string::npos && (name == std::string::npos || dot > name);
 }
 
-static bool ParentExists(const std::string& path) {
+static bool ParentExists(const std::string &path) {
     std::string native = ShellNativeFromUtf8(path);
     size_t cut = native.rfind('/');
-    if (cut == std::string::npos)
-        return true;
+    if (cut == std::string::npos) return true;
     return ShellIsFolder(cut == 0 ? "/" : native.substr(0, cut));
 }
 
@@ -88,14 +82,13 @@ namespace {
 
 class ShellItem final : public IShellItem {
   public:
-    explicit ShellItem(const std::string& path) : path_(path) {}
+    explicit ShellItem(const std::string &path) : path_(path) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object)
-            return E_POINTER;
+    HRESULT QueryInterface(REFIID iid, void **object) override {
+        if (!object) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IShellItem) {
             AddRef();
-            *object = static_cast<IShellItem*>(this);
+            *object = static_cast<IShellItem *>(this);
             return S_OK;
         }
         *object = nullptr;
@@ -104,24 +97,19 @@ class ShellItem final : public IShellItem {
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override {
         ULONG left = --references_;
-        if (left == 0)
-            delete this;
+        if (left == 0) delete this;
         return left;
     }
 
-    HRESULT GetDisplayName(SIGDN form, LPWSTR* name) override {
-        if (!name)
-            return E_POINTER;
+    HRESULT GetDisplayName(SIGDN form, LPWSTR *name) override {
+        if (!name) return E_POINTER;
         *name = nullptr;
-        if (form != SIGDN_FILESYSPATH && form != SIGDN_DESKTOPABSOLUTEPARSING)
-            return E_INVALIDARG;
+        if (form != SIGDN_FILESYSPATH && form != SIGDN_DESKTOPABSOLUTEPARSING) return E_INVALIDARG;
         // Items outside the file system ("::{...}") have a parsing name but no path.
-        if (form == SIGDN_FILESYSPATH && IsVirtualItem(path_))
-            return E_FAIL;
+        if (form == SIGDN_FILESYSPATH && IsVirtualItem(path_)) return E_FAIL;
         std::u16string text = Utf8ToUtf16(path_);
-        auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
-        if (!copy)
-            return E_OUTOFMEMORY;
+        auto *copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
+        if (!copy) return E_OUTOFMEMORY;
         memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
         *name = copy;
         return S_OK;
@@ -135,14 +123,13 @@ class ShellItem final : public IShellItem {
 
 class PropertyList final : public IPropertyDescriptionList {
   public:
-    PropertyList(const std::string& text, UINT count) : text_(text), count_(count) {}
+    PropertyList(const std::string &text, UINT count) : text_(text), count_(count) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object)
-            return E_POINTER;
+    HRESULT QueryInterface(REFIID iid, void **object) override {
+        if (!object) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IPropertyDescriptionList) {
             AddRef();
-            *object = static_cast<IPropertyDescriptionList*>(this);
+            *object = static_cast<IPropertyDescriptionList *>(this);
             return S_OK;
         }
         *object = nullptr;
@@ -151,17 +138,15 @@ class PropertyList final : public IPropertyDescriptionList {
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override {
         ULONG left = --references_;
-        if (left == 0)
-            delete this;
+        if (left == 0) delete this;
         return left;
     }
-    HRESULT GetCount(UINT* count) override {
-        if (!count)
-            return E_POINTER;
+    HRESULT GetCount(UINT *count) override {
+        if (!count) return E_POINTER;
         *count = count_;
         return S_OK;
     }
-    const std::string& Text() const { return text_; }
+    const std::string &Text() const { return text_; }
 
   private:
     ~PropertyList() = default;
@@ -179,12 +164,11 @@ class FileDialog final : public IFileSaveDialog {
                         : (FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST);
     }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object)
-            return E_POINTER;
+    HRESULT QueryInterface(REFIID iid, void **object) override {
+        if (!object) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IFileDialog || (save_ && iid == IID_IFileSaveDialog)) {
             AddRef();
-            *object = static_cast<IFileSaveDialog*>(this);
+            *object = static_cast<IFileSaveDialog *>(this);
             return S_OK;
         }
         *object = nullptr;
@@ -193,16 +177,13 @@ class FileDialog final : public IFileSaveDialog {
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override {
         ULONG left = --references_;
-        if (left == 0)
-            delete this;
+        if (left == 0) delete this;
         return left;
     }
 
-    HRESULT SetFileTypes(UINT count, const COMDLG_FILTERSPEC* types) override {
-        if (count == 0 || !types)
-            return E_INVALIDARG;
-        if (!filterNames_.empty())
-            return E_UNEXPECTED; // the platform takes the file types once
+    HRESULT SetFileTypes(UINT count, const COMDLG_FILTERSPEC *types) override {
+        if (count == 0 || !types) return E_INVALIDARG;
+        if (!filterNames_.empty()) return E_UNEXPECTED; // the platform takes the file types once
         for (UINT i = 0; i < count; i++) {
             filterNames_.push_back(Utf8(types[i].pszName));
             filterSpecs_.push_back(Utf8(types[i].pszSpec));
@@ -213,9 +194,8 @@ class FileDialog final : public IFileSaveDialog {
         typeIndex_ = index;
         return S_OK;
     }
-    HRESULT GetOptions(FILEOPENDIALOGOPTIONS* options) override {
-        if (!options)
-            return E_POINTER;
+    HRESULT GetOptions(FILEOPENDIALOGOPTIONS *options) override {
+        if (!options) return E_POINTER;
         *options = options_;
         return S_OK;
     }
@@ -231,12 +211,10 @@ class FileDialog final : public IFileSaveDialog {
         defaultExtension_ = Utf8(extension);
         return S_OK;
     }
-    HRESULT SetCollectedProperties(IPropertyDescriptionList* list, BOOL appendDefault) override {
-        if (!save_)
-            return E_NOINTERFACE;
-        properties_ = list ? static_cast<PropertyList*>(list)->Text() : std::string();
-        if (appendDefault)
-            properties_ += " +default";
+    HRESULT SetCollectedProperties(IPropertyDescriptionList *list, BOOL appendDefault) override {
+        if (!save_) return E_NOINTERFACE;
+        properties_ = list ? static_cast<PropertyList *>(list)->Text() : std::string();
+        if (appendDefault) properties_ += " +default";
         return S_OK;
     }
 
@@ -258,49 +236,37 @@ class FileDialog final : public IFileSaveDialog {
         std::string chosen;
         std::string proposed = (options_ & FOS_PICKFOLDERS) ? ShellWorkingFolder() : fileName_;
         Choice choice = TakeChoice(proposed, &chosen);
-        if (choice == Choice::kChosen && !Accept(&chosen))
-            choice = Choice::kCancelled;
-        if (choice == Choice::kChosen)
-            record.result = chosen;
+        if (choice == Choice::kChosen && !Accept(&chosen)) choice = Choice::kCancelled;
+        if (choice == Choice::kChosen) record.result = chosen;
         Record(std::move(record));
-        if (choice == Choice::kFailed)
-            return E_FAIL;
-        if (choice == Choice::kCancelled)
-            return kCancelled;
+        if (choice == Choice::kFailed) return E_FAIL;
+        if (choice == Choice::kCancelled) return kCancelled;
         result_ = new ShellItem(chosen);
         return S_OK;
     }
 
-    HRESULT GetResult(IShellItem** item) override {
-        if (!item)
-            return E_POINTER;
+    HRESULT GetResult(IShellItem **item) override {
+        if (!item) return E_POINTER;
         *item = result_;
-        if (!result_)
-            return E_UNEXPECTED;
+        if (!result_) return E_UNEXPECTED;
         result_->AddRef();
         return S_OK;
     }
 
   private:
     ~FileDialog() {
-        if (result_)
-            result_->Release();
+        if (result_) result_->Release();
     }
 
     // Checks a chosen path as the dialog would before closing, completing it on the way; false
     // when the dialog would not take it (the user would have to choose again: here, cancelled).
-    bool Accept(std::string* chosen) const {
-        if (IsVirtualItem(*chosen))
-            return !(options_ & FOS_FORCEFILESYSTEM) && (options_ & FOS_PICKFOLDERS);
+    bool Accept(std::string *chosen) const {
+        if (IsVirtualItem(*chosen)) return !(options_ & FOS_FORCEFILESYSTEM) && (options_ & FOS_PICKFOLDERS);
         *chosen = Absolute(*chosen);
-        if (options_ & FOS_PICKFOLDERS)
-            return ShellIsFolder(ShellNativeFromUtf8(*chosen));
-        if (save_ && !defaultExtension_.empty() && !HasExtension(*chosen))
-            *chosen += "." + defaultExtension_;
-        if ((options_ & FOS_FILEMUSTEXIST) && !ShellIsFile(ShellNativeFromUtf8(*chosen)))
-            return false;
-        if ((options_ & FOS_PATHMUSTEXIST) && !ParentExists(*chosen))
-            return false;
+        if (options_ & FOS_PICKFOLDERS) return ShellIsFolder(ShellNativeFromUtf8(*chosen));
+        if (save_ && !defaultExtension_.empty() && !HasExtension(*chosen)) *chosen += "." + defaultExtension_;
+        if ((options_ & FOS_FILEMUSTEXIST) && !ShellIsFile(ShellNativeFromUtf8(*chosen))) return false;
+        if ((options_ & FOS_PATHMUSTEXIST) && !ParentExists(*chosen)) return false;
         return !ShellIsFolder(ShellNativeFromUtf8(*chosen));
     }
 
@@ -313,25 +279,21 @@ class FileDialog final : public IFileSaveDialog {
     std::string fileName_;
     std::string defaultExtension_;
     std::string properties_;
-    ShellItem* result_ = nullptr;
+    ShellItem *result_ = nullptr;
 };
 
 } // namespace
 
 // ---- Component calls -------------------------------------------------------------------------
 
-HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
-    if (!object)
-        return E_POINTER;
+HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID *object) {
+    if (!object) return E_POINTER;
     *object = nullptr;
-    if (!StandInComInitialized())
-        return CO_E_NOTINITIALIZED;
-    if (outer)
-        return kNoAggregation;
+    if (!StandInComInitialized()) return CO_E_NOTINITIALIZED;
+    if (outer) return kNoAggregation;
     bool save = clsid == CLSID_FileSaveDialog;
-    if (!save && !(clsid == CLSID_FileOpenDialog))
-        return REGDB_E_CLASSNOTREG;
-    auto* dialog = new FileDialog(save);
+    if (!save && !(clsid == CLSID_FileOpenDialog)) return REGDB_E_CLASSNOTREG;
+    auto *dialog = new FileDialog(save);
     HRESULT result = dialog->QueryInterface(iid, object);
     dialog->Release();
     return result;
@@ -345,23 +307,19 @@ void CoTaskMemFree(LPVOID memory) {
     free(memory);
 }
 
-HRESULT PSGetPropertyDescriptionListFromString(LPCWSTR properties, REFIID iid, void** object) {
-    if (!object)
-        return E_POINTER;
+HRESULT PSGetPropertyDescriptionListFromString(LPCWSTR properties, REFIID iid, void **object) {
+    if (!object) return E_POINTER;
     *object = nullptr;
     std::string text = Utf8(properties);
-    if (text.compare(0, 5, "prop:") != 0)
-        return E_INVALIDARG;
+    if (text.compare(0, 5, "prop:") != 0) return E_INVALIDARG;
     UINT count = 0;
     for (size_t at = 5; at <= text.size();) {
         size_t end = text.find(';', at);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > at)
-            count++;
+        if (end == std::string::npos) end = text.size();
+        if (end > at) count++;
         at = end + 1;
     }
-    auto* list = new PropertyList(text, count);
+    auto *list = new PropertyList(text, count);
     HRESULT result = list->QueryInterface(iid, object);
     list->Release();
     return result;
@@ -369,7 +327,7 @@ HRESULT PSGetPropertyDescriptionListFromString(LPCWSTR properties, REFIID iid, v
 
 // ---- The old open dialog ---------------------------------------------------------------------
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
+BOOL GetOpenFileNameA(OPENFILENAMEA *ofn) {
     if (!ofn || ofn->lStructSize != sizeof(OPENFILENAMEA)) {
         gLastDialogError = CDERR_STRUCTSIZE;
         return FALSE;
@@ -382,12 +340,11 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     StandInFileDialogRecord record;
     record.kind = "open";
     record.fileName = Cp1252ToUtf8(std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile)));
-    for (const char* filter = ofn->lpstrFilter; filter && *filter;) {
+    for (const char *filter = ofn->lpstrFilter; filter && *filter;) {
         record.filterNames.push_back(Cp1252ToUtf8(filter));
         filter += strlen(filter) + 1;
         record.filterSpecs.push_back(Cp1252ToUtf8(filter));
-        if (!*filter)
-            break;
+        if (!*filter) break;
         filter += strlen(filter) + 1;
     }
     record.options = ofn->Flags;
@@ -412,11 +369,9 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     } else if (choice == Choice::kFailed) {
         gLastDialogError = CDERR_INITIALIZATION;
     }
-    if (choice == Choice::kChosen)
-        record.result = chosen;
+    if (choice == Choice::kChosen) record.result = chosen;
     Record(std::move(record));
-    if (choice != Choice::kChosen)
-        return FALSE;
+    if (choice != Choice::kChosen) return FALSE;
     memcpy(ofn->lpstrFile, text.c_str(), text.size() + 1);
     size_t name = text.find_last_of("\\/");
     size_t offset = name == std::string::npos ? 0 : name + 1;
@@ -434,7 +389,7 @@ void StandInSetCommDlgError(DWORD error) {
     gLastDialogError = error;
 }
 
-const std::vector<StandInFileDialogRecord>& StandInFileDialogs() {
+const std::vector<StandInFileDialogRecord> &StandInFileDialogs() {
     return gFileDialogs;
 }
 

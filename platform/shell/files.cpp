@@ -12,15 +12,15 @@
 
 // ---- Default hooks ---------------------------------------------------------------------------
 
-static int DefaultOpen(const char* path, int flags, int mode) {
+static int DefaultOpen(const char *path, int flags, int mode) {
     return ::open(path, flags, mode);
 }
 
-static ptrdiff_t DefaultRead(int file, void* data, size_t size) {
+static ptrdiff_t DefaultRead(int file, void *data, size_t size) {
     return ::read(file, data, size);
 }
 
-static ptrdiff_t DefaultWrite(int file, const void* data, size_t size) {
+static ptrdiff_t DefaultWrite(int file, const void *data, size_t size) {
     return ::write(file, data, size);
 }
 
@@ -32,26 +32,25 @@ static int DefaultClose(int file) {
     return ::close(file);
 }
 
-static int DefaultRename(const char* from, const char* to) {
+static int DefaultRename(const char *from, const char *to) {
     return ::rename(from, to);
 }
 
-static int DefaultMakeFolder(const char* path) {
+static int DefaultMakeFolder(const char *path) {
     return ::mkdir(path, 0777);
 }
 
-static FILE* DefaultStreamOpen(const char* path, const char* mode) {
+static FILE *DefaultStreamOpen(const char *path, const char *mode) {
     return ::fopen(path, mode);
 }
 
 // Starts the program detached (a grandchild that the init process reaps), without a shell.
-static int DefaultSpawn(const char* const* argv) {
+static int DefaultSpawn(const char *const *argv) {
     pid_t child = fork();
-    if (child < 0)
-        return -1;
+    if (child < 0) return -1;
     if (child == 0) {
         if (fork() == 0) {
-            execvp(argv[0], const_cast<char* const*>(argv));
+            execvp(argv[0], const_cast<char *const *>(argv));
             _exit(127);
         }
         _exit(0);
@@ -63,7 +62,7 @@ static int DefaultSpawn(const char* const* argv) {
 }
 
 static const ShellHooks kDefaultShellHooks = {
-    DefaultOpen,  DefaultRead,       DefaultWrite,      DefaultSync,  DefaultClose,
+    DefaultOpen,   DefaultRead,       DefaultWrite,      DefaultSync,  DefaultClose,
     DefaultRename, DefaultMakeFolder, DefaultStreamOpen, DefaultSpawn,
 };
 
@@ -76,15 +75,13 @@ static std::set<int> gOpenFiles;
 
 // ---- File calls ------------------------------------------------------------------------------
 
-static HFILE OpenNative(const std::string& native, int flags) {
-    if (native.empty())
-        return HFILE_ERROR;
+static HFILE OpenNative(const std::string &native, int flags) {
+    if (native.empty()) return HFILE_ERROR;
     int file;
     do {
         file = gShellHooks.fileOpen(native.c_str(), flags | O_CLOEXEC, 0666);
     } while (file < 0 && errno == EINTR);
-    if (file < 0)
-        return HFILE_ERROR;
+    if (file < 0) return HFILE_ERROR;
     // The platform opens no folders as files.
     struct stat info;
     if (fstat(file, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -113,18 +110,14 @@ static bool IsOpen(HFILE file) {
 }
 
 UINT _lread(HFILE file, LPVOID buffer, UINT count) {
-    if (!IsOpen(file) || (!buffer && count > 0))
-        return UINT(HFILE_ERROR);
+    if (!IsOpen(file) || (!buffer && count > 0)) return UINT(HFILE_ERROR);
     size_t done = 0;
     // A read may bring fewer bytes than asked before the end; go on until the end or an error.
     while (done < count) {
-        ptrdiff_t n = gShellHooks.fileRead(file, static_cast<char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return done > 0 ? UINT(done) : UINT(HFILE_ERROR);
-        if (n == 0)
-            break;
+        ptrdiff_t n = gShellHooks.fileRead(file, static_cast<char *>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? UINT(done) : UINT(HFILE_ERROR);
+        if (n == 0) break;
         done += size_t(n);
     }
     return UINT(done);
@@ -132,33 +125,27 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
 
 // A count of 0 writes nothing (the platform would cut the file there; nothing here relies on it).
 UINT _lwrite(HFILE file, LPCCH buffer, UINT count) {
-    if (!IsOpen(file) || (!buffer && count > 0))
-        return UINT(HFILE_ERROR);
+    if (!IsOpen(file) || (!buffer && count > 0)) return UINT(HFILE_ERROR);
     size_t done = 0;
     while (done < count) {
         ptrdiff_t n = gShellHooks.fileWrite(file, buffer + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return UINT(HFILE_ERROR);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return UINT(HFILE_ERROR);
         done += size_t(n);
     }
     return UINT(done);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-    if (!IsOpen(file))
-        return HFILE_ERROR;
+    if (!IsOpen(file)) return HFILE_ERROR;
     int whence = origin == FILE_CURRENT ? SEEK_CUR : origin == FILE_END ? SEEK_END : SEEK_SET;
     off_t position = lseek(file, offset, whence);
-    if (position < 0 || position > off_t(INT32_MAX))
-        return HFILE_ERROR;
+    if (position < 0 || position > off_t(INT32_MAX)) return HFILE_ERROR;
     return LONG(position);
 }
 
 HFILE _lclose(HFILE file) {
-    if (!IsOpen(file))
-        return HFILE_ERROR;
+    if (!IsOpen(file)) return HFILE_ERROR;
     gOpenFiles.erase(file);
     // The descriptor is gone after close whatever it reports, so it is never closed twice.
     return gShellHooks.fileClose(file) == 0 ? 0 : HFILE_ERROR;
@@ -166,17 +153,14 @@ HFILE _lclose(HFILE file) {
 
 BOOL FlushFileBuffers(HANDLE handle) {
     HFILE file = HFILE(intptr_t(handle));
-    if (!IsOpen(file))
-        return FALSE;
+    if (!IsOpen(file)) return FALSE;
     return gShellHooks.fileSync(file) == 0 ? TRUE : FALSE;
 }
 
-FILE* StandInFopen(const char* path, const char* mode) {
-    if (!path || !mode)
-        return nullptr;
+FILE *StandInFopen(const char *path, const char *mode) {
+    if (!path || !mode) return nullptr;
     std::string native = StandInNativePath(path);
-    if (native.empty())
-        return nullptr;
+    if (native.empty()) return nullptr;
     return gShellHooks.streamOpen(native.c_str(), mode);
 }
 

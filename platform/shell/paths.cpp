@@ -20,18 +20,16 @@ static const char kPublicDocumentsFolder[] = "C:\\Users\\Public\\Documents";
 // ---- Helpers ---------------------------------------------------------------------------------
 
 static std::string HomeFolder() {
-    const char* home = getenv("HOME");
-    if (home && *home)
-        return home;
-    const passwd* entry = getpwuid(getuid());
+    const char *home = getenv("HOME");
+    if (home && *home) return home;
+    const passwd *entry = getpwuid(getuid());
     return entry && entry->pw_dir ? entry->pw_dir : "/";
 }
 
-static std::string XdgFolder(const char* variable, const char* fallback) {
-    const char* value = getenv(variable);
+static std::string XdgFolder(const char *variable, const char *fallback) {
+    const char *value = getenv(variable);
     // The XDG rules ignore relative values.
-    if (value && value[0] == '/')
-        return value;
+    if (value && value[0] == '/') return value;
     return HomeFolder() + fallback;
 }
 
@@ -45,48 +43,39 @@ std::string ShellConfigHome() {
 
 std::string ShellWorkingFolder() {
     char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer))
-        return ".";
+    if (!getcwd(buffer, sizeof buffer)) return ".";
     return buffer;
 }
 
-bool ShellIsFolder(const std::string& nativePath) {
+bool ShellIsFolder(const std::string &nativePath) {
     struct stat info;
     return stat(nativePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool ShellIsFile(const std::string& nativePath) {
+bool ShellIsFile(const std::string &nativePath) {
     struct stat info;
     return stat(nativePath.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool ShellMakeFolders(const std::string& nativePath) {
-    if (nativePath.empty())
-        return false;
-    if (ShellIsFolder(nativePath))
-        return true;
+bool ShellMakeFolders(const std::string &nativePath) {
+    if (nativePath.empty()) return false;
+    if (ShellIsFolder(nativePath)) return true;
     // Each folder from the top down; a folder that exists already is fine.
-    for (size_t at = nativePath.find('/', 1); ; at = nativePath.find('/', at + 1)) {
+    for (size_t at = nativePath.find('/', 1);; at = nativePath.find('/', at + 1)) {
         std::string part = nativePath.substr(0, at);
-        if (!part.empty() && !ShellIsFolder(part))
-            gShellHooks.makeFolder(part.c_str());
-        if (at == std::string::npos)
-            break;
+        if (!part.empty() && !ShellIsFolder(part)) gShellHooks.makeFolder(part.c_str());
+        if (at == std::string::npos) break;
     }
     return ShellIsFolder(nativePath);
 }
 
-bool ShellSameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
+bool ShellSameText(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++) {
         unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (x >= 'a' && x <= 'z')
-            x -= 32;
-        if (y >= 'a' && y <= 'z')
-            y -= 32;
-        if (x != y)
-            return false;
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return false;
     }
     return true;
 }
@@ -95,25 +84,23 @@ static bool IsDriveLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-static bool IsDrivePath(const std::string& path) {
+static bool IsDrivePath(const std::string &path) {
     return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
 }
 
-bool ShellIsAbsolute(const std::string& path) {
+bool ShellIsAbsolute(const std::string &path) {
     return IsDrivePath(path) || (!path.empty() && (path[0] == '/' || path[0] == '\\'));
 }
 
 static std::string Slashes(std::string path) {
-    for (char& c : path) {
-        if (c == '\\')
-            c = '/';
+    for (char &c : path) {
+        if (c == '\\') c = '/';
     }
     return path;
 }
 
 std::string StandInDriveFolder(char letter) {
-    if (!IsDriveLetter(letter))
-        return "";
+    if (!IsDriveLetter(letter)) return "";
     char lower = (letter >= 'A' && letter <= 'Z') ? char(letter + 32) : letter;
     return ShellDataHome() + kDrivesFolder + lower;
 }
@@ -128,33 +115,28 @@ static void PrepareDrive(char letter) {
     }
 }
 
-std::string ShellNativeFromUtf8(const std::string& path) {
-    if (!IsDrivePath(path))
-        return Slashes(path);
+std::string ShellNativeFromUtf8(const std::string &path) {
+    if (!IsDrivePath(path)) return Slashes(path);
     PrepareDrive(path[0]);
     std::string rest = Slashes(path.substr(2));
-    if (!rest.empty() && rest[0] != '/')
-        rest.insert(rest.begin(), '/');
+    if (!rest.empty() && rest[0] != '/') rest.insert(rest.begin(), '/');
     return StandInDriveFolder(path[0]) + rest;
 }
 
-std::string StandInNativePath(const char* path) {
-    if (!path)
-        return "";
+std::string StandInNativePath(const char *path) {
+    if (!path) return "";
     return ShellNativeFromUtf8(Cp1252ToUtf8(path));
 }
 
 std::string StandInNativePathW(LPCWSTR path) {
-    if (!path)
-        return "";
+    if (!path) return "";
     return ShellNativeFromUtf8(Utf16ToUtf8(path));
 }
 
 static std::string ModuleFile() {
     char buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return "";
+    if (n <= 0) return "";
     return std::string(buffer, size_t(n));
 }
 
@@ -188,21 +170,20 @@ std::string StandInKnownFolderPath(StandInKnownFolder folder) {
 
 // True when the UTF-8 text survives the trip through Windows-1252 (so the 8-bit calls can hand
 // it out without turning a character into '?').
-static bool FitsCp1252(const std::string& utf8) {
+static bool FitsCp1252(const std::string &utf8) {
     return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8;
 }
 
 // ---- Known folders ---------------------------------------------------------------------------
 
 // The native folder of a CSIDL (with its flags), made when asked; empty on failure.
-static std::string FolderOf(int folder, HRESULT* result) {
+static std::string FolderOf(int folder, HRESULT *result) {
     if ((folder & 0xFF) != CSIDL_COMMON_APPDATA) {
         *result = E_INVALIDARG;
         return "";
     }
     std::string native = ShellDataHome();
-    if (folder & CSIDL_FLAG_CREATE)
-        ShellMakeFolders(native);
+    if (folder & CSIDL_FLAG_CREATE) ShellMakeFolders(native);
     if (!ShellIsFolder(native)) {
         *result = E_FAIL;
         return "";
@@ -212,63 +193,49 @@ static std::string FolderOf(int folder, HRESULT* result) {
 }
 
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path) {
-    if (!path)
-        return E_INVALIDARG;
+    if (!path) return E_INVALIDARG;
     path[0] = 0;
     HRESULT result;
     std::string native = FolderOf(folder, &result);
-    if (FAILED(result))
-        return result;
-    if (!FitsCp1252(native))
-        return E_FAIL;
+    if (FAILED(result)) return result;
+    if (!FitsCp1252(native)) return E_FAIL;
     std::string text = Utf8ToCp1252(native);
-    if (text.size() >= size_t(MAX_PATH))
-        return E_FAIL;
+    if (text.size() >= size_t(MAX_PATH)) return E_FAIL;
     memcpy(path, text.c_str(), text.size() + 1);
     return S_OK;
 }
 
 HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path) {
-    if (!path)
-        return E_INVALIDARG;
+    if (!path) return E_INVALIDARG;
     path[0] = 0;
     HRESULT result;
     std::string native = FolderOf(folder, &result);
-    if (FAILED(result))
-        return result;
+    if (FAILED(result)) return result;
     std::u16string text = Utf8ToUtf16(native);
-    if (text.size() >= size_t(MAX_PATH))
-        return E_FAIL;
+    if (text.size() >= size_t(MAX_PATH)) return E_FAIL;
     memcpy(path, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
     return S_OK;
 }
 
-template <typename Char>
-static size_t TextLength(const Char* text) {
+template <typename Char> static size_t TextLength(const Char *text) {
     size_t n = 0;
     while (text[n])
         n++;
     return n;
 }
 
-template <typename Char>
-static BOOL AppendPath(Char* path, const Char* more) {
-    if (!path)
-        return FALSE;
+template <typename Char> static BOOL AppendPath(Char *path, const Char *more) {
+    if (!path) return FALSE;
     size_t length = TextLength(path);
-    if (!more)
-        return TRUE;
+    if (!more) return TRUE;
     while (*more == '\\' || *more == '/')
         more++;
     size_t moreLength = TextLength(more);
-    if (moreLength == 0)
-        return TRUE;
+    if (moreLength == 0) return TRUE;
     bool separator = length > 0 && path[length - 1] != '\\' && path[length - 1] != '/';
     size_t total = length + (separator ? 1 : 0) + moreLength;
-    if (total >= size_t(MAX_PATH))
-        return FALSE;
-    if (separator)
-        path[length++] = '\\';
+    if (total >= size_t(MAX_PATH)) return FALSE;
+    if (separator) path[length++] = '\\';
     memcpy(path + length, more, moreLength * sizeof(Char));
     path[total] = 0;
     return TRUE;
@@ -282,9 +249,8 @@ BOOL PathAppendW(LPWSTR path, LPCWSTR more) {
     return AppendPath(path, more);
 }
 
-static BOOL MakeFolder(const std::string& native) {
-    if (native.empty() || ShellIsFolder(native))
-        return FALSE;
+static BOOL MakeFolder(const std::string &native) {
+    if (native.empty() || ShellIsFolder(native)) return FALSE;
     return gShellHooks.makeFolder(native.c_str()) == 0 ? TRUE : FALSE;
 }
 
@@ -297,8 +263,7 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security) {
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size) {
-    if (!path || size == 0)
-        return 0;
+    if (!path || size == 0) return 0;
     std::string native = ModuleFile();
     if (native.empty() || !FitsCp1252(native)) {
         path[0] = 0;
@@ -318,8 +283,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size) {
 UINT GetWindowsDirectoryA(LPSTR path, UINT size) {
     const UINT length = UINT(sizeof kWindowsFolder - 1);
     PrepareDrive('C');
-    if (!path || size <= length)
-        return length + 1;
+    if (!path || size <= length) return length + 1;
     memcpy(path, kWindowsFolder, length + 1);
     return length;
 }

@@ -38,8 +38,8 @@
 typedef HINSTANCE HMODULE;
 typedef HANDLE HGLOBAL;
 typedef LONG LSTATUS;
-typedef const char* LPCCH;
-typedef void* LPSECURITY_ATTRIBUTES; // not used: files and folders get the user's defaults
+typedef const char *LPCCH;
+typedef void *LPSECURITY_ATTRIBUTES; // not used: files and folders get the user's defaults
 
 constexpr int MAX_PATH = 260;
 
@@ -93,7 +93,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size);
 UINT GetWindowsDirectoryA(LPSTR path, UINT size);
 
 // The file on disk (UTF-8) that a path of the program names, by the rules at the top.
-std::string StandInNativePath(const char* path);
+std::string StandInNativePath(const char *path);
 std::string StandInNativePathW(LPCWSTR path);
 // The folder that holds drive `letter` (A to Z, either case); empty for anything else.
 std::string StandInDriveFolder(char letter);
@@ -141,7 +141,7 @@ BOOL FlushFileBuffers(HANDLE file);
 
 // The C library's fopen for a path of the program (used wherever the system reads or writes a
 // file through the C library's streams).
-FILE* StandInFopen(const char* path, const char* mode);
+FILE *StandInFopen(const char *path, const char *mode);
 
 // Movable global memory blocks (the print dialogs' device mode and device names, the clipboard).
 constexpr UINT GMEM_FIXED = 0x0000;
@@ -171,7 +171,7 @@ struct OSVERSIONINFOA {
 constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1; // the Windows 9x family
 constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 // FALSE when the size field is not sizeof(OSVERSIONINFOA).
-BOOL GetVersionExA(OSVERSIONINFOA* info);
+BOOL GetVersionExA(OSVERSIONINFOA *info);
 // Major version in the low byte, minor in the next; the top bit set outside the NT family.
 DWORD GetVersion();
 void StandInSetWindowsVersion(DWORD major, DWORD minor, DWORD platformId);
@@ -181,9 +181,11 @@ void StandInSetWindowsVersion(DWORD major, DWORD minor, DWORD platformId);
 // A resource is named by its number (MAKEINTRESOURCE) or its name; a type by its name ("TEXT").
 // ---------------------------------------------------------------------------------------------
 
-typedef struct HRSRC__* HRSRC;
+typedef struct HRSRC__ *HRSRC;
 
-constexpr bool IS_INTRESOURCE(const void* p) { return (uintptr_t(p) >> 16) == 0; }
+constexpr bool IS_INTRESOURCE(const void *p) {
+    return (uintptr_t(p) >> 16) == 0;
+}
 #define MAKEINTRESOURCEA(i) ((LPCSTR)(uintptr_t)(uint16_t)(i))
 
 // The resource, or null when the program holds none of that type and name.
@@ -201,7 +203,7 @@ BOOL FreeResource(HGLOBAL resource);
 // ~/.config). Volatile keys live in memory for the run and are never written.
 // ---------------------------------------------------------------------------------------------
 
-typedef struct HKEY__* HKEY;
+typedef struct HKEY__ *HKEY;
 typedef DWORD REGSAM;
 #define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)0x80000000u)
 #define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)0x80000001u)
@@ -218,12 +220,12 @@ constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 
 // Opens the key below `key`, creating it (and the keys above it) when missing.
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
-                        LPSECURITY_ATTRIBUTES security, HKEY* result, DWORD* disposition);
+                        LPSECURITY_ATTRIBUTES security, HKEY *result, DWORD *disposition);
 // Stores a REG_SZ value (name null or "": the key's default value). Other types:
 // ERROR_INVALID_PARAMETER.
-LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE *data, DWORD size);
 // Reads a value: with data null, *size becomes the size needed; ERROR_MORE_DATA when it does not fit.
-LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD *reserved, DWORD *type, BYTE *data, DWORD *size);
 LSTATUS RegCloseKey(HKEY key);
 
 // The profile (the platform's win.ini): section and key names ignore case.
@@ -248,7 +250,7 @@ constexpr INT_PTR SE_ERR_NOASSOC = 31;
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, INT show);
 
 // Names a target that ShellExecute may open (a file name as the program passes it, or an address).
-void StandInAllowShellTarget(const char* target);
+void StandInAllowShellTarget(const char *target);
 // Starts xdg-open for allowed targets (off at start-up: requests are then only recorded).
 void StandInSetShellLaunch(bool launch);
 
@@ -259,7 +261,7 @@ struct StandInShellRequest {
     std::string opened; // what xdg-open was given (native path or address); empty when not started
     INT_PTR result;
 };
-const std::vector<StandInShellRequest>& StandInShellRequests();
+const std::vector<StandInShellRequest> &StandInShellRequests();
 
 // ---------------------------------------------------------------------------------------------
 // 6. Component objects and the file dialogs
@@ -273,14 +275,12 @@ struct GUID {
 };
 typedef GUID IID;
 typedef GUID CLSID;
-typedef const IID& REFIID;
-typedef const CLSID& REFCLSID;
-inline bool operator==(const GUID& a, const GUID& b) {
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
-        return false;
+typedef const IID &REFIID;
+typedef const CLSID &REFCLSID;
+inline bool operator==(const GUID &a, const GUID &b) {
+    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
     for (int i = 0; i < 8; i++) {
-        if (a.Data4[i] != b.Data4[i])
-            return false;
+        if (a.Data4[i] != b.Data4[i]) return false;
     }
     return true;
 }
@@ -302,14 +302,14 @@ constexpr HRESULT CO_E_NOTINITIALIZED = HRESULT(0x800401F0u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = HRESULT(0x80040154u);
 
 struct IUnknown {
-    virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
+    virtual HRESULT QueryInterface(REFIID iid, void **object) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
 
   protected:
     ~IUnknown() = default;
 };
-typedef IUnknown* LPUNKNOWN;
+typedef IUnknown *LPUNKNOWN;
 
 enum SIGDN : int32_t {
     SIGDN_DESKTOPABSOLUTEPARSING = int32_t(0x80028000u),
@@ -319,14 +319,14 @@ enum SIGDN : int32_t {
 struct IShellItem : IUnknown {
     // The name in the asked form, allocated with CoTaskMemAlloc (the caller frees it).
     // E_FAIL for SIGDN_FILESYSPATH of an item outside the file system.
-    virtual HRESULT GetDisplayName(SIGDN form, LPWSTR* name) = 0;
+    virtual HRESULT GetDisplayName(SIGDN form, LPWSTR *name) = 0;
 
   protected:
     ~IShellItem() = default;
 };
 
 struct IPropertyDescriptionList : IUnknown {
-    virtual HRESULT GetCount(UINT* count) = 0;
+    virtual HRESULT GetCount(UINT *count) = 0;
 
   protected:
     ~IPropertyDescriptionList() = default;
@@ -354,31 +354,31 @@ struct IModalWindow : IUnknown {
 };
 
 struct IFileDialog : IModalWindow {
-    virtual HRESULT SetFileTypes(UINT count, const COMDLG_FILTERSPEC* types) = 0;
+    virtual HRESULT SetFileTypes(UINT count, const COMDLG_FILTERSPEC *types) = 0;
     virtual HRESULT SetFileTypeIndex(UINT index) = 0; // 1-based
-    virtual HRESULT GetOptions(FILEOPENDIALOGOPTIONS* options) = 0;
+    virtual HRESULT GetOptions(FILEOPENDIALOGOPTIONS *options) = 0;
     virtual HRESULT SetOptions(FILEOPENDIALOGOPTIONS options) = 0;
     virtual HRESULT SetFileName(LPCWSTR name) = 0;
     virtual HRESULT SetDefaultExtension(LPCWSTR extension) = 0; // without the dot
-    virtual HRESULT GetResult(IShellItem** item) = 0;
+    virtual HRESULT GetResult(IShellItem **item) = 0;
 
   protected:
     ~IFileDialog() = default;
 };
 
 struct IFileSaveDialog : IFileDialog {
-    virtual HRESULT SetCollectedProperties(IPropertyDescriptionList* list, BOOL appendDefault) = 0;
+    virtual HRESULT SetCollectedProperties(IPropertyDescriptionList *list, BOOL appendDefault) = 0;
 
   protected:
     ~IFileSaveDialog() = default;
 };
 
 // Needs the component system (CoInitializeEx): CO_E_NOTINITIALIZED otherwise.
-HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
+HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID *object);
 LPVOID CoTaskMemAlloc(size_t size);
 void CoTaskMemFree(LPVOID memory);
 // A list of the properties named in the text ("prop:System.Keywords;System.Title").
-HRESULT PSGetPropertyDescriptionListFromString(LPCWSTR properties, REFIID iid, void** object);
+HRESULT PSGetPropertyDescriptionListFromString(LPCWSTR properties, REFIID iid, void **object);
 
 // The old open dialog.
 typedef UINT_PTR (*LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -412,7 +412,7 @@ constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
 
 // TRUE when a file was chosen (its full path in lpstrFile); FALSE when cancelled or failed
 // (CommDlgExtendedError tells which: 0 cancelled).
-BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
+BOOL GetOpenFileNameA(OPENFILENAMEA *ofn);
 // The error of the last common dialog (file and print dialogs): 0 when it was cancelled.
 DWORD CommDlgExtendedError();
 // Sets it (for the print dialogs of platform/print).
@@ -424,30 +424,30 @@ void StandInSetCommDlgError(DWORD error);
 
 // One file, folder or open dialog shown (texts in UTF-8).
 struct StandInFileDialogRecord {
-    std::string kind;             // "open", "save" or "folder"
-    std::string fileName;         // the proposed name
+    std::string kind;     // "open", "save" or "folder"
+    std::string fileName; // the proposed name
     std::vector<std::string> filterNames;
     std::vector<std::string> filterSpecs;
     std::string defaultExtension;
     FILEOPENDIALOGOPTIONS options;
-    std::string properties;       // the collected properties, "" when none were set
-    bool owned;                   // shown with an owner window
-    std::string result;           // the chosen path; empty when cancelled or failed
+    std::string properties; // the collected properties, "" when none were set
+    bool owned;             // shown with an owner window
+    std::string result;     // the chosen path; empty when cancelled or failed
 };
-const std::vector<StandInFileDialogRecord>& StandInFileDialogs();
+const std::vector<StandInFileDialogRecord> &StandInFileDialogs();
 
 // Risky calls of this area go through this table, so that tests can make the disk fail.
 // Paths here are native. ResetPlatformShell puts the defaults back.
 struct ShellHooks {
-    int (*fileOpen)(const char* path, int flags, int mode);            // descriptor, or -1
-    ptrdiff_t (*fileRead)(int file, void* data, size_t size);          // bytes, or -1
-    ptrdiff_t (*fileWrite)(int file, const void* data, size_t size);   // bytes, or -1
-    int (*fileSync)(int file);                                         // 0 on success
-    int (*fileClose)(int file);                                        // 0 on success
-    int (*fileRename)(const char* from, const char* to);               // 0 on success
-    int (*makeFolder)(const char* path);                               // 0 on success
-    FILE* (*streamOpen)(const char* path, const char* mode);
-    int (*spawn)(const char* const* argv);                             // 0 when started
+    int (*fileOpen)(const char *path, int flags, int mode);          // descriptor, or -1
+    ptrdiff_t (*fileRead)(int file, void *data, size_t size);        // bytes, or -1
+    ptrdiff_t (*fileWrite)(int file, const void *data, size_t size); // bytes, or -1
+    int (*fileSync)(int file);                                       // 0 on success
+    int (*fileClose)(int file);                                      // 0 on success
+    int (*fileRename)(const char *from, const char *to);             // 0 on success
+    int (*makeFolder)(const char *path);                             // 0 on success
+    FILE *(*streamOpen)(const char *path, const char *mode);
+    int (*spawn)(const char *const *argv); // 0 when started
 };
 extern ShellHooks gShellHooks;
 // The flags fileOpen receives (the C library's O_ flags), so that tests need no system header.

@@ -20,29 +20,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void SetStr255(Str255 s, const char* text) {
+void SetStr255(Str255 s, const char *text) {
     memset(s, 0xEE, sizeof(Str255)); // a NUL after the text must be written by the call
     s[0] = uint8_t(strlen(text));
     memcpy(s + 1, text, strlen(text));
 }
 
 std::string Text(ConstStringPtr s) {
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+    return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
+void WriteFile(const std::string &path, const std::string &text) {
     fs::create_directories(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-ptrdiff_t FailingWrite(int, const void*, size_t) {
+ptrdiff_t FailingWrite(int, const void *, size_t) {
     errno = ENOSPC;
     return -1;
 }
@@ -65,23 +65,22 @@ class FilesTest : public VintrelTest {
 
 TEST_F(FilesTest, HOpenConvertsThePathInPlace) {
     static const struct {
-        const char* path;
-        const char* converted; // the caller's Str255 afterwards
-        const char* file;      // the file that is opened ('@d' stands for the folder of drive D)
+        const char *path;
+        const char *converted; // the caller's Str255 afterwards
+        const char *file;      // the file that is opened ('@d' stands for the folder of drive D)
     } kCases[] = {
         {":Colours:Library.txt", "\\Colours\\Library.txt", "Colours/Library.txt"},
         {"folder:sub:file.lbl", "folder\\sub\\file.lbl", "folder/sub/file.lbl"},
         {":Label:Labels.tmp", "\\Label\\Labels.tmp", "Label/Labels.tmp"},
-        {"D:\\Out\\x.eps", "D:\\Out\\x.eps", "@d/Out/x.eps"},      // a drive: unchanged
+        {"D:\\Out\\x.eps", "D:\\Out\\x.eps", "@d/Out/x.eps"}, // a drive: unchanged
         {"D:/Out/y.eps", "D:/Out/y.eps", "@d/Out/y.eps"},
-        {"ab\\c:d.txt", "ab\\c:d.txt", "ab/c:d.txt"},            // '\' third: unchanged
+        {"ab\\c:d.txt", "ab\\c:d.txt", "ab/c:d.txt"}, // '\' third: unchanged
         {"plain.txt", "plain.txt", "plain.txt"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.path);
         std::string file = c.file;
-        if (file[0] == '@')
-            file = Drive(file[1]) + file.substr(2);
+        if (file[0] == '@') file = Drive(file[1]) + file.substr(2);
         WriteFile(file, c.path);
         Str255 path;
         SetStr255(path, c.path);
@@ -194,9 +193,9 @@ TEST_F(FilesTest, HCreateMakesAnEmptyFile) {
 
 TEST_F(FilesTest, SaveDialogExtensionFromTheDefaultName) {
     static const struct {
-        const char* name;
+        const char *name;
         int format;
-        const char* extension;
+        const char *extension;
     } kCases[] = {
         {"EAN13 5012345678900.EPS", 1115, "PDF"}, // PDF output offers PDF files
         {"EAN13 5012345678900.EPS", 95, "EPS"},
@@ -209,7 +208,7 @@ TEST_F(FilesTest, SaveDialogExtensionFromTheDefaultName) {
         {"code.tif", 95, "LBL"}, // upper case only
         {"Untitled", 95, "LBL"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
         gOutputFormat = c.format;
         Str255 name;
@@ -221,7 +220,7 @@ TEST_F(FilesTest, SaveDialogExtensionFromTheDefaultName) {
         SFPutFile(0, 0, nullptr, name, nullptr, &reply);
         EXPECT_EQ(reply.good, 0);
         ASSERT_FALSE(StandInFileDialogs().empty());
-        const StandInFileDialogRecord& shown = StandInFileDialogs().back();
+        const StandInFileDialogRecord &shown = StandInFileDialogs().back();
         EXPECT_EQ(shown.fileName, c.name);
         EXPECT_EQ(shown.filterNames, (std::vector<std::string>{std::string("Document (*.") + c.extension + ")"}));
         EXPECT_EQ(shown.filterSpecs, (std::vector<std::string>{std::string("*.") + c.extension}));
@@ -260,7 +259,7 @@ TEST_F(FilesTest, OpenDialogListsAllFilesAndNeedsAnExistingFile) {
     ASSERT_EQ(reply.good, 1);
     EXPECT_EQ(Text(reply.fName), TempDir() + "/Layouts/a.lbl");
     EXPECT_EQ(gInCommonDialog, 0);
-    const StandInFileDialogRecord& shown = StandInFileDialogs().back();
+    const StandInFileDialogRecord &shown = StandInFileDialogs().back();
     EXPECT_EQ(shown.kind, "open");
     EXPECT_TRUE(shown.filterNames.empty()); // all files
     EXPECT_EQ(shown.fileName, "");

@@ -17,19 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-ptrdiff_t FailingWrite(int, const void*, size_t) {
+ptrdiff_t FailingWrite(int, const void *, size_t) {
     errno = ENOSPC;
     return -1;
 }
 
-void WriteValues(const char* path, std::initializer_list<int32_t> values) {
+void WriteValues(const char *path, std::initializer_list<int32_t> values) {
     SetFileCreatorAndType(MakeOSType('J', 'Q', 'T', 'W'), MakeOSType('p', 'd', 'e', 'f'));
     EXPECT_EQ(OpenNumberedFile("O", 101, path, 0, 0, 0), 0);
     for (int32_t value : values)
@@ -56,7 +56,7 @@ TEST_F(VintrelTest, NumberedLongsRoundTripLittleEndian) {
     EXPECT_EQ(value, 0x12345678);
     EXPECT_EQ(CloseNumberedFile(101), noErr);
 
-    FILE* stream = fopen("Pref.def", "rb");
+    FILE *stream = fopen("Pref.def", "rb");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ReadLongFromStream(stream, &value), 1);
     EXPECT_EQ(value, 1);

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "frame/globals.h"
-#include "toolbox/memory.h"
 #include "tests/support/fixture.h"
+#include "toolbox/memory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Runs a command and gives its standard output; the exit status in *status.
-std::string RunCommand(const std::string& command, int* status) {
+std::string RunCommand(const std::string &command, int *status) {
     std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) {
         *status = -1;
         return output;
@@ -34,7 +34,7 @@ std::string RunCommand(const std::string& command, int* status) {
     return output;
 }
 
-std::string Quote(const std::string& path) {
+std::string Quote(const std::string &path) {
     std::string quoted = "'";
     for (char c : path)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -43,14 +43,14 @@ std::string Quote(const std::string& path) {
 
 std::vector<std::string> gRun;
 int gRunStatus;
-int RecordRun(const char* const* argv) {
+int RecordRun(const char *const *argv) {
     gRun.clear();
     for (; *argv; argv++)
         gRun.push_back(*argv);
     return gRunStatus;
 }
 
-size_t FailingWrite(const void*, size_t, FILE*) {
+size_t FailingWrite(const void *, size_t, FILE *) {
     errno = ENOSPC;
     return 0;
 }
@@ -86,14 +86,14 @@ class PrintingTest : public VintrelTest {
         for (int page = 0; page < pages && gPrintContinue; page++) {
             PrOpenPage(nullptr, nullptr);
             Rectangle(gPortDC, 100, 100 + 50 * page, 900, 400 + 50 * page);
-            if (page == cancelAfter)
+            if (page == cancelAfter) {
                 EXPECT_EQ(PrintCancelDialogProc(gPrintCancelDialog, 0x0111, 2, 0), 1);
+            }
             PrClosePage(nullptr);
         }
         PrCloseDoc(nullptr);
         EXPECT_EQ(PrError(), 0);
-        if (Record().spoolFlag == 1)
-            PrPicFile(record_, nullptr, nullptr, nullptr, nullptr);
+        if (Record().spoolFlag == 1) PrPicFile(record_, nullptr, nullptr, nullptr, nullptr);
         PrClose();
     }
 
@@ -108,11 +108,15 @@ TEST_F(PrintingTest, RecordLayoutAndValidation) {
         size_t offset;
         size_t expected;
     } kOffsets[] = {
-        {offsetof(TPrint, rPage), 12},     {offsetof(TPrint, rPaper), 28}, {offsetof(TPrint, firstPage), 92},
-        {offsetof(TPrint, lastPage), 94},  {offsetof(TPrint, copies), 96}, {offsetof(TPrint, spoolFlag), 98},
+        {offsetof(TPrint, rPage), 12},
+        {offsetof(TPrint, rPaper), 28},
+        {offsetof(TPrint, firstPage), 92},
+        {offsetof(TPrint, lastPage), 94},
+        {offsetof(TPrint, copies), 96},
+        {offsetof(TPrint, spoolFlag), 98},
         {sizeof(TPrint), 152},
     };
-    for (const auto& o : kOffsets)
+    for (const auto &o : kOffsets)
         EXPECT_EQ(o.offset, o.expected);
 
     // The NT family: PrValidate changes nothing.
@@ -125,7 +129,7 @@ TEST_F(PrintingTest, RecordLayoutAndValidation) {
     StandInSetWindowsVersion(4, 10, VER_PLATFORM_WIN32_WINDOWS);
     ASSERT_TRUE(WriteProfileStringA("printing", "printer", "none"));
     PrValidate(record_);
-    const unsigned char* bytes = HLock(record_);
+    const unsigned char *bytes = HLock(record_);
     int32_t paper[4];
     memcpy(paper, bytes + 28, sizeof paper);
     EXPECT_EQ(paper[0], 0);
@@ -167,7 +171,7 @@ TEST_F(PrintingTest, TwoPageJobMakesAPdf) {
     EXPECT_EQ(print.firstPage, 1);
     EXPECT_EQ(print.lastPage, 1);
     EXPECT_EQ(print.copies, 1);
-    const StandInPrintDialogRecord& shown = StandInPrintDialogs().back();
+    const StandInPrintDialogRecord &shown = StandInPrintDialogs().back();
     EXPECT_EQ(shown.kind, "print");
     EXPECT_EQ(shown.flags, PD_RETURNDC | PD_COLLATE | PD_NOPAGENUMS | PD_NOSELECTION);
     EXPECT_EQ(shown.printer, "PDF file");
@@ -294,7 +298,7 @@ TEST_F(PrintingTest, PostScriptPrinterAndPageSetup) {
 
     gDialogOwnerWindow = reinterpret_cast<WindowPtr>(uintptr_t(0x1234));
     EXPECT_NE(PrStlDialog(record_), 0);
-    const StandInPrintDialogRecord& setup = StandInPrintDialogs().back();
+    const StandInPrintDialogRecord &setup = StandInPrintDialogs().back();
     EXPECT_EQ(setup.kind, "setup");
     EXPECT_TRUE(setup.owned);
     EXPECT_EQ(setup.output, ""); // no context

@@ -82,7 +82,7 @@ TEST_F(VintrelTest, OpenInShellNamesItsTargets) {
     OpenInShellFromAppFolder("VintrelManual.pdf");
     OpenInShell("mailto:sales@vintrel.example");
     OpenInShell("VintrelManual.pdf"); // not in the working folder
-    const auto& requests = StandInShellRequests();
+    const auto &requests = StandInShellRequests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].verb, "open");
     EXPECT_EQ(requests[0].folder, "Program\\");

@@ -22,7 +22,7 @@ class ShellDialogTest : public VintrelTest {
 };
 
 std::string Text(ConstStringPtr s) {
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+    return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
 } // namespace
@@ -31,8 +31,8 @@ TEST_F(ShellDialogTest, PickFolderEndsWithASeparator) {
     fs::create_directories(TempDir() + "/data/vintrel/drives/d/Codes");
     fs::create_directories("Out");
     static const struct {
-        const char* answer;
-        const char* folder; // '~' stands for the working folder
+        const char *answer;
+        const char *folder; // '~' stands for the working folder
     } kCases[] = {
         {"D:\\Codes", "D:\\Codes\\"},
         {"D:\\Codes\\", "D:\\Codes\\"},
@@ -41,15 +41,14 @@ TEST_F(ShellDialogTest, PickFolderEndsWithASeparator) {
         {"cancel", ""},
         {"D:\\Missing", ""},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.answer);
         StandInQueueAnswer(c.answer);
         Str255 folder;
         memset(folder, 0x55, sizeof folder);
         EXPECT_EQ(PickFolder(folder, nullptr), folder);
         std::string expected = c.folder;
-        if (!expected.empty() && expected[0] == '~')
-            expected = TempDir() + expected.substr(1);
+        if (!expected.empty() && expected[0] == '~') expected = TempDir() + expected.substr(1);
         EXPECT_EQ(Text(folder), expected);
         EXPECT_EQ(folder[folder[0] + 1], 0);
     }
@@ -85,7 +84,7 @@ TEST_F(ShellDialogTest, SaveFileOffersOneType) {
     StandInQueueAnswer("typed");
     EXPECT_EQ(AskSaveFile(1, "code.TIF", "TIF", "TIF", path), 0);
     EXPECT_EQ(std::string(path), TempDir() + "/typed.TIF");
-    const StandInFileDialogRecord& shown = StandInFileDialogs().back();
+    const StandInFileDialogRecord &shown = StandInFileDialogs().back();
     EXPECT_EQ(shown.kind, "save");
     EXPECT_EQ(shown.fileName, "code.TIF");
     EXPECT_EQ(shown.filterNames, (std::vector<std::string>{"Document (*.TIF)"}));

@@ -31,11 +31,10 @@ class PrintDialogTest : public VintrelTest {
         dialog.Flags = flags;
         return dialog;
     }
-    void Keep(const PRINTDLGA& dialog) { kept_.push_back(dialog); }
+    void Keep(const PRINTDLGA &dialog) { kept_.push_back(dialog); }
     void Free() {
-        for (PRINTDLGA& dialog : kept_) {
-            if (dialog.hDC)
-                DeleteDC(dialog.hDC);
+        for (PRINTDLGA &dialog : kept_) {
+            if (dialog.hDC) DeleteDC(dialog.hDC);
             GlobalFree(dialog.hDevMode);
             GlobalFree(dialog.hDevNames);
         }
@@ -50,8 +49,8 @@ struct Names {
 };
 
 Names ReadNames(HGLOBAL block) {
-    auto* header = static_cast<const DEVNAMES*>(GlobalLock(block));
-    const char* text = reinterpret_cast<const char*>(header);
+    auto *header = static_cast<const DEVNAMES *>(GlobalLock(block));
+    const char *text = reinterpret_cast<const char *>(header);
     Names names{text + header->wDriverOffset, text + header->wDeviceOffset, text + header->wOutputOffset,
                 header->wDefault};
     GlobalUnlock(block);
@@ -59,7 +58,7 @@ Names ReadNames(HGLOBAL block) {
 }
 
 std::vector<std::string> gRun;
-int RecordRun(const char* const* argv) {
+int RecordRun(const char *const *argv) {
     gRun.clear();
     for (; *argv; argv++)
         gRun.push_back(*argv);
@@ -79,8 +78,8 @@ TEST_F(PrintDialogTest, DefaultPrinterFromTheSettings) {
     EXPECT_EQ(names.device, "PDF file");
     EXPECT_EQ(names.output, TempDir() + "/Vintrel Printing 1.pdf"); // the home folder by default
     EXPECT_EQ(names.isDefault, DN_DEFAULTPRN);
-    auto* mode = static_cast<const DEVMODEA*>(GlobalLock(dialog.hDevMode));
-    EXPECT_STREQ(reinterpret_cast<const char*>(mode->dmDeviceName), "PDF file");
+    auto *mode = static_cast<const DEVMODEA *>(GlobalLock(dialog.hDevMode));
+    EXPECT_STREQ(reinterpret_cast<const char *>(mode->dmDeviceName), "PDF file");
     EXPECT_EQ(mode->dmPrintQuality, 300);
     EXPECT_EQ(mode->dmPaperSize, DMPAPER_LETTER);
     GlobalUnlock(dialog.hDevMode);
@@ -102,22 +101,18 @@ TEST_F(PrintDialogTest, DefaultPrinterFromTheSettings) {
 
 TEST_F(PrintDialogTest, AnswersOfThePrintDialog) {
     static const struct {
-        const char* answer; // nullptr: nothing queued
+        const char *answer; // nullptr: nothing queued
         bool confirmed;
-        const char* printer;
+        const char *printer;
         DWORD error;
     } kCases[] = {
-        {nullptr, true, "PDF file", 0},
-        {"default", true, "PDF file", 0},
-        {"ok", true, "PDF file", 0},
-        {"postscript FILE", true, "PostScript file", 0},
-        {"cancel", false, "", 0},
-        {"fail", false, "", CDERR_INITIALIZATION},
+        {nullptr, true, "PDF file", 0}, {"default", true, "PDF file", 0},
+        {"ok", true, "PDF file", 0},    {"postscript FILE", true, "PostScript file", 0},
+        {"cancel", false, "", 0},       {"fail", false, "", CDERR_INITIALIZATION},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.answer ? c.answer : "(none)");
-        if (c.answer)
-            StandInQueueAnswer(c.answer);
+        if (c.answer) StandInQueueAnswer(c.answer);
         PRINTDLGA dialog = Dialog(PD_RETURNDC | PD_NOPAGENUMS);
         EXPECT_EQ(PrintDlgA(&dialog) != FALSE, c.confirmed);
         EXPECT_EQ(CommDlgExtendedError(), c.error);

@@ -27,19 +27,18 @@ class FileDialogTest : public VintrelTest {
     }
 
     // Shows a save dialog with one type and returns the chosen path ("" when none) and the result.
-    std::string Save(const char16_t* name, const char16_t* extension, HRESULT* result) {
-        IFileSaveDialog* dialog = nullptr;
+    std::string Save(const char16_t *name, const char16_t *extension, HRESULT *result) {
+        IFileSaveDialog *dialog = nullptr;
         *result = CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
-                                   reinterpret_cast<void**>(&dialog));
-        if (FAILED(*result))
-            return "";
+                                   reinterpret_cast<void **>(&dialog));
+        if (FAILED(*result)) return "";
         dialog->SetFileName(name);
         COMDLG_FILTERSPEC type = {u"Document (*.TIF)", u"*.TIF"};
         dialog->SetFileTypes(1, &type);
         dialog->SetDefaultExtension(extension);
         *result = dialog->Show(nullptr);
         std::string path;
-        IShellItem* item = nullptr;
+        IShellItem *item = nullptr;
         if (SUCCEEDED(dialog->GetResult(&item))) {
             LPWSTR text = nullptr;
             EXPECT_EQ(item->GetDisplayName(SIGDN_FILESYSPATH, &text), S_OK);
@@ -59,35 +58,33 @@ TEST_F(FileDialogTest, SaveDialogAnswers) {
     fs::create_directories("Dir.TIF");
     const std::string here = TempDir();
     static const struct {
-        const char* answer; // nullptr: nothing queued
-        const char* expected; // "" when nothing is chosen; '~' stands for the working folder
+        const char *answer;   // nullptr: nothing queued
+        const char *expected; // "" when nothing is chosen; '~' stands for the working folder
         HRESULT result;
     } kCases[] = {
-        {nullptr, "~/Proposed.TIF", S_OK},         // the proposed name
+        {nullptr, "~/Proposed.TIF", S_OK}, // the proposed name
         {"default", "~/Proposed.TIF", S_OK},
         {"Out/Typed", "~/Out/Typed.TIF", S_OK},     // the default extension added
         {"Out/typed.eps", "~/Out/typed.eps", S_OK}, // a name with an extension keeps it
         {"cancel", "", HRESULT_FROM_WIN32(ERROR_CANCELLED)},
         {"fail", "", E_FAIL},
         {"Missing/x.TIF", "", HRESULT_FROM_WIN32(ERROR_CANCELLED)}, // the folder must exist
-        {"Out", "~/Out.TIF", S_OK},                                // a name, whatever folder is near
+        {"Out", "~/Out.TIF", S_OK},                                 // a name, whatever folder is near
         {"Dir.TIF", "", HRESULT_FROM_WIN32(ERROR_CANCELLED)},       // a folder is no file name
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.answer ? c.answer : "(none)");
-        if (c.answer)
-            StandInQueueAnswer(c.answer);
+        if (c.answer) StandInQueueAnswer(c.answer);
         HRESULT result = S_FALSE;
         std::string path = Save(u"Proposed", u"TIF", &result);
         EXPECT_EQ(result, c.result);
         std::string expected = c.expected;
-        if (!expected.empty() && expected[0] == '~')
-            expected = here + expected.substr(1);
+        if (!expected.empty() && expected[0] == '~') expected = here + expected.substr(1);
         EXPECT_EQ(path, expected);
         ASSERT_FALSE(StandInFileDialogs().empty());
         EXPECT_EQ(StandInFileDialogs().back().result, expected);
     }
-    const StandInFileDialogRecord& shown = StandInFileDialogs().front();
+    const StandInFileDialogRecord &shown = StandInFileDialogs().front();
     EXPECT_EQ(shown.kind, "save");
     EXPECT_EQ(shown.fileName, "Proposed");
     EXPECT_EQ(shown.filterNames, (std::vector<std::string>{"Document (*.TIF)"}));
@@ -112,7 +109,7 @@ TEST_F(FileDialogTest, AnswersFileAfterTheQueue) {
 
 TEST_F(FileDialogTest, ComponentObjects) {
     ResetPlatformUser(); // component system not started
-    void* object = nullptr;
+    void *object = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog, &object),
               CO_E_NOTINITIALIZED);
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -124,16 +121,16 @@ TEST_F(FileDialogTest, ComponentObjects) {
 
     // The folder picker: a folder of the file system, or an item outside it that has no path.
     fs::create_directories("Codes");
-    IFileDialog* picker = nullptr;
+    IFileDialog *picker = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
-                               reinterpret_cast<void**>(&picker)),
+                               reinterpret_cast<void **>(&picker)),
               S_OK);
     FILEOPENDIALOGOPTIONS options = 0;
     picker->GetOptions(&options);
     picker->SetOptions(options | FOS_PICKFOLDERS);
     StandInQueueAnswer("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
     ASSERT_EQ(picker->Show(nullptr), S_OK);
-    IShellItem* item = nullptr;
+    IShellItem *item = nullptr;
     ASSERT_EQ(picker->GetResult(&item), S_OK);
     LPWSTR name = nullptr;
     EXPECT_EQ(item->GetDisplayName(SIGDN_FILESYSPATH, &name), E_FAIL);
@@ -153,16 +150,16 @@ TEST_F(FileDialogTest, ComponentObjects) {
     picker->Release();
     EXPECT_EQ(StandInFileDialogs().back().kind, "folder");
 
-    IPropertyDescriptionList* list = nullptr;
+    IPropertyDescriptionList *list = nullptr;
     EXPECT_EQ(PSGetPropertyDescriptionListFromString(u"prop:System.Keywords;System.Title", IID_IPropertyDescriptionList,
-                                                     reinterpret_cast<void**>(&list)),
+                                                     reinterpret_cast<void **>(&list)),
               S_OK);
     UINT count = 0;
     EXPECT_EQ(list->GetCount(&count), S_OK);
     EXPECT_EQ(count, 2u);
     list->Release();
     EXPECT_EQ(PSGetPropertyDescriptionListFromString(u"System.Keywords", IID_IPropertyDescriptionList,
-                                                     reinterpret_cast<void**>(&list)),
+                                                     reinterpret_cast<void **>(&list)),
               E_INVALIDARG);
 }
 

@@ -15,19 +15,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
+void WriteFile(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
 int gWritesLeft;
-ptrdiff_t FailingWrite(int file, const void* data, size_t size) {
+ptrdiff_t FailingWrite(int file, const void *data, size_t size) {
     if (gWritesLeft-- <= 0) {
         errno = ENOSPC;
         return -1;
@@ -36,7 +36,7 @@ ptrdiff_t FailingWrite(int file, const void* data, size_t size) {
 }
 
 // Delivers at most 3 bytes per call, as a slow device may.
-ptrdiff_t TrickleRead(int file, void* data, size_t size) {
+ptrdiff_t TrickleRead(int file, void *data, size_t size) {
     return ::read(file, data, size < 3 ? size : 3);
 }
 
@@ -46,7 +46,7 @@ TEST_F(VintrelTest, ShellFilesOpenReadWriteSeek) {
     fs::create_directories("Sub");
     WriteFile("Sub/a.txt", "0123456789");
     EXPECT_EQ(_lopen("Sub\\missing.txt", OF_READWRITE), HFILE_ERROR);
-    EXPECT_FALSE(fs::exists("Sub/missing.txt")); // never created
+    EXPECT_FALSE(fs::exists("Sub/missing.txt"));    // never created
     EXPECT_EQ(_lopen("Sub", OF_READ), HFILE_ERROR); // a folder is no file
 
     HFILE file = _lopen("Sub\\a.txt", OF_READWRITE);
@@ -109,7 +109,7 @@ TEST_F(VintrelTest, ShellResetClosesOpenFiles) {
 TEST_F(VintrelTest, ShellStreamsTakeEitherSeparator) {
     fs::create_directories("Label");
     WriteFile("Label/Labels.tmp", "heading\n");
-    FILE* stream = StandInFopen("Label\\Labels.tmp", "r");
+    FILE *stream = StandInFopen("Label\\Labels.tmp", "r");
     ASSERT_NE(stream, nullptr);
     char line[32] = {};
     EXPECT_NE(fgets(line, sizeof line, stream), nullptr);

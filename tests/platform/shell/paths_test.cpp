@@ -23,8 +23,8 @@ class ShellPathTest : public VintrelTest {
 
 TEST_F(ShellPathTest, ProgramPathsMapToFilesOnDisk) {
     static const struct {
-        const char* path; // as the program names it (Windows-1252)
-        const char* native; // expected: "@c" stands for the folder of drive C, and so on
+        const char *path;   // as the program names it (Windows-1252)
+        const char *native; // expected: "@c" stands for the folder of drive C, and so on
     } kCases[] = {
         {"C:\\Windows", "@c/Windows"},
         {"c:/Out/x.eps", "@c/Out/x.eps"},
@@ -38,11 +38,10 @@ TEST_F(ShellPathTest, ProgramPathsMapToFilesOnDisk) {
         {"\xE9t\xE9.lbl", "\xC3\xA9t\xC3\xA9.lbl"}, // Windows-1252 on the program's side, UTF-8 on disk
         {"", ""},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.path);
         std::string expected = c.native;
-        if (expected.compare(0, 1, "@") == 0)
-            expected = Drive(expected[1]) + expected.substr(2);
+        if (expected.compare(0, 1, "@") == 0) expected = Drive(expected[1]) + expected.substr(2);
         EXPECT_EQ(StandInNativePath(c.path), expected);
     }
     EXPECT_EQ(StandInNativePathW(u"E:\\a"), Drive('e') + "/a");
@@ -57,7 +56,7 @@ TEST_F(ShellPathTest, KnownFoldersAsTable) {
     std::string moduleFolder = fs::path(std::string(module, size_t(n))).parent_path().string();
     static const struct {
         StandInKnownFolder folder;
-        const char* handedOut; // "" for the ones that depend on the machine
+        const char *handedOut; // "" for the ones that depend on the machine
     } kFolders[] = {
         {kKnownFolderCommonAppData, ""},
         {kKnownFolderWindows, "C:\\Windows"},
@@ -116,9 +115,9 @@ TEST_F(ShellPathTest, PublicDocumentsFromTheWindowsDrive) {
 
 TEST_F(ShellPathTest, PathAppendPutsOneBackslash) {
     static const struct {
-        const char* path;
-        const char* more;
-        const char* result;
+        const char *path;
+        const char *more;
+        const char *result;
     } kCases[] = {
         {"C:\\Data", "Corvane", "C:\\Data\\Corvane"},
         {"C:\\Data\\", "Corvane", "C:\\Data\\Corvane"},
@@ -127,7 +126,7 @@ TEST_F(ShellPathTest, PathAppendPutsOneBackslash) {
         {"", "Corvane", "Corvane"},
         {"C:\\Data", "", "C:\\Data"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(std::string(c.path) + " + " + c.more);
         char buffer[MAX_PATH];
         strcpy(buffer, c.path);

@@ -24,24 +24,23 @@ class RegistryTest : public VintrelTest {
         text << in.rdbuf();
         return text.str();
     }
-    std::string Query(HKEY root, const char* key, const char* name) {
+    std::string Query(HKEY root, const char *key, const char *name) {
         HKEY opened = nullptr;
         if (RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr) != ERROR_SUCCESS)
             return "<no key>";
         char data[256];
         DWORD size = sizeof data;
         DWORD type = REG_NONE;
-        LSTATUS status = RegQueryValueExA(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+        LSTATUS status = RegQueryValueExA(opened, name, nullptr, &type, reinterpret_cast<BYTE *>(data), &size);
         RegCloseKey(opened);
-        if (status != ERROR_SUCCESS)
-            return "<none>";
+        if (status != ERROR_SUCCESS) return "<none>";
         EXPECT_EQ(type, REG_SZ);
         EXPECT_EQ(size, strlen(data) + 1);
         return data;
     }
 };
 
-int RenameFails(const char*, const char*) {
+int RenameFails(const char *, const char *) {
     errno = EIO;
     return -1;
 }
@@ -51,14 +50,14 @@ int RenameFails(const char*, const char*) {
 TEST_F(RegistryTest, VolatileKeysOfTheFileAssociationStayInMemory) {
     // The association the program writes at every start.
     static const struct {
-        const char* key;
-        const char* value;
+        const char *key;
+        const char *value;
     } kKeys[] = {
         {"Vintrel\\shell\\Open\\command", "Vintrel.EXE %1"},
         {"Vintrel\\DefaultIcon", "Vintrel.EXE,0"},
         {".lbl", "Vintrel"},
     };
-    for (const auto& k : kKeys) {
+    for (const auto &k : kKeys) {
         SCOPED_TRACE(k.key);
         HKEY key = nullptr;
         DWORD disposition = 0;
@@ -66,12 +65,12 @@ TEST_F(RegistryTest, VolatileKeysOfTheFileAssociationStayInMemory) {
                                   &key, &disposition),
                   ERROR_SUCCESS);
         EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
-        EXPECT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(k.value), strlen(k.value) + 1),
+        EXPECT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(k.value), strlen(k.value) + 1),
                   ERROR_SUCCESS);
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
         EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
     }
-    for (const auto& k : kKeys)
+    for (const auto &k : kKeys)
         EXPECT_EQ(Query(HKEY_CLASSES_ROOT, k.key, ""), k.value);
     EXPECT_EQ(Query(HKEY_CLASSES_ROOT, "VINTREL\\shell\\open\\COMMAND", nullptr), "Vintrel.EXE %1"); // case ignored
     EXPECT_FALSE(fs::exists(File()));
@@ -93,10 +92,10 @@ TEST_F(RegistryTest, KeptKeysAndTheProfileLiveInTheFile) {
                               &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
-    const char* tricky = "50%=half\nnext";
-    EXPECT_EQ(RegSetValueExA(key, "Note", 0, REG_SZ, reinterpret_cast<const BYTE*>(tricky), strlen(tricky) + 1),
+    const char *tricky = "50%=half\nnext";
+    EXPECT_EQ(RegSetValueExA(key, "Note", 0, REG_SZ, reinterpret_cast<const BYTE *>(tricky), strlen(tricky) + 1),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(key, "Count", 0, 4 /* REG_DWORD */, reinterpret_cast<const BYTE*>("\1\0\0\0"), 4),
+    EXPECT_EQ(RegSetValueExA(key, "Count", 0, 4 /* REG_DWORD */, reinterpret_cast<const BYTE *>("\1\0\0\0"), 4),
               ERROR_INVALID_PARAMETER);
     // Size queries: null data gives the size; a small buffer gives ERROR_MORE_DATA and the size.
     DWORD size = 0;
@@ -104,7 +103,7 @@ TEST_F(RegistryTest, KeptKeysAndTheProfileLiveInTheFile) {
     EXPECT_EQ(size, strlen(tricky) + 1);
     char small[4];
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueExA(key, "Note", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(key, "Note", nullptr, nullptr, reinterpret_cast<BYTE *>(small), &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, strlen(tricky) + 1);
     RegCloseKey(key);
 

@@ -12,7 +12,7 @@ TEST_F(VintrelTest, ResourcesFoundByNumberOrNameAnyCase) {
         HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "TEXT");
         ASSERT_NE(found, nullptr);
         HGLOBAL loaded = LoadResource(nullptr, found);
-        const char* text = static_cast<const char*>(LockResource(loaded));
+        const char *text = static_cast<const char *>(LockResource(loaded));
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(strlen(text), SizeofResource(nullptr, found)); // a NUL follows the bytes
         EXPECT_FALSE(FreeResource(loaded));

@@ -13,13 +13,13 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> gSpawned;
-int RecordSpawn(const char* const* argv) {
+int RecordSpawn(const char *const *argv) {
     for (; *argv; argv++)
         gSpawned.push_back(*argv);
     return 0;
 }
 
-INT_PTR Open(const char* target, const char* folder = nullptr, const char* verb = "open") {
+INT_PTR Open(const char *target, const char *folder = nullptr, const char *verb = "open") {
     return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, verb, target, nullptr, folder, SW_SHOWNORMAL));
 }
 
@@ -49,7 +49,7 @@ TEST_F(VintrelTest, ShellOpenOnlyNamedTargets) {
     EXPECT_EQ(gSpawned, (std::vector<std::string>{"xdg-open", manual}));
     EXPECT_EQ(Open("VintrelManual.pdf", "Elsewhere\\"), SE_ERR_FNF); // no such file there
 
-    const auto& requests = StandInShellRequests();
+    const auto &requests = StandInShellRequests();
     ASSERT_EQ(requests.size(), 7u);
     EXPECT_EQ(requests[0].target, "https://elsewhere.example/");
     EXPECT_EQ(requests[0].result, SE_ERR_ACCESSDENIED);
