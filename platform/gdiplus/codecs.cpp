@@ -1,0 +1,474 @@
+// Image codecs: the lists of encoders (PNG) and decoders (BMP, JPEG, PNG), decoding image bytes
+// into bitmaps, and encoding bitmaps as PNG to files and streams.
+//
+// PNG files are written as the platform writes them: 1bppIndexed as a two-colour palette image of
+// one bit per pixel, the RGB formats as 8-bit RGB, the alpha formats as 8-bit RGBA (not
+// premultiplied).
+#include "platform/gdiplus/gdiplus_internal.h"
+
+#include <png.h>
+// libjpeg's header needs FILE and size_t declared before it.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+using namespace Gdiplus;
+
+namespace gdiplus_impl {
+
+// ----- the codec list ---------------------------------------------------------------------------------
+
+namespace {
+
+// Class ids and format ids of the platform's built-in codecs (as documented).
+constexpr CLSID kBmpCodec = {0x557CF400, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr CLSID kJpegCodec = {0x557CF401, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr CLSID kPngCodec = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr GUID kFormatBmp = {0xB96B3CAB, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr GUID kFormatJpeg = {0xB96B3CAE, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr GUID kFormatPng = {0xB96B3CAF, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+
+const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+const uint8_t kBmpSignature[] = {'B', 'M'};
+const uint8_t kJpegSignature[] = {0xFF, 0xD8};
+
+struct Codec {
+    const CLSID* clsid;
+    const GUID* format;
+    const char16_t* name;
+    const char16_t* description;
+    const char16_t* extensions;
+    const char16_t* mime;
+    DWORD flags;
+    const uint8_t* signature;
+    DWORD signatureSize;
+};
+
+constexpr DWORD kBuiltin = ImageCodecFlagsSupportBitmap | ImageCodecFlagsBuiltin;
+
+const Codec kEncoders[] = {
+    {&kPngCodec, &kFormatPng, u"Built-in PNG Codec", u"PNG", u"*.PNG", u"image/png",
+     ImageCodecFlagsEncoder | ImageCodecFlagsDecoder | kBuiltin, kPngSignature, sizeof kPngSignature},
+};
+
+const Codec kDecoders[] = {
+    {&kBmpCodec, &kFormatBmp, u"Built-in BMP Codec", u"BMP", u"*.BMP;*.DIB;*.RLE", u"image/bmp",
+     ImageCodecFlagsEncoder | ImageCodecFlagsDecoder | kBuiltin, kBmpSignature, sizeof kBmpSignature},
+    {&kJpegCodec, &kFormatJpeg, u"Built-in JPEG Codec", u"JPEG", u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"image/jpeg",
+     ImageCodecFlagsDecoder | kBuiltin, kJpegSignature, sizeof kJpegSignature},
+    {&kPngCodec, &kFormatPng, u"Built-in PNG Codec", u"PNG", u"*.PNG", u"image/png",
+     ImageCodecFlagsEncoder | ImageCodecFlagsDecoder | kBuiltin, kPngSignature, sizeof kPngSignature},
+};
+
+size_t TextBytes(const char16_t* s) { return (std::char_traits<char16_t>::length(s) + 1) * sizeof(WCHAR); }
+
+size_t ListSize(const Codec* codecs, size_t count) {
+    size_t size = count * sizeof(ImageCodecInfo);
+    for (size_t i = 0; i < count; i++) {
+        const Codec& c = codecs[i];
+        size += TextBytes(c.name) + TextBytes(c.description) + TextBytes(c.extensions) + TextBytes(c.mime);
+        size += 2 * size_t(c.signatureSize);
+    }
+    return size;
+}
+
+// The descriptions, with their texts and signatures after the array in the same buffer.
+void FillList(const Codec* codecs, size_t count, ImageCodecInfo* out) {
+    auto* base = reinterpret_cast<uint8_t*>(out);
+    size_t at = count * sizeof(ImageCodecInfo);
+    auto text = [&](const char16_t* s) {
+        size_t n = TextBytes(s);
+        std::memcpy(base + at, s, n);
+        const auto* p = reinterpret_cast<const WCHAR*>(base + at);
+        at += n;
+        return p;
+    };
+    for (size_t i = 0; i < count; i++) {
+        const Codec& c = codecs[i];
+        ImageCodecInfo& info = out[i];
+        info = ImageCodecInfo{};
+        info.Clsid = *c.clsid;
+        info.FormatID = *c.format;
+        info.CodecName = text(c.name);
+        info.DllName = nullptr;
+        info.FormatDescription = text(c.description);
+        info.FilenameExtension = text(c.extensions);
+        info.MimeType = text(c.mime);
+        info.Flags = c.flags;
+        info.Version = 1;
+        info.SigCount = 1;
+        info.SigSize = c.signatureSize;
+    }
+    for (size_t i = 0; i < count; i++) {
+        const Codec& c = codecs[i];
+        out[i].SigPattern = base + at;
+        std::memcpy(base + at, c.signature, c.signatureSize);
+        at += c.signatureSize;
+        out[i].SigMask = base + at;
+        std::memset(base + at, 0xFF, c.signatureSize);
+        at += c.signatureSize;
+    }
+}
+
+GpStatus ListSizes(const Codec* codecs, size_t count, UINT* num, UINT* size) {
+    if (!num || !size) return InvalidParameter;
+    if (!Started()) return GdiplusNotInitialized;
+    *num = UINT(count);
+    *size = UINT(ListSize(codecs, count));
+    return Ok;
+}
+
+GpStatus List(const Codec* codecs, size_t count, UINT num, UINT size, ImageCodecInfo* out) {
+    if (!out) return InvalidParameter;
+    if (!Started()) return GdiplusNotInitialized;
+    if (num != count || size != ListSize(codecs, count)) return InvalidParameter;
+    FillList(codecs, count, out);
+    return Ok;
+}
+
+// ----- decoding -----------------------------------------------------------------------------------------
+
+bool StartsWith(const uint8_t* data, size_t size, const uint8_t* sig, size_t n) {
+    return size >= n && std::memcmp(data, sig, n) == 0;
+}
+
+// Rows of 0xAARRGGBB (not premultiplied) or 0x00RRGGBB pixels into a new bitmap.
+BitmapObj* BitmapFromArgb(int width, int height, const std::vector<uint32_t>& argb, bool alpha) {
+    BitmapObj* b = NewBitmap(width, height, alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB);
+    if (!b) return nullptr;
+    cairo_surface_t* s = BitmapSurface(b);
+    uint8_t* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < height; y++) {
+        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < width; x++) {
+            uint32_t v = argb[size_t(y) * width + x];
+            if (!alpha) {
+                row[x] = 0xFF000000u | v;
+                continue;
+            }
+            uint32_t a = v >> 24;
+            auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (a << 24) | (pm((v >> 16) & 0xFF) << 16) | (pm((v >> 8) & 0xFF) << 8) | pm(v & 0xFF);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return b;
+}
+
+bool PixelCountOk(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= 32767 && height <= 32767 && width * height <= (int64_t(1) << 28);
+}
+
+GpStatus DecodePng(const uint8_t* data, size_t size, BitmapObj** out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return GenericError;
+    bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    if (!PixelCountOk(image.width, image.height)) {
+        png_image_free(&image);
+        return OutOfMemory;
+    }
+    image.format = PNG_FORMAT_BGRA; // little-endian 0xAARRGGBB words
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.resize(size_t(image.width) * image.height);
+    } catch (const std::bad_alloc&) {
+        png_image_free(&image);
+        return OutOfMemory;
+    }
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return GenericError;
+    }
+    if (!alpha)
+        for (uint32_t& p : pixels) p &= 0xFFFFFF;
+    *out = BitmapFromArgb(int(image.width), int(image.height), pixels, alpha);
+    return *out ? Ok : OutOfMemory;
+}
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// The bits of `v` under `mask`, scaled to 0..255.
+uint32_t MaskedChannel(uint32_t v, uint32_t mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) shift++;
+    uint32_t bits = mask >> shift, value = (v & mask) >> shift;
+    return uint32_t((uint64_t(value) * 255 + bits / 2) / bits);
+}
+
+// Windows bitmap files: BITMAPFILEHEADER, then a BITMAPINFOHEADER (or a later version of it);
+// uncompressed 1, 4, 8, 24 and 32 bits per pixel, and 32 bits with colour masks.
+GpStatus DecodeBmp(const uint8_t* data, size_t size, BitmapObj** out) {
+    if (size < 14 + 40) return GenericError;
+    uint32_t offBits = Le32(data + 10), headerSize = Le32(data + 14);
+    if (headerSize < 40 || headerSize > size - 14) return GenericError;
+    const uint8_t* h = data + 14;
+    int64_t width = int32_t(Le32(h + 4)), height = int32_t(Le32(h + 8));
+    uint16_t planes = Le16(h + 12), bpp = Le16(h + 14);
+    uint32_t compression = Le32(h + 16), colorsUsed = Le32(h + 32);
+    bool topDown = height < 0;
+    if (topDown) height = -height;
+    if (planes != 1 || !PixelCountOk(width, height)) return GenericError;
+    bool masks = compression == 3 && bpp == 32;
+    if (compression != 0 && !masks) return NotImplemented;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return NotImplemented;
+    uint32_t redMask = 0xFF0000, greenMask = 0xFF00, blueMask = 0xFF, alphaMask = 0;
+    if (masks) {
+        size_t at = 14 + 40; // right after a 40-byte header, or at the same place inside a longer one
+        if (at + 12 > size) return GenericError;
+        redMask = Le32(data + at), greenMask = Le32(data + at + 4), blueMask = Le32(data + at + 8);
+        if (headerSize >= 56 && at + 16 <= size) alphaMask = Le32(data + at + 12);
+    }
+    std::vector<uint32_t> palette;
+    if (bpp <= 8) {
+        size_t colors = colorsUsed ? colorsUsed : (size_t(1) << bpp);
+        if (colors > 256) return GenericError;
+        size_t at = 14 + size_t(headerSize);
+        if (at + colors * 4 > size) return GenericError;
+        for (size_t i = 0; i < colors; i++) {
+            const uint8_t* q = data + at + i * 4;
+            palette.push_back(uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0]);
+        }
+    }
+    size_t stride = size_t((width * bpp + 31) / 32) * 4;
+    if (offBits > size || stride * size_t(height) > size - offBits) return GenericError;
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.resize(size_t(width) * size_t(height));
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+    bool alpha = alphaMask != 0;
+    for (int64_t y = 0; y < height; y++) {
+        const uint8_t* row = data + offBits + size_t(topDown ? y : height - 1 - y) * stride;
+        for (int64_t x = 0; x < width; x++) {
+            uint32_t v;
+            if (bpp <= 8) {
+                size_t index = bpp == 1   ? (row[x / 8] >> (7 - x % 8)) & 1
+                               : bpp == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF
+                                          : row[x];
+                v = index < palette.size() ? palette[index] : 0;
+            } else if (bpp == 24) {
+                const uint8_t* p = row + x * 3;
+                v = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            } else {
+                uint32_t w = Le32(row + x * 4);
+                v = MaskedChannel(w, redMask) << 16 | MaskedChannel(w, greenMask) << 8 | MaskedChannel(w, blueMask);
+                if (alpha) v |= MaskedChannel(w, alphaMask) << 24;
+            }
+            pixels[size_t(y * width + x)] = v;
+        }
+    }
+    *out = BitmapFromArgb(int(width), int(height), pixels, alpha);
+    return *out ? Ok : OutOfMemory;
+}
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegQuiet(j_common_ptr) {}
+
+// Decodes into 0x00RRGGBB pixels; false for data libjpeg refuses. No C++ object is made between the
+// jump target and the jumps, so the jump skips no destructor.
+bool DecodeJpegPixels(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, std::vector<uint8_t>* row,
+                      int* width, int* height) {
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegFail;
+    error.manager.output_message = JpegQuiet;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (!PixelCountOk(info.output_width, info.output_height) || info.output_components != 3) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    *width = int(info.output_width);
+    *height = int(info.output_height);
+    try {
+        pixels->resize(size_t(*width) * size_t(*height));
+        row->resize(size_t(*width) * 3);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {row->data()};
+        size_t y = info.output_scanline;
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+        for (int x = 0; x < *width; x++) {
+            const uint8_t* p = row->data() + size_t(x) * 3;
+            (*pixels)[y * size_t(*width) + size_t(x)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+GpStatus DecodeJpeg(const uint8_t* data, size_t size, BitmapObj** out) {
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> row;
+    int width = 0, height = 0;
+    if (!DecodeJpegPixels(data, size, &pixels, &row, &width, &height)) return GenericError;
+    *out = BitmapFromArgb(width, height, pixels, false);
+    return *out ? Ok : OutOfMemory;
+}
+
+} // namespace
+
+GpStatus DecodeImage(const uint8_t* data, size_t size, BitmapObj** out) {
+    *out = nullptr;
+    if (!data || size == 0) return UnknownImageFormat;
+    if (StartsWith(data, size, kPngSignature, sizeof kPngSignature)) return DecodePng(data, size, out);
+    if (StartsWith(data, size, kBmpSignature, sizeof kBmpSignature)) return DecodeBmp(data, size, out);
+    if (StartsWith(data, size, kJpegSignature, sizeof kJpegSignature)) return DecodeJpeg(data, size, out);
+    return UnknownImageFormat;
+}
+
+// ----- encoding -----------------------------------------------------------------------------------------
+
+bool IsPngEncoder(const CLSID* clsid) { return clsid && *clsid == kPngCodec; }
+
+bool EncodePng(BitmapObj* bitmap, std::vector<uint8_t>* out) {
+    out->clear();
+    cairo_surface_t* s = BitmapSurface(bitmap);
+    cairo_surface_flush(s);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    int w = BitmapWidth(bitmap), h = BitmapHeight(bitmap);
+    PixelFormat format = BitmapFormat(bitmap);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(w);
+    image.height = png_uint_32(h);
+    std::vector<uint8_t> pixels;
+    const uint8_t colormap[] = {0, 0, 0, 255, 255, 255};
+    bool indexed = format == PixelFormat1bppIndexed;
+    bool alpha = (format & PixelFormatAlpha) != 0;
+    int channels = indexed ? 1 : alpha ? 4 : 3;
+    try {
+        pixels.resize(size_t(w) * size_t(h) * size_t(channels));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int y = 0; y < h; y++) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        uint8_t* o = pixels.data() + size_t(y) * w * channels;
+        for (int x = 0; x < w; x++) {
+            uint32_t v = row[x];
+            uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF, a = v >> 24;
+            if (indexed) {
+                *o++ = (r + g + b) >= 3 * 128 ? 1 : 0;
+                continue;
+            }
+            if (alpha && a != 255) {
+                auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+                r = un(r), g = un(g), b = un(b);
+            }
+            *o++ = uint8_t(r), *o++ = uint8_t(g), *o++ = uint8_t(b);
+            if (alpha) *o++ = uint8_t(a);
+        }
+    }
+    if (indexed) {
+        image.format = PNG_FORMAT_RGB_COLORMAP;
+        image.colormap_entries = 2;
+    } else {
+        image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    }
+    png_alloc_size_t bytes = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, pixels.data(), 0, indexed ? colormap : nullptr) ||
+        bytes == 0) {
+        png_image_free(&image);
+        return false;
+    }
+    try {
+        out->resize(bytes);
+    } catch (const std::bad_alloc&) {
+        png_image_free(&image);
+        return false;
+    }
+    bool ok = png_image_write_to_memory(&image, out->data(), &bytes, 0, pixels.data(), 0,
+                                        indexed ? colormap : nullptr) != 0;
+    png_image_free(&image);
+    if (!ok) out->clear();
+    else out->resize(bytes);
+    return ok;
+}
+
+} // namespace gdiplus_impl
+
+using namespace gdiplus_impl;
+
+GpStatus WINAPI GdipGetImageEncodersSize(UINT* numEncoders, UINT* size) {
+    return ListSizes(kEncoders, std::size(kEncoders), numEncoders, size);
+}
+
+GpStatus WINAPI GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders) {
+    return List(kEncoders, std::size(kEncoders), numEncoders, size, encoders);
+}
+
+GpStatus WINAPI GdipGetImageDecodersSize(UINT* numDecoders, UINT* size) {
+    return ListSizes(kDecoders, std::size(kDecoders), numDecoders, size);
+}
+
+GpStatus WINAPI GdipGetImageDecoders(UINT numDecoders, UINT size, ImageCodecInfo* decoders) {
+    return List(kDecoders, std::size(kDecoders), numDecoders, size, decoders);
+}
+
+GpStatus WINAPI GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* clsidEncoder,
+                                    const EncoderParameters*) {
+    BitmapObj* bitmap = FindBitmap(image);
+    if (!bitmap || !filename || !clsidEncoder) return InvalidParameter;
+    if (!IsPngEncoder(clsidEncoder)) return UnknownImageFormat;
+    std::string path = StandInNativePathW(filename);
+    if (path.empty()) return InvalidParameter;
+    std::vector<uint8_t> bytes;
+    if (!EncodePng(bitmap, &bytes)) return OutOfMemory;
+    // Whole under a temporary name, then renamed over the file.
+    std::string part = path + ".part";
+    FILE* f = gGdiHooks.fileOpen(part.c_str(), "wb");
+    if (!f) return Win32Error;
+    bool written = gGdiHooks.fileWrite(bytes.data(), bytes.size(), f) == bytes.size();
+    bool closed = gGdiHooks.fileClose(f) == 0;
+    if (!written || !closed || gGdiHooks.fileRename(part.c_str(), path.c_str()) != 0) {
+        gGdiHooks.fileRemove(part.c_str());
+        return Win32Error;
+    }
+    return Ok;
+}
+
+GpStatus WINAPI GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* clsidEncoder,
+                                      const EncoderParameters*) {
+    BitmapObj* bitmap = FindBitmap(image);
+    if (!bitmap || !stream || !clsidEncoder) return InvalidParameter;
+    if (!IsPngEncoder(clsidEncoder)) return UnknownImageFormat;
+    std::vector<uint8_t> bytes;
+    if (!EncodePng(bitmap, &bytes)) return OutOfMemory;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        ULONG n = ULONG(std::min<size_t>(bytes.size() - at, 1u << 30)), written = 0;
+        if (FAILED(stream->Write(bytes.data() + at, n, &written)) || written == 0) return Win32Error;
+        at += written;
+    }
+    return Ok;
+}

@@ -1,0 +1,177 @@
+// Shared internals of the GDI+ stand-in: the object records behind the opaque Gp... types, the
+// registry of live objects, transforms, path data, fonts, text layout and the drawing targets.
+// Included by platform/gdiplus/*.cpp only.
+#pragma once
+
+#include "platform/gdiplus/gdiplus.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gdiplus_impl {
+
+using Gdiplus::ARGB;
+using Gdiplus::FillMode;
+using Gdiplus::PixelFormat;
+using Gdiplus::PointF;
+using Gdiplus::RectF;
+using Gdiplus::StringAlignment;
+using Gdiplus::Unit;
+
+// ----- registry of live objects -----------------------------------------------------------------
+
+// Every object handed out is registered under its own address, so that a stale or foreign
+// pointer is answered with InvalidParameter instead of being used.
+enum class Kind { Graphics, Pen, SolidFill, LineGradient, Path, Matrix, FontFamily, Font, StringFormat, Bitmap };
+void Register(const void* object, Kind kind);
+void Unregister(const void* object);
+bool IsLive(const void* object, Kind kind);
+bool Started(); // GdiplusStartup has a token that was not shut down yet
+
+// ----- transforms -------------------------------------------------------------------------------
+
+// x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy (the platform's matrix layout).
+struct Affine {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    void Apply(double x, double y, double* ox, double* oy) const {
+        *ox = m11 * x + m21 * y + dx;
+        *oy = m12 * x + m22 * y + dy;
+    }
+    double Det() const { return m11 * m22 - m12 * m21; }
+};
+Affine Multiply(const Affine& first, const Affine& then); // first applied, then `then`
+cairo_matrix_t ToCairo(const Affine& m);
+
+// ----- paths ------------------------------------------------------------------------------------
+
+struct PathData {
+    std::vector<PointF> points;
+    std::vector<BYTE> types;
+    FillMode fillMode = Gdiplus::FillModeAlternate;
+    bool startNew = true; // the next line or arc starts a new figure
+};
+void AddPathPoint(PathData* path, double x, double y, BYTE type);
+void AddLine(PathData* path, double x1, double y1, double x2, double y2);
+void AddArc(PathData* path, double x, double y, double width, double height, double start, double sweep);
+void AddRectangle(PathData* path, double x, double y, double width, double height);
+void AddEllipse(PathData* path, double x, double y, double width, double height);
+void CloseFigure(PathData* path);
+void TransformPath(PathData* path, const Affine& m);
+// Exact bounds (Bezier extrema included); false for an empty path.
+bool PathBounds(const PathData& path, double* left, double* top, double* right, double* bottom);
+// Adds the path to the cairo context in its current user space.
+void AppendCairoPath(cairo_t* cr, const PathData& path);
+
+// ----- fonts --------------------------------------------------------------------------------------
+
+struct Face; // a FreeType face, its design metrics and its glyph outlines
+
+struct FaceMetrics {
+    int emHeight = 2048, cellAscent = 0, cellDescent = 0, lineSpacing = 0;
+    int underlinePosition = 0, underlineThickness = 0; // design units, position above the base line
+    int strikeoutPosition = 0, strikeoutThickness = 0;
+};
+
+// The face that stands for a family name (its lookup name) in a style; null when the family is
+// not installed or has no face of that style (bold and italic are looked up; underline and
+// strikeout only drawn).
+Face* FamilyFace(const std::u16string& lookupName, int style);
+// True when the name is one of the alias file's names or an installed family's.
+bool FamilyInstalled(const std::u16string& lookupName);
+const FaceMetrics& MetricsOf(const Face* face);
+// Design advance and outline of the character's glyph; the outline in design units, y upwards.
+struct GlyphShape {
+    int advance = 0;
+    PathData outline;
+};
+const GlyphShape& GlyphOf(Face* face, char32_t ch);
+std::u16string FaceFamilyName(const Face* face);
+void ResetFaces();
+
+// ----- string formats and text layout -----------------------------------------------------------
+
+struct FormatProps {
+    INT flags = 0;
+    StringAlignment align = Gdiplus::StringAlignmentNear;
+    StringAlignment lineAlign = Gdiplus::StringAlignmentNear;
+    bool typographic = false; // no 1/6 em padding
+};
+FormatProps PropsOf(const GpStringFormat* format); // null: the default format
+
+struct TextLayout {
+    PathData outline; // glyph outlines and underlines, world units, winding fill
+    RectF box{0, 0, 0, 0};
+    INT fitted = 0, lines = 0;
+    bool clip = false; // drawing is clipped to `clipRect`
+    RectF clipRect{0, 0, 0, 0};
+};
+// Lays the text out in the rectangle with the face at em size `em` (world units).
+void LayoutText(Face* face, int style, double em, const std::u16string& text, const RectF& rect,
+                const FormatProps& format, bool wantOutline, TextLayout* out);
+// The text of a flat call's string argument (length -1: up to the NUL).
+bool TextArgument(const WCHAR* string, INT length, std::u16string* out);
+
+// ----- images -------------------------------------------------------------------------------------
+
+// Pixels are a cairo image surface: ARGB32 (premultiplied) for the alpha formats, RGB24 for the
+// others (1bppIndexed holds black and white only).
+struct BitmapObj;
+BitmapObj* FindBitmap(const void* image);
+cairo_surface_t* BitmapSurface(BitmapObj* bitmap);
+int BitmapWidth(const BitmapObj* bitmap);
+int BitmapHeight(const BitmapObj* bitmap);
+double BitmapDpiX(const BitmapObj* bitmap);
+double BitmapDpiY(const BitmapObj* bitmap);
+PixelFormat BitmapFormat(const BitmapObj* bitmap);
+bool BitmapHasGraphicsFormat(const BitmapObj* bitmap);
+// A new owned bitmap (registered) with zero-filled pixels; null when it cannot be had.
+BitmapObj* NewBitmap(int width, int height, PixelFormat format);
+void DeleteBitmap(BitmapObj* bitmap);
+
+// Codecs: decoding file bytes into a new bitmap, encoding a bitmap as PNG bytes.
+GpStatus DecodeImage(const uint8_t* data, size_t size, BitmapObj** out);
+bool EncodePng(BitmapObj* bitmap, std::vector<uint8_t>* out);
+bool IsPngEncoder(const CLSID* clsid);
+
+// ----- graphics -----------------------------------------------------------------------------------
+
+double PixelsPerUnit(Unit unit, double dpi); // 0 for UnitWorld and unknown units
+
+} // namespace gdiplus_impl
+
+// The records behind the opaque types.
+struct GpPen {
+    Gdiplus::ARGB color = 0xFF000000;
+    REAL width = 1;
+    Gdiplus::Unit unit = Gdiplus::UnitWorld;
+};
+
+struct GpPath {
+    gdiplus_impl::PathData d;
+};
+
+struct GpMatrix {
+    gdiplus_impl::Affine m;
+};
+
+struct GpFontFamily {
+    std::u16string name;   // as reported by GdipGetFamilyName
+    std::u16string lookup; // as looked up through the font matching
+};
+
+struct GpFont {
+    GpFontFamily family;
+    REAL size = 12;
+    INT style = 0;
+    Gdiplus::Unit unit = Gdiplus::UnitPoint;
+};
+
+struct GpStringFormat {
+    gdiplus_impl::FormatProps props;
+    bool permanent = false; // the generic formats
+};

@@ -1,0 +1,256 @@
+// Image codecs: the encoder and decoder lists as the program searches them, PNG files and streams
+// read back with libpng, one-bit PNG files of GDI bitmaps, JPEG and BMP files read, failed saves.
+#include "tests/platform/gdiplus/gdiplus_test.h"
+
+#include <png.h>
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// How the program finds an encoder: by MIME type, the index or -1.
+int FindEncoder(const char16_t* mime, CLSID* clsid) {
+    UINT num = 0, size = 0;
+    EXPECT_EQ(GdipGetImageEncodersSize(&num, &size), Ok);
+    if (num == 0) return -1;
+    std::vector<uint8_t> block(size);
+    auto* info = reinterpret_cast<ImageCodecInfo*>(block.data());
+    EXPECT_EQ(GdipGetImageEncoders(num, size, info), Ok);
+    for (UINT i = 0; i < num; i++)
+        if (std::u16string(info[i].MimeType) == mime) {
+            *clsid = info[i].Clsid;
+            return int(i);
+        }
+    return -1;
+}
+
+struct Decoded {
+    int width = 0, height = 0, bitDepth = 0, colorType = 0;
+    std::vector<uint32_t> argb; // 0xAARRGGBB, not premultiplied
+};
+
+// Reads a PNG with libpng: the header as written, and the pixels.
+bool ReadPng(const std::vector<uint8_t>& bytes, Decoded* out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    out->width = int(image.width);
+    out->height = int(image.height);
+    image.format = PNG_FORMAT_BGRA;
+    out->argb.resize(size_t(out->width) * out->height);
+    if (!png_image_finish_read(&image, nullptr, out->argb.data(), 0, nullptr)) return false;
+    // IHDR: bit depth at byte 24, colour type at 25.
+    out->bitDepth = bytes.size() > 25 ? bytes[24] : 0;
+    out->colorType = bytes.size() > 25 ? bytes[25] : 0;
+    return true;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+} // namespace
+
+TEST_F(GdiplusTest, EncoderAndDecoderLists) {
+    CLSID png{};
+    EXPECT_EQ(FindEncoder(u"image/png", &png), 0);
+    const CLSID kPng = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    EXPECT_TRUE(png == kPng);
+    CLSID none{};
+    EXPECT_EQ(FindEncoder(u"image/gif", &none), -1);
+    UINT num = 0, size = 0;
+    ASSERT_EQ(GdipGetImageDecodersSize(&num, &size), Ok);
+    std::vector<uint8_t> block(size);
+    auto* info = reinterpret_cast<ImageCodecInfo*>(block.data());
+    EXPECT_EQ(GdipGetImageDecoders(num, size - 1, info), InvalidParameter);
+    ASSERT_EQ(GdipGetImageDecoders(num, size, info), Ok);
+    std::vector<std::u16string> mimes;
+    for (UINT i = 0; i < num; i++) {
+        mimes.push_back(info[i].MimeType);
+        EXPECT_TRUE(info[i].Flags & ImageCodecFlagsDecoder);
+        ASSERT_EQ(info[i].SigCount, 1u);
+        EXPECT_EQ(info[i].SigMask[0], 0xFF);
+    }
+    EXPECT_EQ(mimes, (std::vector<std::u16string>{u"image/bmp", u"image/jpeg", u"image/png"}));
+    EXPECT_EQ(info[2].SigPattern[1], 'P');
+}
+
+TEST_F(GdiplusTest, BitmapEncodedAsPngDecodesToTheSamePixels) {
+    Canvas c(31, 17, 0x00000000);
+    GpSolidFill* brush = nullptr;
+    const ARGB colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0xFFFFFFFF};
+    for (int i = 0; i < 5; i++) {
+        GdipCreateSolidFill(colours[i], &brush);
+        GdipFillRectangleI(c.graphics, brush, i * 6, i * 3, 6, 5);
+        GdipDeleteBrush(brush);
+    }
+    CLSID png{};
+    ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
+    // To a stream, as the renderer takes its PNG bytes: written, sized by a seek, read back.
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    ASSERT_EQ(GdipSaveImageToStream(c.bitmap, stream, &png, nullptr), Ok);
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER end{};
+    ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_END, &end), S_OK);
+    ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_SET, nullptr), S_OK);
+    std::vector<uint8_t> bytes(size_t(end.QuadPart));
+    ULONG read = 0;
+    ASSERT_EQ(stream->Read(bytes.data(), ULONG(bytes.size()), &read), S_OK);
+    ASSERT_EQ(read, bytes.size());
+    stream->Release();
+    Decoded d;
+    ASSERT_TRUE(ReadPng(bytes, &d));
+    EXPECT_EQ(d.width, 31);
+    EXPECT_EQ(d.height, 17);
+    EXPECT_EQ(d.bitDepth, 8);
+    EXPECT_EQ(d.colorType, PNG_COLOR_TYPE_RGB_ALPHA);
+    EXPECT_EQ(d.argb, c.pixels);
+
+    // The same bytes to a file; and back through the decoder.
+    std::string path = TempDir() + "/out.png";
+    ASSERT_EQ(GdipSaveImageToFile(c.bitmap, Wide(path).c_str(), &png, nullptr), Ok);
+    EXPECT_EQ(FileBytes(path), bytes);
+    GpBitmap* back = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromFile(Wide(path).c_str(), &back), Ok);
+    Canvas again(31, 17, 0x00000000);
+    ASSERT_EQ(GdipDrawImageRectI(again.graphics, back, 0, 0, 31, 17), Ok);
+    EXPECT_EQ(again.pixels, c.pixels);
+    GdipDisposeImage(back);
+}
+
+TEST_F(GdiplusTest, GdiBitmapSavedAsOneBitPng) {
+    // The picture-to-PNG path: a monochrome GDI bitmap, saved through its GDI+ copy.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP mono = CreateBitmap(20, 10, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(dc, mono);
+    RECT all{0, 0, 20, 10}, bar{5, 0, 8, 10};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SelectObject(dc, old);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromHBITMAP(mono, nullptr, &bitmap), Ok);
+    CLSID png{};
+    ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
+    std::string path = TempDir() + "/picture.png";
+    ASSERT_EQ(GdipSaveImageToFile(bitmap, Wide(path).c_str(), &png, nullptr), Ok);
+    Decoded d;
+    ASSERT_TRUE(ReadPng(FileBytes(path), &d));
+    EXPECT_EQ(d.bitDepth, 1);
+    EXPECT_EQ(d.colorType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(d.argb[4], 0xFFFFFFFFu);
+    EXPECT_EQ(d.argb[5], 0xFF000000u);
+    EXPECT_EQ(d.argb[9 * 20 + 7], 0xFF000000u);
+    EXPECT_EQ(d.argb[9 * 20 + 8], 0xFFFFFFFFu);
+    GdipDisposeImage(bitmap);
+    DeleteObject(mono);
+    DeleteDC(dc);
+}
+
+static int gWritesLeft = 0;
+static size_t FailingWrite(const void* data, size_t size, FILE* file) {
+    if (gWritesLeft-- > 0) return std::fwrite(data, 1, size, file);
+    return 0;
+}
+
+TEST_F(GdiplusTest, FailedSaveLeavesTheEarlierFileAndNoPart) {
+    Canvas c(8, 8);
+    CLSID png{};
+    ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
+    std::string path = TempDir() + "/kept.png";
+    ASSERT_EQ(GdipSaveImageToFile(c.bitmap, Wide(path).c_str(), &png, nullptr), Ok);
+    std::vector<uint8_t> before = FileBytes(path);
+    GpSolidFill* black = nullptr;
+    GdipCreateSolidFill(0xFF000000, &black);
+    GdipFillRectangleI(c.graphics, black, 0, 0, 4, 4);
+    GdipDeleteBrush(black);
+    gWritesLeft = 0;
+    gGdiHooks.fileWrite = FailingWrite;
+    EXPECT_EQ(GdipSaveImageToFile(c.bitmap, Wide(path).c_str(), &png, nullptr), Win32Error);
+    ResetGdiGlobals();
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_TRUE(FileBytes(path + ".part").empty());
+    FILE* part = std::fopen((path + ".part").c_str(), "rb");
+    EXPECT_EQ(part, nullptr);
+    if (part) std::fclose(part);
+    // A folder that does not exist, an unknown encoder.
+    std::string nowhere = TempDir() + "/no/such/folder/x.png";
+    EXPECT_EQ(GdipSaveImageToFile(c.bitmap, Wide(nowhere).c_str(), &png, nullptr), Win32Error);
+    CLSID other = png;
+    other.Data1 ^= 1;
+    EXPECT_EQ(GdipSaveImageToFile(c.bitmap, Wide(path).c_str(), &other, nullptr), UnknownImageFormat);
+}
+
+TEST_F(GdiplusTest, JpegAndBmpFilesAreRead) {
+    // A 16 x 8 JPEG, left half red, right half blue, written with libjpeg.
+    std::string path = TempDir() + "/halves.jpg";
+    {
+        jpeg_compress_struct info;
+        jpeg_error_mgr error;
+        info.err = jpeg_std_error(&error);
+        jpeg_create_compress(&info);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        jpeg_stdio_dest(&info, f);
+        info.image_width = 16;
+        info.image_height = 8;
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, 95, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        std::vector<uint8_t> row(16 * 3);
+        for (int x = 0; x < 16; x++) {
+            row[size_t(x) * 3] = x < 8 ? 255 : 0;
+            row[size_t(x) * 3 + 2] = x < 8 ? 0 : 255;
+        }
+        while (info.next_scanline < 8) {
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_write_scanlines(&info, rows, 1);
+        }
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        std::fclose(f);
+    }
+    GpBitmap* jpeg = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromFile(Wide(path).c_str(), &jpeg), Ok);
+    Canvas c(16, 8);
+    ASSERT_EQ(GdipDrawImageRectI(c.graphics, jpeg, 0, 0, 16, 8), Ok);
+    EXPECT_GT(Red(c.At(2, 4)), 200);
+    EXPECT_LT(Blue(c.At(2, 4)), 60);
+    EXPECT_GT(Blue(c.At(13, 4)), 200);
+    EXPECT_LT(Red(c.At(13, 4)), 60);
+    GdipDisposeImage(jpeg);
+
+    // A 2 x 2 bottom-up 24-bit BMP: bottom row green, white; top row red, blue.
+    const uint8_t bmp[] = {
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                   // file header
+        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,     // info header
+        16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 255, 0, 255, 255, 255, 0, 0,                                  // bottom row, padded
+        0, 0, 255, 255, 0, 0, 0, 0,                                      // top row
+    };
+    std::string bmpPath = TempDir() + "/four.bmp";
+    FILE* f = std::fopen(bmpPath.c_str(), "wb");
+    std::fwrite(bmp, 1, sizeof bmp, f);
+    std::fclose(f);
+    GpBitmap* b = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromFile(Wide(bmpPath).c_str(), &b), Ok);
+    Canvas d(2, 2, 0);
+    ASSERT_EQ(GdipDrawImageRectI(d.graphics, b, 0, 0, 2, 2), Ok);
+    EXPECT_EQ(d.pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0xFFFFFFFF}));
+    GdipDisposeImage(b);
+    // Truncated pixel data is refused.
+    f = std::fopen(bmpPath.c_str(), "wb");
+    std::fwrite(bmp, 1, sizeof bmp - 4, f);
+    std::fclose(f);
+    EXPECT_EQ(GdipCreateBitmapFromFile(Wide(bmpPath).c_str(), &b), GenericError);
+}
