@@ -39,14 +39,14 @@ const uint8_t kBmpSignature[] = {'B', 'M'};
 const uint8_t kJpegSignature[] = {0xFF, 0xD8};
 
 struct Codec {
-    const CLSID* clsid;
-    const GUID* format;
-    const char16_t* name;
-    const char16_t* description;
-    const char16_t* extensions;
-    const char16_t* mime;
+    const CLSID *clsid;
+    const GUID *format;
+    const char16_t *name;
+    const char16_t *description;
+    const char16_t *extensions;
+    const char16_t *mime;
     DWORD flags;
-    const uint8_t* signature;
+    const uint8_t *signature;
     DWORD signatureSize;
 };
 
@@ -66,12 +66,14 @@ const Codec kDecoders[] = {
      ImageCodecFlagsEncoder | ImageCodecFlagsDecoder | kBuiltin, kPngSignature, sizeof kPngSignature},
 };
 
-size_t TextBytes(const char16_t* s) { return (std::char_traits<char16_t>::length(s) + 1) * sizeof(WCHAR); }
+size_t TextBytes(const char16_t *s) {
+    return (std::char_traits<char16_t>::length(s) + 1) * sizeof(WCHAR);
+}
 
-size_t ListSize(const Codec* codecs, size_t count) {
+size_t ListSize(const Codec *codecs, size_t count) {
     size_t size = count * sizeof(ImageCodecInfo);
     for (size_t i = 0; i < count; i++) {
-        const Codec& c = codecs[i];
+        const Codec &c = codecs[i];
         size += TextBytes(c.name) + TextBytes(c.description) + TextBytes(c.extensions) + TextBytes(c.mime);
         size += 2 * size_t(c.signatureSize);
     }
@@ -79,19 +81,19 @@ size_t ListSize(const Codec* codecs, size_t count) {
 }
 
 // The descriptions, with their texts and signatures after the array in the same buffer.
-void FillList(const Codec* codecs, size_t count, ImageCodecInfo* out) {
-    auto* base = reinterpret_cast<uint8_t*>(out);
+void FillList(const Codec *codecs, size_t count, ImageCodecInfo *out) {
+    auto *base = reinterpret_cast<uint8_t *>(out);
     size_t at = count * sizeof(ImageCodecInfo);
-    auto text = [&](const char16_t* s) {
+    auto text = [&](const char16_t *s) {
         size_t n = TextBytes(s);
         std::memcpy(base + at, s, n);
-        const auto* p = reinterpret_cast<const WCHAR*>(base + at);
+        const auto *p = reinterpret_cast<const WCHAR *>(base + at);
         at += n;
         return p;
     };
     for (size_t i = 0; i < count; i++) {
-        const Codec& c = codecs[i];
-        ImageCodecInfo& info = out[i];
+        const Codec &c = codecs[i];
+        ImageCodecInfo &info = out[i];
         info = ImageCodecInfo{};
         info.Clsid = *c.clsid;
         info.FormatID = *c.format;
@@ -106,7 +108,7 @@ void FillList(const Codec* codecs, size_t count, ImageCodecInfo* out) {
         info.SigSize = c.signatureSize;
     }
     for (size_t i = 0; i < count; i++) {
-        const Codec& c = codecs[i];
+        const Codec &c = codecs[i];
         out[i].SigPattern = base + at;
         std::memcpy(base + at, c.signature, c.signatureSize);
         at += c.signatureSize;
@@ -116,7 +118,7 @@ void FillList(const Codec* codecs, size_t count, ImageCodecInfo* out) {
     }
 }
 
-GpStatus ListSizes(const Codec* codecs, size_t count, UINT* num, UINT* size) {
+GpStatus ListSizes(const Codec *codecs, size_t count, UINT *num, UINT *size) {
     if (!num || !size) return InvalidParameter;
     if (!Started()) return GdiplusNotInitialized;
     *num = UINT(count);
@@ -124,7 +126,7 @@ GpStatus ListSizes(const Codec* codecs, size_t count, UINT* num, UINT* size) {
     return Ok;
 }
 
-GpStatus List(const Codec* codecs, size_t count, UINT num, UINT size, ImageCodecInfo* out) {
+GpStatus List(const Codec *codecs, size_t count, UINT num, UINT size, ImageCodecInfo *out) {
     if (!out) return InvalidParameter;
     if (!Started()) return GdiplusNotInitialized;
     if (num != count || size != ListSize(codecs, count)) return InvalidParameter;
@@ -134,19 +136,19 @@ GpStatus List(const Codec* codecs, size_t count, UINT num, UINT size, ImageCodec
 
 // ----- decoding -----------------------------------------------------------------------------------------
 
-bool StartsWith(const uint8_t* data, size_t size, const uint8_t* sig, size_t n) {
+bool StartsWith(const uint8_t *data, size_t size, const uint8_t *sig, size_t n) {
     return size >= n && std::memcmp(data, sig, n) == 0;
 }
 
 // Rows of 0xAARRGGBB (not premultiplied) or 0x00RRGGBB pixels into a new bitmap.
-BitmapObj* BitmapFromArgb(int width, int height, const std::vector<uint32_t>& argb, bool alpha) {
-    BitmapObj* b = NewBitmap(width, height, alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB);
+BitmapObj *BitmapFromArgb(int width, int height, const std::vector<uint32_t> &argb, bool alpha) {
+    BitmapObj *b = NewBitmap(width, height, alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB);
     if (!b) return nullptr;
-    cairo_surface_t* s = BitmapSurface(b);
-    uint8_t* data = cairo_image_surface_get_data(s);
+    cairo_surface_t *s = BitmapSurface(b);
+    uint8_t *data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < height; y++) {
-        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        auto *row = reinterpret_cast<uint32_t *>(data + size_t(y) * stride);
         for (int x = 0; x < width; x++) {
             uint32_t v = argb[size_t(y) * width + x];
             if (!alpha) {
@@ -166,7 +168,7 @@ bool PixelCountOk(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= 32767 && height <= 32767 && width * height <= (int64_t(1) << 28);
 }
 
-GpStatus DecodePng(const uint8_t* data, size_t size, BitmapObj** out) {
+GpStatus DecodePng(const uint8_t *data, size_t size, BitmapObj **out) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) return GenericError;
@@ -179,7 +181,7 @@ GpStatus DecodePng(const uint8_t* data, size_t size, BitmapObj** out) {
     std::vector<uint32_t> pixels;
     try {
         pixels.resize(size_t(image.width) * image.height);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         png_image_free(&image);
         return OutOfMemory;
     }
@@ -188,30 +190,36 @@ GpStatus DecodePng(const uint8_t* data, size_t size, BitmapObj** out) {
         return GenericError;
     }
     if (!alpha)
-        for (uint32_t& p : pixels) p &= 0xFFFFFF;
+        for (uint32_t &p : pixels)
+            p &= 0xFFFFFF;
     *out = BitmapFromArgb(int(image.width), int(image.height), pixels, alpha);
     return *out ? Ok : OutOfMemory;
 }
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Le16(const uint8_t *p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 // The bits of `v` under `mask`, scaled to 0..255.
 uint32_t MaskedChannel(uint32_t v, uint32_t mask) {
     if (!mask) return 0;
     int shift = 0;
-    while (!((mask >> shift) & 1)) shift++;
+    while (!((mask >> shift) & 1))
+        shift++;
     uint32_t bits = mask >> shift, value = (v & mask) >> shift;
     return uint32_t((uint64_t(value) * 255 + bits / 2) / bits);
 }
 
 // Windows bitmap files: BITMAPFILEHEADER, then a BITMAPINFOHEADER (or a later version of it);
 // uncompressed 1, 4, 8, 24 and 32 bits per pixel, and 32 bits with colour masks.
-GpStatus DecodeBmp(const uint8_t* data, size_t size, BitmapObj** out) {
+GpStatus DecodeBmp(const uint8_t *data, size_t size, BitmapObj **out) {
     if (size < 14 + 40) return GenericError;
     uint32_t offBits = Le32(data + 10), headerSize = Le32(data + 14);
     if (headerSize < 40 || headerSize > size - 14) return GenericError;
-    const uint8_t* h = data + 14;
+    const uint8_t *h = data + 14;
     int64_t width = int32_t(Le32(h + 4)), height = int32_t(Le32(h + 8));
     uint16_t planes = Le16(h + 12), bpp = Le16(h + 14);
     uint32_t compression = Le32(h + 16), colorsUsed = Le32(h + 32);
@@ -235,7 +243,7 @@ GpStatus DecodeBmp(const uint8_t* data, size_t size, BitmapObj** out) {
         size_t at = 14 + size_t(headerSize);
         if (at + colors * 4 > size) return GenericError;
         for (size_t i = 0; i < colors; i++) {
-            const uint8_t* q = data + at + i * 4;
+            const uint8_t *q = data + at + i * 4;
             palette.push_back(uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0]);
         }
     }
@@ -244,12 +252,12 @@ GpStatus DecodeBmp(const uint8_t* data, size_t size, BitmapObj** out) {
     std::vector<uint32_t> pixels;
     try {
         pixels.resize(size_t(width) * size_t(height));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return OutOfMemory;
     }
     bool alpha = alphaMask != 0;
     for (int64_t y = 0; y < height; y++) {
-        const uint8_t* row = data + offBits + size_t(topDown ? y : height - 1 - y) * stride;
+        const uint8_t *row = data + offBits + size_t(topDown ? y : height - 1 - y) * stride;
         for (int64_t x = 0; x < width; x++) {
             uint32_t v;
             if (bpp <= 8) {
@@ -258,7 +266,7 @@ GpStatus DecodeBmp(const uint8_t* data, size_t size, BitmapObj** out) {
                                           : row[x];
                 v = index < palette.size() ? palette[index] : 0;
             } else if (bpp == 24) {
-                const uint8_t* p = row + x * 3;
+                const uint8_t *p = row + x * 3;
                 v = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
             } else {
                 uint32_t w = Le32(row + x * 4);
@@ -277,13 +285,15 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegFail(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1);
+}
 void JpegQuiet(j_common_ptr) {}
 
 // Decodes into 0x00RRGGBB pixels; false for data libjpeg refuses. No C++ object is made between the
 // jump target and the jumps, so the jump skips no destructor.
-bool DecodeJpegPixels(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, std::vector<uint8_t>* row,
-                      int* width, int* height) {
+bool DecodeJpegPixels(const uint8_t *data, size_t size, std::vector<uint32_t> *pixels, std::vector<uint8_t> *row,
+                      int *width, int *height) {
     jpeg_decompress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
@@ -294,7 +304,7 @@ bool DecodeJpegPixels(const uint8_t* data, size_t size, std::vector<uint32_t>* p
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+    jpeg_mem_src(&info, const_cast<unsigned char *>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
@@ -307,7 +317,7 @@ bool DecodeJpegPixels(const uint8_t* data, size_t size, std::vector<uint32_t>* p
     try {
         pixels->resize(size_t(*width) * size_t(*height));
         row->resize(size_t(*width) * 3);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -316,7 +326,7 @@ bool DecodeJpegPixels(const uint8_t* data, size_t size, std::vector<uint32_t>* p
         size_t y = info.output_scanline;
         if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
         for (int x = 0; x < *width; x++) {
-            const uint8_t* p = row->data() + size_t(x) * 3;
+            const uint8_t *p = row->data() + size_t(x) * 3;
             (*pixels)[y * size_t(*width) + size_t(x)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         }
     }
@@ -325,7 +335,7 @@ bool DecodeJpegPixels(const uint8_t* data, size_t size, std::vector<uint32_t>* p
     return true;
 }
 
-GpStatus DecodeJpeg(const uint8_t* data, size_t size, BitmapObj** out) {
+GpStatus DecodeJpeg(const uint8_t *data, size_t size, BitmapObj **out) {
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> row;
     int width = 0, height = 0;
@@ -336,7 +346,7 @@ GpStatus DecodeJpeg(const uint8_t* data, size_t size, BitmapObj** out) {
 
 } // namespace
 
-GpStatus DecodeImage(const uint8_t* data, size_t size, BitmapObj** out) {
+GpStatus DecodeImage(const uint8_t *data, size_t size, BitmapObj **out) {
     *out = nullptr;
     if (!data || size == 0) return UnknownImageFormat;
     if (StartsWith(data, size, kPngSignature, sizeof kPngSignature)) return DecodePng(data, size, out);
@@ -347,13 +357,15 @@ GpStatus DecodeImage(const uint8_t* data, size_t size, BitmapObj** out) {
 
 // ----- encoding -----------------------------------------------------------------------------------------
 
-bool IsPngEncoder(const CLSID* clsid) { return clsid && *clsid == kPngCodec; }
+bool IsPngEncoder(const CLSID *clsid) {
+    return clsid && *clsid == kPngCodec;
+}
 
-bool EncodePng(BitmapObj* bitmap, std::vector<uint8_t>* out) {
+bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
     out->clear();
-    cairo_surface_t* s = BitmapSurface(bitmap);
+    cairo_surface_t *s = BitmapSurface(bitmap);
     cairo_surface_flush(s);
-    const uint8_t* data = cairo_image_surface_get_data(s);
+    const uint8_t *data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
     int w = BitmapWidth(bitmap), h = BitmapHeight(bitmap);
     PixelFormat format = BitmapFormat(bitmap);
@@ -368,12 +380,12 @@ bool EncodePng(BitmapObj* bitmap, std::vector<uint8_t>* out) {
     int channels = indexed ? 1 : alpha ? 4 : 3;
     try {
         pixels.resize(size_t(w) * size_t(h) * size_t(channels));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return false;
     }
     for (int y = 0; y < h; y++) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        uint8_t* o = pixels.data() + size_t(y) * w * channels;
+        const auto *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+        uint8_t *o = pixels.data() + size_t(y) * w * channels;
         for (int x = 0; x < w; x++) {
             uint32_t v = row[x];
             uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF, a = v >> 24;
@@ -403,15 +415,17 @@ bool EncodePng(BitmapObj* bitmap, std::vector<uint8_t>* out) {
     }
     try {
         out->resize(bytes);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         png_image_free(&image);
         return false;
     }
-    bool ok = png_image_write_to_memory(&image, out->data(), &bytes, 0, pixels.data(), 0,
-                                        indexed ? colormap : nullptr) != 0;
+    bool ok =
+        png_image_write_to_memory(&image, out->data(), &bytes, 0, pixels.data(), 0, indexed ? colormap : nullptr) != 0;
     png_image_free(&image);
-    if (!ok) out->clear();
-    else out->resize(bytes);
+    if (!ok)
+        out->clear();
+    else
+        out->resize(bytes);
     return ok;
 }
 
@@ -419,25 +433,25 @@ bool EncodePng(BitmapObj* bitmap, std::vector<uint8_t>* out) {
 
 using namespace gdiplus_impl;
 
-GpStatus WINAPI GdipGetImageEncodersSize(UINT* numEncoders, UINT* size) {
+GpStatus WINAPI GdipGetImageEncodersSize(UINT *numEncoders, UINT *size) {
     return ListSizes(kEncoders, std::size(kEncoders), numEncoders, size);
 }
 
-GpStatus WINAPI GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders) {
+GpStatus WINAPI GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo *encoders) {
     return List(kEncoders, std::size(kEncoders), numEncoders, size, encoders);
 }
 
-GpStatus WINAPI GdipGetImageDecodersSize(UINT* numDecoders, UINT* size) {
+GpStatus WINAPI GdipGetImageDecodersSize(UINT *numDecoders, UINT *size) {
     return ListSizes(kDecoders, std::size(kDecoders), numDecoders, size);
 }
 
-GpStatus WINAPI GdipGetImageDecoders(UINT numDecoders, UINT size, ImageCodecInfo* decoders) {
+GpStatus WINAPI GdipGetImageDecoders(UINT numDecoders, UINT size, ImageCodecInfo *decoders) {
     return List(kDecoders, std::size(kDecoders), numDecoders, size, decoders);
 }
 
-GpStatus WINAPI GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* clsidEncoder,
-                                    const EncoderParameters*) {
-    BitmapObj* bitmap = FindBitmap(image);
+GpStatus WINAPI GdipSaveImageToFile(GpImage *image, const WCHAR *filename, const CLSID *clsidEncoder,
+                                    const EncoderParameters *) {
+    BitmapObj *bitmap = FindBitmap(image);
     if (!bitmap || !filename || !clsidEncoder) return InvalidParameter;
     if (!IsPngEncoder(clsidEncoder)) return UnknownImageFormat;
     std::string path = StandInNativePathW(filename);
@@ -446,7 +460,7 @@ GpStatus WINAPI GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const
     if (!EncodePng(bitmap, &bytes)) return OutOfMemory;
     // Whole under a temporary name, then renamed over the file.
     std::string part = path + ".part";
-    FILE* f = gGdiHooks.fileOpen(part.c_str(), "wb");
+    FILE *f = gGdiHooks.fileOpen(part.c_str(), "wb");
     if (!f) return Win32Error;
     bool written = gGdiHooks.fileWrite(bytes.data(), bytes.size(), f) == bytes.size();
     bool closed = gGdiHooks.fileClose(f) == 0;
@@ -457,9 +471,9 @@ GpStatus WINAPI GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const
     return Ok;
 }
 
-GpStatus WINAPI GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* clsidEncoder,
-                                      const EncoderParameters*) {
-    BitmapObj* bitmap = FindBitmap(image);
+GpStatus WINAPI GdipSaveImageToStream(GpImage *image, IStream *stream, const CLSID *clsidEncoder,
+                                      const EncoderParameters *) {
+    BitmapObj *bitmap = FindBitmap(image);
     if (!bitmap || !stream || !clsidEncoder) return InvalidParameter;
     if (!IsPngEncoder(clsidEncoder)) return UnknownImageFormat;
     std::vector<uint8_t> bytes;

@@ -37,21 +37,21 @@ struct Face {
 };
 
 static FT_Library gFreeType = nullptr;
-static std::map<std::string, std::unique_ptr<Face>> gFaces;         // by file and face index
-static std::map<std::u16string, Face*> gStyleFaces;                  // by lower-case name and style
-static std::map<std::u16string, bool> gInstalled;                     // by lower-case name
+static std::map<std::string, std::unique_ptr<Face>> gFaces; // by file and face index
+static std::map<std::u16string, Face *> gStyleFaces;        // by lower-case name and style
+static std::map<std::u16string, bool> gInstalled;           // by lower-case name
 
 // A family name that no font carries: its match is the alias file's catch-all face.
 static const char kNoSuchFamily[] = "Vintrel No Such Family";
 
-static std::u16string Lower(const std::u16string& s) {
+static std::u16string Lower(const std::u16string &s) {
     std::u16string r = s;
-    for (char16_t& c : r)
+    for (char16_t &c : r)
         if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
     return r;
 }
 
-static Face* LoadFace(const std::string& file, int index) {
+static Face *LoadFace(const std::string &file, int index) {
     std::string key = file + "#" + std::to_string(index);
     auto it = gFaces.find(key);
     if (it != gFaces.end()) return it->second.get();
@@ -62,11 +62,11 @@ static Face* LoadFace(const std::string& file, int index) {
     auto face = std::make_unique<Face>();
     face->ft = ft;
     face->file = file;
-    FaceMetrics& m = face->metrics;
+    FaceMetrics &m = face->metrics;
     m.emHeight = ft->units_per_EM ? ft->units_per_EM : 1000;
-    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
-    auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
+    auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    auto *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    auto *post = static_cast<TT_Postscript *>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
     if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
         m.cellAscent = os2->usWinAscent;
         m.cellDescent = os2->usWinDescent;
@@ -82,13 +82,13 @@ static Face* LoadFace(const std::string& file, int index) {
     m.strikeoutThickness = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : m.underlineThickness;
     face->bold = (os2 ? os2->usWeightClass >= 600 : false) || (ft->style_flags & FT_STYLE_FLAG_BOLD);
     face->italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-    Face* raw = face.get();
+    Face *raw = face.get();
     gFaces[key] = std::move(face);
     return raw;
 }
 
 // The face the font matching gives for the name, weight and slant.
-static Face* MatchedFace(const std::string& nameCp1252, bool bold, bool italic) {
+static Face *MatchedFace(const std::string &nameCp1252, bool bold, bool italic) {
     char path[4096];
     int index = 0;
     if (!StandInMatchFontFile(nameCp1252.c_str(), bold ? FW_BOLD : FW_NORMAL, italic ? TRUE : FALSE, path,
@@ -97,21 +97,21 @@ static Face* MatchedFace(const std::string& nameCp1252, bool bold, bool italic) 
     return LoadFace(path, index);
 }
 
-static bool NameFitsCp1252(const std::u16string& name) {
+static bool NameFitsCp1252(const std::u16string &name) {
     if (name.empty() || name.size() >= LF_FACESIZE) return false;
     for (char16_t c : name)
         if (c == 0 || UnicodeToCp1252(c) < 0) return false;
     return true;
 }
 
-bool FamilyInstalled(const std::u16string& lookupName) {
+bool FamilyInstalled(const std::u16string &lookupName) {
     std::u16string key = Lower(lookupName);
     auto it = gInstalled.find(key);
     if (it != gInstalled.end()) return it->second;
     bool installed = false;
     if (NameFitsCp1252(lookupName)) {
-        Face* face = MatchedFace(Utf16ToCp1252(lookupName), false, false);
-        Face* fallback = MatchedFace(kNoSuchFamily, false, false);
+        Face *face = MatchedFace(Utf16ToCp1252(lookupName), false, false);
+        Face *fallback = MatchedFace(kNoSuchFamily, false, false);
         // A name the alias file or an installed font knows matches its own face; any other name
         // falls to the catch-all face, whose own family name it then is not.
         if (face && (face != fallback || Lower(FaceFamilyName(face)) == key)) installed = true;
@@ -120,38 +120,39 @@ bool FamilyInstalled(const std::u16string& lookupName) {
     return installed;
 }
 
-Face* FamilyFace(const std::u16string& lookupName, int style) {
+Face *FamilyFace(const std::u16string &lookupName, int style) {
     if (!FamilyInstalled(lookupName)) return nullptr;
     bool bold = (style & FontStyleBold) != 0, italic = (style & FontStyleItalic) != 0;
     std::u16string key = Lower(lookupName) + u"|" + char16_t(u'0' + (style & 3));
     auto it = gStyleFaces.find(key);
     if (it != gStyleFaces.end()) return it->second;
-    Face* face = MatchedFace(Utf16ToCp1252(lookupName), bold, italic);
+    Face *face = MatchedFace(Utf16ToCp1252(lookupName), bold, italic);
     if (face && ((bold && !face->bold) || (italic && !face->italic))) face = nullptr; // no such style
     gStyleFaces[key] = face;
     return face;
 }
 
-const FaceMetrics& MetricsOf(const Face* face) { return face->metrics; }
+const FaceMetrics &MetricsOf(const Face *face) {
+    return face->metrics;
+}
 
-std::u16string FaceFamilyName(const Face* face) {
+std::u16string FaceFamilyName(const Face *face) {
     return face && face->ft->family_name ? Utf8ToUtf16(face->ft->family_name) : std::u16string();
 }
 
 // Outline decomposition into a path in design units.
 struct OutlineSink {
-    PathData* path;
+    PathData *path;
     size_t figureStart = 0;
     bool open = false;
     double lastX = 0, lastY = 0;
 };
 
-static void EndFigure(OutlineSink* s) {
+static void EndFigure(OutlineSink *s) {
     if (!s->open) return;
-    PathData* p = s->path;
+    PathData *p = s->path;
     // A closing line back onto the start point adds nothing: the figure is closed anyway.
-    if (p->points.size() > s->figureStart + 2 &&
-        (p->types.back() & PathPointTypePathTypeMask) == PathPointTypeLine &&
+    if (p->points.size() > s->figureStart + 2 && (p->types.back() & PathPointTypePathTypeMask) == PathPointTypeLine &&
         p->points.back().X == p->points[s->figureStart].X && p->points.back().Y == p->points[s->figureStart].Y) {
         p->points.pop_back();
         p->types.pop_back();
@@ -160,8 +161,8 @@ static void EndFigure(OutlineSink* s) {
     s->open = false;
 }
 
-static int OutlineMove(const FT_Vector* to, void* user) {
-    auto* s = static_cast<OutlineSink*>(user);
+static int OutlineMove(const FT_Vector *to, void *user) {
+    auto *s = static_cast<OutlineSink *>(user);
     EndFigure(s);
     s->figureStart = s->path->points.size();
     AddPathPoint(s->path, double(to->x), double(to->y), PathPointTypeStart);
@@ -170,15 +171,15 @@ static int OutlineMove(const FT_Vector* to, void* user) {
     return 0;
 }
 
-static int OutlineLine(const FT_Vector* to, void* user) {
-    auto* s = static_cast<OutlineSink*>(user);
+static int OutlineLine(const FT_Vector *to, void *user) {
+    auto *s = static_cast<OutlineSink *>(user);
     AddPathPoint(s->path, double(to->x), double(to->y), PathPointTypeLine);
     s->lastX = double(to->x), s->lastY = double(to->y);
     return 0;
 }
 
-static int OutlineCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-    auto* s = static_cast<OutlineSink*>(user);
+static int OutlineCubic(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user) {
+    auto *s = static_cast<OutlineSink *>(user);
     AddPathPoint(s->path, double(c1->x), double(c1->y), PathPointTypeBezier);
     AddPathPoint(s->path, double(c2->x), double(c2->y), PathPointTypeBezier);
     AddPathPoint(s->path, double(to->x), double(to->y), PathPointTypeBezier);
@@ -187,8 +188,8 @@ static int OutlineCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vecto
 }
 
 // A quadratic segment is the cubic with control points 2/3 of the way to the quadratic's.
-static int OutlineConic(const FT_Vector* c, const FT_Vector* to, void* user) {
-    auto* s = static_cast<OutlineSink*>(user);
+static int OutlineConic(const FT_Vector *c, const FT_Vector *to, void *user) {
+    auto *s = static_cast<OutlineSink *>(user);
     double x0 = s->lastX, y0 = s->lastY, cx = double(c->x), cy = double(c->y);
     double x3 = double(to->x), y3 = double(to->y);
     AddPathPoint(s->path, x0 + 2.0 / 3 * (cx - x0), y0 + 2.0 / 3 * (cy - y0), PathPointTypeBezier);
@@ -198,16 +199,16 @@ static int OutlineConic(const FT_Vector* c, const FT_Vector* to, void* user) {
     return 0;
 }
 
-const GlyphShape& GlyphOf(Face* face, char32_t ch) {
+const GlyphShape &GlyphOf(Face *face, char32_t ch) {
     auto it = face->glyphs.find(ch);
     if (it != face->glyphs.end()) return it->second;
-    GlyphShape& shape = face->glyphs[ch];
+    GlyphShape &shape = face->glyphs[ch];
     FT_Face ft = face->ft;
     FT_UInt index = FT_Get_Char_Index(ft, ch);
     if (!index && ft->charmap && ft->charmap->encoding == FT_ENCODING_MS_SYMBOL && ch < 0x100)
         index = FT_Get_Char_Index(ft, 0xF000 | ch);
-    if (FT_Load_Glyph(ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM) !=
-        0)
+    if (FT_Load_Glyph(ft, index,
+                      FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM) != 0)
         return shape;
     shape.advance = int(ft->glyph->advance.x);
     if (ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -237,12 +238,18 @@ void ResetFaces() {
 double PixelsPerUnit(Unit unit, double dpi) {
     switch (unit) {
     case UnitDisplay:
-    case UnitPixel: return 1;
-    case UnitPoint: return dpi / 72;
-    case UnitInch: return dpi;
-    case UnitDocument: return dpi / 300;
-    case UnitMillimeter: return dpi / 25.4;
-    default: return 0;
+    case UnitPixel:
+        return 1;
+    case UnitPoint:
+        return dpi / 72;
+    case UnitInch:
+        return dpi;
+    case UnitDocument:
+        return dpi / 300;
+    case UnitMillimeter:
+        return dpi / 25.4;
+    default:
+        return 0;
     }
 }
 
@@ -250,11 +257,15 @@ double PixelsPerUnit(Unit unit, double dpi) {
 
 using namespace gdiplus_impl;
 
-static bool LiveFamily(const GpFontFamily* family) { return IsLive(family, Kind::FontFamily); }
-static bool LiveFont(const GpFont* font) { return IsLive(font, Kind::Font); }
+static bool LiveFamily(const GpFontFamily *family) {
+    return IsLive(family, Kind::FontFamily);
+}
+static bool LiveFont(const GpFont *font) {
+    return IsLive(font, Kind::Font);
+}
 
-static GpStatus NewFamily(const std::u16string& name, const std::u16string& lookup, GpFontFamily** family) {
-    auto* f = new (std::nothrow) GpFontFamily;
+static GpStatus NewFamily(const std::u16string &name, const std::u16string &lookup, GpFontFamily **family) {
+    auto *f = new (std::nothrow) GpFontFamily;
     if (!f) return OutOfMemory;
     f->name = name;
     f->lookup = lookup;
@@ -265,30 +276,31 @@ static GpStatus NewFamily(const std::u16string& name, const std::u16string& look
 
 // ----- families -----------------------------------------------------------------------------------
 
-GpStatus WINAPI GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* collection, GpFontFamily** family) {
+GpStatus WINAPI GdipCreateFontFamilyFromName(const WCHAR *name, GpFontCollection *collection, GpFontFamily **family) {
     if (!family) return InvalidParameter;
     *family = nullptr;
     if (!name || collection) return InvalidParameter; // only the installed fonts exist here
     if (!Started()) return GdiplusNotInitialized;
     std::u16string n;
-    for (const WCHAR* p = name; *p && n.size() < 256; p++) n.push_back(*p);
+    for (const WCHAR *p = name; *p && n.size() < 256; p++)
+        n.push_back(*p);
     if (!FamilyInstalled(n)) return FontFamilyNotFound;
     return NewFamily(n, n, family);
 }
 
-GpStatus WINAPI GdipCloneFontFamily(GpFontFamily* family, GpFontFamily** clone) {
+GpStatus WINAPI GdipCloneFontFamily(GpFontFamily *family, GpFontFamily **clone) {
     if (!LiveFamily(family) || !clone) return InvalidParameter;
     return NewFamily(family->name, family->lookup, clone);
 }
 
-GpStatus WINAPI GdipDeleteFontFamily(GpFontFamily* family) {
+GpStatus WINAPI GdipDeleteFontFamily(GpFontFamily *family) {
     if (!LiveFamily(family)) return InvalidParameter;
     Unregister(family);
     delete family;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetGenericFontFamilySansSerif(GpFontFamily** family) {
+GpStatus WINAPI GdipGetGenericFontFamilySansSerif(GpFontFamily **family) {
     if (!family) return InvalidParameter;
     *family = nullptr;
     if (!Started()) return GdiplusNotInitialized;
@@ -296,7 +308,7 @@ GpStatus WINAPI GdipGetGenericFontFamilySansSerif(GpFontFamily** family) {
     return NewFamily(u"Microsoft Sans Serif", u"MS Sans Serif", family);
 }
 
-GpStatus WINAPI GdipGetGenericFontFamilySerif(GpFontFamily** family) {
+GpStatus WINAPI GdipGetGenericFontFamilySerif(GpFontFamily **family) {
     if (!family) return InvalidParameter;
     *family = nullptr;
     if (!Started()) return GdiplusNotInitialized;
@@ -304,13 +316,13 @@ GpStatus WINAPI GdipGetGenericFontFamilySerif(GpFontFamily** family) {
     return NewFamily(u"Times New Roman", u"Times New Roman", family);
 }
 
-GpStatus WINAPI GdipIsStyleAvailable(const GpFontFamily* family, INT style, BOOL* available) {
+GpStatus WINAPI GdipIsStyleAvailable(const GpFontFamily *family, INT style, BOOL *available) {
     if (!LiveFamily(family) || !available) return InvalidParameter;
     *available = FamilyFace(family->lookup, style) ? TRUE : FALSE;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetFamilyName(const GpFontFamily* family, WCHAR name[LF_FACESIZE], LANGID) {
+GpStatus WINAPI GdipGetFamilyName(const GpFontFamily *family, WCHAR name[LF_FACESIZE], LANGID) {
     if (!LiveFamily(family) || !name) return InvalidParameter;
     size_t n = std::min(family->name.size(), size_t(LF_FACESIZE - 1));
     std::copy(family->name.begin(), family->name.begin() + std::ptrdiff_t(n), name);
@@ -318,31 +330,31 @@ GpStatus WINAPI GdipGetFamilyName(const GpFontFamily* family, WCHAR name[LF_FACE
     return Ok;
 }
 
-static GpStatus FamilyMetric(const GpFontFamily* family, INT style, UINT16* out, int FaceMetrics::*field) {
+static GpStatus FamilyMetric(const GpFontFamily *family, INT style, UINT16 *out, int FaceMetrics::*field) {
     if (!LiveFamily(family) || !out) return InvalidParameter;
-    Face* face = FamilyFace(family->lookup, style);
+    Face *face = FamilyFace(family->lookup, style);
     if (!face) return FontStyleNotFound;
     *out = UINT16(std::clamp(MetricsOf(face).*field, 0, 0xFFFF));
     return Ok;
 }
 
-GpStatus WINAPI GdipGetEmHeight(const GpFontFamily* family, INT style, UINT16* emHeight) {
+GpStatus WINAPI GdipGetEmHeight(const GpFontFamily *family, INT style, UINT16 *emHeight) {
     return FamilyMetric(family, style, emHeight, &FaceMetrics::emHeight);
 }
-GpStatus WINAPI GdipGetCellAscent(const GpFontFamily* family, INT style, UINT16* cellAscent) {
+GpStatus WINAPI GdipGetCellAscent(const GpFontFamily *family, INT style, UINT16 *cellAscent) {
     return FamilyMetric(family, style, cellAscent, &FaceMetrics::cellAscent);
 }
-GpStatus WINAPI GdipGetCellDescent(const GpFontFamily* family, INT style, UINT16* cellDescent) {
+GpStatus WINAPI GdipGetCellDescent(const GpFontFamily *family, INT style, UINT16 *cellDescent) {
     return FamilyMetric(family, style, cellDescent, &FaceMetrics::cellDescent);
 }
-GpStatus WINAPI GdipGetLineSpacing(const GpFontFamily* family, INT style, UINT16* lineSpacing) {
+GpStatus WINAPI GdipGetLineSpacing(const GpFontFamily *family, INT style, UINT16 *lineSpacing) {
     return FamilyMetric(family, style, lineSpacing, &FaceMetrics::lineSpacing);
 }
 
 // ----- fonts --------------------------------------------------------------------------------------
 
-static GpStatus NewFont(const GpFontFamily& family, REAL emSize, INT style, GpUnit unit, GpFont** font) {
-    auto* f = new (std::nothrow) GpFont;
+static GpStatus NewFont(const GpFontFamily &family, REAL emSize, INT style, GpUnit unit, GpFont **font) {
+    auto *f = new (std::nothrow) GpFont;
     if (!f) return OutOfMemory;
     f->family = family;
     f->size = emSize;
@@ -353,7 +365,7 @@ static GpStatus NewFont(const GpFontFamily& family, REAL emSize, INT style, GpUn
     return Ok;
 }
 
-GpStatus WINAPI GdipCreateFont(const GpFontFamily* family, REAL emSize, INT style, GpUnit unit, GpFont** font) {
+GpStatus WINAPI GdipCreateFont(const GpFontFamily *family, REAL emSize, INT style, GpUnit unit, GpFont **font) {
     if (!font) return InvalidParameter;
     *font = nullptr;
     if (!Started()) return GdiplusNotInitialized;
@@ -364,7 +376,7 @@ GpStatus WINAPI GdipCreateFont(const GpFontFamily* family, REAL emSize, INT styl
     return NewFont(*family, emSize, style, unit, font);
 }
 
-GpStatus WINAPI GdipCreateFontFromLogfontW(HDC hdc, const LOGFONTW* logfont, GpFont** font) {
+GpStatus WINAPI GdipCreateFontFromLogfontW(HDC hdc, const LOGFONTW *logfont, GpFont **font) {
     if (!font) return InvalidParameter;
     *font = nullptr;
     if (!Started()) return GdiplusNotInitialized;
@@ -395,7 +407,7 @@ GpStatus WINAPI GdipCreateFontFromLogfontW(HDC hdc, const LOGFONTW* logfont, GpF
     return NewFont(family, em, style, UnitWorld, font);
 }
 
-GpStatus WINAPI GdipCreateFontFromDC(HDC hdc, GpFont** font) {
+GpStatus WINAPI GdipCreateFontFromDC(HDC hdc, GpFont **font) {
     if (!font) return InvalidParameter;
     *font = nullptr;
     if (!hdc || GetObjectType(hdc) == 0) return InvalidParameter;
@@ -405,47 +417,47 @@ GpStatus WINAPI GdipCreateFontFromDC(HDC hdc, GpFont** font) {
     return GdipCreateFontFromLogfontW(hdc, &lf, font);
 }
 
-GpStatus WINAPI GdipCloneFont(GpFont* font, GpFont** clone) {
+GpStatus WINAPI GdipCloneFont(GpFont *font, GpFont **clone) {
     if (!LiveFont(font) || !clone) return InvalidParameter;
     return NewFont(font->family, font->size, font->style, font->unit, clone);
 }
 
-GpStatus WINAPI GdipDeleteFont(GpFont* font) {
+GpStatus WINAPI GdipDeleteFont(GpFont *font) {
     if (!LiveFont(font)) return InvalidParameter;
     Unregister(font);
     delete font;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetFamily(GpFont* font, GpFontFamily** family) {
+GpStatus WINAPI GdipGetFamily(GpFont *font, GpFontFamily **family) {
     if (!LiveFont(font) || !family) return InvalidParameter;
     return NewFamily(font->family.name, font->family.lookup, family);
 }
 
-GpStatus WINAPI GdipGetFontSize(GpFont* font, REAL* size) {
+GpStatus WINAPI GdipGetFontSize(GpFont *font, REAL *size) {
     if (!LiveFont(font) || !size) return InvalidParameter;
     *size = font->size;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetFontStyle(GpFont* font, INT* style) {
+GpStatus WINAPI GdipGetFontStyle(GpFont *font, INT *style) {
     if (!LiveFont(font) || !style) return InvalidParameter;
     *style = font->style;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetFontUnit(GpFont* font, GpUnit* unit) {
+GpStatus WINAPI GdipGetFontUnit(GpFont *font, GpUnit *unit) {
     if (!LiveFont(font) || !unit) return InvalidParameter;
     *unit = font->unit;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetFontHeightGivenDPI(const GpFont* font, REAL dpi, REAL* height) {
+GpStatus WINAPI GdipGetFontHeightGivenDPI(const GpFont *font, REAL dpi, REAL *height) {
     if (!LiveFont(font) || !height) return InvalidParameter;
-    Face* face = FamilyFace(font->family.lookup, font->style);
+    Face *face = FamilyFace(font->family.lookup, font->style);
     if (!face) return FontStyleNotFound;
     double perUnit = font->unit == UnitWorld ? 1 : PixelsPerUnit(font->unit, dpi);
-    const FaceMetrics& m = MetricsOf(face);
+    const FaceMetrics &m = MetricsOf(face);
     *height = REAL(font->size * perUnit * m.lineSpacing / m.emHeight);
     return Ok;
 }

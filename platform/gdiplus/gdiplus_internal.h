@@ -28,9 +28,9 @@ using Gdiplus::Unit;
 // Every object handed out is registered under its own address, so that a stale or foreign
 // pointer is answered with InvalidParameter instead of being used.
 enum class Kind { Graphics, Pen, SolidFill, LineGradient, Path, Matrix, FontFamily, Font, StringFormat, Bitmap };
-void Register(const void* object, Kind kind);
-void Unregister(const void* object);
-bool IsLive(const void* object, Kind kind);
+void Register(const void *object, Kind kind);
+void Unregister(const void *object);
+bool IsLive(const void *object, Kind kind);
 bool Started(); // GdiplusStartup has a token that was not shut down yet
 
 // ----- transforms -------------------------------------------------------------------------------
@@ -38,14 +38,14 @@ bool Started(); // GdiplusStartup has a token that was not shut down yet
 // x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy (the platform's matrix layout).
 struct Affine {
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-    void Apply(double x, double y, double* ox, double* oy) const {
+    void Apply(double x, double y, double *ox, double *oy) const {
         *ox = m11 * x + m21 * y + dx;
         *oy = m12 * x + m22 * y + dy;
     }
     double Det() const { return m11 * m22 - m12 * m21; }
 };
-Affine Multiply(const Affine& first, const Affine& then); // first applied, then `then`
-cairo_matrix_t ToCairo(const Affine& m);
+Affine Multiply(const Affine &first, const Affine &then); // first applied, then `then`
+cairo_matrix_t ToCairo(const Affine &m);
 
 // ----- paths ------------------------------------------------------------------------------------
 
@@ -55,17 +55,17 @@ struct PathData {
     FillMode fillMode = Gdiplus::FillModeAlternate;
     bool startNew = true; // the next line or arc starts a new figure
 };
-void AddPathPoint(PathData* path, double x, double y, BYTE type);
-void AddLine(PathData* path, double x1, double y1, double x2, double y2);
-void AddArc(PathData* path, double x, double y, double width, double height, double start, double sweep);
-void AddRectangle(PathData* path, double x, double y, double width, double height);
-void AddEllipse(PathData* path, double x, double y, double width, double height);
-void CloseFigure(PathData* path);
-void TransformPath(PathData* path, const Affine& m);
+void AddPathPoint(PathData *path, double x, double y, BYTE type);
+void AddLine(PathData *path, double x1, double y1, double x2, double y2);
+void AddArc(PathData *path, double x, double y, double width, double height, double start, double sweep);
+void AddRectangle(PathData *path, double x, double y, double width, double height);
+void AddEllipse(PathData *path, double x, double y, double width, double height);
+void CloseFigure(PathData *path);
+void TransformPath(PathData *path, const Affine &m);
 // Exact bounds (Bezier extrema included); false for an empty path.
-bool PathBounds(const PathData& path, double* left, double* top, double* right, double* bottom);
+bool PathBounds(const PathData &path, double *left, double *top, double *right, double *bottom);
 // Adds the path to the cairo context in its current user space.
-void AppendCairoPath(cairo_t* cr, const PathData& path);
+void AppendCairoPath(cairo_t *cr, const PathData &path);
 
 // ----- fonts --------------------------------------------------------------------------------------
 
@@ -80,17 +80,17 @@ struct FaceMetrics {
 // The face that stands for a family name (its lookup name) in a style; null when the family is
 // not installed or has no face of that style (bold and italic are looked up; underline and
 // strikeout only drawn).
-Face* FamilyFace(const std::u16string& lookupName, int style);
+Face *FamilyFace(const std::u16string &lookupName, int style);
 // True when the name is one of the alias file's names or an installed family's.
-bool FamilyInstalled(const std::u16string& lookupName);
-const FaceMetrics& MetricsOf(const Face* face);
+bool FamilyInstalled(const std::u16string &lookupName);
+const FaceMetrics &MetricsOf(const Face *face);
 // Design advance and outline of the character's glyph; the outline in design units, y upwards.
 struct GlyphShape {
     int advance = 0;
     PathData outline;
 };
-const GlyphShape& GlyphOf(Face* face, char32_t ch);
-std::u16string FaceFamilyName(const Face* face);
+const GlyphShape &GlyphOf(Face *face, char32_t ch);
+std::u16string FaceFamilyName(const Face *face);
 void ResetFaces();
 
 // ----- string formats and text layout -----------------------------------------------------------
@@ -101,7 +101,7 @@ struct FormatProps {
     StringAlignment lineAlign = Gdiplus::StringAlignmentNear;
     bool typographic = false; // no 1/6 em padding
 };
-FormatProps PropsOf(const GpStringFormat* format); // null: the default format
+FormatProps PropsOf(const GpStringFormat *format); // null: the default format
 
 struct TextLayout {
     PathData outline; // glyph outlines and underlines, world units, winding fill
@@ -111,32 +111,32 @@ struct TextLayout {
     RectF clipRect{0, 0, 0, 0};
 };
 // Lays the text out in the rectangle with the face at em size `em` (world units).
-void LayoutText(Face* face, int style, double em, const std::u16string& text, const RectF& rect,
-                const FormatProps& format, bool wantOutline, TextLayout* out);
+void LayoutText(Face *face, int style, double em, const std::u16string &text, const RectF &rect,
+                const FormatProps &format, bool wantOutline, TextLayout *out);
 // The text of a flat call's string argument (length -1: up to the NUL).
-bool TextArgument(const WCHAR* string, INT length, std::u16string* out);
+bool TextArgument(const WCHAR *string, INT length, std::u16string *out);
 
 // ----- images -------------------------------------------------------------------------------------
 
 // Pixels are a cairo image surface: ARGB32 (premultiplied) for the alpha formats, RGB24 for the
 // others (1bppIndexed holds black and white only).
 struct BitmapObj;
-BitmapObj* FindBitmap(const void* image);
-cairo_surface_t* BitmapSurface(BitmapObj* bitmap);
-int BitmapWidth(const BitmapObj* bitmap);
-int BitmapHeight(const BitmapObj* bitmap);
-double BitmapDpiX(const BitmapObj* bitmap);
-double BitmapDpiY(const BitmapObj* bitmap);
-PixelFormat BitmapFormat(const BitmapObj* bitmap);
-bool BitmapHasGraphicsFormat(const BitmapObj* bitmap);
+BitmapObj *FindBitmap(const void *image);
+cairo_surface_t *BitmapSurface(BitmapObj *bitmap);
+int BitmapWidth(const BitmapObj *bitmap);
+int BitmapHeight(const BitmapObj *bitmap);
+double BitmapDpiX(const BitmapObj *bitmap);
+double BitmapDpiY(const BitmapObj *bitmap);
+PixelFormat BitmapFormat(const BitmapObj *bitmap);
+bool BitmapHasGraphicsFormat(const BitmapObj *bitmap);
 // A new owned bitmap (registered) with zero-filled pixels; null when it cannot be had.
-BitmapObj* NewBitmap(int width, int height, PixelFormat format);
-void DeleteBitmap(BitmapObj* bitmap);
+BitmapObj *NewBitmap(int width, int height, PixelFormat format);
+void DeleteBitmap(BitmapObj *bitmap);
 
 // Codecs: decoding file bytes into a new bitmap, encoding a bitmap as PNG bytes.
-GpStatus DecodeImage(const uint8_t* data, size_t size, BitmapObj** out);
-bool EncodePng(BitmapObj* bitmap, std::vector<uint8_t>* out);
-bool IsPngEncoder(const CLSID* clsid);
+GpStatus DecodeImage(const uint8_t *data, size_t size, BitmapObj **out);
+bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out);
+bool IsPngEncoder(const CLSID *clsid);
 
 // ----- graphics -----------------------------------------------------------------------------------
 

@@ -44,7 +44,7 @@ struct LineGradientObj final : GpLineGradient {
 
 struct GpGraphics {
     enum class Target { Image, Dc } target = Target::Image;
-    GpImage* image = nullptr;
+    GpImage *image = nullptr;
     HDC hdc = nullptr;
     double dpiX = 96, dpiY = 96;
     StateData st;
@@ -63,19 +63,21 @@ namespace {
 
 // ----- checks ---------------------------------------------------------------------------------------
 
-GpStatus Usable(const GpGraphics* g) {
+GpStatus Usable(const GpGraphics *g) {
     if (!IsLive(g, Kind::Graphics)) return InvalidParameter;
     if (g->lentDc) return ObjectBusy;
     if (g->target == GpGraphics::Target::Image && !FindBitmap(g->image)) return InvalidParameter;
     return Ok;
 }
 
-bool LiveBrush(const GpBrush* b) { return IsLive(b, Kind::SolidFill) || IsLive(b, Kind::LineGradient); }
+bool LiveBrush(const GpBrush *b) {
+    return IsLive(b, Kind::SolidFill) || IsLive(b, Kind::LineGradient);
+}
 
 // ----- transforms -------------------------------------------------------------------------------------
 
-Affine WorldToDevice(const GpGraphics* g) {
-    const StateData& s = g->st;
+Affine WorldToDevice(const GpGraphics *g) {
+    const StateData &s = g->st;
     double fx = 1, fy = 1;
     if (s.pageUnit != UnitDisplay && s.pageUnit != UnitPixel) {
         fx = PixelsPerUnit(s.pageUnit, g->dpiX);
@@ -86,33 +88,35 @@ Affine WorldToDevice(const GpGraphics* g) {
 }
 
 // The same, onto cairo's pixel grid.
-Affine WorldToCairo(const GpGraphics* g) {
+Affine WorldToCairo(const GpGraphics *g) {
     Affine m = WorldToDevice(g);
     m.dx += 0.5;
     m.dy += 0.5;
     return m;
 }
 
-bool Invertible(const Affine& m) { return std::fabs(m.Det()) > 1e-12 && std::isfinite(m.Det()); }
+bool Invertible(const Affine &m) {
+    return std::fabs(m.Det()) > 1e-12 && std::isfinite(m.Det());
+}
 
 // The em size of the font in world units of the graphics object.
-double EmInWorld(const GpGraphics* g, const GpFont* font) {
+double EmInWorld(const GpGraphics *g, const GpFont *font) {
     if (font->unit == UnitWorld) return font->size;
-    const StateData& s = g->st;
+    const StateData &s = g->st;
     double page = (s.pageUnit == UnitDisplay || s.pageUnit == UnitPixel) ? 1 : PixelsPerUnit(s.pageUnit, g->dpiY);
     return font->size * PixelsPerUnit(font->unit, g->dpiY) / (page * s.pageScale);
 }
 
 // ----- drawing on the target ------------------------------------------------------------------------
 
-cairo_antialias_t ShapeAntialias(const GpGraphics* g) {
+cairo_antialias_t ShapeAntialias(const GpGraphics *g) {
     SmoothingMode m = g->st.smoothing;
     return m == SmoothingModeAntiAlias || m == SmoothingModeHighQuality || m == SmoothingModeAntiAlias8x8
                ? CAIRO_ANTIALIAS_GRAY
                : CAIRO_ANTIALIAS_NONE;
 }
 
-cairo_antialias_t TextAntialias(const GpGraphics* g) {
+cairo_antialias_t TextAntialias(const GpGraphics *g) {
     TextRenderingHint h = g->st.hint;
     return h == TextRenderingHintSingleBitPerPixel || h == TextRenderingHintSingleBitPerPixelGridFit
                ? CAIRO_ANTIALIAS_NONE
@@ -121,9 +125,9 @@ cairo_antialias_t TextAntialias(const GpGraphics* g) {
 
 // A clip figure that is an axis-aligned rectangle, as device pixels [x0, x1) x [y0, y1): the pixels
 // whose centres it holds.
-bool PixelRect(const PathData& p, double* x0, double* y0, double* x1, double* y1) {
+bool PixelRect(const PathData &p, double *x0, double *y0, double *x1, double *y1) {
     if (p.points.size() != 4) return false;
-    const auto& q = p.points;
+    const auto &q = p.points;
     bool horizontalFirst = q[0].Y == q[1].Y && q[1].X == q[2].X && q[2].Y == q[3].Y && q[3].X == q[0].X;
     bool verticalFirst = q[0].X == q[1].X && q[1].Y == q[2].Y && q[2].X == q[3].X && q[3].Y == q[0].Y;
     if (!horizontalFirst && !verticalFirst) return false;
@@ -134,11 +138,11 @@ bool PixelRect(const PathData& p, double* x0, double* y0, double* x1, double* y1
 }
 
 // Clips `cr` (whose matrix maps device pixels onto the cairo surface) to the graphics clip.
-void ApplyClip(cairo_t* cr, const GpGraphics* g) {
+void ApplyClip(cairo_t *cr, const GpGraphics *g) {
     if (g->st.clip.empty()) return;
     cairo_antialias_t aa = cairo_get_antialias(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    for (const PathData& p : g->st.clip) {
+    for (const PathData &p : g->st.clip) {
         cairo_new_path(cr);
         double x0, y0, x1, y1;
         if (PixelRect(p, &x0, &y0, &x1, &y1)) {
@@ -169,11 +173,11 @@ BITMAPINFO DibInfo(int width, int height) {
 
 // Runs `paint` with the cairo matrix mapping device pixels onto what the graphics object draws on;
 // (left, top, right, bottom) are the device bounds of what it paints.
-using Painter = std::function<void(cairo_t*)>;
+using Painter = std::function<void(cairo_t *)>;
 
-GpStatus PaintOnBitmap(GpGraphics* g, const Painter& paint) {
-    cairo_surface_t* surface = BitmapSurface(FindBitmap(g->image));
-    cairo_t* cr = cairo_create(surface);
+GpStatus PaintOnBitmap(GpGraphics *g, const Painter &paint) {
+    cairo_surface_t *surface = BitmapSurface(FindBitmap(g->image));
+    cairo_t *cr = cairo_create(surface);
     ApplyClip(cr, g);
     paint(cr);
     cairo_status_t st = cairo_status(cr);
@@ -182,7 +186,7 @@ GpStatus PaintOnBitmap(GpGraphics* g, const Painter& paint) {
     return st == CAIRO_STATUS_SUCCESS || st == CAIRO_STATUS_INVALID_MATRIX ? Ok : OutOfMemory;
 }
 
-GpStatus PaintOnDc(GpGraphics* g, double left, double top, double right, double bottom, const Painter& paint) {
+GpStatus PaintOnDc(GpGraphics *g, double left, double top, double right, double bottom, const Painter &paint) {
     RECT clip;
     if (GetClipBox(g->hdc, &clip) == ERROR) return Win32Error;
     if (!(left <= right) || !(top <= bottom)) return Ok; // nothing, or not a number
@@ -194,7 +198,7 @@ GpStatus PaintOnDc(GpGraphics* g, double left, double top, double right, double 
     std::vector<uint8_t> pixels;
     try {
         pixels.assign(size_t(w) * size_t(h) * 4, 0);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return OutOfMemory;
     }
     BITMAPINFO info = DibInfo(w, h);
@@ -209,14 +213,14 @@ GpStatus PaintOnDc(GpGraphics* g, double left, double top, double right, double 
     if (bitmap) DeleteObject(bitmap);
     if (mem) DeleteDC(mem);
 
-    cairo_surface_t* surface;
+    cairo_surface_t *surface;
     if (readable) {
         surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, w, h, w * 4);
     } else {
         std::fill(pixels.begin(), pixels.end(), 0);
         surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h, w * 4);
     }
-    cairo_t* cr = cairo_create(surface);
+    cairo_t *cr = cairo_create(surface);
     cairo_translate(cr, -x, -y);
     ApplyClip(cr, g);
     paint(cr);
@@ -235,24 +239,25 @@ GpStatus PaintOnDc(GpGraphics* g, double left, double top, double right, double 
             any = any || a != 0;
             opaque = opaque && a == 255;
             if (a != 255)
-                for (int c = 0; c < 3; c++) pixels[i + c] = uint8_t(pixels[i + c] + (255 - a));
+                for (int c = 0; c < 3; c++)
+                    pixels[i + c] = uint8_t(pixels[i + c] + (255 - a));
         }
         if (!any) return Ok;
         if (!opaque) rop = SRCAND;
     }
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
-    if (!StretchDIBits(g->hdc, x, y, w, h, 0, 0, w, h, pixels.data(), &info, DIB_RGB_COLORS, rop))
-        return Win32Error;
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 0;
+    if (!StretchDIBits(g->hdc, x, y, w, h, 0, 0, w, h, pixels.data(), &info, DIB_RGB_COLORS, rop)) return Win32Error;
     return Ok;
 }
 
-GpStatus Paint(GpGraphics* g, double left, double top, double right, double bottom, const Painter& paint) {
+GpStatus Paint(GpGraphics *g, double left, double top, double right, double bottom, const Painter &paint) {
     if (g->target == GpGraphics::Target::Image) return PaintOnBitmap(g, paint);
     return PaintOnDc(g, left, top, right, bottom, paint);
 }
 
-void DeviceBounds(const PathData& world, const Affine& toDevice, double pad, double* l, double* t, double* r,
-                  double* b) {
+void DeviceBounds(const PathData &world, const Affine &toDevice, double pad, double *l, double *t, double *r,
+                  double *b) {
     PathData d = world;
     TransformPath(&d, toDevice);
     if (!PathBounds(d, l, t, r, b)) {
@@ -264,12 +269,12 @@ void DeviceBounds(const PathData& world, const Affine& toDevice, double pad, dou
 
 // ----- brushes ----------------------------------------------------------------------------------------
 
-void SetRgba(cairo_t* cr, ARGB c) {
+void SetRgba(cairo_t *cr, ARGB c) {
     cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
                           ((c >> 24) & 0xFF) / 255.0);
 }
 
-void AddStop(cairo_pattern_t* p, double offset, ARGB c1, ARGB c2, double f) {
+void AddStop(cairo_pattern_t *p, double offset, ARGB c1, ARGB c2, double f) {
     auto mix = [&](int shift) {
         double a = (c1 >> shift) & 0xFF, b = (c2 >> shift) & 0xFF;
         return (a + (b - a) * f) / 255.0;
@@ -278,18 +283,19 @@ void AddStop(cairo_pattern_t* p, double offset, ARGB c1, ARGB c2, double f) {
 }
 
 // The brush as the source of `cr`, in its current user space (world units).
-void SetBrush(cairo_t* cr, const GpBrush* brush) {
+void SetBrush(cairo_t *cr, const GpBrush *brush) {
     if (IsLive(brush, Kind::SolidFill)) {
-        SetRgba(cr, static_cast<const SolidFillObj*>(static_cast<const GpSolidFill*>(brush))->color);
+        SetRgba(cr, static_cast<const SolidFillObj *>(static_cast<const GpSolidFill *>(brush))->color);
         return;
     }
-    const auto* b = static_cast<const LineGradientObj*>(static_cast<const GpLineGradient*>(brush));
-    cairo_pattern_t* p = cairo_pattern_create_linear(b->x1, b->y1, b->x2, b->y2);
+    const auto *b = static_cast<const LineGradientObj *>(static_cast<const GpLineGradient *>(brush));
+    cairo_pattern_t *p = cairo_pattern_create_linear(b->x1, b->y1, b->x2, b->y2);
     if (b->factors.empty()) {
         AddStop(p, 0, b->color1, b->color2, 0);
         AddStop(p, 1, b->color1, b->color2, 1);
     } else {
-        for (size_t i = 0; i < b->factors.size(); i++) AddStop(p, b->positions[i], b->color1, b->color2, b->factors[i]);
+        for (size_t i = 0; i < b->factors.size(); i++)
+            AddStop(p, b->positions[i], b->color1, b->color2, b->factors[i]);
     }
     cairo_pattern_set_extend(p, b->wrap == WrapModeTile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_REFLECT);
     cairo_set_source(cr, p);
@@ -298,7 +304,7 @@ void SetBrush(cairo_t* cr, const GpBrush* brush) {
 
 // ----- shapes -----------------------------------------------------------------------------------------
 
-GpStatus FillShape(GpGraphics* g, const GpBrush* brush, const PathData& path) {
+GpStatus FillShape(GpGraphics *g, const GpBrush *brush, const PathData &path) {
     if (GpStatus s = Usable(g); s != Ok) return s;
     if (!LiveBrush(brush)) return InvalidParameter;
     cairo_antialias_t aa = ShapeAntialias(g);
@@ -306,7 +312,7 @@ GpStatus FillShape(GpGraphics* g, const GpBrush* brush, const PathData& path) {
     if (!Invertible(toCairo) || path.points.empty()) return Ok;
     double l, t, r, b;
     DeviceBounds(path, WorldToDevice(g), 1, &l, &t, &r, &b);
-    return Paint(g, l, t, r, b, [&](cairo_t* cr) {
+    return Paint(g, l, t, r, b, [&](cairo_t *cr) {
         cairo_save(cr);
         cairo_matrix_t m = ToCairo(toCairo);
         cairo_transform(cr, &m);
@@ -320,12 +326,12 @@ GpStatus FillShape(GpGraphics* g, const GpBrush* brush, const PathData& path) {
 }
 
 // The pen's width in device pixels.
-double PenDeviceWidth(const GpGraphics* g, const GpPen* pen, const Affine& toDevice) {
+double PenDeviceWidth(const GpGraphics *g, const GpPen *pen, const Affine &toDevice) {
     if (pen->unit == UnitWorld) return pen->width * std::sqrt(std::fabs(toDevice.Det()));
     return pen->width * PixelsPerUnit(pen->unit, g->dpiX);
 }
 
-GpStatus StrokeShape(GpGraphics* g, const GpPen* pen, const PathData& path) {
+GpStatus StrokeShape(GpGraphics *g, const GpPen *pen, const PathData &path) {
     if (GpStatus s = Usable(g); s != Ok) return s;
     if (!IsLive(pen, Kind::Pen)) return InvalidParameter;
     Affine toDevice = WorldToDevice(g), toCairo = WorldToCairo(g);
@@ -333,7 +339,7 @@ GpStatus StrokeShape(GpGraphics* g, const GpPen* pen, const PathData& path) {
     double width = PenDeviceWidth(g, pen, toDevice);
     double l, t, r, b;
     DeviceBounds(path, toDevice, std::max(width, 1.0) * 5 + 1, &l, &t, &r, &b);
-    return Paint(g, l, t, r, b, [&](cairo_t* cr) {
+    return Paint(g, l, t, r, b, [&](cairo_t *cr) {
         cairo_save(cr);
         cairo_matrix_t device;
         cairo_get_matrix(cr, &device);
@@ -368,8 +374,8 @@ PathData EllipsePath(double x, double y, double w, double h) {
     return p;
 }
 
-GpGraphics* NewGraphics() {
-    auto* g = new (std::nothrow) GpGraphics;
+GpGraphics *NewGraphics() {
+    auto *g = new (std::nothrow) GpGraphics;
     if (g) Register(g, Kind::Graphics);
     return g;
 }
@@ -378,13 +384,13 @@ GpGraphics* NewGraphics() {
 
 // ----- graphics objects --------------------------------------------------------------------------------
 
-GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
+GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics **graphics) {
     if (!graphics) return InvalidParameter;
     *graphics = nullptr;
     if (!Started()) return GdiplusNotInitialized;
     DWORD type = hdc ? GetObjectType(hdc) : 0;
     if (type != OBJ_DC && type != OBJ_MEMDC && type != OBJ_ENHMETADC) return OutOfMemory; // as the platform says
-    GpGraphics* g = NewGraphics();
+    GpGraphics *g = NewGraphics();
     if (!g) return OutOfMemory;
     g->target = GpGraphics::Target::Dc;
     g->hdc = hdc;
@@ -395,22 +401,21 @@ GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
     return Ok;
 }
 
-GpStatus WINAPI GdipCreateFromHWND(HWND hwnd, GpGraphics** graphics) {
+GpStatus WINAPI GdipCreateFromHWND(HWND hwnd, GpGraphics **graphics) {
     if (!graphics) return InvalidParameter;
     *graphics = nullptr;
     if (!Started()) return GdiplusNotInitialized;
     if (!hwnd) return InvalidParameter;
     return NotImplemented; // window contexts: with the window stand-in
-
 }
 
-GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
+GpStatus WINAPI GdipGetImageGraphicsContext(GpImage *image, GpGraphics **graphics) {
     if (!graphics) return InvalidParameter;
     *graphics = nullptr;
     if (!Started()) return GdiplusNotInitialized;
-    BitmapObj* bitmap = FindBitmap(image);
+    BitmapObj *bitmap = FindBitmap(image);
     if (!bitmap || !BitmapHasGraphicsFormat(bitmap)) return InvalidParameter;
-    GpGraphics* g = NewGraphics();
+    GpGraphics *g = NewGraphics();
     if (!g) return OutOfMemory;
     g->target = GpGraphics::Target::Image;
     g->image = image;
@@ -420,7 +425,7 @@ GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphic
     return Ok;
 }
 
-GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics) {
+GpStatus WINAPI GdipDeleteGraphics(GpGraphics *graphics) {
     if (!IsLive(graphics, Kind::Graphics)) return InvalidParameter;
     if (graphics->lentDc) GdipReleaseDC(graphics, graphics->lentDc);
     Unregister(graphics);
@@ -428,7 +433,7 @@ GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics) {
     return Ok;
 }
 
-GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc) {
+GpStatus WINAPI GdipGetDC(GpGraphics *graphics, HDC *hdc) {
     if (!hdc) return InvalidParameter;
     *hdc = nullptr;
     if (GpStatus s = Usable(graphics); s != Ok) return s;
@@ -437,22 +442,22 @@ GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc) {
         return Ok;
     }
     // A memory context over a copy of the bitmap's pixels (blue, green, red, 0).
-    BitmapObj* bitmap = FindBitmap(graphics->image);
-    cairo_surface_t* surface = BitmapSurface(bitmap);
+    BitmapObj *bitmap = FindBitmap(graphics->image);
+    cairo_surface_t *surface = BitmapSurface(bitmap);
     int w = BitmapWidth(bitmap), h = BitmapHeight(bitmap);
     std::vector<uint8_t> pixels;
     try {
         pixels.resize(size_t(w) * size_t(h) * 4);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return OutOfMemory;
     }
     cairo_surface_flush(surface);
-    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const uint8_t *data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < h; y++) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        const auto *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
         for (int x = 0; x < w; x++) {
-            uint8_t* p = &pixels[(size_t(y) * w + x) * 4];
+            uint8_t *p = &pixels[(size_t(y) * w + x) * 4];
             p[0] = uint8_t(row[x]), p[1] = uint8_t(row[x] >> 8), p[2] = uint8_t(row[x] >> 16), p[3] = 0;
         }
     }
@@ -470,26 +475,26 @@ GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc) {
     return Ok;
 }
 
-GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC hdc) {
+GpStatus WINAPI GdipReleaseDC(GpGraphics *graphics, HDC hdc) {
     if (!IsLive(graphics, Kind::Graphics)) return InvalidParameter;
     if (graphics->target == GpGraphics::Target::Dc) return hdc == graphics->hdc ? Ok : InvalidParameter;
     if (!graphics->lentDc || hdc != graphics->lentDc) return InvalidParameter;
     // The pixels GDI changed come back, opaque.
-    BitmapObj* bitmap = FindBitmap(graphics->image);
-    std::vector<uint8_t>& before = graphics->lentPixels;
+    BitmapObj *bitmap = FindBitmap(graphics->image);
+    std::vector<uint8_t> &before = graphics->lentPixels;
     std::vector<uint8_t> after(before.size());
     if (bitmap && GetBitmapBits(graphics->lentBitmap, LONG(after.size()), after.data()) == LONG(after.size())) {
-        cairo_surface_t* surface = BitmapSurface(bitmap);
+        cairo_surface_t *surface = BitmapSurface(bitmap);
         int w = BitmapWidth(bitmap), h = BitmapHeight(bitmap);
         if (size_t(w) * size_t(h) * 4 == after.size()) {
             cairo_surface_flush(surface);
-            uint8_t* data = cairo_image_surface_get_data(surface);
+            uint8_t *data = cairo_image_surface_get_data(surface);
             int stride = cairo_image_surface_get_stride(surface);
             for (int y = 0; y < h; y++) {
-                auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+                auto *row = reinterpret_cast<uint32_t *>(data + size_t(y) * stride);
                 for (int x = 0; x < w; x++) {
-                    const uint8_t* p = &after[(size_t(y) * w + x) * 4];
-                    const uint8_t* q = &before[(size_t(y) * w + x) * 4];
+                    const uint8_t *p = &after[(size_t(y) * w + x) * 4];
+                    const uint8_t *q = &before[(size_t(y) * w + x) * 4];
                     if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2])
                         row[x] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
                 }
@@ -509,99 +514,99 @@ GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC hdc) {
 
 // ----- state --------------------------------------------------------------------------------------------
 
-GpStatus WINAPI GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode) {
+GpStatus WINAPI GdipSetSmoothingMode(GpGraphics *graphics, SmoothingMode mode) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias8x8) return InvalidParameter;
     graphics->st.smoothing = mode;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetSmoothingMode(GpGraphics* graphics, SmoothingMode* mode) {
+GpStatus WINAPI GdipGetSmoothingMode(GpGraphics *graphics, SmoothingMode *mode) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!mode) return InvalidParameter;
     *mode = graphics->st.smoothing;
     return Ok;
 }
 
-GpStatus WINAPI GdipSetTextRenderingHint(GpGraphics* graphics, TextRenderingHint hint) {
+GpStatus WINAPI GdipSetTextRenderingHint(GpGraphics *graphics, TextRenderingHint hint) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit) return InvalidParameter;
     graphics->st.hint = hint;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetTextRenderingHint(GpGraphics* graphics, TextRenderingHint* hint) {
+GpStatus WINAPI GdipGetTextRenderingHint(GpGraphics *graphics, TextRenderingHint *hint) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!hint) return InvalidParameter;
     *hint = graphics->st.hint;
     return Ok;
 }
 
-GpStatus WINAPI GdipSetPageUnit(GpGraphics* graphics, GpUnit unit) {
+GpStatus WINAPI GdipSetPageUnit(GpGraphics *graphics, GpUnit unit) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (unit <= UnitWorld || unit > UnitMillimeter) return InvalidParameter;
     graphics->st.pageUnit = unit;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetPageUnit(GpGraphics* graphics, GpUnit* unit) {
+GpStatus WINAPI GdipGetPageUnit(GpGraphics *graphics, GpUnit *unit) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!unit) return InvalidParameter;
     *unit = graphics->st.pageUnit;
     return Ok;
 }
 
-GpStatus WINAPI GdipSetPageScale(GpGraphics* graphics, REAL scale) {
+GpStatus WINAPI GdipSetPageScale(GpGraphics *graphics, REAL scale) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!(scale > 0) || !std::isfinite(scale)) return InvalidParameter;
     graphics->st.pageScale = scale;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetPageScale(GpGraphics* graphics, REAL* scale) {
+GpStatus WINAPI GdipGetPageScale(GpGraphics *graphics, REAL *scale) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!scale) return InvalidParameter;
     *scale = REAL(graphics->st.pageScale);
     return Ok;
 }
 
-static GpStatus Compose(GpGraphics* graphics, const Affine& m, GpMatrixOrder order) {
+static GpStatus Compose(GpGraphics *graphics, const Affine &m, GpMatrixOrder order) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (order != MatrixOrderPrepend && order != MatrixOrderAppend) return InvalidParameter;
-    Affine& w = graphics->st.world;
+    Affine &w = graphics->st.world;
     w = order == MatrixOrderPrepend ? Multiply(m, w) : Multiply(w, m);
     return Ok;
 }
 
-GpStatus WINAPI GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix) {
+GpStatus WINAPI GdipSetWorldTransform(GpGraphics *graphics, GpMatrix *matrix) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!IsLive(matrix, Kind::Matrix) || !Invertible(matrix->m)) return InvalidParameter;
     graphics->st.world = matrix->m;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix) {
+GpStatus WINAPI GdipGetWorldTransform(GpGraphics *graphics, GpMatrix *matrix) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!IsLive(matrix, Kind::Matrix)) return InvalidParameter;
     matrix->m = graphics->st.world;
     return Ok;
 }
 
-GpStatus WINAPI GdipResetWorldTransform(GpGraphics* graphics) {
+GpStatus WINAPI GdipResetWorldTransform(GpGraphics *graphics) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     graphics->st.world = Affine{};
     return Ok;
 }
 
-GpStatus WINAPI GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, GpMatrixOrder order) {
+GpStatus WINAPI GdipTranslateWorldTransform(GpGraphics *graphics, REAL dx, REAL dy, GpMatrixOrder order) {
     return Compose(graphics, Affine{1, 0, 0, 1, dx, dy}, order);
 }
 
-GpStatus WINAPI GdipScaleWorldTransform(GpGraphics* graphics, REAL sx, REAL sy, GpMatrixOrder order) {
+GpStatus WINAPI GdipScaleWorldTransform(GpGraphics *graphics, REAL sx, REAL sy, GpMatrixOrder order) {
     return Compose(graphics, Affine{sx, 0, 0, sy, 0, 0}, order);
 }
 
-GpStatus WINAPI GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, GpMatrixOrder order) {
+GpStatus WINAPI GdipRotateWorldTransform(GpGraphics *graphics, REAL angle, GpMatrixOrder order) {
     double a = angle * 3.14159265358979323846 / 180;
     double c = std::cos(a), s = std::sin(a);
     // Exact values at the quarter turns keep axis-aligned drawing on whole pixels.
@@ -609,14 +614,16 @@ GpStatus WINAPI GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, GpMat
     return Compose(graphics, Affine{c, s, -s, c, 0, 0}, order);
 }
 
-static GpStatus CombineClip(GpGraphics* graphics, PathData devicePath, CombineMode mode) {
-    if (mode == CombineModeReplace) graphics->st.clip.clear();
-    else if (mode != CombineModeIntersect) return NotImplemented;
+static GpStatus CombineClip(GpGraphics *graphics, PathData devicePath, CombineMode mode) {
+    if (mode == CombineModeReplace)
+        graphics->st.clip.clear();
+    else if (mode != CombineModeIntersect)
+        return NotImplemented;
     graphics->st.clip.push_back(std::move(devicePath));
     return Ok;
 }
 
-GpStatus WINAPI GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, CombineMode mode) {
+GpStatus WINAPI GdipSetClipRect(GpGraphics *graphics, REAL x, REAL y, REAL width, REAL height, CombineMode mode) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     PathData p;
     double x0 = std::min(x, x + width), y0 = std::min(y, y + height);
@@ -625,11 +632,11 @@ GpStatus WINAPI GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width
     return CombineClip(graphics, std::move(p), mode);
 }
 
-GpStatus WINAPI GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, CombineMode mode) {
+GpStatus WINAPI GdipSetClipRectI(GpGraphics *graphics, INT x, INT y, INT width, INT height, CombineMode mode) {
     return GdipSetClipRect(graphics, REAL(x), REAL(y), REAL(width), REAL(height), mode);
 }
 
-GpStatus WINAPI GdipSetClipPath(GpGraphics* graphics, GpPath* path, CombineMode mode) {
+GpStatus WINAPI GdipSetClipPath(GpGraphics *graphics, GpPath *path, CombineMode mode) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!IsLive(path, Kind::Path)) return InvalidParameter;
     PathData p = path->d;
@@ -637,13 +644,13 @@ GpStatus WINAPI GdipSetClipPath(GpGraphics* graphics, GpPath* path, CombineMode 
     return CombineClip(graphics, std::move(p), mode);
 }
 
-GpStatus WINAPI GdipResetClip(GpGraphics* graphics) {
+GpStatus WINAPI GdipResetClip(GpGraphics *graphics) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     graphics->st.clip.clear();
     return Ok;
 }
 
-GpStatus WINAPI GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state) {
+GpStatus WINAPI GdipSaveGraphics(GpGraphics *graphics, GraphicsState *state) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!state) return InvalidParameter;
     *state = graphics->nextState++;
@@ -651,9 +658,9 @@ GpStatus WINAPI GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state) {
     return Ok;
 }
 
-GpStatus WINAPI GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state) {
+GpStatus WINAPI GdipRestoreGraphics(GpGraphics *graphics, GraphicsState state) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
-    auto& saved = graphics->saved;
+    auto &saved = graphics->saved;
     for (size_t i = 0; i < saved.size(); i++) {
         if (saved[i].first != state) continue;
         graphics->st = std::move(saved[i].second);
@@ -665,71 +672,71 @@ GpStatus WINAPI GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state) {
 
 // ----- shapes and paths -----------------------------------------------------------------------------
 
-GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
+GpStatus WINAPI GdipFillRectangle(GpGraphics *graphics, GpBrush *brush, REAL x, REAL y, REAL width, REAL height) {
     if (!(width > 0) || !(height > 0)) return Usable(graphics) != Ok ? Usable(graphics) : Ok;
     return FillShape(graphics, brush, RectPath(x, y, width, height));
 }
 
-GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height) {
+GpStatus WINAPI GdipFillRectangleI(GpGraphics *graphics, GpBrush *brush, INT x, INT y, INT width, INT height) {
     return GdipFillRectangle(graphics, brush, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
-GpStatus WINAPI GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height) {
+GpStatus WINAPI GdipDrawRectangle(GpGraphics *graphics, GpPen *pen, REAL x, REAL y, REAL width, REAL height) {
     if (!(width >= 0) || !(height >= 0)) return Usable(graphics) != Ok ? Usable(graphics) : Ok;
     return StrokeShape(graphics, pen, RectPath(x, y, width, height));
 }
 
-GpStatus WINAPI GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height) {
+GpStatus WINAPI GdipDrawRectangleI(GpGraphics *graphics, GpPen *pen, INT x, INT y, INT width, INT height) {
     return GdipDrawRectangle(graphics, pen, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
-GpStatus WINAPI GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
+GpStatus WINAPI GdipFillEllipse(GpGraphics *graphics, GpBrush *brush, REAL x, REAL y, REAL width, REAL height) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     return FillShape(graphics, brush, EllipsePath(x, y, width, height));
 }
 
-GpStatus WINAPI GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height) {
+GpStatus WINAPI GdipDrawEllipse(GpGraphics *graphics, GpPen *pen, REAL x, REAL y, REAL width, REAL height) {
     return StrokeShape(graphics, pen, EllipsePath(x, y, width, height));
 }
 
-GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+GpStatus WINAPI GdipDrawLine(GpGraphics *graphics, GpPen *pen, REAL x1, REAL y1, REAL x2, REAL y2) {
     PathData p;
     AddLine(&p, x1, y1, x2, y2);
     return StrokeShape(graphics, pen, p);
 }
 
-GpStatus WINAPI GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2) {
+GpStatus WINAPI GdipDrawLineI(GpGraphics *graphics, GpPen *pen, INT x1, INT y1, INT x2, INT y2) {
     return GdipDrawLine(graphics, pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
 }
 
-GpStatus WINAPI GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
+GpStatus WINAPI GdipFillPath(GpGraphics *graphics, GpBrush *brush, GpPath *path) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!IsLive(path, Kind::Path)) return InvalidParameter;
     return FillShape(graphics, brush, path->d);
 }
 
-GpStatus WINAPI GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
+GpStatus WINAPI GdipDrawPath(GpGraphics *graphics, GpPen *pen, GpPath *path) {
     if (!IsLive(path, Kind::Path)) return InvalidParameter;
     return StrokeShape(graphics, pen, path->d);
 }
 
 // ----- text ---------------------------------------------------------------------------------------------
 
-static GpStatus Layout(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
-                       const GpRectF* layoutRect, const GpStringFormat* format, bool outline, TextLayout* out) {
+static GpStatus Layout(GpGraphics *graphics, const WCHAR *string, INT length, const GpFont *font,
+                       const GpRectF *layoutRect, const GpStringFormat *format, bool outline, TextLayout *out) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
     if (!IsLive(font, Kind::Font) || !layoutRect || (format && !IsLive(format, Kind::StringFormat)))
         return InvalidParameter;
     std::u16string text;
     if (!TextArgument(string, length, &text)) return InvalidParameter;
-    Face* face = FamilyFace(font->family.lookup, font->style);
+    Face *face = FamilyFace(font->family.lookup, font->style);
     if (!face) return FontStyleNotFound;
     LayoutText(face, font->style, EmInWorld(graphics, font), text, *layoutRect, PropsOf(format), outline, out);
     return Ok;
 }
 
-GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
-                               const GpRectF* layoutRect, const GpStringFormat* format, const GpBrush* brush) {
+GpStatus WINAPI GdipDrawString(GpGraphics *graphics, const WCHAR *string, INT length, const GpFont *font,
+                               const GpRectF *layoutRect, const GpStringFormat *format, const GpBrush *brush) {
     if (!LiveBrush(brush)) return InvalidParameter;
     TextLayout layout;
     if (GpStatus s = Layout(graphics, string, length, font, layoutRect, format, true, &layout); s != Ok) return s;
@@ -737,12 +744,12 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT le
     if (layout.outline.points.empty() || !Invertible(toCairo)) return Ok;
     double l, t, r, b;
     DeviceBounds(layout.outline, WorldToDevice(graphics), 2, &l, &t, &r, &b);
-    return Paint(graphics, l, t, r, b, [&](cairo_t* cr) {
+    return Paint(graphics, l, t, r, b, [&](cairo_t *cr) {
         cairo_save(cr);
         cairo_matrix_t m = ToCairo(toCairo);
         cairo_transform(cr, &m);
         if (layout.clip) {
-            const RectF& c = layout.clipRect;
+            const RectF &c = layout.clipRect;
             cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
             cairo_rectangle(cr, c.X, c.Y, c.Width, c.Height);
             cairo_clip(cr);
@@ -756,9 +763,9 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT le
     });
 }
 
-GpStatus WINAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
-                                  const GpRectF* layoutRect, const GpStringFormat* format, GpRectF* boundingBox,
-                                  INT* codepointsFitted, INT* linesFilled) {
+GpStatus WINAPI GdipMeasureString(GpGraphics *graphics, const WCHAR *string, INT length, const GpFont *font,
+                                  const GpRectF *layoutRect, const GpStringFormat *format, GpRectF *boundingBox,
+                                  INT *codepointsFitted, INT *linesFilled) {
     if (!boundingBox) return InvalidParameter;
     TextLayout layout;
     if (GpStatus s = Layout(graphics, string, length, font, layoutRect, format, false, &layout); s != Ok) return s;
@@ -770,12 +777,12 @@ GpStatus WINAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT
 
 // ----- images -------------------------------------------------------------------------------------------
 
-GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty, REAL dstwidth,
+GpStatus WINAPI GdipDrawImageRectRect(GpGraphics *graphics, GpImage *image, REAL dstx, REAL dsty, REAL dstwidth,
                                       REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
-                                      GpUnit srcUnit, const GpImageAttributes* imageAttributes, DrawImageAbort,
-                                      void*) {
+                                      GpUnit srcUnit, const GpImageAttributes *imageAttributes, DrawImageAbort,
+                                      void *) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
-    BitmapObj* bitmap = FindBitmap(image);
+    BitmapObj *bitmap = FindBitmap(image);
     if (!bitmap) return InvalidParameter;
     if (srcUnit != UnitPixel || imageAttributes) return NotImplemented;
     if (srcwidth == 0 || srcheight == 0 || dstwidth == 0 || dstheight == 0) return Ok;
@@ -791,13 +798,13 @@ GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL
     PathData area = RectPath(dstx, dsty, dstwidth, dstheight);
     double l, t, r, b;
     DeviceBounds(area, toDevice, 1, &l, &t, &r, &b);
-    cairo_surface_t* source = BitmapSurface(bitmap);
+    cairo_surface_t *source = BitmapSurface(bitmap);
     cairo_surface_flush(source);
-    cairo_surface_t* copy = nullptr;
+    cairo_surface_t *copy = nullptr;
     if (graphics->target == GpGraphics::Target::Image && FindBitmap(graphics->image) == bitmap) {
         // Drawing an image onto itself: from a copy of its pixels.
         copy = cairo_surface_create_similar_image(source, cairo_image_surface_get_format(source), iw, ih);
-        cairo_t* c = cairo_create(copy);
+        cairo_t *c = cairo_create(copy);
         cairo_set_source_surface(c, source, 0, 0);
         cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
         cairo_paint(c);
@@ -807,8 +814,8 @@ GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL
     // Interpolation reads only the source rectangle's own pixels (its edges are repeated).
     int px0 = int(std::floor(sx0)), py0 = int(std::floor(sy0));
     int px1 = int(std::ceil(sx1)), py1 = int(std::ceil(sy1));
-    cairo_surface_t* part = cairo_surface_create_for_rectangle(source, px0, py0, px1 - px0, py1 - py0);
-    GpStatus status = Paint(graphics, l, t, r, b, [&](cairo_t* cr) {
+    cairo_surface_t *part = cairo_surface_create_for_rectangle(source, px0, py0, px1 - px0, py1 - py0);
+    GpStatus status = Paint(graphics, l, t, r, b, [&](cairo_t *cr) {
         cairo_save(cr);
         cairo_matrix_t m = ToCairo(toDevice);
         cairo_transform(cr, &m);
@@ -833,35 +840,35 @@ GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL
     return status;
 }
 
-GpStatus WINAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx, INT dsty, INT dstwidth,
-                                       INT dstheight, INT srcx, INT srcy, INT srcwidth, INT srcheight,
-                                       GpUnit srcUnit, const GpImageAttributes* imageAttributes,
-                                       DrawImageAbort callback, void* callbackData) {
-    return GdipDrawImageRectRect(graphics, image, REAL(dstx), REAL(dsty), REAL(dstwidth), REAL(dstheight),
-                                 REAL(srcx), REAL(srcy), REAL(srcwidth), REAL(srcheight), srcUnit, imageAttributes,
-                                 callback, callbackData);
+GpStatus WINAPI GdipDrawImageRectRectI(GpGraphics *graphics, GpImage *image, INT dstx, INT dsty, INT dstwidth,
+                                       INT dstheight, INT srcx, INT srcy, INT srcwidth, INT srcheight, GpUnit srcUnit,
+                                       const GpImageAttributes *imageAttributes, DrawImageAbort callback,
+                                       void *callbackData) {
+    return GdipDrawImageRectRect(graphics, image, REAL(dstx), REAL(dsty), REAL(dstwidth), REAL(dstheight), REAL(srcx),
+                                 REAL(srcy), REAL(srcwidth), REAL(srcheight), srcUnit, imageAttributes, callback,
+                                 callbackData);
 }
 
-GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height) {
-    BitmapObj* bitmap = FindBitmap(image);
+GpStatus WINAPI GdipDrawImageRect(GpGraphics *graphics, GpImage *image, REAL x, REAL y, REAL width, REAL height) {
+    BitmapObj *bitmap = FindBitmap(image);
     if (!bitmap) return InvalidParameter;
     return GdipDrawImageRectRect(graphics, image, x, y, width, height, 0, 0, REAL(BitmapWidth(bitmap)),
                                  REAL(BitmapHeight(bitmap)), UnitPixel, nullptr, nullptr, nullptr);
 }
 
-GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height) {
+GpStatus WINAPI GdipDrawImageRectI(GpGraphics *graphics, GpImage *image, INT x, INT y, INT width, INT height) {
     return GdipDrawImageRect(graphics, image, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
 // ----- pens and brushes ---------------------------------------------------------------------------------
 
-GpStatus WINAPI GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen) {
+GpStatus WINAPI GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen **pen) {
     if (!pen) return InvalidParameter;
     *pen = nullptr;
     if (!Started()) return GdiplusNotInitialized;
     if (!(width >= 0) || !std::isfinite(width) || unit == UnitDisplay || unit < UnitWorld || unit > UnitMillimeter)
         return InvalidParameter;
-    auto* p = new (std::nothrow) GpPen;
+    auto *p = new (std::nothrow) GpPen;
     if (!p) return OutOfMemory;
     p->color = color;
     p->width = width;
@@ -871,57 +878,57 @@ GpStatus WINAPI GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen)
     return Ok;
 }
 
-GpStatus WINAPI GdipDeletePen(GpPen* pen) {
+GpStatus WINAPI GdipDeletePen(GpPen *pen) {
     if (!IsLive(pen, Kind::Pen)) return InvalidParameter;
     Unregister(pen);
     delete pen;
     return Ok;
 }
 
-GpStatus WINAPI GdipSetPenWidth(GpPen* pen, REAL width) {
+GpStatus WINAPI GdipSetPenWidth(GpPen *pen, REAL width) {
     if (!IsLive(pen, Kind::Pen) || !(width >= 0) || !std::isfinite(width)) return InvalidParameter;
     pen->width = width;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetPenWidth(GpPen* pen, REAL* width) {
+GpStatus WINAPI GdipGetPenWidth(GpPen *pen, REAL *width) {
     if (!IsLive(pen, Kind::Pen) || !width) return InvalidParameter;
     *width = pen->width;
     return Ok;
 }
 
-GpStatus WINAPI GdipCreateSolidFill(ARGB color, GpSolidFill** brush) {
+GpStatus WINAPI GdipCreateSolidFill(ARGB color, GpSolidFill **brush) {
     if (!brush) return InvalidParameter;
     *brush = nullptr;
     if (!Started()) return GdiplusNotInitialized;
-    auto* b = new (std::nothrow) SolidFillObj;
+    auto *b = new (std::nothrow) SolidFillObj;
     if (!b) return OutOfMemory;
     b->color = color;
-    Register(static_cast<GpBrush*>(b), Kind::SolidFill);
+    Register(static_cast<GpBrush *>(b), Kind::SolidFill);
     *brush = b;
     return Ok;
 }
 
-GpStatus WINAPI GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, ARGB color1, ARGB color2,
-                                    GpWrapMode wrapMode, GpLineGradient** brush) {
+GpStatus WINAPI GdipCreateLineBrush(const GpPointF *point1, const GpPointF *point2, ARGB color1, ARGB color2,
+                                    GpWrapMode wrapMode, GpLineGradient **brush) {
     if (!brush) return InvalidParameter;
     *brush = nullptr;
     if (!Started()) return GdiplusNotInitialized;
     if (!point1 || !point2 || (point1->X == point2->X && point1->Y == point2->Y) || wrapMode < WrapModeTile ||
         wrapMode >= WrapModeClamp)
         return InvalidParameter;
-    auto* b = new (std::nothrow) LineGradientObj;
+    auto *b = new (std::nothrow) LineGradientObj;
     if (!b) return OutOfMemory;
     b->x1 = point1->X, b->y1 = point1->Y, b->x2 = point2->X, b->y2 = point2->Y;
     b->color1 = color1, b->color2 = color2;
     b->wrap = wrapMode;
-    Register(static_cast<GpBrush*>(b), Kind::LineGradient);
+    Register(static_cast<GpBrush *>(b), Kind::LineGradient);
     *brush = b;
     return Ok;
 }
 
-GpStatus WINAPI GdipCreateLineBrushI(const GpPoint* point1, const GpPoint* point2, ARGB color1, ARGB color2,
-                                     GpWrapMode wrapMode, GpLineGradient** brush) {
+GpStatus WINAPI GdipCreateLineBrushI(const GpPoint *point1, const GpPoint *point2, ARGB color1, ARGB color2,
+                                     GpWrapMode wrapMode, GpLineGradient **brush) {
     if (!point1 || !point2) {
         if (brush) *brush = nullptr;
         return InvalidParameter;
@@ -930,27 +937,27 @@ GpStatus WINAPI GdipCreateLineBrushI(const GpPoint* point1, const GpPoint* point
     return GdipCreateLineBrush(&a, &b, color1, color2, wrapMode, brush);
 }
 
-GpStatus WINAPI GdipSetLineBlend(GpLineGradient* brush, const REAL* blend, const REAL* positions, INT count) {
-    if (!IsLive(static_cast<GpBrush*>(brush), Kind::LineGradient) || !blend || !positions || count < 2)
+GpStatus WINAPI GdipSetLineBlend(GpLineGradient *brush, const REAL *blend, const REAL *positions, INT count) {
+    if (!IsLive(static_cast<GpBrush *>(brush), Kind::LineGradient) || !blend || !positions || count < 2)
         return InvalidParameter;
     if (positions[0] != 0 || positions[count - 1] != 1) return InvalidParameter;
     for (INT i = 1; i < count; i++)
         if (!(positions[i] >= positions[i - 1])) return InvalidParameter;
-    auto* b = static_cast<LineGradientObj*>(brush);
+    auto *b = static_cast<LineGradientObj *>(brush);
     b->factors.assign(blend, blend + count);
     b->positions.assign(positions, positions + count);
     return Ok;
 }
 
-GpStatus WINAPI GdipDeleteBrush(GpBrush* brush) {
+GpStatus WINAPI GdipDeleteBrush(GpBrush *brush) {
     if (IsLive(brush, Kind::SolidFill)) {
         Unregister(brush);
-        delete static_cast<SolidFillObj*>(static_cast<GpSolidFill*>(brush));
+        delete static_cast<SolidFillObj *>(static_cast<GpSolidFill *>(brush));
         return Ok;
     }
     if (IsLive(brush, Kind::LineGradient)) {
         Unregister(brush);
-        delete static_cast<LineGradientObj*>(static_cast<GpLineGradient*>(brush));
+        delete static_cast<LineGradientObj *>(static_cast<GpLineGradient *>(brush));
         return Ok;
     }
     return InvalidParameter;

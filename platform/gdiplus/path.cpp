@@ -12,7 +12,7 @@ namespace gdiplus_impl {
 
 static constexpr double kPi = 3.14159265358979323846;
 
-Affine Multiply(const Affine& a, const Affine& b) {
+Affine Multiply(const Affine &a, const Affine &b) {
     Affine r;
     r.m11 = a.m11 * b.m11 + a.m12 * b.m21;
     r.m12 = a.m11 * b.m12 + a.m12 * b.m22;
@@ -23,29 +23,29 @@ Affine Multiply(const Affine& a, const Affine& b) {
     return r;
 }
 
-cairo_matrix_t ToCairo(const Affine& m) {
+cairo_matrix_t ToCairo(const Affine &m) {
     cairo_matrix_t c;
     cairo_matrix_init(&c, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
     return c;
 }
 
-void AddPathPoint(PathData* path, double x, double y, BYTE type) {
+void AddPathPoint(PathData *path, double x, double y, BYTE type) {
     path->points.push_back(PointF{REAL(x), REAL(y)});
     path->types.push_back(type);
 }
 
 // Starts the figure at (x, y), or joins the open figure to it with a line.
-static void MoveOrJoin(PathData* path, double x, double y) {
+static void MoveOrJoin(PathData *path, double x, double y) {
     if (path->startNew || path->points.empty()) {
         AddPathPoint(path, x, y, PathPointTypeStart);
         path->startNew = false;
         return;
     }
-    const PointF& last = path->points.back();
+    const PointF &last = path->points.back();
     if (last.X != REAL(x) || last.Y != REAL(y)) AddPathPoint(path, x, y, PathPointTypeLine);
 }
 
-void AddLine(PathData* path, double x1, double y1, double x2, double y2) {
+void AddLine(PathData *path, double x1, double y1, double x2, double y2) {
     MoveOrJoin(path, x1, y1);
     AddPathPoint(path, x2, y2, PathPointTypeLine);
 }
@@ -64,15 +64,18 @@ static double EllipseParameter(double angle, double rx, double ry) {
     return t + turns * 2 * kPi;
 }
 
-void AddArc(PathData* path, double x, double y, double width, double height, double start, double sweep) {
+void AddArc(PathData *path, double x, double y, double width, double height, double start, double sweep) {
     double rx = width / 2, ry = height / 2, cx = x + rx, cy = y + ry;
     if (sweep > 360) sweep = 360;
     if (sweep < -360) sweep = -360;
     double a0 = start * kPi / 180, a1 = (start + sweep) * kPi / 180;
     double t0 = EllipseParameter(a0, rx, ry), t1 = EllipseParameter(a1, rx, ry);
-    if (std::fabs(sweep) >= 360) t1 = t0 + (sweep > 0 ? 2 * kPi : -2 * kPi);
-    else if (sweep > 0 && t1 < t0) t1 += 2 * kPi;
-    else if (sweep < 0 && t1 > t0) t1 -= 2 * kPi;
+    if (std::fabs(sweep) >= 360)
+        t1 = t0 + (sweep > 0 ? 2 * kPi : -2 * kPi);
+    else if (sweep > 0 && t1 < t0)
+        t1 += 2 * kPi;
+    else if (sweep < 0 && t1 > t0)
+        t1 -= 2 * kPi;
     MoveOrJoin(path, cx + rx * std::cos(t0), cy + ry * std::sin(t0));
     if (sweep == 0) return;
     int segments = std::max(1, int(std::ceil(std::fabs(t1 - t0) / (kPi / 2) - 1e-9)));
@@ -88,12 +91,12 @@ void AddArc(PathData* path, double x, double y, double width, double height, dou
     }
 }
 
-void CloseFigure(PathData* path) {
+void CloseFigure(PathData *path) {
     if (!path->points.empty()) path->types.back() |= PathPointTypeCloseSubpath;
     path->startNew = true;
 }
 
-void AddRectangle(PathData* path, double x, double y, double width, double height) {
+void AddRectangle(PathData *path, double x, double y, double width, double height) {
     AddPathPoint(path, x, y, PathPointTypeStart);
     AddPathPoint(path, x + width, y, PathPointTypeLine);
     AddPathPoint(path, x + width, y + height, PathPointTypeLine);
@@ -101,14 +104,14 @@ void AddRectangle(PathData* path, double x, double y, double width, double heigh
     path->startNew = true;
 }
 
-void AddEllipse(PathData* path, double x, double y, double width, double height) {
+void AddEllipse(PathData *path, double x, double y, double width, double height) {
     path->startNew = true;
     AddArc(path, x, y, width, height, 0, 360);
     CloseFigure(path);
 }
 
-void TransformPath(PathData* path, const Affine& m) {
-    for (PointF& p : path->points) {
+void TransformPath(PathData *path, const Affine &m) {
+    for (PointF &p : path->points) {
         double x, y;
         m.Apply(p.X, p.Y, &x, &y);
         p.X = REAL(x);
@@ -117,7 +120,7 @@ void TransformPath(PathData* path, const Affine& m) {
 }
 
 // Extrema of one coordinate of a cubic Bezier segment.
-static void CubicExtrema(double p0, double p1, double p2, double p3, double* lo, double* hi) {
+static void CubicExtrema(double p0, double p1, double p2, double p3, double *lo, double *hi) {
     *lo = std::min(*lo, std::min(p0, p3));
     *hi = std::max(*hi, std::max(p0, p3));
     // Derivative: a t^2 + b t + c.
@@ -144,8 +147,8 @@ static void CubicExtrema(double p0, double p1, double p2, double p3, double* lo,
     }
 }
 
-bool PathBounds(const PathData& path, double* left, double* top, double* right, double* bottom) {
-    const auto& pts = path.points;
+bool PathBounds(const PathData &path, double *left, double *top, double *right, double *bottom) {
+    const auto &pts = path.points;
     if (pts.empty()) return false;
     double l = pts[0].X, r = pts[0].X, t = pts[0].Y, b = pts[0].Y;
     for (size_t i = 0; i < pts.size(); i++) {
@@ -166,12 +169,14 @@ bool PathBounds(const PathData& path, double* left, double* top, double* right, 
     return true;
 }
 
-void AppendCairoPath(cairo_t* cr, const PathData& path) {
-    const auto& pts = path.points;
+void AppendCairoPath(cairo_t *cr, const PathData &path) {
+    const auto &pts = path.points;
     for (size_t i = 0; i < pts.size(); i++) {
         BYTE type = path.types[i];
         switch (type & PathPointTypePathTypeMask) {
-        case PathPointTypeStart: cairo_move_to(cr, pts[i].X, pts[i].Y); break;
+        case PathPointTypeStart:
+            cairo_move_to(cr, pts[i].X, pts[i].Y);
+            break;
         case PathPointTypeBezier:
             if (i + 2 < pts.size()) {
                 cairo_curve_to(cr, pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
@@ -181,7 +186,9 @@ void AppendCairoPath(cairo_t* cr, const PathData& path) {
                 cairo_line_to(cr, pts[i].X, pts[i].Y);
             }
             break;
-        default: cairo_line_to(cr, pts[i].X, pts[i].Y); break;
+        default:
+            cairo_line_to(cr, pts[i].X, pts[i].Y);
+            break;
         }
         if (type & PathPointTypeCloseSubpath) cairo_close_path(cr);
     }
@@ -191,16 +198,18 @@ void AppendCairoPath(cairo_t* cr, const PathData& path) {
 
 using namespace gdiplus_impl;
 
-static GpPath* LivePath(GpPath* path) { return IsLive(path, Kind::Path) ? path : nullptr; }
+static GpPath *LivePath(GpPath *path) {
+    return IsLive(path, Kind::Path) ? path : nullptr;
+}
 
 // ----- paths ------------------------------------------------------------------------------------
 
-GpStatus WINAPI GdipCreatePath(GpFillMode fillMode, GpPath** path) {
+GpStatus WINAPI GdipCreatePath(GpFillMode fillMode, GpPath **path) {
     if (!path) return InvalidParameter;
     *path = nullptr;
     if (!Started()) return GdiplusNotInitialized;
     if (fillMode != FillModeAlternate && fillMode != FillModeWinding) return InvalidParameter;
-    auto* p = new (std::nothrow) GpPath;
+    auto *p = new (std::nothrow) GpPath;
     if (!p) return OutOfMemory;
     p->d.fillMode = fillMode;
     Register(p, Kind::Path);
@@ -208,36 +217,36 @@ GpStatus WINAPI GdipCreatePath(GpFillMode fillMode, GpPath** path) {
     return Ok;
 }
 
-GpStatus WINAPI GdipDeletePath(GpPath* path) {
+GpStatus WINAPI GdipDeletePath(GpPath *path) {
     if (!LivePath(path)) return InvalidParameter;
     Unregister(path);
     delete path;
     return Ok;
 }
 
-GpStatus WINAPI GdipSetPathFillMode(GpPath* path, GpFillMode fillMode) {
+GpStatus WINAPI GdipSetPathFillMode(GpPath *path, GpFillMode fillMode) {
     if (!LivePath(path) || (fillMode != FillModeAlternate && fillMode != FillModeWinding)) return InvalidParameter;
     path->d.fillMode = fillMode;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetPathFillMode(GpPath* path, GpFillMode* fillMode) {
+GpStatus WINAPI GdipGetPathFillMode(GpPath *path, GpFillMode *fillMode) {
     if (!LivePath(path) || !fillMode) return InvalidParameter;
     *fillMode = path->d.fillMode;
     return Ok;
 }
 
-GpStatus WINAPI GdipAddPathLine(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2) {
+GpStatus WINAPI GdipAddPathLine(GpPath *path, REAL x1, REAL y1, REAL x2, REAL y2) {
     if (!LivePath(path)) return InvalidParameter;
     AddLine(&path->d, x1, y1, x2, y2);
     return Ok;
 }
 
-GpStatus WINAPI GdipAddPathLineI(GpPath* path, INT x1, INT y1, INT x2, INT y2) {
+GpStatus WINAPI GdipAddPathLineI(GpPath *path, INT x1, INT y1, INT x2, INT y2) {
     return GdipAddPathLine(path, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
 }
 
-GpStatus WINAPI GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+GpStatus WINAPI GdipAddPathArc(GpPath *path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
                                REAL sweepAngle) {
     if (!LivePath(path) || !(width > 0) || !(height > 0) || !std::isfinite(startAngle) || !std::isfinite(sweepAngle))
         return InvalidParameter;
@@ -245,80 +254,79 @@ GpStatus WINAPI GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL he
     return Ok;
 }
 
-GpStatus WINAPI GdipAddPathArcI(GpPath* path, INT x, INT y, INT width, INT height, REAL startAngle,
-                                REAL sweepAngle) {
+GpStatus WINAPI GdipAddPathArcI(GpPath *path, INT x, INT y, INT width, INT height, REAL startAngle, REAL sweepAngle) {
     return GdipAddPathArc(path, REAL(x), REAL(y), REAL(width), REAL(height), startAngle, sweepAngle);
 }
 
-GpStatus WINAPI GdipAddPathRectangle(GpPath* path, REAL x, REAL y, REAL width, REAL height) {
+GpStatus WINAPI GdipAddPathRectangle(GpPath *path, REAL x, REAL y, REAL width, REAL height) {
     if (!LivePath(path)) return InvalidParameter;
     if (!(width > 0) || !(height > 0)) return Ok; // an empty rectangle adds nothing
     AddRectangle(&path->d, x, y, width, height);
     return Ok;
 }
 
-GpStatus WINAPI GdipAddPathRectangleI(GpPath* path, INT x, INT y, INT width, INT height) {
+GpStatus WINAPI GdipAddPathRectangleI(GpPath *path, INT x, INT y, INT width, INT height) {
     return GdipAddPathRectangle(path, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
-GpStatus WINAPI GdipStartPathFigure(GpPath* path) {
+GpStatus WINAPI GdipStartPathFigure(GpPath *path) {
     if (!LivePath(path)) return InvalidParameter;
     path->d.startNew = true;
     return Ok;
 }
 
-GpStatus WINAPI GdipClosePathFigure(GpPath* path) {
+GpStatus WINAPI GdipClosePathFigure(GpPath *path) {
     if (!LivePath(path)) return InvalidParameter;
     CloseFigure(&path->d);
     return Ok;
 }
 
-GpStatus WINAPI GdipAddPathString(GpPath* path, const WCHAR* string, INT length, const GpFontFamily* family,
-                                  INT style, REAL emSize, const GpRectF* layoutRect, const GpStringFormat* format) {
+GpStatus WINAPI GdipAddPathString(GpPath *path, const WCHAR *string, INT length, const GpFontFamily *family, INT style,
+                                  REAL emSize, const GpRectF *layoutRect, const GpStringFormat *format) {
     if (!LivePath(path) || !IsLive(family, Kind::FontFamily) || !layoutRect || !(emSize > 0) ||
         (format && !IsLive(format, Kind::StringFormat)))
         return InvalidParameter;
     std::u16string text;
     if (!TextArgument(string, length, &text)) return InvalidParameter;
-    Face* face = FamilyFace(family->lookup, style);
+    Face *face = FamilyFace(family->lookup, style);
     if (!face) return FontStyleNotFound;
     TextLayout layout;
     LayoutText(face, style, emSize, text, *layoutRect, PropsOf(format), true, &layout);
-    PathData& d = path->d;
+    PathData &d = path->d;
     d.points.insert(d.points.end(), layout.outline.points.begin(), layout.outline.points.end());
     d.types.insert(d.types.end(), layout.outline.types.begin(), layout.outline.types.end());
     if (!layout.outline.points.empty()) d.startNew = true;
     return Ok;
 }
 
-GpStatus WINAPI GdipAddPathStringI(GpPath* path, const WCHAR* string, INT length, const GpFontFamily* family,
-                                   INT style, REAL emSize, const GpRect* layoutRect, const GpStringFormat* format) {
+GpStatus WINAPI GdipAddPathStringI(GpPath *path, const WCHAR *string, INT length, const GpFontFamily *family, INT style,
+                                   REAL emSize, const GpRect *layoutRect, const GpStringFormat *format) {
     if (!layoutRect) return InvalidParameter;
     GpRectF r{REAL(layoutRect->X), REAL(layoutRect->Y), REAL(layoutRect->Width), REAL(layoutRect->Height)};
     return GdipAddPathString(path, string, length, family, style, emSize, &r, format);
 }
 
-GpStatus WINAPI GdipGetPointCount(GpPath* path, INT* count) {
+GpStatus WINAPI GdipGetPointCount(GpPath *path, INT *count) {
     if (!LivePath(path) || !count) return InvalidParameter;
     *count = INT(path->d.points.size());
     return Ok;
 }
 
-GpStatus WINAPI GdipGetPathPoints(GpPath* path, GpPointF* points, INT count) {
+GpStatus WINAPI GdipGetPathPoints(GpPath *path, GpPointF *points, INT count) {
     if (!LivePath(path) || !points || count <= 0) return InvalidParameter;
     if (size_t(count) < path->d.points.size()) return InsufficientBuffer;
     std::copy(path->d.points.begin(), path->d.points.end(), points);
     return Ok;
 }
 
-GpStatus WINAPI GdipGetPathTypes(GpPath* path, BYTE* types, INT count) {
+GpStatus WINAPI GdipGetPathTypes(GpPath *path, BYTE *types, INT count) {
     if (!LivePath(path) || !types || count <= 0) return InvalidParameter;
     if (size_t(count) < path->d.types.size()) return InsufficientBuffer;
     std::copy(path->d.types.begin(), path->d.types.end(), types);
     return Ok;
 }
 
-GpStatus WINAPI GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix, const GpPen* pen) {
+GpStatus WINAPI GdipGetPathWorldBounds(GpPath *path, GpRectF *bounds, const GpMatrix *matrix, const GpPen *pen) {
     if (!LivePath(path) || !bounds || (matrix && !IsLive(matrix, Kind::Matrix)) || (pen && !IsLive(pen, Kind::Pen)))
         return InvalidParameter;
     PathData d = path->d;
@@ -336,7 +344,7 @@ GpStatus WINAPI GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMa
     return Ok;
 }
 
-GpStatus WINAPI GdipTransformPath(GpPath* path, GpMatrix* matrix) {
+GpStatus WINAPI GdipTransformPath(GpPath *path, GpMatrix *matrix) {
     if (!LivePath(path) || (matrix && !IsLive(matrix, Kind::Matrix))) return InvalidParameter;
     if (matrix) TransformPath(&path->d, matrix->m);
     return Ok;
@@ -344,11 +352,11 @@ GpStatus WINAPI GdipTransformPath(GpPath* path, GpMatrix* matrix) {
 
 // ----- matrices -----------------------------------------------------------------------------------
 
-GpStatus WINAPI GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy, GpMatrix** matrix) {
+GpStatus WINAPI GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy, GpMatrix **matrix) {
     if (!matrix) return InvalidParameter;
     *matrix = nullptr;
     if (!Started()) return GdiplusNotInitialized;
-    auto* m = new (std::nothrow) GpMatrix;
+    auto *m = new (std::nothrow) GpMatrix;
     if (!m) return OutOfMemory;
     m->m = Affine{m11, m12, m21, m22, dx, dy};
     Register(m, Kind::Matrix);
@@ -356,24 +364,26 @@ GpStatus WINAPI GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL d
     return Ok;
 }
 
-GpStatus WINAPI GdipCreateMatrix(GpMatrix** matrix) { return GdipCreateMatrix2(1, 0, 0, 1, 0, 0, matrix); }
+GpStatus WINAPI GdipCreateMatrix(GpMatrix **matrix) {
+    return GdipCreateMatrix2(1, 0, 0, 1, 0, 0, matrix);
+}
 
-GpStatus WINAPI GdipDeleteMatrix(GpMatrix* matrix) {
+GpStatus WINAPI GdipDeleteMatrix(GpMatrix *matrix) {
     if (!IsLive(matrix, Kind::Matrix)) return InvalidParameter;
     Unregister(matrix);
     delete matrix;
     return Ok;
 }
 
-GpStatus WINAPI GdipSetMatrixElements(GpMatrix* matrix, REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) {
+GpStatus WINAPI GdipSetMatrixElements(GpMatrix *matrix, REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) {
     if (!IsLive(matrix, Kind::Matrix)) return InvalidParameter;
     matrix->m = Affine{m11, m12, m21, m22, dx, dy};
     return Ok;
 }
 
-GpStatus WINAPI GdipGetMatrixElements(const GpMatrix* matrix, REAL* elements) {
+GpStatus WINAPI GdipGetMatrixElements(const GpMatrix *matrix, REAL *elements) {
     if (!IsLive(matrix, Kind::Matrix) || !elements) return InvalidParameter;
-    const Affine& m = matrix->m;
+    const Affine &m = matrix->m;
     elements[0] = REAL(m.m11), elements[1] = REAL(m.m12), elements[2] = REAL(m.m21);
     elements[3] = REAL(m.m22), elements[4] = REAL(m.dx), elements[5] = REAL(m.dy);
     return Ok;

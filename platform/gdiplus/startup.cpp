@@ -7,23 +7,29 @@
 namespace gdiplus_impl {
 
 // Made on first use: the generic string formats register themselves during start-up.
-static std::unordered_map<const void*, Kind>& Live() {
-    static std::unordered_map<const void*, Kind> live;
+static std::unordered_map<const void *, Kind> &Live() {
+    static std::unordered_map<const void *, Kind> live;
     return live;
 }
 static std::set<ULONG_PTR> gTokens;
 static ULONG_PTR gNextToken = 1;
 
-void Register(const void* object, Kind kind) { Live()[object] = kind; }
-void Unregister(const void* object) { Live().erase(object); }
+void Register(const void *object, Kind kind) {
+    Live()[object] = kind;
+}
+void Unregister(const void *object) {
+    Live().erase(object);
+}
 
-bool IsLive(const void* object, Kind kind) {
+bool IsLive(const void *object, Kind kind) {
     if (!object) return false;
     auto it = Live().find(object);
     return it != Live().end() && it->second == kind;
 }
 
-bool Started() { return !gTokens.empty(); }
+bool Started() {
+    return !gTokens.empty();
+}
 
 void ResetFormats(); // text.cpp: the generic string formats
 
@@ -33,13 +39,13 @@ using namespace gdiplus_impl;
 
 namespace Gdiplus {
 
-static Status WINAPI HookNothing(ULONG_PTR* token) {
+static Status WINAPI HookNothing(ULONG_PTR *token) {
     if (token) *token = 0;
     return Ok;
 }
 static void WINAPI UnhookNothing(ULONG_PTR) {}
 
-Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output) {
+Status WINAPI GdiplusStartup(ULONG_PTR *token, const GdiplusStartupInput *input, GdiplusStartupOutput *output) {
     if (!token || !input) return InvalidParameter;
     if (input->GdiplusVersion < 1 || input->GdiplusVersion > 3) return UnsupportedGdiplusVersion;
     if (input->SuppressBackgroundThread) {
@@ -54,29 +60,49 @@ Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
     return Ok;
 }
 
-void WINAPI GdiplusShutdown(ULONG_PTR token) { gTokens.erase(token); }
+void WINAPI GdiplusShutdown(ULONG_PTR token) {
+    gTokens.erase(token);
+}
 
 } // namespace Gdiplus
 
 void ResetGdiplusGlobals() {
     // Graphics objects first: they give back device contexts and refer to images.
-    std::vector<std::pair<const void*, Kind>> live(Live().begin(), Live().end());
-    for (const auto& [object, kind] : live)
-        if (kind == Kind::Graphics) GdipDeleteGraphics(const_cast<GpGraphics*>(static_cast<const GpGraphics*>(object)));
+    std::vector<std::pair<const void *, Kind>> live(Live().begin(), Live().end());
+    for (const auto &[object, kind] : live)
+        if (kind == Kind::Graphics)
+            GdipDeleteGraphics(const_cast<GpGraphics *>(static_cast<const GpGraphics *>(object)));
     live.assign(Live().begin(), Live().end());
-    for (const auto& [object, kind] : live) {
-        void* p = const_cast<void*>(object);
+    for (const auto &[object, kind] : live) {
+        void *p = const_cast<void *>(object);
         switch (kind) {
-        case Kind::Graphics: break;
-        case Kind::Pen: GdipDeletePen(static_cast<GpPen*>(p)); break;
+        case Kind::Graphics:
+            break;
+        case Kind::Pen:
+            GdipDeletePen(static_cast<GpPen *>(p));
+            break;
         case Kind::SolidFill:
-        case Kind::LineGradient: GdipDeleteBrush(static_cast<GpBrush*>(p)); break;
-        case Kind::Path: GdipDeletePath(static_cast<GpPath*>(p)); break;
-        case Kind::Matrix: GdipDeleteMatrix(static_cast<GpMatrix*>(p)); break;
-        case Kind::FontFamily: GdipDeleteFontFamily(static_cast<GpFontFamily*>(p)); break;
-        case Kind::Font: GdipDeleteFont(static_cast<GpFont*>(p)); break;
-        case Kind::StringFormat: GdipDeleteStringFormat(static_cast<GpStringFormat*>(p)); break;
-        case Kind::Bitmap: GdipDisposeImage(static_cast<GpImage*>(p)); break;
+        case Kind::LineGradient:
+            GdipDeleteBrush(static_cast<GpBrush *>(p));
+            break;
+        case Kind::Path:
+            GdipDeletePath(static_cast<GpPath *>(p));
+            break;
+        case Kind::Matrix:
+            GdipDeleteMatrix(static_cast<GpMatrix *>(p));
+            break;
+        case Kind::FontFamily:
+            GdipDeleteFontFamily(static_cast<GpFontFamily *>(p));
+            break;
+        case Kind::Font:
+            GdipDeleteFont(static_cast<GpFont *>(p));
+            break;
+        case Kind::StringFormat:
+            GdipDeleteStringFormat(static_cast<GpStringFormat *>(p));
+            break;
+        case Kind::Bitmap:
+            GdipDisposeImage(static_cast<GpImage *>(p));
+            break;
         }
     }
     Live().clear(); // the permanent string formats stay allocated; they are re-registered below

@@ -15,12 +15,11 @@ class GlobalStream final : public IStream {
   public:
     GlobalStream(HGLOBAL block, bool owns, size_t size) : block_(block), owns_(owns), size_(size) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
+    HRESULT QueryInterface(REFIID iid, void **object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
-        if (!(iid == IID_IUnknown) && !(iid == IID_ISequentialStream) && !(iid == IID_IStream))
-            return E_NOINTERFACE;
-        *object = static_cast<IStream*>(this);
+        if (!(iid == IID_IUnknown) && !(iid == IID_ISequentialStream) && !(iid == IID_IStream)) return E_NOINTERFACE;
+        *object = static_cast<IStream *>(this);
         AddRef();
         return S_OK;
     }
@@ -36,12 +35,12 @@ class GlobalStream final : public IStream {
         return left;
     }
 
-    HRESULT Read(void* buffer, ULONG size, ULONG* read) override {
+    HRESULT Read(void *buffer, ULONG size, ULONG *read) override {
         if (read) *read = 0;
         if (!buffer && size) return STG_E_INVALIDPOINTER;
         size_t n = pos_ < size_ ? std::min<size_t>(size, size_ - pos_) : 0;
         if (n) {
-            auto* data = static_cast<uint8_t*>(GlobalLock(block_));
+            auto *data = static_cast<uint8_t *>(GlobalLock(block_));
             if (!data) return E_UNEXPECTED;
             std::memcpy(buffer, data + pos_, n);
             GlobalUnlock(block_);
@@ -51,14 +50,14 @@ class GlobalStream final : public IStream {
         return S_OK;
     }
 
-    HRESULT Write(const void* buffer, ULONG size, ULONG* written) override {
+    HRESULT Write(const void *buffer, ULONG size, ULONG *written) override {
         if (written) *written = 0;
         if (!buffer && size) return STG_E_INVALIDPOINTER;
         if (size == 0) return S_OK;
         if (pos_ > SIZE_MAX - size) return STG_E_MEDIUMFULL;
         size_t end = pos_ + size;
         if (HRESULT hr = Reserve(end); FAILED(hr)) return hr;
-        auto* data = static_cast<uint8_t*>(GlobalLock(block_));
+        auto *data = static_cast<uint8_t *>(GlobalLock(block_));
         if (!data) return E_UNEXPECTED;
         if (pos_ > size_) std::memset(data + size_, 0, pos_ - size_); // the gap a seek past the end left
         std::memcpy(data + pos_, buffer, size);
@@ -69,13 +68,20 @@ class GlobalStream final : public IStream {
         return S_OK;
     }
 
-    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER *position) override {
         int64_t base;
         switch (origin) {
-        case STREAM_SEEK_SET: base = 0; break;
-        case STREAM_SEEK_CUR: base = int64_t(pos_); break;
-        case STREAM_SEEK_END: base = int64_t(size_); break;
-        default: return STG_E_INVALIDFUNCTION;
+        case STREAM_SEEK_SET:
+            base = 0;
+            break;
+        case STREAM_SEEK_CUR:
+            base = int64_t(pos_);
+            break;
+        case STREAM_SEEK_END:
+            base = int64_t(size_);
+            break;
+        default:
+            return STG_E_INVALIDFUNCTION;
         }
         int64_t to;
         if (__builtin_add_overflow(base, move.QuadPart, &to) || to < 0) return STG_E_INVALIDFUNCTION;
@@ -89,7 +95,7 @@ class GlobalStream final : public IStream {
         size_t n = size_t(size.QuadPart);
         if (HRESULT hr = Reserve(n); FAILED(hr)) return hr;
         if (n > size_) {
-            auto* data = static_cast<uint8_t*>(GlobalLock(block_));
+            auto *data = static_cast<uint8_t *>(GlobalLock(block_));
             if (!data) return E_UNEXPECTED;
             std::memset(data + size_, 0, n - size_);
             GlobalUnlock(block_);
@@ -110,8 +116,8 @@ class GlobalStream final : public IStream {
         size_t grown = std::max({needed, capacity < SIZE_MAX / 2 ? capacity * 2 : needed, size_t(256)});
         HGLOBAL bigger = GlobalAlloc(GMEM_MOVEABLE, grown);
         if (!bigger) return E_OUTOFMEMORY;
-        auto* to = static_cast<uint8_t*>(GlobalLock(bigger));
-        auto* from = static_cast<uint8_t*>(GlobalLock(block_));
+        auto *to = static_cast<uint8_t *>(GlobalLock(bigger));
+        auto *from = static_cast<uint8_t *>(GlobalLock(block_));
         if (!to || !from) {
             if (to) GlobalUnlock(bigger);
             if (from) GlobalUnlock(block_);
@@ -135,7 +141,7 @@ class GlobalStream final : public IStream {
 
 } // namespace
 
-HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, LPSTREAM* stream) {
+HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, LPSTREAM *stream) {
     if (!stream) return E_INVALIDARG;
     *stream = nullptr;
     bool owns = deleteOnRelease != FALSE, made = false;
@@ -149,7 +155,7 @@ HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, LPSTREAM* str
         GlobalUnlock(block);
         size = GlobalSize(block);
     }
-    auto* s = new (std::nothrow) GlobalStream(block, owns, size);
+    auto *s = new (std::nothrow) GlobalStream(block, owns, size);
     if (!s) {
         if (made) GlobalFree(block);
         return E_OUTOFMEMORY;

@@ -27,13 +27,15 @@ void ResetFormats() {
 // The generic formats exist from program start.
 static const bool kFormatsReady = (ResetFormats(), true);
 
-FormatProps PropsOf(const GpStringFormat* format) { return format ? format->props : FormatProps{}; }
+FormatProps PropsOf(const GpStringFormat *format) {
+    return format ? format->props : FormatProps{};
+}
 
-bool TextArgument(const WCHAR* string, INT length, std::u16string* out) {
+bool TextArgument(const WCHAR *string, INT length, std::u16string *out) {
     out->clear();
     if (!string || length < -1) return false;
     if (length == -1) {
-        for (const WCHAR* p = string; *p; p++) {
+        for (const WCHAR *p = string; *p; p++) {
             if (out->size() >= (1u << 20)) return false;
             out->push_back(*p);
         }
@@ -56,9 +58,11 @@ struct Line {
     double x = 0, baseline = 0;
 };
 
-bool IsSpace(char32_t c) { return c == U' ' || c == 0x3000 || c == 0xA0; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == 0x3000 || c == 0xA0;
+}
 
-std::vector<char32_t> CodePoints(const std::u16string& text) {
+std::vector<char32_t> CodePoints(const std::u16string &text) {
     std::vector<char32_t> out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); i++) {
@@ -76,8 +80,8 @@ std::vector<char32_t> CodePoints(const std::u16string& text) {
 
 // Greedy breaking of one paragraph [begin, end) into lines no wider than `avail`; spaces at a
 // break stay at the end of the line they follow, a word wider than a line is cut.
-void BreakParagraph(const std::vector<Char>& chars, size_t begin, size_t end, bool wrap, double avail,
-                    std::vector<Line>* lines) {
+void BreakParagraph(const std::vector<Char> &chars, size_t begin, size_t end, bool wrap, double avail,
+                    std::vector<Line> *lines) {
     if (begin == end || !wrap) {
         lines->push_back(Line{begin, end});
         return;
@@ -88,7 +92,7 @@ void BreakParagraph(const std::vector<Char>& chars, size_t begin, size_t end, bo
         double width = 0;
         bool cut = false;
         while (j < end) {
-            const Char& ch = chars[j];
+            const Char &ch = chars[j];
             if (IsSpace(ch.c)) {
                 width += ch.advance;
                 lastBreak = ++j;
@@ -109,13 +113,13 @@ void BreakParagraph(const std::vector<Char>& chars, size_t begin, size_t end, bo
 
 } // namespace
 
-void LayoutText(Face* face, int style, double em, const std::u16string& text, const RectF& rect,
-                const FormatProps& format, bool wantOutline, TextLayout* out) {
+void LayoutText(Face *face, int style, double em, const std::u16string &text, const RectF &rect,
+                const FormatProps &format, bool wantOutline, TextLayout *out) {
     *out = TextLayout{};
     out->outline.fillMode = FillModeWinding;
     out->box = RectF{rect.X, rect.Y, 0, 0};
     out->fitted = INT(text.size());
-    const FaceMetrics& m = MetricsOf(face);
+    const FaceMetrics &m = MetricsOf(face);
     double k = em / m.emHeight;
     double pad = format.typographic ? 0 : em / 6;
     double lineHeight = m.lineSpacing * k, ascent = m.cellAscent * k;
@@ -144,24 +148,31 @@ void LayoutText(Face* face, int style, double em, const std::u16string& text, co
     if (lines.empty()) return;
 
     bool trailing = (format.flags & StringFormatFlagsMeasureTrailingSpaces) != 0;
-    for (Line& line : lines) {
+    for (Line &line : lines) {
         size_t e = line.end;
         if (!trailing)
-            while (e > line.begin && IsSpace(chars[e - 1].c)) e--;
-        for (size_t i = line.begin; i < e; i++) line.width += chars[i].advance;
+            while (e > line.begin && IsSpace(chars[e - 1].c))
+                e--;
+        for (size_t i = line.begin; i < e; i++)
+            line.width += chars[i].advance;
     }
 
     double blockHeight = lines.size() * lineHeight;
     double top = rect.Y;
-    if (format.lineAlign == StringAlignmentCenter) top = rect.Y + (rect.Height - blockHeight) / 2;
-    else if (format.lineAlign == StringAlignmentFar) top = rect.Y + rect.Height - blockHeight;
+    if (format.lineAlign == StringAlignmentCenter)
+        top = rect.Y + (rect.Height - blockHeight) / 2;
+    else if (format.lineAlign == StringAlignmentFar)
+        top = rect.Y + rect.Height - blockHeight;
 
     double left = 0, right = 0;
     for (size_t n = 0; n < lines.size(); n++) {
-        Line& line = lines[n];
-        if (format.align == StringAlignmentCenter) line.x = rect.X + (rect.Width - line.width) / 2;
-        else if (format.align == StringAlignmentFar) line.x = rect.X + rect.Width - pad - line.width;
-        else line.x = rect.X + pad;
+        Line &line = lines[n];
+        if (format.align == StringAlignmentCenter)
+            line.x = rect.X + (rect.Width - line.width) / 2;
+        else if (format.align == StringAlignmentFar)
+            line.x = rect.X + rect.Width - pad - line.width;
+        else
+            line.x = rect.X + pad;
         line.baseline = top + n * lineHeight + ascent;
         left = n == 0 ? line.x : std::min(left, line.x);
         right = n == 0 ? line.x + line.width : std::max(right, line.x + line.width);
@@ -172,12 +183,12 @@ void LayoutText(Face* face, int style, double em, const std::u16string& text, co
     out->clipRect = rect;
     if (!wantOutline) return;
 
-    PathData& path = out->outline;
-    for (const Line& line : lines) {
+    PathData &path = out->outline;
+    for (const Line &line : lines) {
         double pen = line.x;
         for (size_t i = line.begin; i < line.end; i++) {
-            const GlyphShape& glyph = GlyphOf(face, chars[i].c);
-            const PathData& g = glyph.outline;
+            const GlyphShape &glyph = GlyphOf(face, chars[i].c);
+            const PathData &g = glyph.outline;
             for (size_t p = 0; p < g.points.size(); p++)
                 AddPathPoint(&path, pen + g.points[p].X * k, line.baseline - g.points[p].Y * k, g.types[p]);
             pen += chars[i].advance;
@@ -194,10 +205,12 @@ void LayoutText(Face* face, int style, double em, const std::u16string& text, co
 
 using namespace gdiplus_impl;
 
-static bool LiveFormat(const GpStringFormat* format) { return IsLive(format, Kind::StringFormat); }
+static bool LiveFormat(const GpStringFormat *format) {
+    return IsLive(format, Kind::StringFormat);
+}
 
-static GpStatus NewFormat(const FormatProps& props, GpStringFormat** format) {
-    auto* f = new (std::nothrow) GpStringFormat;
+static GpStatus NewFormat(const FormatProps &props, GpStringFormat **format) {
+    auto *f = new (std::nothrow) GpStringFormat;
     if (!f) return OutOfMemory;
     f->props = props;
     Register(f, Kind::StringFormat);
@@ -205,7 +218,7 @@ static GpStatus NewFormat(const FormatProps& props, GpStringFormat** format) {
     return Ok;
 }
 
-GpStatus WINAPI GdipCreateStringFormat(INT formatAttributes, LANGID, GpStringFormat** format) {
+GpStatus WINAPI GdipCreateStringFormat(INT formatAttributes, LANGID, GpStringFormat **format) {
     if (!format) return InvalidParameter;
     *format = nullptr;
     if (!Started()) return GdiplusNotInitialized;
@@ -214,26 +227,26 @@ GpStatus WINAPI GdipCreateStringFormat(INT formatAttributes, LANGID, GpStringFor
     return NewFormat(props, format);
 }
 
-GpStatus WINAPI GdipStringFormatGetGenericDefault(GpStringFormat** format) {
+GpStatus WINAPI GdipStringFormatGetGenericDefault(GpStringFormat **format) {
     if (!format) return InvalidParameter;
     if (!Started()) return GdiplusNotInitialized;
     *format = &gGenericDefault;
     return Ok;
 }
 
-GpStatus WINAPI GdipStringFormatGetGenericTypographic(GpStringFormat** format) {
+GpStatus WINAPI GdipStringFormatGetGenericTypographic(GpStringFormat **format) {
     if (!format) return InvalidParameter;
     if (!Started()) return GdiplusNotInitialized;
     *format = &gGenericTypographic;
     return Ok;
 }
 
-GpStatus WINAPI GdipCloneStringFormat(const GpStringFormat* format, GpStringFormat** clone) {
+GpStatus WINAPI GdipCloneStringFormat(const GpStringFormat *format, GpStringFormat **clone) {
     if (!LiveFormat(format) || !clone) return InvalidParameter;
     return NewFormat(format->props, clone);
 }
 
-GpStatus WINAPI GdipDeleteStringFormat(GpStringFormat* format) {
+GpStatus WINAPI GdipDeleteStringFormat(GpStringFormat *format) {
     if (!LiveFormat(format)) return InvalidParameter;
     if (format->permanent) return Ok;
     Unregister(format);
@@ -241,13 +254,13 @@ GpStatus WINAPI GdipDeleteStringFormat(GpStringFormat* format) {
     return Ok;
 }
 
-GpStatus WINAPI GdipSetStringFormatFlags(GpStringFormat* format, INT flags) {
+GpStatus WINAPI GdipSetStringFormatFlags(GpStringFormat *format, INT flags) {
     if (!LiveFormat(format)) return InvalidParameter;
     format->props.flags = flags;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetStringFormatFlags(const GpStringFormat* format, INT* flags) {
+GpStatus WINAPI GdipGetStringFormatFlags(const GpStringFormat *format, INT *flags) {
     if (!LiveFormat(format) || !flags) return InvalidParameter;
     *flags = format->props.flags;
     return Ok;
@@ -257,25 +270,25 @@ static bool ValidAlignment(StringAlignment a) {
     return a == StringAlignmentNear || a == StringAlignmentCenter || a == StringAlignmentFar;
 }
 
-GpStatus WINAPI GdipSetStringFormatAlign(GpStringFormat* format, StringAlignment align) {
+GpStatus WINAPI GdipSetStringFormatAlign(GpStringFormat *format, StringAlignment align) {
     if (!LiveFormat(format) || !ValidAlignment(align)) return InvalidParameter;
     format->props.align = align;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetStringFormatAlign(const GpStringFormat* format, StringAlignment* align) {
+GpStatus WINAPI GdipGetStringFormatAlign(const GpStringFormat *format, StringAlignment *align) {
     if (!LiveFormat(format) || !align) return InvalidParameter;
     *align = format->props.align;
     return Ok;
 }
 
-GpStatus WINAPI GdipSetStringFormatLineAlign(GpStringFormat* format, StringAlignment align) {
+GpStatus WINAPI GdipSetStringFormatLineAlign(GpStringFormat *format, StringAlignment align) {
     if (!LiveFormat(format) || !ValidAlignment(align)) return InvalidParameter;
     format->props.lineAlign = align;
     return Ok;
 }
 
-GpStatus WINAPI GdipGetStringFormatLineAlign(const GpStringFormat* format, StringAlignment* align) {
+GpStatus WINAPI GdipGetStringFormatLineAlign(const GpStringFormat *format, StringAlignment *align) {
     if (!LiveFormat(format) || !align) return InvalidParameter;
     *align = format->props.lineAlign;
     return Ok;

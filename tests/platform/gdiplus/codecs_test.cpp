@@ -2,10 +2,10 @@
 // read back with libpng, one-bit PNG files of GDI bitmaps, JPEG and BMP files read, failed saves.
 #include "tests/platform/gdiplus/gdiplus_test.h"
 
-#include <png.h>
 #include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
+#include <png.h>
 
 #include <cstring>
 #include <fstream>
@@ -14,12 +14,12 @@
 namespace {
 
 // How the program finds an encoder: by MIME type, the index or -1.
-int FindEncoder(const char16_t* mime, CLSID* clsid) {
+int FindEncoder(const char16_t *mime, CLSID *clsid) {
     UINT num = 0, size = 0;
     EXPECT_EQ(GdipGetImageEncodersSize(&num, &size), Ok);
     if (num == 0) return -1;
     std::vector<uint8_t> block(size);
-    auto* info = reinterpret_cast<ImageCodecInfo*>(block.data());
+    auto *info = reinterpret_cast<ImageCodecInfo *>(block.data());
     EXPECT_EQ(GdipGetImageEncoders(num, size, info), Ok);
     for (UINT i = 0; i < num; i++)
         if (std::u16string(info[i].MimeType) == mime) {
@@ -35,7 +35,7 @@ struct Decoded {
 };
 
 // Reads a PNG with libpng: the header as written, and the pixels.
-bool ReadPng(const std::vector<uint8_t>& bytes, Decoded* out) {
+bool ReadPng(const std::vector<uint8_t> &bytes, Decoded *out) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
@@ -50,12 +50,14 @@ bool ReadPng(const std::vector<uint8_t>& bytes, Decoded* out) {
     return true;
 }
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
+std::vector<uint8_t> FileBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Wide(const std::string &s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 } // namespace
 
@@ -69,7 +71,7 @@ TEST_F(GdiplusTest, EncoderAndDecoderLists) {
     UINT num = 0, size = 0;
     ASSERT_EQ(GdipGetImageDecodersSize(&num, &size), Ok);
     std::vector<uint8_t> block(size);
-    auto* info = reinterpret_cast<ImageCodecInfo*>(block.data());
+    auto *info = reinterpret_cast<ImageCodecInfo *>(block.data());
     EXPECT_EQ(GdipGetImageDecoders(num, size - 1, info), InvalidParameter);
     ASSERT_EQ(GdipGetImageDecoders(num, size, info), Ok);
     std::vector<std::u16string> mimes;
@@ -85,7 +87,7 @@ TEST_F(GdiplusTest, EncoderAndDecoderLists) {
 
 TEST_F(GdiplusTest, BitmapEncodedAsPngDecodesToTheSamePixels) {
     Canvas c(31, 17, 0x00000000);
-    GpSolidFill* brush = nullptr;
+    GpSolidFill *brush = nullptr;
     const ARGB colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0xFFFFFFFF};
     for (int i = 0; i < 5; i++) {
         GdipCreateSolidFill(colours[i], &brush);
@@ -95,7 +97,7 @@ TEST_F(GdiplusTest, BitmapEncodedAsPngDecodesToTheSamePixels) {
     CLSID png{};
     ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
     // To a stream, as the renderer takes its PNG bytes: written, sized by a seek, read back.
-    IStream* stream = nullptr;
+    IStream *stream = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
     ASSERT_EQ(GdipSaveImageToStream(c.bitmap, stream, &png, nullptr), Ok);
     LARGE_INTEGER zero{};
@@ -119,7 +121,7 @@ TEST_F(GdiplusTest, BitmapEncodedAsPngDecodesToTheSamePixels) {
     std::string path = TempDir() + "/out.png";
     ASSERT_EQ(GdipSaveImageToFile(c.bitmap, Wide(path).c_str(), &png, nullptr), Ok);
     EXPECT_EQ(FileBytes(path), bytes);
-    GpBitmap* back = nullptr;
+    GpBitmap *back = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromFile(Wide(path).c_str(), &back), Ok);
     Canvas again(31, 17, 0x00000000);
     ASSERT_EQ(GdipDrawImageRectI(again.graphics, back, 0, 0, 31, 17), Ok);
@@ -136,7 +138,7 @@ TEST_F(GdiplusTest, GdiBitmapSavedAsOneBitPng) {
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     SelectObject(dc, old);
-    GpBitmap* bitmap = nullptr;
+    GpBitmap *bitmap = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromHBITMAP(mono, nullptr, &bitmap), Ok);
     CLSID png{};
     ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
@@ -156,7 +158,7 @@ TEST_F(GdiplusTest, GdiBitmapSavedAsOneBitPng) {
 }
 
 static int gWritesLeft = 0;
-static size_t FailingWrite(const void* data, size_t size, FILE* file) {
+static size_t FailingWrite(const void *data, size_t size, FILE *file) {
     if (gWritesLeft-- > 0) return std::fwrite(data, 1, size, file);
     return 0;
 }
@@ -168,7 +170,7 @@ TEST_F(GdiplusTest, FailedSaveLeavesTheEarlierFileAndNoPart) {
     std::string path = TempDir() + "/kept.png";
     ASSERT_EQ(GdipSaveImageToFile(c.bitmap, Wide(path).c_str(), &png, nullptr), Ok);
     std::vector<uint8_t> before = FileBytes(path);
-    GpSolidFill* black = nullptr;
+    GpSolidFill *black = nullptr;
     GdipCreateSolidFill(0xFF000000, &black);
     GdipFillRectangleI(c.graphics, black, 0, 0, 4, 4);
     GdipDeleteBrush(black);
@@ -178,7 +180,7 @@ TEST_F(GdiplusTest, FailedSaveLeavesTheEarlierFileAndNoPart) {
     ResetGdiGlobals();
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_TRUE(FileBytes(path + ".part").empty());
-    FILE* part = std::fopen((path + ".part").c_str(), "rb");
+    FILE *part = std::fopen((path + ".part").c_str(), "rb");
     EXPECT_EQ(part, nullptr);
     if (part) std::fclose(part);
     // A folder that does not exist, an unknown encoder.
@@ -197,7 +199,7 @@ TEST_F(GdiplusTest, JpegAndBmpFilesAreRead) {
         jpeg_error_mgr error;
         info.err = jpeg_std_error(&error);
         jpeg_create_compress(&info);
-        FILE* f = std::fopen(path.c_str(), "wb");
+        FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         jpeg_stdio_dest(&info, f);
         info.image_width = 16;
@@ -220,7 +222,7 @@ TEST_F(GdiplusTest, JpegAndBmpFilesAreRead) {
         jpeg_destroy_compress(&info);
         std::fclose(f);
     }
-    GpBitmap* jpeg = nullptr;
+    GpBitmap *jpeg = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromFile(Wide(path).c_str(), &jpeg), Ok);
     Canvas c(16, 8);
     ASSERT_EQ(GdipDrawImageRectI(c.graphics, jpeg, 0, 0, 16, 8), Ok);
@@ -232,17 +234,17 @@ TEST_F(GdiplusTest, JpegAndBmpFilesAreRead) {
 
     // A 2 x 2 bottom-up 24-bit BMP: bottom row green, white; top row red, blue.
     const uint8_t bmp[] = {
-        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                   // file header
-        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,     // info header
-        16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 255, 0, 255, 255, 255, 0, 0,                                  // bottom row, padded
-        0, 0, 255, 255, 0, 0, 0, 0,                                      // top row
+        'B', 'M', 70,  0,   0,   0,   0, 0, 0, 0, 54, 0, 0, 0,                    // file header
+        40,  0,   0,   0,   2,   0,   0, 0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0, // info header
+        16,  0,   0,   0,   0,   0,   0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0,
+        0,   255, 0,   255, 255, 255, 0, 0, // bottom row, padded
+        0,   0,   255, 255, 0,   0,   0, 0, // top row
     };
     std::string bmpPath = TempDir() + "/four.bmp";
-    FILE* f = std::fopen(bmpPath.c_str(), "wb");
+    FILE *f = std::fopen(bmpPath.c_str(), "wb");
     std::fwrite(bmp, 1, sizeof bmp, f);
     std::fclose(f);
-    GpBitmap* b = nullptr;
+    GpBitmap *b = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromFile(Wide(bmpPath).c_str(), &b), Ok);
     Canvas d(2, 2, 0);
     ASSERT_EQ(GdipDrawImageRectI(d.graphics, b, 0, 0, 2, 2), Ok);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-static std::u16string FamilyName(const GpFontFamily* family) {
+static std::u16string FamilyName(const GpFontFamily *family) {
     WCHAR name[LF_FACESIZE] = {};
     EXPECT_EQ(GdipGetFamilyName(family, name, LANG_NEUTRAL), Ok);
     return name;
@@ -13,33 +13,41 @@ static std::u16string FamilyName(const GpFontFamily* family) {
 TEST_F(GdiplusTest, FamiliesAreFoundThroughTheAliasFile) {
     // Names of the design's alias table and installed families are found; others are not.
     struct Case {
-        const char16_t* name;
+        const char16_t *name;
         GpStatus status;
     };
     static const Case kCases[] = {
-        {u"Arial", Ok},          {u"Helvetica", Ok},      {u"Times New Roman", Ok}, {u"Courier", Ok},
-        {u"VintrelAB", Ok},      {u"OCR-ANormal", Ok},    {u"Liberation Serif", Ok}, {u"DejaVu Sans", Ok},
-        {u"arial", Ok},          {u"No Such Family", FontFamilyNotFound},           {u"", FontFamilyNotFound},
+        {u"Arial", Ok},
+        {u"Helvetica", Ok},
+        {u"Times New Roman", Ok},
+        {u"Courier", Ok},
+        {u"VintrelAB", Ok},
+        {u"OCR-ANormal", Ok},
+        {u"Liberation Serif", Ok},
+        {u"DejaVu Sans", Ok},
+        {u"arial", Ok},
+        {u"No Such Family", FontFamilyNotFound},
+        {u"", FontFamilyNotFound},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
-        GpFontFamily* family = nullptr;
+        GpFontFamily *family = nullptr;
         EXPECT_EQ(GdipCreateFontFamilyFromName(c.name, nullptr, &family), c.status);
         if (c.status == Ok) EXPECT_EQ(FamilyName(family), c.name);
         GdipDeleteFontFamily(family);
     }
-    GpFontFamily* family = nullptr;
+    GpFontFamily *family = nullptr;
     EXPECT_EQ(GdipCreateFontFamilyFromName(nullptr, nullptr, &family), InvalidParameter);
 }
 
 TEST_F(GdiplusTest, GenericFamiliesAndStyles) {
-    GpFontFamily* sans = nullptr;
-    GpFontFamily* serif = nullptr;
+    GpFontFamily *sans = nullptr;
+    GpFontFamily *serif = nullptr;
     ASSERT_EQ(GdipGetGenericFontFamilySansSerif(&sans), Ok);
     ASSERT_EQ(GdipGetGenericFontFamilySerif(&serif), Ok);
     EXPECT_EQ(FamilyName(sans), u"Microsoft Sans Serif");
     EXPECT_EQ(FamilyName(serif), u"Times New Roman");
-    GpFontFamily* clone = nullptr;
+    GpFontFamily *clone = nullptr;
     ASSERT_EQ(GdipCloneFontFamily(sans, &clone), Ok);
     GdipDeleteFontFamily(sans);
     EXPECT_EQ(FamilyName(clone), u"Microsoft Sans Serif") << "a clone outlives its original";
@@ -55,7 +63,7 @@ TEST_F(GdiplusTest, GenericFamiliesAndStyles) {
     EXPECT_TRUE(available);
     EXPECT_EQ(GdipIsStyleAvailable(ocr.family, FontStyleBold, &available), Ok);
     EXPECT_FALSE(available);
-    GpFont* font = nullptr;
+    GpFont *font = nullptr;
     EXPECT_EQ(GdipCreateFont(ocr.family, 12, FontStyleBold, UnitPixel, &font), FontStyleNotFound);
     EXPECT_EQ(font, nullptr);
     GdipDeleteFontFamily(clone);
@@ -64,7 +72,7 @@ TEST_F(GdiplusTest, GenericFamiliesAndStyles) {
 
 TEST_F(GdiplusTest, FamilyMetricsAreTheFacesDesignMetrics) {
     FreeTypeFace ft("Arial");
-    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft.face, FT_SFNT_HHEA));
+    auto *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(ft.face, FT_SFNT_HHEA));
     FamilyHolder arial(u"Arial");
     UINT16 em = 0, ascent = 0, descent = 0, spacing = 0;
     ASSERT_EQ(GdipGetEmHeight(arial.family, 0, &em), Ok);
@@ -83,7 +91,7 @@ TEST_F(GdiplusTest, FamilyMetricsAreTheFacesDesignMetrics) {
 
 TEST_F(GdiplusTest, FontSizesStylesAndHeights) {
     FamilyHolder arial(u"Arial");
-    GpFont* font = nullptr;
+    GpFont *font = nullptr;
     ASSERT_EQ(GdipCreateFont(arial.family, 10, FontStyleBold | FontStyleItalic, UnitPixel, &font), Ok);
     REAL size = 0;
     INT style = 0;
@@ -100,26 +108,26 @@ TEST_F(GdiplusTest, FontSizesStylesAndHeights) {
     EXPECT_NEAR(height, 10.0 * 2355 / 2048, 1e-4);
     EXPECT_EQ(GdipGetFontHeightGivenDPI(font, 300, &height), Ok);
     EXPECT_NEAR(height, 10.0 * 2355 / 2048, 1e-4);
-    GpFont* points = nullptr;
+    GpFont *points = nullptr;
     ASSERT_EQ(GdipCreateFont(arial.family, 12, 0, UnitPoint, &points), Ok);
     EXPECT_EQ(GdipGetFontHeightGivenDPI(points, 96, &height), Ok);
     EXPECT_NEAR(height, 16.0 * 2355 / 2048, 1e-4);
 
     // A clone outlives the font it was cloned from; the family comes back as a new object.
-    GpFont* clone = nullptr;
+    GpFont *clone = nullptr;
     ASSERT_EQ(GdipCloneFont(font, &clone), Ok);
     GdipDeleteFont(font);
     EXPECT_EQ(GdipGetFontSize(font, &size), InvalidParameter);
     EXPECT_EQ(GdipGetFontStyle(clone, &style), Ok);
     EXPECT_EQ(style, 3);
-    GpFontFamily* family = nullptr;
+    GpFontFamily *family = nullptr;
     ASSERT_EQ(GdipGetFamily(clone, &family), Ok);
     EXPECT_EQ(FamilyName(family), u"Arial");
     GdipDeleteFontFamily(family);
     GdipDeleteFont(clone);
     GdipDeleteFont(points);
 
-    GpFont* bad = nullptr;
+    GpFont *bad = nullptr;
     EXPECT_EQ(GdipCreateFont(arial.family, 0, 0, UnitPixel, &bad), InvalidParameter);
     EXPECT_EQ(GdipCreateFont(arial.family, 10, 0, UnitDisplay, &bad), InvalidParameter);
     EXPECT_EQ(GdipCreateFont(nullptr, 10, 0, UnitPixel, &bad), InvalidParameter);
@@ -132,7 +140,7 @@ TEST_F(GdiplusTest, FontsFromGdiFonts) {
     lf.lfWeight = FW_BOLD;
     const char16_t face[] = u"Arial";
     std::copy(std::begin(face), std::end(face), lf.lfFaceName);
-    GpFont* font = nullptr;
+    GpFont *font = nullptr;
     ASSERT_EQ(GdipCreateFontFromLogfontW(dc, &lf, &font), Ok);
     REAL size = 0;
     INT style = 0;
@@ -150,7 +158,7 @@ TEST_F(GdiplusTest, FontsFromGdiFonts) {
     HFONT hfont = CreateFontIndirectW(&lf);
     HGDIOBJ old = SelectObject(dc, hfont);
     ASSERT_EQ(GdipCreateFontFromDC(dc, &font), Ok);
-    GpFontFamily* family = nullptr;
+    GpFontFamily *family = nullptr;
     ASSERT_EQ(GdipGetFamily(font, &family), Ok);
     EXPECT_EQ(FamilyName(family), u"DejaVu Sans");
     GdipGetFontSize(font, &size);

@@ -39,11 +39,11 @@ class GdiplusTest : public VintrelTest {
 struct Canvas {
     int width, height;
     std::vector<uint32_t> pixels;
-    GpBitmap* bitmap = nullptr;
-    GpGraphics* graphics = nullptr;
+    GpBitmap *bitmap = nullptr;
+    GpGraphics *graphics = nullptr;
     Canvas(int w, int h, uint32_t fill = 0xFFFFFFFF) : width(w), height(h), pixels(size_t(w) * h, fill) {
-        EXPECT_EQ(GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB,
-                                            reinterpret_cast<BYTE*>(pixels.data()), &bitmap),
+        EXPECT_EQ(GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE *>(pixels.data()),
+                                            &bitmap),
                   Ok);
         EXPECT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
     }
@@ -54,7 +54,7 @@ struct Canvas {
     uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
     // The bounding box of the pixels that differ from `background` (right and bottom inclusive);
     // false when there are none.
-    bool Ink(int* left, int* top, int* right, int* bottom, uint32_t background = 0xFFFFFFFF) const {
+    bool Ink(int *left, int *top, int *right, int *bottom, uint32_t background = 0xFFFFFFFF) const {
         bool any = false;
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++) {
@@ -68,15 +68,21 @@ struct Canvas {
     }
 };
 
-inline int Red(uint32_t p) { return (p >> 16) & 0xFF; }
-inline int Green(uint32_t p) { return (p >> 8) & 0xFF; }
-inline int Blue(uint32_t p) { return p & 0xFF; }
+inline int Red(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+inline int Green(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+inline int Blue(uint32_t p) {
+    return p & 0xFF;
+}
 
 // Liberation Sans (the face the alias file gives "Arial") read with FreeType directly.
 struct FreeTypeFace {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    explicit FreeTypeFace(const char* family, int weight = FW_NORMAL) {
+    explicit FreeTypeFace(const char *family, int weight = FW_NORMAL) {
         char path[1024];
         int index = 0;
         EXPECT_TRUE(StandInMatchFontFile(family, weight, FALSE, path, sizeof path, &index));
@@ -99,20 +105,20 @@ struct FreeTypeFace {
         FT_Outline_Get_BBox(&face->glyph->outline, &box);
         return box;
     }
-    int WinAscent() const { return static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))->usWinAscent; }
-    int WinDescent() const { return static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))->usWinDescent; }
+    int WinAscent() const { return static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))->usWinAscent; }
+    int WinDescent() const { return static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))->usWinDescent; }
 };
 
 struct FamilyHolder {
-    GpFontFamily* family = nullptr;
-    explicit FamilyHolder(const WCHAR* name) { EXPECT_EQ(GdipCreateFontFamilyFromName(name, nullptr, &family), Ok); }
+    GpFontFamily *family = nullptr;
+    explicit FamilyHolder(const WCHAR *name) { EXPECT_EQ(GdipCreateFontFamilyFromName(name, nullptr, &family), Ok); }
     ~FamilyHolder() { GdipDeleteFontFamily(family); }
 };
 
 struct FontHolder {
-    GpFontFamily* family = nullptr;
-    GpFont* font = nullptr;
-    FontHolder(const WCHAR* name, REAL size, INT style, Unit unit) {
+    GpFontFamily *family = nullptr;
+    GpFont *font = nullptr;
+    FontHolder(const WCHAR *name, REAL size, INT style, Unit unit) {
         EXPECT_EQ(GdipCreateFontFamilyFromName(name, nullptr, &family), Ok);
         EXPECT_EQ(GdipCreateFont(family, size, style, unit, &font), Ok);
     }

@@ -12,21 +12,22 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
 
 struct Brush {
-    GpSolidFill* brush = nullptr;
+    GpSolidFill *brush = nullptr;
     explicit Brush(ARGB color) { EXPECT_EQ(GdipCreateSolidFill(color, &brush), Ok); }
     ~Brush() { GdipDeleteBrush(brush); }
 };
 
 struct Pen {
-    GpPen* pen = nullptr;
+    GpPen *pen = nullptr;
     Pen(ARGB color, REAL width, Unit unit = UnitWorld) { EXPECT_EQ(GdipCreatePen1(color, width, unit, &pen), Ok); }
     ~Pen() { GdipDeletePen(pen); }
 };
 
 // Pixel rows of a canvas as text: '#' black, '.' white, '?' anything else.
-std::string Row(const Canvas& c, int y) {
+std::string Row(const Canvas &c, int y) {
     std::string s;
-    for (int x = 0; x < c.width; x++) s += c.At(x, y) == kBlack ? '#' : c.At(x, y) == kWhite ? '.' : '?';
+    for (int x = 0; x < c.width; x++)
+        s += c.At(x, y) == kBlack ? '#' : c.At(x, y) == kWhite ? '.' : '?';
     return s;
 }
 
@@ -74,7 +75,8 @@ TEST_F(GdiplusTest, ButtonOutlinesAndFrames) {
         EXPECT_EQ(c.At(0, y), kBlack) << y;
         EXPECT_EQ(c.At(39, y), kBlack) << y;
     }
-    for (int x = 1; x < 39; x++) EXPECT_EQ(c.At(x, 1), kWhite) << x;
+    for (int x = 1; x < 39; x++)
+        EXPECT_EQ(c.At(x, 1), kWhite) << x;
     EXPECT_EQ(c.At(1, 10), kWhite);
     EXPECT_EQ(c.At(38, 10), kWhite);
     EXPECT_EQ(c.At(2, 2), 0xFF808080u) << "inside the frames nothing is drawn";
@@ -96,7 +98,7 @@ TEST_F(GdiplusTest, LinearGradientBlendPaintsItsColoursAtThePositions) {
     const ARGB edge = 0xFFA8912D, middle = 0xFFFCE04C;
     Canvas c(40, 20);
     GpPointF from{2, 2}, to{38, 2};
-    GpLineGradient* brush = nullptr;
+    GpLineGradient *brush = nullptr;
     ASSERT_EQ(GdipCreateLineBrush(&from, &to, edge, middle, WrapModeTile, &brush), Ok);
     const REAL factors[] = {0, 1, 0}, positions[] = {0, 0.5f, 1};
     ASSERT_EQ(GdipSetLineBlend(brush, factors, positions, 3), Ok);
@@ -118,7 +120,7 @@ TEST_F(GdiplusTest, LinearGradientBlendPaintsItsColoursAtThePositions) {
     EXPECT_EQ(GdipSetLineBlend(brush, factors, positions, 1), InvalidParameter);
     const REAL badPositions[] = {0.1f, 0.5f, 1};
     EXPECT_EQ(GdipSetLineBlend(brush, factors, badPositions, 3), InvalidParameter);
-    GpLineGradient* none = nullptr;
+    GpLineGradient *none = nullptr;
     EXPECT_EQ(GdipCreateLineBrush(&from, &from, edge, middle, WrapModeTile, &none), InvalidParameter);
     EXPECT_EQ(GdipCreateLineBrush(&from, &to, edge, middle, WrapModeClamp, &none), InvalidParameter);
     GdipDeleteBrush(brush);
@@ -128,7 +130,7 @@ TEST_F(GdiplusTest, RoundedRectangleFillsInsideItsBoundsOnly) {
     // The check-box panel: a green rounded box with a black outline, radius 2, and a white cross.
     Canvas c(30, 30);
     const int x = 5, y = 6, w = 18, h = 14, r = 4;
-    GpPath* path = nullptr;
+    GpPath *path = nullptr;
     ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
     GdipAddPathArcI(path, x, y, 2 * r, 2 * r, 180, 90);
     GdipAddPathArcI(path, x + w - 2 * r, y, 2 * r, 2 * r, 270, 90);
@@ -175,7 +177,7 @@ TEST_F(GdiplusTest, ClippingAndSavedStates) {
     EXPECT_EQ(Row(c, 5), "##########");
     // A clip path: only the inside of the triangle.
     Canvas t(10, 10);
-    GpPath* path = nullptr;
+    GpPath *path = nullptr;
     ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
     GdipAddPathLine(path, 0, 0, 10, 0);
     GdipAddPathLine(path, 10, 0, 0, 10);
@@ -216,7 +218,7 @@ TEST_F(GdiplusTest, TransformsAndPageUnits) {
     // World transform: append a translation after a scale; read it back; reset.
     ASSERT_EQ(GdipScaleWorldTransform(c.graphics, 2, 1, MatrixOrderPrepend), Ok);
     ASSERT_EQ(GdipTranslateWorldTransform(c.graphics, 60, 0, MatrixOrderAppend), Ok);
-    GpMatrix* m = nullptr;
+    GpMatrix *m = nullptr;
     ASSERT_EQ(GdipCreateMatrix(&m), Ok);
     ASSERT_EQ(GdipGetWorldTransform(c.graphics, m), Ok);
     REAL e[6];
@@ -235,9 +237,9 @@ TEST_F(GdiplusTest, TransformsAndPageUnits) {
 
 TEST_F(GdiplusTest, ImagesAreScaledIntoTheirRectangles) {
     // A 2 x 2 image of four colours, drawn 1:1, doubled, and from a source rectangle.
-    GpBitmap* image = nullptr;
+    GpBitmap *image = nullptr;
     uint32_t quad[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000};
-    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(quad), &image), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppPARGB, reinterpret_cast<BYTE *>(quad), &image), Ok);
     Canvas c(12, 6);
     ASSERT_EQ(GdipDrawImageRectI(c.graphics, image, 1, 1, 2, 2), Ok);
     EXPECT_EQ(c.At(1, 1), 0xFFFF0000u);
@@ -264,7 +266,7 @@ TEST_F(GdiplusTest, GraphicsOnAMemoryContextDrawOnItsBitmap) {
     RECT all{0, 0, 20, 10};
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(dc, &all, white);
-    GpGraphics* g = nullptr;
+    GpGraphics *g = nullptr;
     ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
     Brush red(0xFFFF0000);
     ASSERT_EQ(GdipFillRectangleI(g, red.brush, 2, 2, 3, 3), Ok);
@@ -294,17 +296,17 @@ TEST_F(GdiplusTest, GraphicsOnAMemoryContextDrawOnItsBitmap) {
 }
 
 TEST_F(GdiplusTest, GraphicsOnAWindowSurfaceContext) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 30);
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 30);
     RECT visible{5, 5, 35, 25};
     HDC dc = StandInCreateSurfaceDC(surface, 5, 5, &visible); // device (0, 0) at surface (5, 5)
-    GpGraphics* g = nullptr;
+    GpGraphics *g = nullptr;
     ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
     Brush blue(0xFF0000FF);
     ASSERT_EQ(GdipFillRectangleI(g, blue.brush, -5, -5, 12, 12), Ok);
     cairo_surface_flush(surface);
     auto at = [&](int x, int y) {
-        return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                           y * cairo_image_surface_get_stride(surface))[x] &
+        return reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(surface) +
+                                            y * cairo_image_surface_get_stride(surface))[x] &
                0xFFFFFF;
     };
     EXPECT_EQ(at(5, 5), 0x0000FFu);
@@ -319,7 +321,7 @@ TEST_F(GdiplusTest, GraphicsOnAWindowSurfaceContext) {
 TEST_F(GdiplusTest, GraphicsOnAMetafileContextAreRecorded) {
     HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
-    GpGraphics* g = nullptr;
+    GpGraphics *g = nullptr;
     ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
     Brush black(kBlack);
     ASSERT_EQ(GdipFillRectangleI(g, black.brush, 10, 10, 20, 10), Ok);
@@ -345,7 +347,8 @@ TEST_F(GdiplusTest, GraphicsOnAMetafileContextAreRecorded) {
     EXPECT_EQ(GetPixel(mem, 31, 15), RGB(255, 255, 255));
     int dark = 0;
     for (int y = 0; y < 40; y++)
-        for (int x = 40; x < 80; x++) dark += GetRValue(GetPixel(mem, x, y)) < 128;
+        for (int x = 40; x < 80; x++)
+            dark += GetRValue(GetPixel(mem, x, y)) < 128;
     EXPECT_GT(dark, 30) << "the text's ink";
     SelectObject(mem, old);
     DeleteObject(bitmap);

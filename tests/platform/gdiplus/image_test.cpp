@@ -11,7 +11,7 @@ namespace {
 // A 3 x 2 image of six distinct colours, written as a PNG file with libpng.
 const uint32_t kSix[6] = {0xFF100000, 0xFF200000, 0xFF300000, 0xFF000010, 0xFF000020, 0xFF000030};
 
-void WritePng(const std::string& path, int width, int height, const uint32_t* argb) {
+void WritePng(const std::string &path, int width, int height, const uint32_t *argb) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
@@ -20,7 +20,7 @@ void WritePng(const std::string& path, int width, int height, const uint32_t* ar
     ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, argb, 0, nullptr));
 }
 
-std::vector<uint32_t> Pixels(GpBitmap* bitmap, int* width, int* height) {
+std::vector<uint32_t> Pixels(GpBitmap *bitmap, int *width, int *height) {
     // Drawn 1:1 onto a canvas of its size, which the test reads.
     UINT w = 0, h = 0;
     EXPECT_EQ(GdipGetImageWidth(bitmap, &w), Ok);
@@ -36,8 +36,8 @@ std::vector<uint32_t> Pixels(GpBitmap* bitmap, int* width, int* height) {
 TEST_F(GdiplusTest, BitmapOverTheCallersMemory) {
     // The renderer's surface: 32bppPARGB rows over its own block, painted white, bars in black.
     std::vector<uint32_t> memory(100 * 50, 0x12345678);
-    GpBitmap* bitmap = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(100, 50, 400, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(memory.data()),
+    GpBitmap *bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(100, 50, 400, PixelFormat32bppPARGB, reinterpret_cast<BYTE *>(memory.data()),
                                         &bitmap),
               Ok);
     UINT w = 0, h = 0;
@@ -45,10 +45,10 @@ TEST_F(GdiplusTest, BitmapOverTheCallersMemory) {
     GdipGetImageHeight(bitmap, &h);
     EXPECT_EQ(w, 100u);
     EXPECT_EQ(h, 50u);
-    GpGraphics* g = nullptr;
+    GpGraphics *g = nullptr;
     ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &g), Ok);
-    GpSolidFill* white = nullptr;
-    GpSolidFill* black = nullptr;
+    GpSolidFill *white = nullptr;
+    GpSolidFill *black = nullptr;
     GdipCreateSolidFill(0xFFFFFFFF, &white);
     GdipCreateSolidFill(0xFF000000, &black);
     ASSERT_EQ(GdipFillRectangleI(g, white, 0, 0, 100, 50), Ok);
@@ -65,9 +65,9 @@ TEST_F(GdiplusTest, BitmapOverTheCallersMemory) {
 }
 
 TEST_F(GdiplusTest, BitmapSizesAndFormatsRefused) {
-    GpBitmap* b = nullptr;
+    GpBitmap *b = nullptr;
     std::vector<uint32_t> memory(16);
-    BYTE* scan0 = reinterpret_cast<BYTE*>(memory.data());
+    BYTE *scan0 = reinterpret_cast<BYTE *>(memory.data());
     EXPECT_EQ(GdipCreateBitmapFromScan0(0, 4, 16, PixelFormat32bppPARGB, scan0, &b), InvalidParameter);
     EXPECT_EQ(GdipCreateBitmapFromScan0(4, 4, 12, PixelFormat32bppPARGB, scan0, &b), InvalidParameter);
     EXPECT_EQ(GdipCreateBitmapFromScan0(4, 4, 15, PixelFormat32bppPARGB, scan0, &b), InvalidParameter);
@@ -76,7 +76,7 @@ TEST_F(GdiplusTest, BitmapSizesAndFormatsRefused) {
     EXPECT_EQ(GdipCreateBitmapFromScan0(40000, 4, 0, PixelFormat32bppARGB, nullptr, &b), OutOfMemory);
     EXPECT_EQ(b, nullptr);
     ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat24bppRGB, nullptr, &b), Ok);
-    GpGraphics* g = nullptr;
+    GpGraphics *g = nullptr;
     EXPECT_EQ(GdipGetImageGraphicsContext(b, &g), Ok);
     GdipDeleteGraphics(g);
     GdipDisposeImage(b);
@@ -87,32 +87,34 @@ TEST_F(GdiplusTest, RotateFlipTurnsClockwiseAndMirrors) {
     struct Case {
         RotateFlipType type;
         int width, height;
-        const char* rows; // letters row by row
+        const char *rows; // letters row by row
     };
     static const Case kCases[] = {
-        {RotateNoneFlipNone, 3, 2, "abcdef"}, {Rotate90FlipNone, 2, 3, "daebfc"},
-        {Rotate180FlipNone, 3, 2, "fedcba"},  {Rotate270FlipNone, 2, 3, "cfbead"},
-        {RotateNoneFlipX, 3, 2, "cbafed"},    {Rotate90FlipX, 2, 3, "adbecf"},
+        {RotateNoneFlipNone, 3, 2, "abcdef"}, {Rotate90FlipNone, 2, 3, "daebfc"}, {Rotate180FlipNone, 3, 2, "fedcba"},
+        {Rotate270FlipNone, 2, 3, "cfbead"},  {RotateNoneFlipX, 3, 2, "cbafed"},  {Rotate90FlipX, 2, 3, "adbecf"},
         {RotateNoneFlipY, 3, 2, "defabc"},    {Rotate270FlipX, 2, 3, "fcebda"},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(int(c.type));
         std::vector<uint32_t> memory(kSix, kSix + 6);
-        GpBitmap* b = nullptr;
-        ASSERT_EQ(GdipCreateBitmapFromScan0(3, 2, 12, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(memory.data()), &b),
-                  Ok);
+        GpBitmap *b = nullptr;
+        ASSERT_EQ(
+            GdipCreateBitmapFromScan0(3, 2, 12, PixelFormat32bppPARGB, reinterpret_cast<BYTE *>(memory.data()), &b),
+            Ok);
         ASSERT_EQ(GdipImageRotateFlip(b, c.type), Ok);
         int w, h;
         std::vector<uint32_t> px = Pixels(b, &w, &h);
         ASSERT_EQ(w, c.width);
         ASSERT_EQ(h, c.height);
-        for (int i = 0; i < 6; i++) EXPECT_EQ(px[size_t(i)], kSix[c.rows[i] - 'a']) << i;
+        for (int i = 0; i < 6; i++)
+            EXPECT_EQ(px[size_t(i)], kSix[c.rows[i] - 'a']) << i;
         GdipDisposeImage(b);
     }
     // Asking twice for a quarter turn turns by half.
     std::vector<uint32_t> memory(kSix, kSix + 6);
-    GpBitmap* b = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(3, 2, 12, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(memory.data()), &b), Ok);
+    GpBitmap *b = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(3, 2, 12, PixelFormat32bppPARGB, reinterpret_cast<BYTE *>(memory.data()), &b),
+              Ok);
     GdipImageRotateFlip(b, Rotate90FlipNone);
     GdipImageRotateFlip(b, Rotate90FlipNone);
     int w, h;
@@ -127,7 +129,7 @@ TEST_F(GdiplusTest, ImageFileLoadedTurnedAndDrawnLandsTurned) {
     std::string path = TempDir() + "/six.png";
     WritePng(path, 3, 2, kSix);
     std::u16string wide(path.begin(), path.end());
-    GpImage* image = nullptr;
+    GpImage *image = nullptr;
     ASSERT_EQ(GdipLoadImageFromFile(wide.c_str(), &image), Ok);
     ASSERT_EQ(GdipImageRotateFlip(image, Rotate90FlipNone), Ok);
     UINT w = 0, h = 0;
@@ -148,14 +150,14 @@ TEST_F(GdiplusTest, ImageFileLoadedTurnedAndDrawnLandsTurned) {
     // Program paths with backslashes name the same file; missing files and other bytes fail.
     std::u16string backslashed = wide;
     std::replace(backslashed.begin(), backslashed.end(), u'/', u'\\');
-    GpBitmap* bitmap = nullptr;
+    GpBitmap *bitmap = nullptr;
     EXPECT_EQ(GdipCreateBitmapFromFile(backslashed.c_str(), &bitmap), Ok);
     GdipDisposeImage(bitmap);
     std::u16string missing = wide + u".none";
     EXPECT_EQ(GdipLoadImageFromFile(missing.c_str(), &image), FileNotFound);
     EXPECT_EQ(image, nullptr);
     std::string text = TempDir() + "/text.png";
-    FILE* f = std::fopen(text.c_str(), "wb");
+    FILE *f = std::fopen(text.c_str(), "wb");
     std::fputs("not an image", f);
     std::fclose(f);
     std::u16string wideText(text.begin(), text.end());
@@ -166,12 +168,12 @@ TEST_F(GdiplusTest, BitmapsCopiedFromGdiBitmaps) {
     // 1 bit per pixel: 1 is white; rows padded to 16 bits.
     const uint8_t mono[] = {0xA0, 0x00, 0x40, 0x00}; // 3 x 2: 1 0 1 / 0 1 0
     HBITMAP hbm = CreateBitmap(3, 2, 1, 1, mono);
-    GpBitmap* b = nullptr;
+    GpBitmap *b = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromHBITMAP(hbm, nullptr, &b), Ok);
     int w, h;
     std::vector<uint32_t> px = Pixels(b, &w, &h);
     EXPECT_EQ(px, (std::vector<uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}));
-    GpGraphics* g = nullptr;
+    GpGraphics *g = nullptr;
     EXPECT_EQ(GdipGetImageGraphicsContext(b, &g), InvalidParameter) << "no graphics on indexed images";
     GdipDisposeImage(b);
     DeleteObject(hbm);

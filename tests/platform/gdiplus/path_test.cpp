@@ -7,7 +7,7 @@
 namespace {
 
 struct PathHolder {
-    GpPath* path = nullptr;
+    GpPath *path = nullptr;
     explicit PathHolder(FillMode mode = FillModeAlternate) { EXPECT_EQ(GdipCreatePath(mode, &path), Ok); }
     ~PathHolder() { GdipDeletePath(path); }
     std::vector<PointF> Points() const {
@@ -32,7 +32,7 @@ struct PathHolder {
 };
 
 // The figures of a path as [first, last] point indices.
-std::vector<std::pair<size_t, size_t>> Figures(const std::vector<BYTE>& types) {
+std::vector<std::pair<size_t, size_t>> Figures(const std::vector<BYTE> &types) {
     std::vector<std::pair<size_t, size_t>> figures;
     for (size_t i = 0; i < types.size(); i++) {
         if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeStart) figures.push_back({i, i});
@@ -42,11 +42,11 @@ std::vector<std::pair<size_t, size_t>> Figures(const std::vector<BYTE>& types) {
 }
 
 // Twice the signed area of a figure's control polygon (positive: clockwise on the screen).
-double SignedArea(const std::vector<PointF>& p, size_t first, size_t last) {
+double SignedArea(const std::vector<PointF> &p, size_t first, size_t last) {
     double a = 0;
     for (size_t i = first; i <= last; i++) {
-        const PointF& q = p[i];
-        const PointF& r = p[i == last ? first : i + 1];
+        const PointF &q = p[i];
+        const PointF &r = p[i == last ? first : i + 1];
         a += double(q.X) * r.Y - double(r.X) * q.Y;
     }
     return a;
@@ -61,15 +61,15 @@ TEST_F(GdiplusTest, StringOutlineBoundsMatchTheGlyphBox) {
     const REAL em = 100;
     double k = em / ft.Upem();
     FamilyHolder family(u"Liberation Sans");
-    GpStringFormat* typographic = nullptr;
+    GpStringFormat *typographic = nullptr;
     ASSERT_EQ(GdipStringFormatGetGenericTypographic(&typographic), Ok);
     struct Case {
-        const char* name;
-        const GpStringFormat* format;
+        const char *name;
+        const GpStringFormat *format;
         double padding; // the default format's 1/6 em before the text
     };
     const Case cases[] = {{"default format", nullptr, em / 6.0}, {"typographic format", typographic, 0}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         PathHolder p(FillModeWinding);
         RectF origin{0, 0, 0, 0};
@@ -77,7 +77,8 @@ TEST_F(GdiplusTest, StringOutlineBoundsMatchTheGlyphBox) {
         auto types = p.Types();
         auto figures = Figures(types);
         ASSERT_GE(figures.size(), 3u) << "an 8 has an outer and two inner contours";
-        for (auto [first, last] : figures) EXPECT_TRUE(types[last] & PathPointTypeCloseSubpath);
+        for (auto [first, last] : figures)
+            EXPECT_TRUE(types[last] & PathPointTypeCloseSubpath);
         RectF b = p.Bounds();
         // The base line lies one cell ascent below the layout origin.
         double baseline = ft.WinAscent() * k;
@@ -134,14 +135,14 @@ TEST_F(GdiplusTest, TextOutlineFlippedIntoItsOwnHeight) {
     // The outline service of the vector exports: bounds, then the matrix (1, 0, 0, -1, 0, H), so
     // that the outline stands upright with its lowest point at 0.
     FamilyHolder family(u"Helvetica");
-    GpStringFormat* format = nullptr;
+    GpStringFormat *format = nullptr;
     ASSERT_EQ(GdipCreateStringFormat(0, LANG_NEUTRAL, &format), Ok);
     PathHolder p(FillModeWinding);
     Rect origin{0, 0, 0, 0};
     ASSERT_EQ(GdipAddPathStringI(p.path, u"4711", 4, family.family, FontStyleRegular, 10, &origin, format), Ok);
     RectF before = p.Bounds();
-    GpMatrix* identity = nullptr;
-    GpMatrix* flip = nullptr;
+    GpMatrix *identity = nullptr;
+    GpMatrix *flip = nullptr;
     ASSERT_EQ(GdipCreateMatrix(&identity), Ok);
     ASSERT_EQ(GdipCreateMatrix(&flip), Ok);
     ASSERT_EQ(GdipSetMatrixElements(flip, 1, 0, 0, -1, 0, before.Height), Ok);
@@ -159,7 +160,7 @@ TEST_F(GdiplusTest, TextOutlineFlippedIntoItsOwnHeight) {
     EXPECT_EQ(elements[5], before.Height);
     // Bounds through a matrix, without changing the path.
     RectF shifted{};
-    GpMatrix* move = nullptr;
+    GpMatrix *move = nullptr;
     ASSERT_EQ(GdipCreateMatrix2(1, 0, 0, 1, 100, 50, &move), Ok);
     EXPECT_EQ(GdipGetPathWorldBounds(p.path, &shifted, move, nullptr), Ok);
     EXPECT_NEAR(shifted.X, after.X + 100, 1e-3);
@@ -171,7 +172,7 @@ TEST_F(GdiplusTest, TextOutlineFlippedIntoItsOwnHeight) {
 }
 
 TEST_F(GdiplusTest, StringOutlineOfAnUnknownFamilyIsRefused) {
-    GpFontFamily* family = nullptr;
+    GpFontFamily *family = nullptr;
     EXPECT_EQ(GdipCreateFontFamilyFromName(u"No Such Family", nullptr, &family), FontFamilyNotFound);
     EXPECT_EQ(family, nullptr);
     PathHolder p;
@@ -189,12 +190,12 @@ TEST_F(GdiplusTest, ArcsLieOnTheirEllipseClockwiseFromTheXAxis) {
         REAL x, y, w, h, start, sweep;
     };
     static const Case kCases[] = {
-        {0, 0, 100, 100, 0, 90},    // a quarter circle from (100, 50) to (50, 100)
-        {10, 20, 80, 40, 180, 90},  // an ellipse's top-left quarter
-        {0, 0, 60, 30, 45, -135},   // counter-clockwise, on the ellipse's own angles
+        {0, 0, 100, 100, 0, 90},   // a quarter circle from (100, 50) to (50, 100)
+        {10, 20, 80, 40, 180, 90}, // an ellipse's top-left quarter
+        {0, 0, 60, 30, 45, -135},  // counter-clockwise, on the ellipse's own angles
         {0, 0, 40, 40, 30, 300},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << c.start << " " << c.sweep);
         PathHolder p;
         ASSERT_EQ(GdipAddPathArc(p.path, c.x, c.y, c.w, c.h, c.start, c.sweep), Ok);
@@ -204,13 +205,13 @@ TEST_F(GdiplusTest, ArcsLieOnTheirEllipseClockwiseFromTheXAxis) {
         EXPECT_EQ(types[0], PathPointTypeStart);
         EXPECT_EQ((pts.size() - 1) % 3, 0u);
         double cx = c.x + c.w / 2, cy = c.y + c.h / 2, rx = c.w / 2, ry = c.h / 2;
-        auto onEllipse = [&](const PointF& q) {
+        auto onEllipse = [&](const PointF &q) {
             double u = (q.X - cx) / rx, v = (q.Y - cy) / ry;
             return u * u + v * v;
         };
         // End points where the rays at the start and end angles meet the ellipse.
         for (double angle : {double(c.start), double(c.start + c.sweep)}) {
-            const PointF& q = angle == c.start ? pts.front() : pts.back();
+            const PointF &q = angle == c.start ? pts.front() : pts.back();
             EXPECT_NEAR(onEllipse(q), 1, 1e-4);
             double a = angle * M_PI / 180;
             double cross = (q.X - cx) * std::sin(a) - (q.Y - cy) * std::cos(a);
@@ -255,7 +256,7 @@ TEST_F(GdiplusTest, RoundedRectangleFiguresJoinAndClose) {
     std::vector<BYTE> tail(types.end() - 4, types.end());
     EXPECT_EQ(tail, (std::vector<BYTE>{0, 1, 1, 1 | PathPointTypeCloseSubpath}));
     // Bounds widened by half a pen.
-    GpPen* pen = nullptr;
+    GpPen *pen = nullptr;
     ASSERT_EQ(GdipCreatePen1(0xFF000000, 4, UnitWorld, &pen), Ok);
     RectF wide{};
     EXPECT_EQ(GdipGetPathWorldBounds(p.path, &wide, nullptr, pen), Ok);
@@ -278,6 +279,6 @@ TEST_F(GdiplusTest, PathCallsRefuseBadArguments) {
     FillMode mode;
     EXPECT_EQ(GdipGetPathFillMode(p.path, &mode), Ok);
     EXPECT_EQ(mode, FillModeAlternate);
-    GpPath* none = nullptr;
+    GpPath *none = nullptr;
     EXPECT_EQ(GdipCreatePath(FillMode(3), &none), InvalidParameter);
 }

@@ -4,7 +4,7 @@
 
 TEST_F(VintrelTest, GdiplusStartsNestsAndShutsDown) {
     ResetGdiplusGlobals();
-    GpPath* path = nullptr;
+    GpPath *path = nullptr;
     EXPECT_EQ(GdipCreatePath(FillModeAlternate, &path), GdiplusNotInitialized);
     EXPECT_EQ(path, nullptr);
 
@@ -17,7 +17,7 @@ TEST_F(VintrelTest, GdiplusStartsNestsAndShutsDown) {
     GdiplusShutdown(second);
     EXPECT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok) << "still started by the first token";
     GdiplusShutdown(first);
-    GpPath* late = nullptr;
+    GpPath *late = nullptr;
     EXPECT_EQ(GdipCreatePath(FillModeAlternate, &late), GdiplusNotInitialized);
     EXPECT_EQ(GdipDeletePath(path), Ok) << "objects outlive the shut-down";
     ResetGdiplusGlobals();
@@ -48,10 +48,10 @@ TEST_F(VintrelTest, GdiplusStartupRefusesBadInput) {
 }
 
 TEST_F(GdiplusTest, ResetDeletesEveryObjectAndStalePointersAreRefused) {
-    GpPath* path = nullptr;
-    GpPen* pen = nullptr;
-    GpBitmap* bitmap = nullptr;
-    GpGraphics* graphics = nullptr;
+    GpPath *path = nullptr;
+    GpPen *pen = nullptr;
+    GpBitmap *bitmap = nullptr;
+    GpGraphics *graphics = nullptr;
     ASSERT_EQ(GdipCreatePath(FillModeWinding, &path), Ok);
     ASSERT_EQ(GdipCreatePen1(0xFF000000, 1, UnitWorld, &pen), Ok);
     ASSERT_EQ(GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
@@ -63,7 +63,7 @@ TEST_F(GdiplusTest, ResetDeletesEveryObjectAndStalePointersAreRefused) {
     EXPECT_EQ(GdipDrawLine(graphics, pen, 0, 0, 1, 1), InvalidParameter);
     EXPECT_EQ(GdipDisposeImage(bitmap), InvalidParameter);
     // The generic formats survive a reset.
-    GpStringFormat* typographic = nullptr;
+    GpStringFormat *typographic = nullptr;
     ULONG_PTR token = 0;
     GdiplusStartupInput input;
     ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);

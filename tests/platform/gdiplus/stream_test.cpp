@@ -5,10 +5,11 @@
 #include <cstring>
 
 TEST_F(GdiplusTest, StreamWritesGrowsSeeksAndReads) {
-    IStream* s = nullptr;
+    IStream *s = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &s), S_OK);
     std::vector<uint8_t> data(1000);
-    for (size_t i = 0; i < data.size(); i++) data[i] = uint8_t(i * 7);
+    for (size_t i = 0; i < data.size(); i++)
+        data[i] = uint8_t(i * 7);
     ULONG n = 0;
     ASSERT_EQ(s->Write(data.data(), 600, &n), S_OK);
     ASSERT_EQ(s->Write(data.data() + 600, 400, &n), S_OK);
@@ -45,10 +46,10 @@ TEST_F(GdiplusTest, StreamWritesGrowsSeeksAndReads) {
     EXPECT_EQ(at.QuadPart, 4u);
     EXPECT_EQ(s->Read(nullptr, 4, &n), STG_E_INVALIDPOINTER);
     // References.
-    IStream* same = nullptr;
-    ASSERT_EQ(s->QueryInterface(IID_IStream, reinterpret_cast<void**>(&same)), S_OK);
+    IStream *same = nullptr;
+    ASSERT_EQ(s->QueryInterface(IID_IStream, reinterpret_cast<void **>(&same)), S_OK);
     EXPECT_EQ(same, s);
-    void* other = nullptr;
+    void *other = nullptr;
     EXPECT_EQ(s->QueryInterface(IID_IShellItem, &other), E_NOINTERFACE);
     EXPECT_EQ(same->Release(), 1u);
     EXPECT_EQ(s->Release(), 0u);
@@ -57,10 +58,10 @@ TEST_F(GdiplusTest, StreamWritesGrowsSeeksAndReads) {
 TEST_F(GdiplusTest, StreamOverTheCallersBlock) {
     // A block the caller keeps: its size is the stream's, it is not grown and not freed.
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
-    auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
+    auto *bytes = static_cast<uint8_t *>(GlobalLock(block));
     std::memcpy(bytes, "ABCDEFGH", 8);
     GlobalUnlock(block);
-    IStream* s = nullptr;
+    IStream *s = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(block, FALSE, &s), S_OK);
     char got[8];
     ULONG n = 0;
@@ -82,10 +83,10 @@ TEST_F(GdiplusTest, ImageDecodedFromAStreamThatFreesItsBlock) {
     UINT num = 0, size = 0;
     GdipGetImageEncodersSize(&num, &size);
     std::vector<uint8_t> list(size);
-    auto* info = reinterpret_cast<ImageCodecInfo*>(list.data());
+    auto *info = reinterpret_cast<ImageCodecInfo *>(list.data());
     GdipGetImageEncoders(num, size, info);
     png = info[0].Clsid;
-    IStream* out = nullptr;
+    IStream *out = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &out), S_OK);
     ASSERT_EQ(GdipSaveImageToStream(c.bitmap, out, &png, nullptr), Ok);
     LARGE_INTEGER zero{};
@@ -97,9 +98,9 @@ TEST_F(GdiplusTest, ImageDecodedFromAStreamThatFreesItsBlock) {
     ASSERT_EQ(out->Read(GlobalLock(block), ULONG(end.QuadPart), &n), S_OK);
     GlobalUnlock(block);
     out->Release();
-    IStream* in = nullptr;
+    IStream *in = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(block, TRUE, &in), S_OK);
-    GpBitmap* bitmap = nullptr;
+    GpBitmap *bitmap = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromStream(in, &bitmap), Ok);
     in->Release();
     EXPECT_EQ(GlobalSize(block), 0u) << "the block went with the stream";
@@ -111,7 +112,7 @@ TEST_F(GdiplusTest, ImageDecodedFromAStreamThatFreesItsBlock) {
     EXPECT_EQ(back.At(4, 2), 0xFF336699u);
     GdipDisposeImage(bitmap);
     // An empty stream is no image.
-    IStream* empty = nullptr;
+    IStream *empty = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &empty), S_OK);
     EXPECT_EQ(GdipCreateBitmapFromStream(empty, &bitmap), UnknownImageFormat);
     empty->Release();

@@ -6,21 +6,22 @@
 
 namespace {
 
-double AdvanceSum(FreeTypeFace& ft, const char32_t* text, double em) {
+double AdvanceSum(FreeTypeFace &ft, const char32_t *text, double em) {
     double sum = 0;
-    for (const char32_t* p = text; *p; p++) sum += ft.Advance(*p) * em / ft.Upem();
+    for (const char32_t *p = text; *p; p++)
+        sum += ft.Advance(*p) * em / ft.Upem();
     return sum;
 }
 
-GpStringFormat* Typographic() {
-    GpStringFormat* generic = nullptr;
-    GpStringFormat* format = nullptr;
+GpStringFormat *Typographic() {
+    GpStringFormat *generic = nullptr;
+    GpStringFormat *format = nullptr;
     EXPECT_EQ(GdipStringFormatGetGenericTypographic(&generic), Ok);
     EXPECT_EQ(GdipCloneStringFormat(generic, &format), Ok);
     return format;
 }
 
-RectF Measure(GpGraphics* g, const WCHAR* text, GpFont* font, const GpStringFormat* format, RectF layout = {}) {
+RectF Measure(GpGraphics *g, const WCHAR *text, GpFont *font, const GpStringFormat *format, RectF layout = {}) {
     RectF box{};
     EXPECT_EQ(GdipMeasureString(g, text, -1, font, &layout, format, &box, nullptr, nullptr), Ok);
     return box;
@@ -32,7 +33,7 @@ TEST_F(GdiplusTest, MeasureStringIsTheSumOfTheAdvances) {
     FreeTypeFace ft("Arial");
     Canvas c(8, 8);
     FontHolder f(u"Arial", 20, FontStyleRegular, UnitPixel);
-    GpStringFormat* typographic = Typographic();
+    GpStringFormat *typographic = Typographic();
     const double em = 20;
     RectF box = Measure(c.graphics, u"Vintrel 4711", f.font, typographic);
     EXPECT_NEAR(box.Width, AdvanceSum(ft, U"Vintrel 4711", em), 1e-3);
@@ -59,8 +60,8 @@ TEST_F(GdiplusTest, MeasureStringIsTheSumOfTheAdvances) {
 TEST_F(GdiplusTest, TextIsDrawnWhereTheMeasureSays) {
     // "Vin" then "trel" at the measured width lands exactly where "Vintrel" draws them.
     FontHolder f(u"Arial", 24, FontStyleRegular, UnitPixel);
-    GpStringFormat* typographic = Typographic();
-    GpSolidFill* black = nullptr;
+    GpStringFormat *typographic = Typographic();
+    GpSolidFill *black = nullptr;
     ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &black), Ok);
     Canvas whole(160, 40), parts(160, 40);
     RectF at{10, 5, 0, 0};
@@ -95,10 +96,10 @@ TEST_F(GdiplusTest, TextIsDrawnWhereTheMeasureSays) {
 TEST_F(GdiplusTest, MeasureTextWidthAtNinetySixDotsPerInch) {
     // How the interface layer measures text without a port: a 1 x 1 ARGB bitmap at 96 dpi, a font
     // in points, the default format from the origin.
-    GpBitmap* bitmap = nullptr;
+    GpBitmap *bitmap = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromScan0(1, 1, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
     ASSERT_EQ(GdipBitmapSetResolution(bitmap, 96, 96), Ok);
-    GpGraphics* g = nullptr;
+    GpGraphics *g = nullptr;
     ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &g), Ok);
     FontHolder f(u"Helvetica", 12, FontStyleRegular, UnitPoint);
     FreeTypeFace ft("Helvetica");
@@ -107,7 +108,7 @@ TEST_F(GdiplusTest, MeasureTextWidthAtNinetySixDotsPerInch) {
     EXPECT_NEAR(box.Width, AdvanceSum(ft, U"EAN 13", em) + em / 3, 1e-3);
     // At 192 dpi the same font is twice as wide.
     ASSERT_EQ(GdipBitmapSetResolution(bitmap, 192, 192), Ok);
-    GpGraphics* g2 = nullptr;
+    GpGraphics *g2 = nullptr;
     ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &g2), Ok);
     EXPECT_NEAR(Measure(g2, u"EAN 13", f.font, nullptr).Width, 2 * box.Width, 1e-3);
     GdipDeleteGraphics(g2);
@@ -118,7 +119,7 @@ TEST_F(GdiplusTest, MeasureTextWidthAtNinetySixDotsPerInch) {
 TEST_F(GdiplusTest, AlignmentInTheLayoutRectangle) {
     FontHolder f(u"Arial", 7, FontStyleRegular, UnitPoint);
     Canvas c(40, 20);
-    GpStringFormat* format = nullptr;
+    GpStringFormat *format = nullptr;
     ASSERT_EQ(GdipCreateStringFormat(0, LANG_NEUTRAL, &format), Ok);
     RectF near = Measure(c.graphics, u"OK", f.font, format, RectF{2, 2, 36, 16});
     ASSERT_EQ(GdipSetStringFormatAlign(format, StringAlignmentCenter), Ok);
@@ -139,7 +140,7 @@ TEST_F(GdiplusTest, AlignmentInTheLayoutRectangle) {
     EXPECT_EQ(GdipSetStringFormatAlign(format, StringAlignment(3)), InvalidParameter);
 
     // The caption drawn centred in a button face stays inside it and is centred in it.
-    GpSolidFill* black = nullptr;
+    GpSolidFill *black = nullptr;
     ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &black), Ok);
     ASSERT_EQ(GdipSetStringFormatAlign(format, StringAlignmentCenter), Ok);
     RectF face{2, 2, 36, 16};
@@ -157,7 +158,7 @@ TEST_F(GdiplusTest, LinesBreakAtSpacesAndWordsTooLongAreCut) {
     FreeTypeFace ft("Arial");
     FontHolder f(u"Arial", 10, FontStyleRegular, UnitPixel);
     Canvas c(8, 8);
-    GpStringFormat* typographic = Typographic();
+    GpStringFormat *typographic = Typographic();
     double word = AdvanceSum(ft, U"aaaa", 10);
     INT fitted = 0, lines = 0;
     RectF box{};
@@ -184,7 +185,7 @@ TEST_F(GdiplusTest, RotatedBannerReadsUpwardsWhereItsLayoutPutsIt) {
     ASSERT_EQ(GdipTranslateWorldTransform(c.graphics, x, y, MatrixOrderPrepend), Ok);
     ASSERT_EQ(GdipRotateWorldTransform(c.graphics, -90, MatrixOrderPrepend), Ok);
     FontHolder f(u"Arial", 12, FontStyleBold, UnitPixel);
-    GpSolidFill* black = nullptr;
+    GpSolidFill *black = nullptr;
     ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &black), Ok);
     RectF origin{-12, 1 - 12, 0, 0};
     ASSERT_EQ(GdipDrawString(c.graphics, u"Vintrel", -1, f.font, &origin, nullptr, black), Ok);
