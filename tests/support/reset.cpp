@@ -5,6 +5,7 @@
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "platform/print/print.h"
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
@@ -20,6 +21,7 @@ void ResetAllGlobals() {
     ResetPrintingGlobals(); // abandons an open print job while its context still exists
     ResetNumberedGlobals();
     ResetToolboxFiles();
+    ResetGdiplusGlobals(); // before the contexts its graphics objects draw on go
     ResetGdiGlobals();
     ResetPlatformUser();
     ResetPlatformShell();
