@@ -1,6 +1,7 @@
 // Globals of the application frame read by the symbology and Toolbox layers.
 #include "frame/globals.h"
 
+#include "platform/gdi/gdi.h"
 #include "symbology/settings.h"
 
 #include <cstring>
@@ -29,6 +30,17 @@ char gProgramFolder[256];
 int gInCommonDialog;
 WindowPtr gDialogOwnerWindow;
 WindowPtr gWindow6Field;
+
+double gZoomFactor;
+WindowPtr gFrameWindow;
+int gLeftMarginFlag;
+int32_t gWindowFrameInsets[4];
+int gPaletteTheme;
+HBRUSH gBlackPattern;
+HBRUSH gWhitePattern;
+HBRUSH gGrayPattern;
+HBRUSH gDarkGrayPattern;
+HBRUSH gLightGrayPattern;
 
 // Placeholder until the palette's drawing is written: there is no window to draw yet.
 void DrawMainWindow() {}
@@ -83,4 +95,17 @@ void ResetFrameGlobals() {
     gInCommonDialog = 0;
     gDialogOwnerWindow = nullptr;
     gWindow6Field = nullptr;
+
+    gZoomFactor = 1.0;
+    gFrameWindow = nullptr;
+    gLeftMarginFlag = 1;
+    for (int32_t& inset : gWindowFrameInsets)
+        inset = 0;
+    gPaletteTheme = 1; // start-up chooses the grey theme whatever the preferences held
+    // The stock brushes the frame fetches at start-up for the patterns.
+    gBlackPattern = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    gWhitePattern = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    gGrayPattern = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    gDarkGrayPattern = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+    gLightGrayPattern = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
 }

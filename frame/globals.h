@@ -2,6 +2,8 @@
 // symbol font's name, the palette page, and the bar-width-reduction level rule.
 #pragma once
 
+#include <cstdint>
+
 #include "toolbox/types.h"
 
 extern int gNoLengthCheck;      // 1: CheckDataLength accepts short data and keeps any add-on
@@ -31,6 +33,20 @@ extern char gProgramFolder[256];       // the program's folder with a trailing s
 extern int gInCommonDialog;            // 1 while a print, page set-up, open or save dialog runs
 extern WindowPtr gDialogOwnerWindow;   // hidden owner of the print, page set-up and open dialogs
 extern WindowPtr gWindow6Field;        // the field of numbered window 6 that the idle routine serves
+
+// Start-up state that the drawing layer of the toolbox reads.
+struct HBRUSH__;
+extern double gZoomFactor;            // logical units (96-dpi pixels) to screen pixels; 1.0 until start-up sets it
+extern WindowPtr gFrameWindow;        // the frame window with the menu bar; its context stands for the null port
+extern int gLeftMarginFlag;           // 1: x is shifted 20 units right before zooming (cleared inside updates)
+extern int32_t gWindowFrameInsets[4]; // left, top (with the caption), right and bottom borders of a window
+extern int gPaletteTheme;             // colour theme of the main window: 0 light blue, 1 grey, 2 white
+// The platform's stock brushes that stand for the drawing patterns (never deleted).
+extern HBRUSH__* gBlackPattern;
+extern HBRUSH__* gWhitePattern;
+extern HBRUSH__* gGrayPattern;
+extern HBRUSH__* gDarkGrayPattern;
+extern HBRUSH__* gLightGrayPattern;
 
 // Redraws the main window with the page of gPalettePage. Does nothing until the palette exists.
 void DrawMainWindow();

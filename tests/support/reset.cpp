@@ -13,12 +13,14 @@
 #include "symbology2d/reset.h"
 #include "toolbox/files.h"
 #include "toolbox/numbered.h"
+#include "toolbox/ports.h"
 #include "toolbox/printing.h"
 #include "toolbox/reset.h"
 #include "toolbox/textedit.h"
 
 void ResetAllGlobals() {
     ResetPrintingGlobals(); // abandons an open print job while its context still exists
+    ResetDrawingGlobals();  // gives back the contexts, worlds and fonts the drawing layer holds
     ResetNumberedGlobals();
     ResetToolboxFiles();
     ResetGdiplusGlobals(); // before the contexts its graphics objects draw on go
