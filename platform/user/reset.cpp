@@ -1,0 +1,20 @@
+// Start-up state of the window layer, for the tests' fixture.
+#include "platform/user/internal.h"
+
+using namespace user_impl;
+
+void ResetPlatformUser() {
+    // Records go without messages: the program's procedures may already be gone.
+    DestroyAllWindows();
+    ResetWindows();
+    ResetMenus();
+    ResetQueue();
+    ResetInput();
+    ResetFocus();
+    ResetPaint();
+    ResetDialogs();
+    ResetResources();
+    ResetClipboard();
+    ResetMessageBoxes();
+    StandInSetScreen(1920, 1080, 96);
+}
