@@ -384,3 +384,56 @@ TEST_F(GdiplusTest, ContextLentByABitmapGraphicsObject) {
     EXPECT_EQ(GdipFillRectangleI(c.graphics, black.brush, 0, 0, 1, 1), Ok);
     EXPECT_EQ(c.At(0, 0), kBlack);
 }
+
+TEST_F(GdiplusTest, GraphicsOnAPrinterPageRenderWithGhostscript) {
+    // A picture item printed as an image file: page unit point, an image scaled to one inch at
+    // one inch from the corner, and a caption beside it; the PDF rendered by Ghostscript.
+    std::string path = TempDir() + "/page.pdf";
+    HDC dc = CreateDCA(nullptr, "PDF file", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOA doc{sizeof(DOCINFOA), "GDI+ page", path.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &doc), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    GpGraphics *g = nullptr;
+    ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+    ASSERT_EQ(GdipSetPageUnit(g, UnitPoint), Ok);
+    uint32_t black[4] = {kBlack, kBlack, kBlack, kBlack};
+    GpBitmap *image = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppPARGB, reinterpret_cast<BYTE *>(black), &image), Ok);
+    ASSERT_EQ(GdipDrawImageRectI(g, image, 72, 72, 72, 72), Ok);
+    FontHolder f(u"Arial", 36, FontStyleBold, UnitPoint);
+    Brush ink(kBlack);
+    RectF at{216, 72, 0, 0};
+    ASSERT_EQ(GdipDrawString(g, u"HI", -1, f.font, &at, nullptr, ink.brush), Ok);
+    GdipDeleteGraphics(g);
+    GdipDisposeImage(image);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    std::string png = TempDir() + "/page.png";
+    std::string command =
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r36 -sOutputFile='" + png + "' '" + path + "' 2>&1";
+    FILE *p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) {
+    }
+    ASSERT_EQ(pclose(p), 0);
+    cairo_surface_t *s = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    const uint8_t *data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    auto dark = [&](int x, int y) { return (reinterpret_cast<const uint32_t *>(data + y * stride)[x] & 0xFF) < 64; };
+    // At 36 dpi the image covers 36..71 both ways; the caption starts half an inch to its right.
+    EXPECT_TRUE(dark(38, 38));
+    EXPECT_TRUE(dark(69, 69));
+    EXPECT_FALSE(dark(74, 50));
+    EXPECT_FALSE(dark(33, 50));
+    int caption = 0;
+    for (int y = 36; y < 72; y++)
+        for (int x = 108; x < 160; x++)
+            caption += dark(x, y);
+    EXPECT_GT(caption, 40);
+    EXPECT_FALSE(dark(104, 50)) << "around the caption the page stays white";
+    cairo_surface_destroy(s);
+}
