@@ -74,6 +74,12 @@ bool LiveBrush(const GpBrush *b) {
     return IsLive(b, Kind::SolidFill) || IsLive(b, Kind::LineGradient);
 }
 
+bool Finite(const PathData &path) {
+    for (const PointF &p : path.points)
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
+    return true;
+}
+
 // ----- transforms -------------------------------------------------------------------------------------
 
 Affine WorldToDevice(const GpGraphics *g) {
@@ -307,6 +313,7 @@ void SetBrush(cairo_t *cr, const GpBrush *brush) {
 GpStatus FillShape(GpGraphics *g, const GpBrush *brush, const PathData &path) {
     if (GpStatus s = Usable(g); s != Ok) return s;
     if (!LiveBrush(brush)) return InvalidParameter;
+    if (!Finite(path)) return InvalidParameter;
     cairo_antialias_t aa = ShapeAntialias(g);
     Affine toCairo = WorldToCairo(g);
     if (!Invertible(toCairo) || path.points.empty()) return Ok;
@@ -333,7 +340,7 @@ double PenDeviceWidth(const GpGraphics *g, const GpPen *pen, const Affine &toDev
 
 GpStatus StrokeShape(GpGraphics *g, const GpPen *pen, const PathData &path) {
     if (GpStatus s = Usable(g); s != Ok) return s;
-    if (!IsLive(pen, Kind::Pen)) return InvalidParameter;
+    if (!IsLive(pen, Kind::Pen) || !Finite(path)) return InvalidParameter;
     Affine toDevice = WorldToDevice(g), toCairo = WorldToCairo(g);
     if (!Invertible(toCairo) || path.points.empty()) return Ok;
     double width = PenDeviceWidth(g, pen, toDevice);
@@ -625,6 +632,8 @@ static GpStatus CombineClip(GpGraphics *graphics, PathData devicePath, CombineMo
 
 GpStatus WINAPI GdipSetClipRect(GpGraphics *graphics, REAL x, REAL y, REAL width, REAL height, CombineMode mode) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
+        return InvalidParameter;
     PathData p;
     double x0 = std::min(x, x + width), y0 = std::min(y, y + height);
     AddRectangle(&p, x0, y0, std::fabs(width), std::fabs(height));
@@ -638,7 +647,7 @@ GpStatus WINAPI GdipSetClipRectI(GpGraphics *graphics, INT x, INT y, INT width, 
 
 GpStatus WINAPI GdipSetClipPath(GpGraphics *graphics, GpPath *path, CombineMode mode) {
     if (GpStatus s = Usable(graphics); s != Ok) return s;
-    if (!IsLive(path, Kind::Path)) return InvalidParameter;
+    if (!IsLive(path, Kind::Path) || !Finite(path->d)) return InvalidParameter;
     PathData p = path->d;
     TransformPath(&p, WorldToDevice(graphics));
     return CombineClip(graphics, std::move(p), mode);
@@ -785,6 +794,8 @@ GpStatus WINAPI GdipDrawImageRectRect(GpGraphics *graphics, GpImage *image, REAL
     BitmapObj *bitmap = FindBitmap(image);
     if (!bitmap) return InvalidParameter;
     if (srcUnit != UnitPixel || imageAttributes) return NotImplemented;
+    for (REAL v : {dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight})
+        if (!std::isfinite(v)) return InvalidParameter;
     if (srcwidth == 0 || srcheight == 0 || dstwidth == 0 || dstheight == 0) return Ok;
     Affine toDevice = WorldToDevice(graphics);
     if (!Invertible(toDevice)) return Ok;

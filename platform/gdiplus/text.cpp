@@ -3,6 +3,7 @@
 #include "platform/gdiplus/gdiplus_internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 using namespace Gdiplus;
@@ -59,7 +60,12 @@ struct Line {
 };
 
 bool IsSpace(char32_t c) {
-    return c == U' ' || c == 0x3000 || c == 0xA0;
+    return c == U' ' || c == 0x3000;
+}
+
+// Control characters take no room and show nothing.
+bool IsControl(char32_t c) {
+    return c < 0x20 || c == 0x7F;
 }
 
 std::vector<char32_t> CodePoints(const std::u16string &text) {
@@ -128,8 +134,7 @@ void LayoutText(Face *face, int style, double em, const std::u16string &text, co
     std::vector<Char> chars;
     chars.reserve(points.size());
     for (char32_t c : points) {
-        bool control = c == U'\r' || c == U'\n' || c == 0;
-        chars.push_back(Char{c, control ? 0.0 : GlyphOf(face, c).advance * k});
+        chars.push_back(Char{c, IsControl(c) ? 0.0 : GlyphOf(face, c).advance * k});
     }
 
     bool wrap = rect.Width > 0 && !(format.flags & StringFormatFlagsNoWrap);

@@ -437,3 +437,16 @@ TEST_F(GdiplusTest, GraphicsOnAPrinterPageRenderWithGhostscript) {
     EXPECT_FALSE(dark(104, 50)) << "around the caption the page stays white";
     cairo_surface_destroy(s);
 }
+
+TEST_F(GdiplusTest, CoordinatesThatAreNoNumbersAreRefused) {
+    Canvas c(4, 4);
+    Brush black(kBlack);
+    Pen pen(kBlack, 1);
+    const REAL nan = std::nanf("");
+    EXPECT_EQ(GdipFillRectangle(c.graphics, black.brush, nan, 0, 2, 2), InvalidParameter);
+    EXPECT_EQ(GdipDrawLine(c.graphics, pen.pen, 0, 0, INFINITY, 1), InvalidParameter);
+    EXPECT_EQ(GdipSetClipRect(c.graphics, 0, nan, 1, 1, CombineModeReplace), InvalidParameter);
+    EXPECT_EQ(GdipDrawImageRect(c.graphics, c.bitmap, 0, 0, nan, 1), InvalidParameter);
+    int l, t, r, b;
+    EXPECT_FALSE(c.Ink(&l, &t, &r, &b));
+}
