@@ -125,6 +125,7 @@ void LayoutText(Face *face, int style, double em, const std::u16string &text, co
     out->outline.fillMode = FillModeWinding;
     out->box = RectF{rect.X, rect.Y, 0, 0};
     out->fitted = INT(text.size());
+    if (!(em > 0) || !std::isfinite(em)) return;
     const FaceMetrics &m = MetricsOf(face);
     double k = em / m.emHeight;
     double pad = format.typographic ? 0 : em / 6;
@@ -192,6 +193,7 @@ void LayoutText(Face *face, int style, double em, const std::u16string &text, co
     for (const Line &line : lines) {
         double pen = line.x;
         for (size_t i = line.begin; i < line.end; i++) {
+            if (IsControl(chars[i].c)) continue;
             const GlyphShape &glyph = GlyphOf(face, chars[i].c);
             const PathData &g = glyph.outline;
             for (size_t p = 0; p < g.points.size(); p++)

@@ -203,3 +203,19 @@ TEST_F(GdiplusTest, RotatedBannerReadsUpwardsWhereItsLayoutPutsIt) {
     EXPECT_NEAR(t + 0.5, start - (box.Width - 2 * pad) + (ft.Advance(U'l') - ft.Box(U'l').xMax) * k, 1.0);
     GdipDeleteBrush(black);
 }
+
+TEST_F(GdiplusTest, ControlCharactersShowNothing) {
+    FontHolder f(u"Arial", 20, FontStyleRegular, UnitPixel);
+    GpSolidFill *black = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &black), Ok);
+    Canvas plain(80, 30), controls(80, 30);
+    RectF at{5, 2, 0, 0};
+    const WCHAR withControls[] = {u'A', 0x01, u'B', 0, u'C'};
+    const WCHAR withoutThem[] = {u'A', u'B', u'C'};
+    ASSERT_EQ(GdipDrawString(controls.graphics, withControls, 5, f.font, &at, nullptr, black), Ok);
+    ASSERT_EQ(GdipDrawString(plain.graphics, withoutThem, 3, f.font, &at, nullptr, black), Ok);
+    EXPECT_EQ(controls.pixels, plain.pixels);
+    EXPECT_EQ(GdipDrawString(plain.graphics, nullptr, 3, f.font, &at, nullptr, black), InvalidParameter);
+    EXPECT_EQ(GdipDrawString(plain.graphics, withoutThem, -2, f.font, &at, nullptr, black), InvalidParameter);
+    GdipDeleteBrush(black);
+}
