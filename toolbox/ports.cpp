@@ -7,6 +7,7 @@
 
 #include "frame/globals.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
 #include "toolbox/offscreen.h"
 #include "toolbox/pens.h"
 #include "toolbox/piccomments.h"
@@ -67,51 +68,29 @@ static int32_t Unzoom(int32_t device) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// 2. Window contexts. Windows, their contexts and the paint bracket belong to the window half of
-// the platform stand-in; until it is linked here, windows have no context, the frame window's
-// context is the screen's information context (it measures but shows nothing), and the paint
-// bracket has no paint context.
+// 2. Window contexts, from the window half of the platform stand-in
 // ---------------------------------------------------------------------------------------------
 
-HDC TakeWindowContext(WindowPtr w) {
-    if (!w) return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    return nullptr;
-}
+// The paint record of the update under way (BeginUpdate to EndUpdate).
+static PAINTSTRUCT sUpdatePaint;
+
+PAINTSTRUCT* UpdatePaintRecord() { return &sUpdatePaint; }
+
+HDC TakeWindowContext(WindowPtr w) { return GetDC(w); }
 
 void ReleaseWindowContext(WindowPtr w, HDC dc) {
-    (void)w;
-    if (dc) DeleteDC(dc);
+    if (dc) ReleaseDC(w, dc);
 }
 
 HDC TakeFrameContext() { return TakeWindowContext(gFrameWindow); }
 
 void ReleaseFrameContext(HDC dc) { ReleaseWindowContext(gFrameWindow, dc); }
 
-static HDC BeginWindowPaint(WindowPtr w) {
-    (void)w;
-    return nullptr;
-}
-
-static void EndWindowPaint(WindowPtr w) { (void)w; }
-
-static bool GetWindowClientRect(WindowPtr w, RECT* r) {
-    (void)w;
-    *r = RECT{0, 0, 0, 0};
-    return false;
-}
-
-static void WindowClientToScreen(WindowPtr w, POINT* p) { (void)w, (void)p; }
-
-COLORREF GetSystemColor(int index) {
-    (void)index;
-    return RGB(255, 255, 255);
-}
+COLORREF GetSystemColor(int index) { return GetSysColor(index); }
 
 void GetFullScreenClientSize(int32_t* width, int32_t* height) {
-    HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    *width = GetDeviceCaps(screen, HORZRES);
-    *height = GetDeviceCaps(screen, VERTRES);
-    DeleteDC(screen);
+    *width = GetSystemMetrics(SM_CXFULLSCREEN);
+    *height = GetSystemMetrics(SM_CYFULLSCREEN);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,14 +141,15 @@ WindowPtr* GetPort(WindowPtr* port) {
 }
 
 WindowPtr SetPort(WindowPtr w) {
-    if (w) {
+    const bool window = w && w != GetDesktopWindow();
+    if (window) {
         gPortDC = TakeTracked(w);
     } else if (RecordingOrPrinting()) {
         gPortDC = gPrintPortDC;
     } else {
         gPortDC = TakeTracked(gFrameWindow);
     }
-    gPortWindow = w;
+    gPortWindow = window ? w : nullptr;
     ReleaseUnused();
     return w;
 }
@@ -180,13 +160,13 @@ void RestorePort(WindowPtr w) {
 }
 
 void BeginUpdate(WindowPtr w) {
-    gPortDC = BeginWindowPaint(w);
+    gPortDC = BeginPaint(w, &sUpdatePaint);
     if (w != gMainWindow) gLeftMarginFlag = 0;
 }
 
 void EndUpdate(WindowPtr w) {
     if (w != gMainWindow) gLeftMarginFlag = 1;
-    EndWindowPaint(w);
+    EndPaint(w, &sUpdatePaint);
 }
 
 void ResetMapMode() { SetMapMode(gPortDC, MM_TEXT); }
@@ -195,8 +175,8 @@ void GetPortRect(WindowPtr w, Rect* r) {
     if (!r) return;
     int32_t width = 0, height = 0;
     if (w) {
-        RECT client;
-        GetWindowClientRect(w, &client);
+        RECT client{0, 0, 0, 0};
+        GetClientRect(w, &client);
         r->left = Unzoom(client.left);
         r->top = Unzoom(client.top);
         r->right = Unzoom(client.right);
@@ -220,7 +200,7 @@ void GlobalToLocal(Point* p) {
 void LocalToGlobal(Point* p) {
     if (!p) return;
     POINT q{p->h, p->v};
-    WindowClientToScreen(gPortWindow, &q);
+    ClientToScreen(gPortWindow, &q);
     p->h = q.x;
     p->v = q.y;
 }
@@ -243,6 +223,7 @@ void ResetPortGlobals() {
     gRecordingPicture = 0;
     gPrinting = 0;
     gScaleMode = kScaleScreen;
+    sUpdatePaint = PAINTSTRUCT{};
     ReleaseUnused();
 }
 

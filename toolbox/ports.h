@@ -61,7 +61,11 @@ void LocalToGlobalRect(Rect* r);
 // Makes dc the drawing context directly; the port window is not changed.
 void SetPortDC(HDC dc);
 
-// A context of the frame window for measuring (the screen's when there is no frame window yet);
+// The paint record of the update under way, filled by BeginUpdate and released by EndUpdate.
+struct PAINTSTRUCT;
+PAINTSTRUCT* UpdatePaintRecord();
+
+// A context of the frame window (the screen's, for measuring, when there is no frame window yet);
 // give it back with ReleaseFrameContext.
 HDC TakeFrameContext();
 void ReleaseFrameContext(HDC dc);

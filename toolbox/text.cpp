@@ -4,6 +4,8 @@
 
 #include "frame/globals.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/text/text.h"
 #include "toolbox/pens.h"
 #include "toolbox/piccomments.h"
 #include "toolbox/ports.h"
@@ -165,17 +167,40 @@ void ResetTextGlobals() {
     DeletePortFont();
 }
 
+// Measures through GDI+ on a one-pixel 32-bit bitmap at 96 dots per inch, with the default
+// string format (whose padding the renderers' widths include). GDI+ is started for the call;
+// start-ups nest, so a program that started it already keeps it.
 int32_t MeasureTextWidth(const char* text, const char* family, int32_t size) {
     if (!text || !*text) return 0;
-    HDC dc = CreateCompatibleDC(nullptr);
-    const int height = int(std::trunc(double(size) * 96.0 / 72.0));
-    HFONT font = CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 5, family ? family : "");
-    HGDIOBJ previous = SelectObject(dc, font);
-    SIZE extent{0, 0};
-    GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &extent);
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    DeleteDC(dc);
-    return extent.cx;
+    const std::u16string wideText = Cp1252ToUtf16(text);
+    const std::u16string wideFamily = Cp1252ToUtf16(family ? family : "");
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 0;
+    int32_t width = 0;
+    GpBitmap* bitmap = nullptr;
+    GpGraphics* graphics = nullptr;
+    GpFontFamily* fontFamily = nullptr;
+    GpFont* font = nullptr;
+    if (GdipCreateBitmapFromScan0(1, 1, 0, Gdiplus::PixelFormat32bppARGB, nullptr, &bitmap) == Gdiplus::Ok &&
+        GdipBitmapSetResolution(bitmap, 96, 96) == Gdiplus::Ok &&
+        GdipGetImageGraphicsContext(bitmap, &graphics) == Gdiplus::Ok) {
+        if (GdipCreateFontFamilyFromName(reinterpret_cast<const WCHAR*>(wideFamily.c_str()), nullptr, &fontFamily) !=
+            Gdiplus::Ok)
+            GdipGetGenericFontFamilySansSerif(&fontFamily);
+        if (fontFamily &&
+            GdipCreateFont(fontFamily, REAL(size), Gdiplus::FontStyleRegular, Gdiplus::UnitPoint, &font) ==
+                Gdiplus::Ok) {
+            GpRectF layout{0, 0, 0, 0}, box{0, 0, 0, 0};
+            if (GdipMeasureString(graphics, reinterpret_cast<const WCHAR*>(wideText.c_str()), INT(wideText.size()), font,
+                                  &layout, nullptr, &box, nullptr, nullptr) == Gdiplus::Ok)
+                width = int32_t(std::trunc(box.Width));
+        }
+    }
+    if (font) GdipDeleteFont(font);
+    if (fontFamily) GdipDeleteFontFamily(fontFamily);
+    if (graphics) GdipDeleteGraphics(graphics);
+    if (bitmap) GdipDisposeImage(bitmap);
+    Gdiplus::GdiplusShutdown(token);
+    return width;
 }

@@ -1,6 +1,7 @@
 // Pens and colours: pen sizes and styles, the half-width offset of lines, hidden pens, patterns,
 // modes, Toolbox colour numbers, nearest colours and the theme colours.
 #include "frame/globals.h"
+#include "platform/user/user.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/drawing_canvas.h"
 #include "toolbox/pens.h"
@@ -285,4 +286,15 @@ TEST_F(VintrelTest, PenStateReadsTheContextPosition) {
     Point pen;
     GetPen(&pen);
     EXPECT_EQ(pen.h, 0); // the position is not restored
+}
+
+TEST_F(VintrelTest, SystemBackColourIsThePlatformsNearest) {
+    ColorCanvas canvas(4, 4);
+    for (int index : {COLOR_WINDOW, COLOR_BTNFACE, COLOR_WINDOWTEXT}) {
+        SetSystemBackColor(index);
+        EXPECT_EQ(gBackColor, GetSysColor(index) & 0xFFFFFF) << index;
+    }
+    WorldCanvas world(4, 4);
+    SetSystemBackColor(COLOR_BTNFACE); // light grey: white on one bit
+    EXPECT_EQ(gBackColor, RGB(255, 255, 255));
 }

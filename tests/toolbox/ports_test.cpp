@@ -1,6 +1,7 @@
 // Ports: the forward and backward conversions of zoom and margin, the null port while a picture
 // is recorded or a page printed, the scale modes and the update bracket's margin flag.
 #include "frame/globals.h"
+#include "platform/user/user.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/drawing_canvas.h"
 #include "toolbox/pens.h"
@@ -157,21 +158,6 @@ TEST_F(VintrelTest, NullPortWhilePrintingIsThePrinterContext) {
     gPrinting = 0;
 }
 
-TEST_F(VintrelTest, UpdateBracketClearsTheMarginExceptForTheMainWindow) {
-    WindowPtr layout = reinterpret_cast<WindowPtr>(0x100);
-    WindowPtr palette = reinterpret_cast<WindowPtr>(0x200);
-    gMainWindow = palette;
-    EXPECT_EQ(gLeftMarginFlag, 1);
-    BeginUpdate(layout);
-    EXPECT_EQ(gLeftMarginFlag, 0);
-    EndUpdate(layout);
-    EXPECT_EQ(gLeftMarginFlag, 1);
-    BeginUpdate(palette);
-    EXPECT_EQ(gLeftMarginFlag, 1);
-    EndUpdate(palette);
-    EXPECT_EQ(gLeftMarginFlag, 1);
-}
-
 TEST_F(VintrelTest, SetPortDcLeavesThePortWindow) {
     WorldCanvas canvas(4, 4);
     gPortWindow = reinterpret_cast<WindowPtr>(0x300);
@@ -179,4 +165,153 @@ TEST_F(VintrelTest, SetPortDcLeavesThePortWindow) {
     EXPECT_EQ(gPortDC, canvas.dc());
     EXPECT_EQ(gPortWindow, reinterpret_cast<WindowPtr>(0x300));
     gPortWindow = nullptr;
+}
+
+// Windows of a plain class, drawn into through their ports.
+class WindowPortTest : public VintrelTest {
+  protected:
+    void SetUp() override {
+        VintrelTest::SetUp();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = "PortTest";
+        ASSERT_NE(RegisterClassA(&wc), 0);
+    }
+
+    static HWND MakeWindow(int x, int y, int width, int height) {
+        HWND w = CreateWindowExA(0, "PortTest", "port", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, width, height, nullptr,
+                                 nullptr, nullptr, nullptr);
+        UpdateWindow(w); // paint the background now, so later paints are ours only
+        return w;
+    }
+
+    static bool Black(HWND w, int x, int y) { return StandInWindowPixel(w, x, y) == RGB(0, 0, 0); }
+};
+
+TEST_F(WindowPortTest, NullPortRectIsTheFullScreenClientAreaZoomed) {
+    // 800 x 619 pixels leave a full-screen client area of 800 x 560 (task bar and caption off).
+    StandInSetScreen(800, 619, 96);
+    ASSERT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), 800);
+    ASSERT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), 560);
+    gZoomFactor = 2.0;
+    Rect r{9, 9, 9, 9};
+    GetPortRect(nullptr, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 400);
+    EXPECT_EQ(r.bottom, 280);
+    // A window's rectangle is its client area divided by the zoom, in any scale mode, no margin.
+    HWND w = MakeWindow(10, 10, 300, 200);
+    RECT client;
+    GetClientRect(w, &client);
+    gZoomFactor = 1.5;
+    for (ScaleMode mode : {kScaleScreen, kScalePicture, kScaleNone}) {
+        gScaleMode = mode;
+        GetPortRect(w, &r);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.right, int32_t(client.right / 1.5));
+        EXPECT_EQ(r.bottom, int32_t(client.bottom / 1.5));
+    }
+    DestroyWindow(w);
+}
+
+TEST_F(WindowPortTest, WindowPortsDrawIntoTheirWindow) {
+    HWND w = MakeWindow(0, 0, 200, 150);
+    gLeftMarginFlag = 0;
+    WindowPtr saved = reinterpret_cast<WindowPtr>(1);
+    GetPort(&saved);
+    EXPECT_EQ(saved, nullptr);
+    EXPECT_EQ(SetPort(w), w);
+    EXPECT_EQ(gPortWindow, w);
+    PenNormal();
+    Rect r{10, 10, 20, 20};
+    PaintRect(&r);
+    EXPECT_TRUE(Black(w, 15, 15));
+    EXPECT_FALSE(Black(w, 25, 15));
+    RestorePort(saved);
+    EXPECT_EQ(gPortWindow, nullptr);
+
+    // A window port set during a recording draws into the window, not the picture; the null port
+    // set again goes back to the picture.
+    Rect frame{0, 0, 50, 50};
+    OpenPicture(&frame);
+    HDC picture = gPortDC;
+    GetPort(&saved);
+    SetPort(w);
+    Rect inWindow{40, 40, 50, 50};
+    PaintRect(&inWindow);
+    EXPECT_TRUE(Black(w, 45, 45));
+    RestorePort(saved);
+    EXPECT_EQ(gPortDC, picture);
+    PicHandle pic = ClosePicture();
+    EXPECT_TRUE(RecordsOfType(pic, kEmrRectangle).empty());
+    KillPicture(pic);
+
+    // The desktop window stands for the null port.
+    SetPort(GetDesktopWindow());
+    EXPECT_EQ(gPortWindow, nullptr);
+    DestroyWindow(w);
+}
+
+TEST_F(WindowPortTest, UpdateBracketPaintsAndClearsTheMargin) {
+    HWND layout = MakeWindow(0, 0, 200, 150);
+    HWND palette = MakeWindow(220, 0, 200, 150);
+    gMainWindow = palette;
+    InvalidateRect(layout, nullptr, FALSE);
+    WindowPtr saved;
+    GetPort(&saved);
+    SetPort(layout);
+    BeginUpdate(layout);
+    EXPECT_EQ(gLeftMarginFlag, 0);
+    EXPECT_EQ(gPortDC, UpdatePaintRecord()->hdc);
+    PenNormal();
+    Rect r{0, 0, 10, 10}; // no margin inside the update: device (0, 0, 10, 10)
+    PaintRect(&r);
+    EndUpdate(layout);
+    EXPECT_EQ(gLeftMarginFlag, 1);
+    RestorePort(saved);
+    EXPECT_TRUE(Black(layout, 0, 0));
+    EXPECT_TRUE(Black(layout, 9, 9));
+    EXPECT_FALSE(Black(layout, 10, 9));
+
+    InvalidateRect(palette, nullptr, FALSE);
+    SetPort(palette);
+    BeginUpdate(palette);
+    EXPECT_EQ(gLeftMarginFlag, 1); // the palette is drawn with the margin
+    PaintRect(&r);                 // device (20, 0, 30, 10)
+    EndUpdate(palette);
+    EXPECT_EQ(gLeftMarginFlag, 1);
+    RestorePort(saved);
+    EXPECT_FALSE(Black(palette, 5, 5));
+    EXPECT_TRUE(Black(palette, 25, 5));
+    DestroyWindow(layout);
+    DestroyWindow(palette);
+}
+
+TEST_F(WindowPortTest, LocalToGlobalIsClientToScreenWithoutZoom) {
+    HWND w = MakeWindow(100, 50, 200, 150);
+    SetPort(w);
+    gZoomFactor = 2.0;
+    POINT expected{7, 9};
+    ClientToScreen(w, &expected);
+    Point p{7, 9};
+    LocalToGlobal(&p);
+    EXPECT_EQ(p.h, expected.x);
+    EXPECT_EQ(p.v, expected.y);
+    EXPECT_GT(p.h, 100);
+    RestorePort(nullptr);
+    DestroyWindow(w);
+}
+
+TEST_F(WindowPortTest, NullPortIsTheFrameWindowsContext) {
+    gFrameWindow = MakeWindow(0, 0, 300, 200);
+    gLeftMarginFlag = 0;
+    SetPort(nullptr);
+    PenNormal();
+    Rect r{0, 0, 6, 6};
+    PaintRect(&r);
+    EXPECT_TRUE(Black(gFrameWindow, 3, 3));
+    DestroyWindow(gFrameWindow);
+    gFrameWindow = nullptr;
 }

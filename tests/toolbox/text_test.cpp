@@ -2,6 +2,8 @@
 // one-byte-short widths, hidden-pen drawing, the context state left behind, and measuring
 // without a port.
 #include "frame/globals.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/text/text.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/drawing_canvas.h"
 #include "toolbox/memory.h"
@@ -223,7 +225,18 @@ TEST_F(VintrelTest, MeasureTextWidthNeedsNoPort) {
     EXPECT_LT(arial, 120);
     EXPECT_GT(MeasureTextWidth("Vintrel 123", "Arial", 24), arial);
     // A family that is not installed measures as the generic sans-serif family.
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+    GpFontFamily* generic = nullptr;
+    ASSERT_EQ(GdipGetGenericFontFamilySansSerif(&generic), Gdiplus::Ok);
+    WCHAR name[LF_FACESIZE] = {};
+    ASSERT_EQ(GdipGetFamilyName(generic, name, LANG_NEUTRAL), Gdiplus::Ok);
+    GdipDeleteFontFamily(generic);
+    Gdiplus::GdiplusShutdown(token);
+    const std::string genericName = Utf16ToCp1252(name);
     EXPECT_EQ(MeasureTextWidth("Vintrel 123", "No Such Family 42", 12),
-              MeasureTextWidth("Vintrel 123", "Microsoft Sans Serif", 12));
+              MeasureTextWidth("Vintrel 123", genericName.c_str(), 12))
+        << genericName;
     EXPECT_EQ(gPortDC, nullptr);
 }
