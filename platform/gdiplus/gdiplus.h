@@ -335,8 +335,9 @@ typedef BOOL(WINAPI *DrawImageAbort)(void *data);
 // 3. Graphics
 // ---------------------------------------------------------------------------------------------
 
-// A graphics object on a device context (not owned), on a window (through its context, given
-// back when the graphics object is deleted), or on a bitmap (32 bits per pixel, or 24 bits).
+// A graphics object on a device context (not owned), on a window (its client area, through a
+// context of the window given back when the graphics object is deleted), or on a bitmap (32 or 24
+// bits per pixel).
 GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics **graphics);
 GpStatus WINAPI GdipCreateFromHWND(HWND hwnd, GpGraphics **graphics);
 GpStatus WINAPI GdipGetImageGraphicsContext(GpImage *image, GpGraphics **graphics);

@@ -11,6 +11,8 @@
 // which is exact over white).
 #include "platform/gdiplus/gdiplus_internal.h"
 
+#include "platform/user/user.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -412,8 +414,17 @@ GpStatus WINAPI GdipCreateFromHWND(HWND hwnd, GpGraphics **graphics) {
     if (!graphics) return InvalidParameter;
     *graphics = nullptr;
     if (!Started()) return GdiplusNotInitialized;
-    if (!hwnd) return InvalidParameter;
-    return NotImplemented; // window contexts: with the window stand-in
+    if (!hwnd || !IsWindow(hwnd)) return InvalidParameter;
+    // The window's client-area context, given back when the graphics object is deleted.
+    HDC hdc = GetDC(hwnd);
+    if (!hdc) return OutOfMemory;
+    GpStatus s = GdipCreateFromHDC(hdc, graphics);
+    if (s != Ok) {
+        ReleaseDC(hwnd, hdc);
+        return s;
+    }
+    (*graphics)->window = hwnd;
+    return Ok;
 }
 
 GpStatus WINAPI GdipGetImageGraphicsContext(GpImage *image, GpGraphics **graphics) {
@@ -435,6 +446,7 @@ GpStatus WINAPI GdipGetImageGraphicsContext(GpImage *image, GpGraphics **graphic
 GpStatus WINAPI GdipDeleteGraphics(GpGraphics *graphics) {
     if (!IsLive(graphics, Kind::Graphics)) return InvalidParameter;
     if (graphics->lentDc) GdipReleaseDC(graphics, graphics->lentDc);
+    if (graphics->window) ReleaseDC(graphics->window, graphics->hdc);
     Unregister(graphics);
     delete graphics;
     return Ok;

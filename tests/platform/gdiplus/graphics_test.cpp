@@ -1,7 +1,10 @@
 // Graphics: which pixels shapes cover, pens, gradient brushes with blends, rounded rectangles,
 // clipping, saved states, transforms and page units, images drawn into rectangles, and graphics
-// on device contexts (memory, window surface, metafile) and the context lent by GdipGetDC.
+// on device contexts (memory, window surface, metafile, printer page), on windows, and the
+// context lent by GdipGetDC.
 #include "tests/platform/gdiplus/gdiplus_test.h"
+
+#include "platform/user/user.h"
 
 #include <cairo.h>
 
@@ -449,4 +452,27 @@ TEST_F(GdiplusTest, CoordinatesThatAreNoNumbersAreRefused) {
     EXPECT_EQ(GdipDrawImageRect(c.graphics, c.bitmap, 0, 0, nan, 1), InvalidParameter);
     int l, t, r, b;
     EXPECT_FALSE(c.Ink(&l, &t, &r, &b));
+}
+
+TEST_F(GdiplusTest, GraphicsOnAWindowDrawOnItsClientArea) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "GdiplusProbe";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND hwnd = CreateWindowExA(0, "GdiplusProbe", "", WS_POPUP | WS_VISIBLE, 10, 10, 60, 40, nullptr, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    UpdateWindow(hwnd); // the background is painted before GDI+ draws
+    GpGraphics *g = nullptr;
+    ASSERT_EQ(GdipCreateFromHWND(hwnd, &g), Ok);
+    Brush green(0xFF00FF00);
+    ASSERT_EQ(GdipFillRectangleI(g, green.brush, 5, 5, 10, 10), Ok);
+    ASSERT_EQ(GdipDeleteGraphics(g), Ok);
+    EXPECT_EQ(StandInWindowPixel(hwnd, 5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(StandInWindowPixel(hwnd, 14, 14), RGB(0, 255, 0));
+    EXPECT_EQ(StandInWindowPixel(hwnd, 15, 15), RGB(255, 255, 255));
+    DestroyWindow(hwnd);
+    EXPECT_EQ(GdipCreateFromHWND(hwnd, &g), InvalidParameter);
+    EXPECT_EQ(g, nullptr);
 }
