@@ -12,6 +12,7 @@
 #include "toolbox/ports.h"
 #include "toolbox/shapes.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -385,4 +386,27 @@ TEST_F(PictureTest, ShortFilesAndMissingMemory) {
     FSClose(ref);
     EXPECT_EQ(ReadPictureFromFile(kBadFileRef, &error), nullptr);
     EXPECT_NE(error, noErr);
+}
+
+TEST_F(PictureTest, PreviewMetafileIsAppendedWhenThere) {
+    const std::string folder = TempDir() + "/";
+    std::snprintf(gProgramFolder, sizeof gProgramFolder, "%s", folder.c_str());
+    const std::string path = Path("out.eps");
+    WriteBytes(path, {'%', '!'});
+    int16_t ref = kBadFileRef;
+    Str255 name;
+    name[0] = uint8_t(path.size());
+    std::memcpy(name + 1, path.data(), path.size());
+    name[path.size() + 1] = 0;
+    ASSERT_EQ(HOpen(0, 0, name, 0, &ref), noErr);
+    AppendPreviewMetafile(nullptr, ref); // no "Atemp.WMF": nothing happens
+    std::vector<uint8_t> preview(5000);
+    for (size_t i = 0; i < preview.size(); i++)
+        preview[i] = uint8_t(i * 7);
+    WriteBytes(folder + "Atemp.WMF", preview);
+    AppendPreviewMetafile(nullptr, ref); // three blocks of up to 2048 bytes, at the end
+    FSClose(ref);
+    std::vector<uint8_t> expected = {'%', '!'};
+    expected.insert(expected.end(), preview.begin(), preview.end());
+    EXPECT_EQ(FileBytes(path), expected);
 }
