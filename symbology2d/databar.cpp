@@ -420,13 +420,20 @@ static void EndSeparator(int s, uint8_t* out, int* length) {
     }
 }
 
-const RowPattern* MakeCompositeSeparator(const DataBarParams* params, const RowPattern* row, int available) {
+const RowPattern* MakeCompositeSeparator(const DataBarParams* params, const RowPattern* row, int listOffset,
+                                         int listLength) {
     (void)params;
     static uint8_t widths[kMaxSeparatorWidths];
     static RowPattern result;
     const uint8_t* w = row->elements;
     const int n = row->elementCount;
+    int available = listLength - listOffset;
     if (available < n) available = n;
+    // Only the three wide widths of a finder sum to 13 there; elsewhere data characters may.
+    auto finderAt = [&](int i) {
+        const int k = (listOffset + i) % 21;
+        return k == 8 || k == 10;
+    };
     auto at = [&](int i) { return i < available ? int(w[i]) : -100; };
     int length = 0;
     auto push = [&](int value) {
@@ -444,7 +451,7 @@ const RowPattern* MakeCompositeSeparator(const DataBarParams* params, const RowP
     while (i < n) {
         push(w[i]);
         const int a = at(i), b = at(i + 1), c = at(i + 2);
-        if (b < 0 || c < 0 || a + b + c != 13) {
+        if (b < 0 || c < 0 || a + b + c != 13 || !finderAt(i)) {
             i++;
             continue;
         }
@@ -578,7 +585,7 @@ void EncodeDataBar14(DataBarParams* p) {
         const int rows = BuildComponent(cc, 4, sCcRows, &widthsPerRow, &stop);
         if (stop) return;
         AppendCompositeRows(p, sCcRows, rows, widthsPerRow);
-        AppendDataBarRow(p, MakeCompositeSeparator(p, &linear, 42), 0);
+        AppendDataBarRow(p, MakeCompositeSeparator(p, &linear, 0, 42), 0);
     }
     AppendDataBarRow(p, &linear, 1);
 }
@@ -598,7 +605,7 @@ void EncodeDataBarStacked(DataBarParams* p) {
         const int rows = BuildComponent(cc, 2, sCcRows, &widthsPerRow, &stop);
         if (stop) return;
         AppendCompositeRows(p, sCcRows, rows, widthsPerRow);
-        AppendDataBarRow(p, MakeCompositeSeparator(p, &top, 42), 0);
+        AppendDataBarRow(p, MakeCompositeSeparator(p, &top, 0, 42), 0);
     }
     AppendDataBarRow(p, &top, 0);
     AppendDataBarRow(p, MakeStackedSeparator(p, &whole), 0);
@@ -629,12 +636,12 @@ void EncodeDataBarStackedOmni(DataBarParams* p) {
         const int rows = BuildComponent(cc, 2, sCcRows, &widthsPerRow, &stop);
         if (stop) return;
         AppendCompositeRows(p, sCcRows, rows, widthsPerRow);
-        AppendDataBarRow(p, MakeCompositeSeparator(p, &top, 42), 0);
+        AppendDataBarRow(p, MakeCompositeSeparator(p, &top, 0, 42), 0);
     }
     AppendDataBarRow(p, &top, 0);
-    AppendDataBarRow(p, MakeCompositeSeparator(p, &top, 42), 0);
+    AppendDataBarRow(p, MakeCompositeSeparator(p, &top, 0, 42), 0);
     AppendDataBarRow(p, &middle, 0);
-    AppendDataBarRow(p, MakeCompositeSeparator(p, &bottom, 21), 0);
+    AppendDataBarRow(p, MakeCompositeSeparator(p, &bottom, 21, 42), 0);
     AppendDataBarRow(p, &bottom, 1);
 }
 

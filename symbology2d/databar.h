@@ -93,9 +93,12 @@ void GetDataBarWidths(int value, int n, int elements, int maxWidth, int noNarrow
 int64_t CountCombinations(int n, int r);
 
 // Separator rows, held in static buffers valid until the next call of the same function.
-// `available` is the number of widths the element list holds from the row's first width on
-// (widths past the row are read when a finder pattern straddles its end).
-const RowPattern* MakeCompositeSeparator(const DataBarParams* params, const RowPattern* row, int available);
+// The composite separator takes the index of the row's first width in its element list and the
+// length of that list: finder patterns stand at list indexes 21k + 8 (their three wide widths
+// from 21k + 8 when printed forward, from 21k + 10 when mirrored), and widths past the row are
+// read when a finder straddles its end.
+const RowPattern* MakeCompositeSeparator(const DataBarParams* params, const RowPattern* row, int listOffset,
+                                         int listLength);
 const RowPattern* MakeStackedSeparator(const DataBarParams* params, const RowPattern* list);
 const RowPattern* MakeLimitedSeparator(const DataBarParams* params, const RowPattern* row);
 

@@ -295,8 +295,8 @@ void EncodeDataBarExpanded(DataBarParams* p) {
             row.leftPad = 1;
         }
         if (r > 0) AppendDataBarRow(p, &middleRow, 0);
-        if (r > 0 || cc) AppendDataBarRow(p, MakeCompositeSeparator(p, &row, listLength - start), 0);
+        if (r > 0 || cc) AppendDataBarRow(p, MakeCompositeSeparator(p, &row, start, listLength), 0);
         AppendDataBarRow(p, &row, last ? 1 : 0);
-        if (!last) AppendDataBarRow(p, MakeCompositeSeparator(p, &row, listLength - start), 0);
+        if (!last) AppendDataBarRow(p, MakeCompositeSeparator(p, &row, start, listLength), 0);
     }
 }

@@ -10,6 +10,14 @@
 
 #include <cstring>
 
+static int sCodewords[kCcMaxRows * 4];
+static int sCodewordCount;
+
+int GetMicroPdf417Codewords(const int** codewords) {
+    *codewords = sCodewords;
+    return sCodewordCount;
+}
+
 int EncodeMicroPdf417Bytes(const char* text, CcRowBuffer rows, int columns) {
     (void)columns; // the code type is always made in 4 columns
     const int n = int(std::strlen(text));
@@ -24,7 +32,8 @@ int EncodeMicroPdf417Bytes(const char* text, CcRowBuffer rows, int columns) {
     }
     // Only the data is compacted; the data codewords it leaves are filled with the pad
     // codeword 900, so that a reader returns the text without trailing zero bytes.
-    static int codewords[kCcMaxRows * 4];
+    int* codewords = sCodewords;
+    sCodewordCount = 0;
     const int used = CompactBytes(reinterpret_cast<const unsigned char*>(text), n, codewords, dataCount);
     if (used < 0) {
         gDataBarError = 1;
@@ -33,6 +42,7 @@ int EncodeMicroPdf417Bytes(const char* text, CcRowBuffer rows, int columns) {
     for (int i = used; i < dataCount; i++)
         codewords[i] = 900;
     ComputeCompositeEcc(dataCount, ecCount, codewords);
+    sCodewordCount = dataCount + ecCount;
     return BuildCcbRows4(size, codewords, rows);
 }
 

@@ -44,14 +44,19 @@ std::string ZintGs1(std::string s) {
 
 // 2-D element strings of several lengths and encodation methods: general (method 0), date with
 // batch (method 10), date alone, AI 90 (method 11), all three compaction modes, and long data
-// that needs CC-B. (zint also takes method 10 for data that begins with AI 10 and no date,
-// where this encoder takes method 0: such data is left out of the comparison.)
+// that needs CC-B. (Left out of the comparison, where zint chooses another valid encoding:
+// data that begins with AI 10 and no date, for which zint takes method 10 and this encoder
+// method 0; and AI 90 data whose first non-digit after the prefix stands fifth, which zint
+// starts in alphanumeric mode and this encoder in numeric mode.)
 const char* const kComponentData[] = {
     "(21)12345678",
     "(17)010200(10)LOT7",
     "(11)991231",
     "(17)250101(21)ABCDEFG",
     "(90)A12345(21)77",
+    "(90)12BABCDEFGH(21)A1",
+    "(90)999ZXY123456(8004)1234567",
+    "(90)3Q12(91)A",
     "(21)a.b/c*d,e(10)1",
     "(21)ABCDEFGHIJKLMNOPQRS(92)UVWXYZ0123456789abcdef",
     "(91)1234567890123456789012345678901234567890(10)XYZ",
