@@ -263,6 +263,22 @@ static bool TrackCloseButton(HWND hwnd) {
     return inside && W(hwnd);
 }
 
+HWND EnabledPopupOf(HWND root) {
+    Window* r = W(root);
+    if (!r)
+        return nullptr;
+    auto usable = [root](HWND h) {
+        Window* p = W(h);
+        return p && h != root && (p->style & WS_VISIBLE) && !(p->style & WS_DISABLED);
+    };
+    if (usable(r->lastActivePopup))
+        return r->lastActivePopup;
+    for (HWND t : TopLevelWindows())
+        if (Window* tw = W(t); tw && tw->owner == root && usable(t))
+            return t;
+    return nullptr;
+}
+
 static void MenuFromMenuBar(HWND hwnd, int title, bool keyboard) {
     UINT id = RunMenuBarChoice(hwnd, title, 0, true);
     if (id && W(hwnd))
@@ -356,16 +372,25 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 return r;
         }
         return MA_ACTIVATE;
-    case WM_SETCURSOR:
+    case WM_SETCURSOR: {
+        WORD hit = LOWORD(uintptr_t(lParam)), mouse = HIWORD(uintptr_t(lParam));
+        if (hit == WORD(HTERROR) && (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)) {
+            // A press on a disabled window: a beep, and its enabled pop-up comes forward.
+            MessageBeep(0);
+            if (HWND popup = EnabledPopupOf(RootOf(hwnd)))
+                SetActiveWindow(popup);
+            return TRUE;
+        }
         if (!IsTopLevel(w) && W(w->parent) && SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam))
             return TRUE;
         if (!(w = W(hwnd)))
             return FALSE;
-        if (LOWORD(uintptr_t(lParam)) == HTCLIENT && w->cls->cursor) {
+        if (hit == HTCLIENT && w->cls->cursor) {
             SetCursor(w->cls->cursor);
             return TRUE;
         }
         return FALSE;
+    }
     case WM_WINDOWPOSCHANGED: {
         auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (!pos)

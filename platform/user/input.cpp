@@ -193,8 +193,11 @@ static void ResolveMouse(InputEvent& e) {
         target = capture;
     } else {
         target = HitTestPoint(e.pt, &hit);
-        if (!target || hit == HTNOWHERE) {
+        if (!target || hit == HTNOWHERE || hit == HTERROR) {
+            // Nothing under the point, or a window disabled (by a modal dialog): no message.
             e.drop = true;
+            e.hit = hit;
+            e.msg.hwnd = target;
             return;
         }
     }
@@ -369,13 +372,11 @@ bool TakeInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
                 InputEvent taken = r;
                 gInput.pop_front();
                 ApplyState(taken);
-                if (taken.kind == InputEvent::kDown && taken.hit == HTERROR) {
-                    // A press on a window disabled by a modal dialog: the platform beeps and
-                    // brings the dialog forward.
-                    MessageBeep(0);
-                    Window* w = W(taken.msg.hwnd);
-                    if (w && W(w->lastActivePopup) && IsWindowEnabled(w->lastActivePopup))
-                        ActivateWindow(w->lastActivePopup, WA_ACTIVE);
+                if (taken.kind == InputEvent::kDown && taken.hit == HTERROR && W(taken.msg.hwnd)) {
+                    // A press on a window disabled by a modal dialog: its default procedure beeps
+                    // and brings the dialog forward.
+                    SendMessageA(taken.msg.hwnd, WM_SETCURSOR, WPARAM(taken.msg.hwnd),
+                                 MAKELPARAM(unsigned(HTERROR), kClientDown[taken.button]));
                 }
                 continue;
             }

@@ -61,7 +61,13 @@ struct ScrollState {
     bool tracking = false;
 };
 
+void DestroySurface(cairo_surface_t* surface);
+
 struct Window {
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() { DestroySurface(surface); }
     HWND handle = nullptr;
     ClassObj* cls = nullptr;
     DWORD style = 0, exStyle = 0;
@@ -188,6 +194,8 @@ void DrawNonClient(Window* w, HDC windowDc);
 RECT MenuBarRect(const Window* w);           // window coordinates
 RECT CaptionRect(const Window* w);           // window coordinates (empty without a caption)
 LRESULT DefaultCtlColor(HDC dc, UINT message);
+// The visible, enabled window that `root` owns and that was last active (or any such), or null.
+HWND EnabledPopupOf(HWND root);
 // One step of a loop that runs inside a call (moving a window, tracking a button or scroll bar):
 // false when nothing is waiting (headless: the person has let go) or WM_QUIT came (it is posted
 // again); otherwise the message, which the caller handles or dispatches with DispatchInLoop.

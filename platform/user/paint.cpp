@@ -50,6 +50,11 @@ void EnsureSurface(Window* w) {
     w->surface = s;
 }
 
+void DestroySurface(cairo_surface_t* surface) {
+    if (surface)
+        cairo_surface_destroy(surface);
+}
+
 void FreeSurface(Window* w) {
     if (w->surface)
         cairo_surface_destroy(w->surface);

@@ -703,6 +703,10 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 int GetSystemMetrics(int index);
+// The visual-styles interface: sizes of the theme's parts. No theme data is ever opened here, so
+// `theme` is null and the sizes are the system's (SM_CXBORDER, SM_CYSIZE, SM_CXSIZEFRAME ...).
+typedef struct HTHEME__* HTHEME;
+int GetThemeSysSize(HTHEME theme, int sizeId);
 // Declares the program aware of the screen's resolution; TRUE.
 BOOL SetProcessDPIAware();
 BOOL IsProcessDPIAware();
