@@ -42,6 +42,18 @@ HBRUSH gGrayPattern;
 HBRUSH gDarkGrayPattern;
 HBRUSH gLightGrayPattern;
 
+int16_t gLastMessage;
+WindowPtr gLastMessageWindow;
+uintptr_t gLastWParam;
+intptr_t gLastLParam;
+int gOptionKeyDown;
+int32_t gCodeTypeMenuId;
+HMENU__* gCustomCodeMenu;
+intptr_t (*gControlWndProc)(HWND__*, unsigned, uintptr_t, intptr_t);
+HFONT gControlFont;
+HFONT gFieldFont;
+WindowPtr gQuestionWindow;
+
 // Placeholder until the palette's drawing is written: there is no window to draw yet.
 void DrawMainWindow() {}
 
@@ -103,6 +115,17 @@ void ResetFrameGlobals() {
         inset = 0;
     gPaletteTheme = 1; // start-up chooses the grey theme whatever the preferences held
     // The stock brushes the frame fetches at start-up for the patterns.
+    gLastMessage = 0;
+    gLastMessageWindow = nullptr;
+    gLastWParam = 0;
+    gLastLParam = 0;
+    gOptionKeyDown = 0;
+    gCodeTypeMenuId = 144; // as the menu installation sets it at start-up, before any GetMenu
+    gCustomCodeMenu = nullptr;
+    gControlWndProc = nullptr;
+    gControlFont = nullptr; // made by the frame at start-up
+    gFieldFont = nullptr;
+    gQuestionWindow = nullptr;
     gBlackPattern = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     gWhitePattern = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     gGrayPattern = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));

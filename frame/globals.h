@@ -48,6 +48,23 @@ extern HBRUSH__* gGrayPattern;
 extern HBRUSH__* gDarkGrayPattern;
 extern HBRUSH__* gLightGrayPattern;
 
+// What the window procedures record of each message they see (timer messages are not recorded):
+// read by FindWindow, FlushEvents, GrowWindow, DefWindowProcLast and PopUpMenuSelect.
+struct HMENU__;
+struct HFONT__;
+extern int16_t gLastMessage;          // message number
+extern WindowPtr gLastMessageWindow;  // its window
+extern uintptr_t gLastWParam;
+extern intptr_t gLastLParam;
+extern int gOptionKeyDown;            // 1 once an Alt-key message was translated; GetKeys clears it
+extern int32_t gCodeTypeMenuId;       // the code-type menu of the menu bar: 144 from start-up on
+extern HMENU__* gCustomCodeMenu;      // menu 151 of the custom code types; null until made
+// The control window procedure every field and control gets (ControlSubclassProc).
+extern intptr_t (*gControlWndProc)(HWND__*, unsigned, uintptr_t, intptr_t);
+extern HFONT__* gControlFont;         // font of the buttons, TENewScaled fields and list boxes
+extern HFONT__* gFieldFont;           // font of the TENew fields
+extern WindowPtr gQuestionWindow;     // the two-button question window, null while closed
+
 // Redraws the main window with the page of gPalettePage. Does nothing until the palette exists.
 void DrawMainWindow();
 

@@ -2,6 +2,9 @@
 #include "layout/sheet.h"
 
 SheetLayout gSheet;
+HWND__* gLayoutWindow;
+HWND__* gToolBoxWindow;
+HWND__* gToolbarWindow;
 
 void ResetSheetLayout() {
     gSheet.leftMargin = 162;
@@ -19,5 +22,8 @@ void ResetSheetLayout() {
 
 void ResetLayoutGlobals() {
     gSheet = SheetLayout{};
+    gLayoutWindow = nullptr;
+    gToolBoxWindow = nullptr;
+    gToolbarWindow = nullptr;
     ResetSheetLayout();
 }

@@ -28,6 +28,12 @@ static_assert(sizeof(SheetLayout) == 60, "SheetLayout is stored byte for byte");
 
 extern SheetLayout gSheet;
 
+// The layout window, its tool box and its toolbar; null while closed.
+struct HWND__;
+extern HWND__* gLayoutWindow;
+extern HWND__* gToolBoxWindow;
+extern HWND__* gToolbarWindow;
+
 // Puts gSheet back to the empty single-code document.
 void ResetSheetLayout();
 
