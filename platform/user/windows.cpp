@@ -303,8 +303,6 @@ static void FreeTree(HWND hwnd, bool sendMessages) {
 }
 
 void DestroyAllWindows() {
-    for (auto& entry : gWindows)
-        FreeSurface(entry.second.get());
     gTopLevels.clear();
     gWindows.clear();
     gDestroyed.clear();
