@@ -53,6 +53,12 @@ intptr_t (*gControlWndProc)(HWND__*, unsigned, uintptr_t, intptr_t);
 HFONT gControlFont;
 HFONT gFieldFont;
 WindowPtr gQuestionWindow;
+int gFieldKind;
+int32_t gFontLineHeight;
+int gHideUserInterface;
+int gAskLabelCount;
+int gQuestionButton;
+int gQuestionDone;
 
 // Placeholder until the palette's drawing is written: there is no window to draw yet.
 void DrawMainWindow() {}
@@ -126,6 +132,12 @@ void ResetFrameGlobals() {
     gControlFont = nullptr; // made by the frame at start-up
     gFieldFont = nullptr;
     gQuestionWindow = nullptr;
+    gFieldKind = 0;      // the palette sets it before each of its fields and leaves it at 2
+    gFontLineHeight = 0; // measured when the palette is made
+    gHideUserInterface = 0;
+    gAskLabelCount = 0;
+    gQuestionButton = 0;
+    gQuestionDone = 0;
     gBlackPattern = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     gWhitePattern = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     gGrayPattern = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));

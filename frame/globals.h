@@ -65,6 +65,15 @@ extern HFONT__* gControlFont;         // font of the buttons, TENewScaled fields
 extern HFONT__* gFieldFont;           // font of the TENew fields
 extern WindowPtr gQuestionWindow;     // the two-button question window, null while closed
 
+// Palette construction, preferences and the question window, as the text boxes, fields, prompts
+// and progress window of the toolbox read them.
+extern int gFieldKind;          // kind of the next TENew / TENewScaled field (0, 1, 2, 3 or 22)
+extern int32_t gFontLineHeight; // line height of the Geneva 9 text font; text boxes stop before the bottom by it
+extern int gHideUserInterface;  // preference: 1 moves the progress window mostly off the screen
+extern int gAskLabelCount;      // preference: 1 shows the second "How Many" field of the question window
+extern int gQuestionButton;     // number of the button that ended the question
+extern int gQuestionDone;       // 1 once the question window was answered
+
 // Redraws the main window with the page of gPalettePage. Does nothing until the palette exists.
 void DrawMainWindow();
 
