@@ -8,22 +8,11 @@ character stands where the length byte belongs), the form AppendWidthPattern tak
 """
 import sys
 
+from tablefile import read_blocks
+
 
 def read_block(path, wanted):
-    rows, name, want = [], None, 0
-    with open(path) as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith('#@'):
-                parts = line[2:].split()
-                name, want = parts[0], int(parts[1])
-                continue
-            if not line or line.startswith('#') or name != wanted:
-                continue
-            rows.append([int(x) for x in line.split()])
-    if len(rows) != want:
-        raise SystemExit(f'{path}: block {wanted} has {len(rows)} rows, expected {want}')
-    return rows
+    return [[int(x) for x in row] for row in read_blocks(path)[wanted]]
 
 
 def main():

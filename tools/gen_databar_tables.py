@@ -11,26 +11,7 @@ characters.
 """
 import sys
 
-
-def read_blocks(path):
-    blocks, expected = {}, {}
-    name = None
-    with open(path) as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith('#@'):
-                parts = line[2:].split()
-                name = parts[0]
-                expected[name] = int(parts[1])
-                blocks[name] = []
-                continue
-            if not line or line.startswith('#'):
-                continue
-            blocks[name].append(line.split())
-    for key, rows in blocks.items():
-        if len(rows) != expected[key]:
-            raise SystemExit(f'{path}: block {key} has {len(rows)} rows, expected {expected[key]}')
-    return blocks
+from tablefile import read_blocks
 
 
 def groups(rows, inside):

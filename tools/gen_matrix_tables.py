@@ -7,25 +7,7 @@ Writes symbology2d/datamatrixtables.cpp (from datamatrix.txt) and symbology2d/qr
 """
 import sys
 
-
-def read_blocks(path):
-    blocks, rows = {}, None
-    counts = {}
-    with open(path) as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith('#@'):
-                name, want = line[2:].split()[:2]
-                rows = blocks.setdefault(name, [])
-                counts[name] = int(want)
-                continue
-            if not line or line.startswith('#'):
-                continue
-            rows.append(line.split())
-    for name, rows in blocks.items():
-        if len(rows) != counts[name]:
-            raise SystemExit(f'{path}: block {name} has {len(rows)} rows, expected {counts[name]}')
-    return blocks
+from tablefile import read_blocks
 
 
 def gen_datamatrix(tables, folder):

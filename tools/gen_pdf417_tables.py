@@ -5,24 +5,7 @@ Usage: tools/gen_pdf417_tables.py /work/shared/tables symbology2d/pdf417tables.c
 """
 import sys
 
-
-def read_blocks(path):
-    blocks, name, rows, want = {}, None, None, 0
-    with open(path) as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith('#@'):
-                parts = line[2:].split()
-                name, want = parts[0], int(parts[1])
-                rows = blocks.setdefault(name, [])
-                continue
-            if not line or line.startswith('#'):
-                continue
-            rows.append(line.split())
-    for key, value in blocks.items():
-        if key == name and len(value) != want:
-            raise SystemExit(f'{path}: block {key} has {len(value)} rows, expected {want}')
-    return blocks
+from tablefile import read_blocks
 
 
 def main():
