@@ -183,6 +183,14 @@ TEST_F(ExpandedTest, RowLayout) {
     EXPECT_EQ(GetUnusedBits(10, &size), 26); // at least 3 data characters
     EXPECT_EQ(size, 3);
     EXPECT_EQ(GetUnusedBits(253, &size), -1);
+    // Every segment count from 1 to 22 makes a symbol; odd counts give rows that begin with a
+    // finder pattern, even counts read back.
+    for (int segments = 1; segments <= 22; segments++) {
+        SCOPED_TRACE(segments);
+        const char* data = "(01)00012345678905(10)ABC123(21)XYZ12345";
+        ASSERT_EQ(Make(6, data, std::to_string(segments)), 0);
+        if (segments % 2 == 0) EXPECT_EQ(DecodeRaster(ExpandedRaster(), "DataBarExpanded").text, data);
+    }
     // An odd segment count must not raise 21 data characters to 22: no finder sequence has them.
     gSegmentsPerRow = 3;
     EXPECT_EQ(GetUnusedBits(250, &size), -1);

@@ -13,6 +13,9 @@
 #include "symbology/settings.h"
 #include "symbology2d/databar.h"
 #include "symbology2d/micropdf417.h"
+#include "symbology2d/pdf417.h"
+
+#include <map>
 
 #include <cstring>
 #include <string>
@@ -41,7 +44,70 @@ std::string HighBytes(int n) {
     return s;
 }
 
+// Reads the bytes back from the module rows of a 4-column symbol: each row is a light module,
+// the left row address pattern (10 modules), two codewords (17 each), the centre pattern, two
+// codewords, the right pattern and the stop bar. Codewords are looked up in the PDF417 pattern
+// table of their row's cluster; the data codewords are read as byte compaction (901/924: six
+// bytes per five base-900 codewords, one byte per codeword after them) up to the first pad
+// codeword 900, the error-correction codewords (ecCount) are left out.
+std::string ReadBytes(const ModuleMatrix& rows, int ecCount) {
+    std::map<uint32_t, int> byPattern[3];
+    for (int c = 0; c < 3; c++)
+        for (int cw = 0; cw < 929; cw++)
+            byPattern[c][kPdf417Patterns[c][cw]] = cw;
+    std::vector<int> codewords;
+    for (const auto& row : rows) {
+        for (size_t at : {11u, 28u, 55u, 72u}) {
+            uint32_t bits = 0;
+            for (size_t i = 0; i < 17; i++)
+                bits = bits * 2 + (row[at + i] ? 1 : 0);
+            int found = -1;
+            for (auto& table : byPattern)
+                if (table.count(bits)) found = table[bits];
+            codewords.push_back(found);
+        }
+    }
+    codewords.resize(codewords.size() - size_t(ecCount));
+    std::string bytes;
+    if (codewords.empty() || (codewords[0] != 901 && codewords[0] != 924)) return "?";
+    size_t end = 1;
+    while (end < codewords.size() && codewords[end] != 900)
+        end++;
+    // Five codewords make six bytes; with 901 a last group of five or fewer is one byte each.
+    size_t i = 1;
+    while (i + 5 <= end && (codewords[0] == 924 || i + 5 < end)) {
+        uint64_t v = 0;
+        for (size_t k = 0; k < 5; k++)
+            v = v * 900 + uint64_t(codewords[i + k]);
+        for (int k = 5; k >= 0; k--)
+            bytes += char((v >> (8 * k)) & 0xFF);
+        i += 5;
+    }
+    for (; i < end; i++)
+        bytes += char(codewords[i]);
+    return bytes;
+}
+
 } // namespace
+
+// A reader's view of the symbol: the text comes back whole, without the zero bytes the
+// symbol's remaining capacity could hold.
+TEST_F(MicroPdf417Test, ReadsBackWithoutTrailingZeroBytes) {
+    struct Case {
+        const char* text;
+        int ecCount; // of the size the text takes
+    };
+    static const Case kCases[] = {
+        {"MicroPDF417 text", 16},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 16},
+        {"0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789", 38},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(Make(c.text), 0);
+        EXPECT_EQ(ReadBytes(StackedModules(), c.ecCount), c.text);
+    }
+}
 
 TEST_F(MicroPdf417Test, MatchesZintForTheSameBytes) {
     // Sizes where the first 4-column size by byte capacity is also zint's choice.
