@@ -151,11 +151,13 @@ static void LineToDevice(Point p) {
     SetROP2(gPortDC, gPenMode);
     HGDIOBJ previous = pen ? SelectObject(gPortDC, pen) : nullptr;
 
-    MoveToEx(gPortDC, gPenH + half, gPenV + half, nullptr);
-    ::LineTo(gPortDC, p.h + half, p.v + half);
-    MoveToEx(gPortDC, p.h - half, p.v - half, nullptr);
-    gPenH = p.h - half;
-    gPenV = p.v - half;
+    // Sums in 64 bits, held inside the 32-bit range: positions at the range's ends stay defined.
+    auto at = [](int32_t a, int32_t b) { return TruncateCoordinate(double(int64_t(a) + b)); };
+    MoveToEx(gPortDC, at(gPenH, half), at(gPenV, half), nullptr);
+    ::LineTo(gPortDC, at(p.h, half), at(p.v, half));
+    gPenH = at(p.h, -half);
+    gPenV = at(p.v, -half);
+    MoveToEx(gPortDC, gPenH, gPenV, nullptr);
 
     if (previous) SelectObject(gPortDC, previous);
     if (pen) DeleteObject(pen);
@@ -178,7 +180,7 @@ void Line(int32_t dh, int32_t dv) {
         const double theta = double(gRotationAngle) * M_PI / 180.0;
         RotatePoint(&d, 0, 0, std::cos(theta), -std::sin(theta));
     }
-    LineToDevice(Point{gPenH + d.h, gPenV + d.v});
+    LineToDevice(Point{TruncateCoordinate(double(gPenH) + d.h), TruncateCoordinate(double(gPenV) + d.v)});
 }
 
 // ----- colour ---------------------------------------------------------------------------------

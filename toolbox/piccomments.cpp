@@ -3,6 +3,7 @@
 
 #include "toolbox/memory.h"
 #include "toolbox/pens.h"
+#include "toolbox/ports.h"
 #include "toolbox/rects.h"
 
 #include <cmath>
@@ -65,18 +66,18 @@ void PicComment(int32_t kind, int16_t size, Handle data) {
 void RotatePointByPicComment(Point* p) {
     if (!p) return;
     const double theta = double(gRotationAngle) * M_PI / 180.0;
-    RotatePoint(p, int32_t(std::trunc(gRotationCenterH)), int32_t(std::trunc(gRotationCenterV)), std::cos(theta),
+    RotatePoint(p, TruncateCoordinate(gRotationCenterH), TruncateCoordinate(gRotationCenterV), std::cos(theta),
                 -std::sin(theta));
 }
 
 void RotateRectByPicComment(Rect* r) {
     if (!r) return;
-    RotateRect(r, int32_t(std::trunc(gRotationCenterH)), int32_t(std::trunc(gRotationCenterV)), gRotationAngle, 0, 0);
+    RotateRect(r, TruncateCoordinate(gRotationCenterH), TruncateCoordinate(gRotationCenterV), gRotationAngle, 0, 0);
 }
 
 void UnrotateRectByPicComment(Rect* r) {
     if (!r) return;
-    RotateRect(r, int32_t(std::trunc(gRotationCenterH)), int32_t(std::trunc(gRotationCenterV)), -gRotationAngle, 0, 0);
+    RotateRect(r, TruncateCoordinate(gRotationCenterH), TruncateCoordinate(gRotationCenterV), -gRotationAngle, 0, 0);
 }
 
 void ResetPicCommentGlobals() {

@@ -66,7 +66,7 @@ PicHandle ClosePicture() {
     return picture;
 }
 
-static int32_t TruncateZoom(int32_t value) { return int32_t(std::trunc(double(value) * gZoomFactor)); }
+static int32_t TruncateZoom(int32_t value) { return TruncateCoordinate(double(value) * gZoomFactor); }
 
 void DrawPicture(PicHandle picture, const Rect* r) {
     if (!r) return;
@@ -76,12 +76,14 @@ void DrawPicture(PicHandle picture, const Rect* r) {
         ZoomRect(&copy);
         MoveTo(0, 0);
     } else if (gScaleMode == kScalePicture) {
-        const int32_t w = std::abs(copy.right - copy.left), h = std::abs(copy.bottom - copy.top);
-        const int32_t inset = gWindowFrameInsets[0];
-        copy.left = TruncateZoom(copy.left) + inset;
-        copy.top = TruncateZoom(copy.top);
-        copy.right = copy.left + TruncateZoom(w) + inset;
-        copy.bottom = copy.top + TruncateZoom(h);
+        const double w = std::fabs(double(copy.right) - copy.left), h = std::fabs(double(copy.bottom) - copy.top);
+        const double inset = gWindowFrameInsets[0];
+        const double left = double(TruncateZoom(copy.left)) + inset;
+        const double top = TruncateZoom(copy.top);
+        copy.left = TruncateCoordinate(left);
+        copy.top = TruncateCoordinate(top);
+        copy.right = TruncateCoordinate(left + TruncateCoordinate(w * gZoomFactor) + inset);
+        copy.bottom = TruncateCoordinate(top + TruncateCoordinate(h * gZoomFactor));
     }
     RECT target{copy.left, copy.top, copy.right, copy.bottom};
     if (picture) PlayEnhMetaFile(gPortDC, picture, &target);

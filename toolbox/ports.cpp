@@ -29,8 +29,7 @@ int gRecordingPicture;
 int gPrinting;
 ScaleMode gScaleMode;
 
-// Toward zero, held inside the 32-bit range so that a wild value cannot overflow.
-static int32_t Truncate(double v) {
+int32_t TruncateCoordinate(double v) {
     if (!(v == v)) return 0;
     if (v >= double(INT32_MAX)) return INT32_MAX;
     if (v <= double(INT32_MIN)) return INT32_MIN;
@@ -40,12 +39,12 @@ static int32_t Truncate(double v) {
 int32_t ZoomH(int32_t x) {
     if (gScaleMode != kScaleScreen) return x;
     double shifted = gLeftMarginFlag == 1 ? double(x) + 20.0 : double(x);
-    return Truncate(gZoomFactor * shifted);
+    return TruncateCoordinate(gZoomFactor * shifted);
 }
 
 int32_t ZoomV(int32_t y) {
     if (gScaleMode != kScaleScreen) return y;
-    return Truncate(gZoomFactor * double(y));
+    return TruncateCoordinate(gZoomFactor * double(y));
 }
 
 void ZoomRect(Rect* r) {
@@ -58,13 +57,13 @@ void ZoomRect(Rect* r) {
 
 int32_t ZoomSize(int32_t size) {
     if (gScaleMode != kScaleScreen) return size;
-    return Truncate(gZoomFactor * double(size));
+    return TruncateCoordinate(gZoomFactor * double(size));
 }
 
 // Device to logical, whatever the scale mode; a zoom factor of 0 is taken as 1.
 static int32_t Unzoom(int32_t device) {
     double zoom = gZoomFactor != 0.0 ? gZoomFactor : 1.0;
-    return Truncate(double(device) / zoom);
+    return TruncateCoordinate(double(device) / zoom);
 }
 
 // ---------------------------------------------------------------------------------------------

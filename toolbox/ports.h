@@ -26,6 +26,9 @@ extern int gRecordingPicture;  // 1 between OpenPicture and ClosePicture
 extern int gPrinting;          // 1 from the print job dialog until the print document is closed
 extern ScaleMode gScaleMode;
 
+// Toward zero, held inside the 32-bit range (NaN gives 0).
+int32_t TruncateCoordinate(double v);
+
 // The forward rule, applied only in kScaleScreen (the value is returned unchanged otherwise).
 int32_t ZoomH(int32_t x);
 int32_t ZoomV(int32_t y);

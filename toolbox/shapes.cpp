@@ -108,7 +108,7 @@ void FrameRect(const Rect* r) {
     if (gPenWidth == 1 && gPenStyle == kPenDotted) {
         // The dotted outline as one closed polyline: the platform stand-in strokes dotted lines
         // but draws rectangle outlines solid. The pixels are those of the rectangle's outline.
-        if (box.right - box.left < 1 || box.bottom - box.top < 1) return;
+        if (int64_t(box.right) - box.left < 1 || int64_t(box.bottom) - box.top < 1) return;
         HPEN pen = FramePen(true);
         HGDIOBJ oldPen = SelectObject(gPortDC, pen);
         const POINT corners[5] = {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
@@ -163,12 +163,13 @@ void FrameArc(const Rect* r, int32_t startAngle, int32_t arcAngle) {
     (void)arcAngle;
     if (!r) return;
     RECT box = DeviceRect(r, false);
-    box.left -= 1;
-    box.top -= 1;
+    box.left = TruncateCoordinate(double(box.left) - 1);
+    box.top = TruncateCoordinate(double(box.top) - 1);
+    const int32_t middleH = TruncateCoordinate(box.left + (double(box.right) - box.left) / 2);
     int32_t endH, endV;
     switch (startAngle) {
     case 0: endH = box.left, endV = box.top; break;
-    case 90: endH = box.right, endV = box.top + (box.bottom - box.top) / 2; break;
+    case 90: endH = box.right, endV = TruncateCoordinate(box.top + (double(box.bottom) - box.top) / 2); break;
     case 180: endH = box.right, endV = box.bottom; break;
     case 270: endH = box.left, endV = box.bottom; break;
     default: return; // no end point for other start angles
@@ -177,8 +178,7 @@ void FrameArc(const Rect* r, int32_t startAngle, int32_t arcAngle) {
     HPEN pen = FramePen(false);
     if (!pen) return;
     HGDIOBJ oldPen = SelectObject(gPortDC, pen);
-    Arc(gPortDC, box.left, box.top, box.right, box.bottom, box.left + (box.right - box.left) / 2, box.bottom, endH,
-        endV);
+    Arc(gPortDC, box.left, box.top, box.right, box.bottom, middleH, box.bottom, endH, endV);
     if (oldPen) SelectObject(gPortDC, oldPen);
     DeleteObject(pen);
 }

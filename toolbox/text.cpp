@@ -68,7 +68,7 @@ void CreatePortFont(char* name, int32_t height, int32_t style) {
             break;
         }
     }
-    const int escapement = int(std::trunc(double(gRotationAngle) * 10.0));
+    const int escapement = TruncateCoordinate(double(gRotationAngle) * 10.0);
     gFont = CreateFontA(-height, 0, escapement, escapement, (style & kStyleBold) ? FW_BOLD : FW_NORMAL,
                         (style & kStyleItalic) ? 1 : 0, (style & kStyleUnderline) ? 1 : 0, 0, ANSI_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 5, name);
@@ -138,7 +138,7 @@ int32_t TextWidth(const void* text, int32_t first, int32_t count) {
         gPortWindow = keptWindow;
     }
     int32_t width = extent.cx;
-    if (gScaleMode == kScaleScreen && gZoomFactor != 0.0) width = int32_t(std::trunc(width / gZoomFactor));
+    if (gScaleMode == kScaleScreen && gZoomFactor != 0.0) width = TruncateCoordinate(width / gZoomFactor);
     return width;
 }
 
@@ -194,7 +194,7 @@ int32_t MeasureTextWidth(const char* text, const char* family, int32_t size) {
             GpRectF layout{0, 0, 0, 0}, box{0, 0, 0, 0};
             if (GdipMeasureString(graphics, reinterpret_cast<const WCHAR*>(wideText.c_str()), INT(wideText.size()), font,
                                   &layout, nullptr, &box, nullptr, nullptr) == Gdiplus::Ok)
-                width = int32_t(std::trunc(box.Width));
+                width = TruncateCoordinate(box.Width);
         }
     }
     if (font) GdipDeleteFont(font);

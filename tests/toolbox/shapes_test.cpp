@@ -285,3 +285,34 @@ TEST_F(VintrelTest, RegionCalls) {
     OpenPoly();
     ClosePoly(nullptr);
 }
+
+TEST_F(VintrelTest, ExtremeCoordinatesStayDefined) {
+    // Values at the ends of the 32-bit range, zoomed and turned, are held inside it (the sanitizer
+    // build stops on any overflow). Without a context: only this layer's arithmetic runs.
+    PenNormal();
+    gPortDC = nullptr;
+    gZoomFactor = 1.5;
+    PenSize(3, 3);
+    const int32_t lo = INT32_MIN, hi = INT32_MAX;
+    MoveTo(hi, lo);
+    LineTo(hi, hi);
+    Line(hi, lo);
+    Rect huge{lo, lo, hi, hi};
+    PaintRect(&huge);
+    FrameRect(&huge);
+    PaintOval(&huge);
+    FrameArc(&huge, 90, 90);
+    FrameArc(&huge, 0, 270);
+    ClipRect(&huge);
+    gRotationAngle = 45;
+    gRotationCenterH = 3e9f;
+    gRotationCenterV = -3e9f;
+    MoveTo(hi, hi);
+    FrameRoundRect(&huge, hi, hi);
+    gRotationAngle = 0;
+    gScaleMode = kScalePicture;
+    gWindowFrameInsets[0] = hi;
+    PicHandle none = nullptr;
+    DrawPicture(none, &huge);
+    SUCCEED();
+}
