@@ -12,9 +12,11 @@
 // The worlds made by NewGWorld and not yet disposed of.
 static std::vector<GWorldPtr> sWorlds;
 
-static bool IsWorld(GWorldPtr world) { return world && std::find(sWorlds.begin(), sWorlds.end(), world) != sWorlds.end(); }
+static bool IsWorld(GWorldPtr world) {
+    return world && std::find(sWorlds.begin(), sWorlds.end(), world) != sWorlds.end();
+}
 
-int16_t NewGWorld(GWorldPtr* world, int16_t depth, Rect* r, void* colorTable, void* device, int32_t flags) {
+int16_t NewGWorld(GWorldPtr *world, int16_t depth, Rect *r, void *colorTable, void *device, int32_t flags) {
     (void)colorTable, (void)device, (void)flags;
     GWorldPtr record = static_cast<GWorldPtr>(NewPtr(int32_t(sizeof(GWorld))));
     Rect bounds{0, 0, 0, 0};
@@ -43,7 +45,7 @@ int16_t NewGWorld(GWorldPtr* world, int16_t depth, Rect* r, void* colorTable, vo
     return 0;
 }
 
-void SetGWorld(GWorldPtr world, void* device) {
+void SetGWorld(GWorldPtr world, void *device) {
     (void)device;
     if (!IsWorld(world)) return;
     SetPortDC(world->context);
@@ -59,24 +61,30 @@ void DisposeGWorld(GWorldPtr world) {
     DisposePtr(world);
 }
 
-void GetGWorldPixMap(GWorldPtr world) { (void)world; }
+void GetGWorldPixMap(GWorldPtr world) {
+    (void)world;
+}
 
-void LockPixels(void* pixels) { (void)pixels; }
+void LockPixels(void *pixels) {
+    (void)pixels;
+}
 
-void UnlockPixels(void* pixels) { (void)pixels; }
+void UnlockPixels(void *pixels) {
+    (void)pixels;
+}
 
-void GetCPixel(int32_t h, int32_t v, RGBColor* color) {
+void GetCPixel(int32_t h, int32_t v, RGBColor *color) {
     if (!color) return;
     *color = RGBFromColor(GetPixel(gPortDC, h, v));
 }
 
-void SetCPixel(int32_t h, int32_t v, const RGBColor* color) {
+void SetCPixel(int32_t h, int32_t v, const RGBColor *color) {
     if (!color) return;
     SetPixel(gPortDC, h, v, ColorFromRGB(color));
 }
 
-void CopyBits(const CopyBitsPort* source, const CopyBitsPort* destination, const Rect* sourceRect,
-              const Rect* destinationRect, int16_t mode, void* mask) {
+void CopyBits(const CopyBitsPort *source, const CopyBitsPort *destination, const Rect *sourceRect,
+              const Rect *destinationRect, int16_t mode, void *mask) {
     (void)mask;
     if (!source || !destination || !sourceRect || !destinationRect) return;
     Rect s = *sourceRect, d = *destinationRect;
@@ -84,10 +92,18 @@ void CopyBits(const CopyBitsPort* source, const CopyBitsPort* destination, const
     ZoomRect(&d);
     DWORD rop;
     switch (mode) {
-    case 0: rop = SRCCOPY; break;
-    case 1: rop = SRCPAINT; break;
-    case 2: rop = NOTSRCCOPY; break;
-    default: rop = DWORD(int32_t(mode)); break;
+    case 0:
+        rop = SRCCOPY;
+        break;
+    case 1:
+        rop = SRCPAINT;
+        break;
+    case 2:
+        rop = NOTSRCCOPY;
+        break;
+    default:
+        rop = DWORD(int32_t(mode));
+        break;
     }
     HDC sourceDC = source->context, destinationDC = destination->context;
     HDC lentSource = nullptr, lentDestination = nullptr;

@@ -26,18 +26,18 @@ struct ToolboxColor {
     COLORREF color;
 };
 static const ToolboxColor kToolboxColors[] = {
-    {30, RGB(255, 255, 255)},  // white
-    {33, RGB(0, 0, 0)},        // black
-    {69, RGB(255, 255, 0)},    // yellow
-    {137, RGB(255, 0, 255)},   // magenta
-    {205, RGB(255, 0, 0)},     // red
-    {273, RGB(0, 255, 255)},   // cyan
-    {341, RGB(0, 255, 0)},     // green
-    {409, RGB(0, 0, 255)},     // blue
+    {30, RGB(255, 255, 255)}, // white
+    {33, RGB(0, 0, 0)},       // black
+    {69, RGB(255, 255, 0)},   // yellow
+    {137, RGB(255, 0, 255)},  // magenta
+    {205, RGB(255, 0, 0)},    // red
+    {273, RGB(0, 255, 255)},  // cyan
+    {341, RGB(0, 255, 0)},    // green
+    {409, RGB(0, 0, 255)},    // blue
 };
 
-static bool LookUpToolboxColor(int32_t number, COLORREF* color) {
-    for (const ToolboxColor& c : kToolboxColors) {
+static bool LookUpToolboxColor(int32_t number, COLORREF *color) {
+    for (const ToolboxColor &c : kToolboxColors) {
         if (c.number == number) {
             *color = c.color;
             return true;
@@ -53,7 +53,7 @@ static COLORREF Nearest(COLORREF color) {
     return nearest == CLR_INVALID ? color : nearest;
 }
 
-COLORREF ColorFromRGB(const RGBColor* color) {
+COLORREF ColorFromRGB(const RGBColor *color) {
     return RGB(BYTE(color->red >> 8), BYTE(color->green >> 8), BYTE(color->blue >> 8));
 }
 
@@ -79,9 +79,11 @@ void PenSize(int32_t width, int32_t height) {
     gPenStyle = kPenSolid;
 }
 
-void PenMode(int32_t mode) { gPenMode = (mode == 2 || mode == 32) ? R2_NOTXORPEN : R2_COPYPEN; }
+void PenMode(int32_t mode) {
+    gPenMode = (mode == 2 || mode == 32) ? R2_NOTXORPEN : R2_COPYPEN;
+}
 
-void PenPat(const Pattern* pattern) {
+void PenPat(const Pattern *pattern) {
     if (gPenVisible != 1 || !pattern) return;
     if (*pattern == gBlackPattern || gFillPattern == gWhitePattern)
         gPenStyle = kPenSolid;
@@ -91,7 +93,7 @@ void PenPat(const Pattern* pattern) {
         gPenStyle = kPenDotted;
 }
 
-void SetFillPattern(const Pattern* pattern) {
+void SetFillPattern(const Pattern *pattern) {
     if (gPenVisible != 1 || !pattern) return;
     gFillPattern = *pattern;
 }
@@ -106,7 +108,7 @@ void ShowPen() {
     gPenVisible = 1;
 }
 
-void GetPen(Point* p) {
+void GetPen(Point *p) {
     if (!p) return;
     POINT position{0, 0};
     GetCurrentPositionEx(gPortDC, &position);
@@ -114,7 +116,7 @@ void GetPen(Point* p) {
     p->v = position.y;
 }
 
-void GetPenState(PenState* state) {
+void GetPenState(PenState *state) {
     if (!state) return;
     GetPen(&state->pnLoc);
     state->pnSize.h = gPenWidth;
@@ -122,7 +124,7 @@ void GetPenState(PenState* state) {
     state->pnMode = gPenMode;
 }
 
-void SetPenState(const PenState* state) {
+void SetPenState(const PenState *state) {
     if (!state) return;
     gPenWidth = state->pnSize.h;
     gPenHeight = state->pnSize.v;
@@ -185,15 +187,19 @@ void Line(int32_t dh, int32_t dv) {
 
 // ----- colour ---------------------------------------------------------------------------------
 
-void ForeColor(int32_t color) { LookUpToolboxColor(color, &gForeColor); }
+void ForeColor(int32_t color) {
+    LookUpToolboxColor(color, &gForeColor);
+}
 
-void BackColor(int32_t color) { LookUpToolboxColor(color, &gBackColor); }
+void BackColor(int32_t color) {
+    LookUpToolboxColor(color, &gBackColor);
+}
 
-void RGBForeColor(const RGBColor* color) {
+void RGBForeColor(const RGBColor *color) {
     if (color) gForeColor = Nearest(ColorFromRGB(color));
 }
 
-void RGBBackColor(const RGBColor* color) {
+void RGBBackColor(const RGBColor *color) {
     if (color) gBackColor = Nearest(ColorFromRGB(color));
 }
 
@@ -201,27 +207,31 @@ void SetForeColorBytes(int red, int green, int blue) {
     gForeColor = Nearest(RGB(BYTE(red & 0xFF), BYTE(green & 0xFF), BYTE(blue & 0xFF)));
 }
 
-void SetSystemBackColor(int index) { gBackColor = Nearest(GetSystemColor(index) & 0xFFFFFF); }
+void SetSystemBackColor(int index) {
+    gBackColor = Nearest(GetSystemColor(index) & 0xFFFFFF);
+}
 
-void GetForeColor(RGBColor* color) {
+void GetForeColor(RGBColor *color) {
     if (color) *color = RGBFromColor(gForeColor);
 }
 
-void InvertColor(RGBColor* color) {
+void InvertColor(RGBColor *color) {
     if (!color) return;
     color->red = uint16_t(~color->red);
     color->green = uint16_t(~color->green);
     color->blue = uint16_t(~color->blue);
 }
 
-void SetRGBColor(RGBColor* color, uint16_t red, uint16_t green, uint16_t blue) {
+void SetRGBColor(RGBColor *color, uint16_t red, uint16_t green, uint16_t blue) {
     if (!color) return;
     color->red = red;
     color->green = green;
     color->blue = blue;
 }
 
-void UseBlack() { ForeColor(33); }
+void UseBlack() {
+    ForeColor(33);
+}
 
 // ----- theme colours --------------------------------------------------------------------------
 
@@ -235,14 +245,23 @@ static void SetForeChannels(uint16_t red, uint16_t green, uint16_t blue) {
     RGBForeColor(&c);
 }
 
-void SetWhiteBackColor() { SetBackChannels(65535, 65535, 65535); }
+void SetWhiteBackColor() {
+    SetBackChannels(65535, 65535, 65535);
+}
 
 void SetPaletteBackColor() {
     switch (gPaletteTheme) {
-    case 0: SetBackChannels(33280, 33280, 65535); break; // light blue
-    case 1: SetBackChannels(50606, 50606, 50606); break; // grey
-    case 2: SetBackChannels(65535, 65535, 65535); break; // white
-    default: break;
+    case 0:
+        SetBackChannels(33280, 33280, 65535);
+        break; // light blue
+    case 1:
+        SetBackChannels(50606, 50606, 50606);
+        break; // grey
+    case 2:
+        SetBackChannels(65535, 65535, 65535);
+        break; // white
+    default:
+        break;
     }
 }
 
@@ -253,9 +272,13 @@ void SetHighlightForeColor() {
         SetForeChannels(50606, 50606, 50606);
 }
 
-void SetShadowForeColor() { SetForeChannels(33000, 33000, 33000); }
+void SetShadowForeColor() {
+    SetForeChannels(33000, 33000, 33000);
+}
 
-void SetShadowBackColor() { SetBackChannels(33000, 33000, 33000); }
+void SetShadowBackColor() {
+    SetBackChannels(33000, 33000, 33000);
+}
 
 void ResetPenGlobals() {
     gPenH = gPenV = 0;

@@ -16,16 +16,16 @@ float gRotationCenterV;
 // Copies up to `size` bytes of the handle's data into out (zero-filled first). The handle's size
 // as GetHandleSize reports it is its full size, or a size trimmed of trailing zero bytes; in both
 // cases the bytes not copied are zero or absent, so a short handle is never read past its end.
-static void ReadCommentData(Handle data, unsigned char* out, int32_t size) {
+static void ReadCommentData(Handle data, unsigned char *out, int32_t size) {
     std::memset(out, 0, size_t(size));
     int32_t available = GetHandleSize(data);
     int32_t count = available < size ? available : size;
-    const unsigned char* bytes = HLock(data);
+    const unsigned char *bytes = HLock(data);
     if (bytes && count > 0) std::memcpy(out, bytes, size_t(count));
     HUnlock(data);
 }
 
-static int32_t ReadInt32(const unsigned char* p) {
+static int32_t ReadInt32(const unsigned char *p) {
     uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
     return int32_t(v);
 }
@@ -63,19 +63,19 @@ void PicComment(int32_t kind, int16_t size, Handle data) {
     }
 }
 
-void RotatePointByPicComment(Point* p) {
+void RotatePointByPicComment(Point *p) {
     if (!p) return;
     const double theta = double(gRotationAngle) * M_PI / 180.0;
     RotatePoint(p, TruncateCoordinate(gRotationCenterH), TruncateCoordinate(gRotationCenterV), std::cos(theta),
                 -std::sin(theta));
 }
 
-void RotateRectByPicComment(Rect* r) {
+void RotateRectByPicComment(Rect *r) {
     if (!r) return;
     RotateRect(r, TruncateCoordinate(gRotationCenterH), TruncateCoordinate(gRotationCenterV), gRotationAngle, 0, 0);
 }
 
-void UnrotateRectByPicComment(Rect* r) {
+void UnrotateRectByPicComment(Rect *r) {
     if (!r) return;
     RotateRect(r, TruncateCoordinate(gRotationCenterH), TruncateCoordinate(gRotationCenterV), -gRotationAngle, 0, 0);
 }

@@ -7,14 +7,14 @@
 #include "toolbox/types.h"
 
 enum PicCommentKind : int32_t {
-    kTextBegin = 150,      // angle record: sets the rotation angle
-    kTextEnd = 151,        // angle and centre back to 0
-    kTextCenter = 154,     // centre record: sets the rotation centre
+    kTextBegin = 150,  // angle record: sets the rotation angle
+    kTextEnd = 151,    // angle and centre back to 0
+    kTextCenter = 154, // centre record: sets the rotation centre
     kPostScriptBegin = 190,
     kPostScriptEnd = 191,
-    kRotateBegin = 200,    // as kTextBegin
-    kRotateEnd = 201,      // as kTextEnd
-    kRotateCenter = 202    // as kTextCenter
+    kRotateBegin = 200, // as kTextBegin
+    kRotateEnd = 201,   // as kTextEnd
+    kRotateCenter = 202 // as kTextCenter
 };
 
 extern float gRotationAngle;   // degrees, counter-clockwise on the screen; 0: no rotation
@@ -28,11 +28,11 @@ extern float gRotationCenterV;
 void PicComment(int32_t kind, int16_t size, Handle data);
 
 // Turns a point (device pixels) by gRotationAngle about the rotation centre.
-void RotatePointByPicComment(Point* p);
+void RotatePointByPicComment(Point *p);
 // Replaces r (device pixels) by the bounding box of itself turned by gRotationAngle, or by
 // minus gRotationAngle, about the rotation centre.
-void RotateRectByPicComment(Rect* r);
-void UnrotateRectByPicComment(Rect* r);
+void RotateRectByPicComment(Rect *r);
+void UnrotateRectByPicComment(Rect *r);
 
 // Start-up values of the rotation state.
 void ResetPicCommentGlobals();

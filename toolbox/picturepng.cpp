@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-int SavePictureAsPng(const char* path, void* ignored, PicHandle picture, const Rect* r) {
+int SavePictureAsPng(const char *path, void *ignored, PicHandle picture, const Rect *r) {
     (void)ignored;
     if (!path || !r) return 0;
     const int64_t width = int64_t(r->right) - r->left, height = int64_t(r->bottom) - r->top;
@@ -48,19 +48,18 @@ int SavePictureAsPng(const char* path, void* ignored, PicHandle picture, const R
     return result;
 }
 
-int SaveBitmapAsPng(const char* path, HBITMAP bitmap) {
+int SaveBitmapAsPng(const char *path, HBITMAP bitmap) {
     if (!path || !bitmap) return 0;
     const std::u16string widePath = Cp1252ToUtf16(path);
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 0;
     int result = 0;
-    GpBitmap* image = nullptr;
+    GpBitmap *image = nullptr;
     if (GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) == Gdiplus::Ok) {
         CLSID png;
         if (FindImageEncoder(u"image/png", &png) >= 0 &&
-            GdipSaveImageToFile(image, reinterpret_cast<const WCHAR*>(widePath.c_str()), &png, nullptr) ==
-                Gdiplus::Ok)
+            GdipSaveImageToFile(image, reinterpret_cast<const WCHAR *>(widePath.c_str()), &png, nullptr) == Gdiplus::Ok)
             result = 1;
         GdipDisposeImage(image);
     }
@@ -68,13 +67,13 @@ int SaveBitmapAsPng(const char* path, HBITMAP bitmap) {
     return result;
 }
 
-int FindImageEncoder(const WCHAR* mimeType, CLSID* clsid) {
+int FindImageEncoder(const WCHAR *mimeType, CLSID *clsid) {
     if (!mimeType) return -1;
     UINT count = 0, size = 0;
     if (GdipGetImageEncodersSize(&count, &size) != Gdiplus::Ok || count == 0 || size == 0) return -1;
     // The descriptions and the texts they point to share one block of `size` bytes.
     std::vector<uint64_t> block((size + sizeof(uint64_t) - 1) / sizeof(uint64_t));
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(block.data());
+    auto *encoders = reinterpret_cast<Gdiplus::ImageCodecInfo *>(block.data());
     if (GdipGetImageEncoders(count, size, encoders) != Gdiplus::Ok) return -1;
     const std::u16string wanted(mimeType);
     for (UINT i = 0; i < count; i++) {

@@ -33,7 +33,7 @@ static int32_t ToHundredthsMm(int32_t value, int pixels, int millimetres) {
     return int32_t(v);
 }
 
-PicHandle OpenPicture(Rect* r) {
+PicHandle OpenPicture(Rect *r) {
     gScaleMode = kScalePicture;
     HDC reference = gPortDC;
     HDC screen = nullptr;
@@ -66,9 +66,11 @@ PicHandle ClosePicture() {
     return picture;
 }
 
-static int32_t TruncateZoom(int32_t value) { return TruncateCoordinate(double(value) * gZoomFactor); }
+static int32_t TruncateZoom(int32_t value) {
+    return TruncateCoordinate(double(value) * gZoomFactor);
+}
 
-void DrawPicture(PicHandle picture, const Rect* r) {
+void DrawPicture(PicHandle picture, const Rect *r) {
     if (!r) return;
     const int saved = SaveDC(gPortDC);
     Rect copy = *r;
@@ -101,7 +103,7 @@ PicHandle DuplicatePicture(PicHandle picture) {
     return CopyEnhMetaFileA(picture, nullptr);
 }
 
-void GetPictureFrame(PicHandle picture, Rect* r) {
+void GetPictureFrame(PicHandle picture, Rect *r) {
     if (!picture || !r) return;
     ENHMETAHEADER header;
     if (GetEnhMetaFileHeader(picture, sizeof header, &header) == 0) return;
@@ -118,7 +120,7 @@ OSErr WritePictureToFile(int16_t refNum, PicHandle picture) {
     if (n > 0x7FFFFFFF) return memFullErr;
     Handle bytes = NewHandle(int32_t(n));
     if (!bytes) return memFullErr;
-    unsigned char* data = HLock(bytes);
+    unsigned char *data = HLock(bytes);
     if (n > 0 && GetEnhMetaFileBits(picture, n, data) != n) {
         HUnlock(bytes);
         DisposeHandle(bytes);
@@ -138,7 +140,7 @@ OSErr WritePictureToFile(int16_t refNum, PicHandle picture) {
 }
 
 // The byte count the metafile header claims, or 0 when the bytes do not start like a metafile.
-static uint32_t ClaimedMetafileSize(const unsigned char* data, int32_t n) {
+static uint32_t ClaimedMetafileSize(const unsigned char *data, int32_t n) {
     if (n < 88) return 0;
     auto get32 = [&](int at) {
         return uint32_t(data[at]) | (uint32_t(data[at + 1]) << 8) | (uint32_t(data[at + 2]) << 16) |
@@ -148,9 +150,9 @@ static uint32_t ClaimedMetafileSize(const unsigned char* data, int32_t n) {
     return get32(48);
 }
 
-PicHandle ReadPictureFromFile(int16_t refNum, OSErr* error) {
+PicHandle ReadPictureFromFile(int16_t refNum, OSErr *error) {
     OSErr ignored;
-    OSErr& result = error ? *error : ignored;
+    OSErr &result = error ? *error : ignored;
     result = noErr;
     int32_t start = -1;
     GetFPos(refNum, &start);
@@ -180,7 +182,7 @@ PicHandle ReadPictureFromFile(int16_t refNum, OSErr* error) {
         result = memFullErr;
         return nullptr;
     }
-    unsigned char* data = HLock(bytes);
+    unsigned char *data = HLock(bytes);
     length = n;
     if (FSRead(refNum, &length, data) != noErr) {
         HUnlock(bytes);
@@ -205,7 +207,7 @@ PicHandle ReadPictureFromFile(int16_t refNum, OSErr* error) {
     return picture;
 }
 
-void AppendPreviewMetafile(void* ignored, int16_t refNum) {
+void AppendPreviewMetafile(void *ignored, int16_t refNum) {
     (void)ignored;
     const std::string path = std::string(gProgramFolder) + "Atemp.WMF";
     if (path.size() > 255) return;

@@ -47,7 +47,7 @@ int32_t ZoomV(int32_t y) {
     return TruncateCoordinate(gZoomFactor * double(y));
 }
 
-void ZoomRect(Rect* r) {
+void ZoomRect(Rect *r) {
     if (!r) return;
     r->left = ZoomH(r->left);
     r->right = ZoomH(r->right);
@@ -73,21 +73,31 @@ static int32_t Unzoom(int32_t device) {
 // The paint record of the update under way (BeginUpdate to EndUpdate).
 static PAINTSTRUCT sUpdatePaint;
 
-PAINTSTRUCT* UpdatePaintRecord() { return &sUpdatePaint; }
+PAINTSTRUCT *UpdatePaintRecord() {
+    return &sUpdatePaint;
+}
 
-HDC TakeWindowContext(WindowPtr w) { return GetDC(w); }
+HDC TakeWindowContext(WindowPtr w) {
+    return GetDC(w);
+}
 
 void ReleaseWindowContext(WindowPtr w, HDC dc) {
     if (dc) ReleaseDC(w, dc);
 }
 
-HDC TakeFrameContext() { return TakeWindowContext(gFrameWindow); }
+HDC TakeFrameContext() {
+    return TakeWindowContext(gFrameWindow);
+}
 
-void ReleaseFrameContext(HDC dc) { ReleaseWindowContext(gFrameWindow, dc); }
+void ReleaseFrameContext(HDC dc) {
+    ReleaseWindowContext(gFrameWindow, dc);
+}
 
-COLORREF GetSystemColor(int index) { return GetSysColor(index); }
+COLORREF GetSystemColor(int index) {
+    return GetSysColor(index);
+}
 
-void GetFullScreenClientSize(int32_t* width, int32_t* height) {
+void GetFullScreenClientSize(int32_t *width, int32_t *height) {
     *width = GetSystemMetrics(SM_CXFULLSCREEN);
     *height = GetSystemMetrics(SM_CYFULLSCREEN);
 }
@@ -122,9 +132,11 @@ static void ReleaseUnused() {
     }
 }
 
-static bool RecordingOrPrinting() { return gRecordingPicture == 1 || gPrinting == 1; }
+static bool RecordingOrPrinting() {
+    return gRecordingPicture == 1 || gPrinting == 1;
+}
 
-WindowPtr* GetPort(WindowPtr* port) {
+WindowPtr *GetPort(WindowPtr *port) {
     if (RecordingOrPrinting()) {
         gPrintPortDC = gPortDC;
         if (!gPrintPortDC) {
@@ -168,9 +180,11 @@ void EndUpdate(WindowPtr w) {
     EndPaint(w, &sUpdatePaint);
 }
 
-void ResetMapMode() { SetMapMode(gPortDC, MM_TEXT); }
+void ResetMapMode() {
+    SetMapMode(gPortDC, MM_TEXT);
+}
 
-void GetPortRect(WindowPtr w, Rect* r) {
+void GetPortRect(WindowPtr w, Rect *r) {
     if (!r) return;
     int32_t width = 0, height = 0;
     if (w) {
@@ -189,14 +203,14 @@ void GetPortRect(WindowPtr w, Rect* r) {
     r->bottom = Unzoom(height);
 }
 
-void GlobalToLocal(Point* p) {
+void GlobalToLocal(Point *p) {
     if (!p || gScaleMode != kScaleScreen) return;
     int32_t h = Unzoom(p->h);
     p->h = gLeftMarginFlag == 1 ? h - 20 : h;
     p->v = Unzoom(p->v);
 }
 
-void LocalToGlobal(Point* p) {
+void LocalToGlobal(Point *p) {
     if (!p) return;
     POINT q{p->h, p->v};
     ClientToScreen(gPortWindow, &q);
@@ -204,7 +218,9 @@ void LocalToGlobal(Point* p) {
     p->v = q.y;
 }
 
-void LocalToGlobalRect(Rect* r) { ZoomRect(r); }
+void LocalToGlobalRect(Rect *r) {
+    ZoomRect(r);
+}
 
 void SetPortDC(HDC dc) {
     gPortDC = dc;

@@ -19,11 +19,11 @@ enum ScaleMode : int {
     kScaleNone = 2     // nothing converted (the bitmap export's offscreen drawing)
 };
 
-extern WindowPtr gPortWindow;  // window of the current port; null for the null port
-extern HDC gPortDC;            // the context every drawing call draws into
-extern HDC gPrintPortDC;       // what the null port stands for while recording or printing
-extern int gRecordingPicture;  // 1 between OpenPicture and ClosePicture
-extern int gPrinting;          // 1 from the print job dialog until the print document is closed
+extern WindowPtr gPortWindow; // window of the current port; null for the null port
+extern HDC gPortDC;           // the context every drawing call draws into
+extern HDC gPrintPortDC;      // what the null port stands for while recording or printing
+extern int gRecordingPicture; // 1 between OpenPicture and ClosePicture
+extern int gPrinting;         // 1 from the print job dialog until the print document is closed
 extern ScaleMode gScaleMode;
 
 // Toward zero, held inside the 32-bit range (NaN gives 0).
@@ -32,7 +32,7 @@ int32_t TruncateCoordinate(double v);
 // The forward rule, applied only in kScaleScreen (the value is returned unchanged otherwise).
 int32_t ZoomH(int32_t x);
 int32_t ZoomV(int32_t y);
-void ZoomRect(Rect* r);
+void ZoomRect(Rect *r);
 // A size that is not a position (pen size, text size): times the zoom factor, truncated, in
 // kScaleScreen only; no margin.
 int32_t ZoomSize(int32_t size);
@@ -40,7 +40,7 @@ int32_t ZoomSize(int32_t size);
 // Stores the current port in *port: null while a picture is recorded or a page printed (the
 // context then in use is kept in gPrintPortDC, so that setting the null port again keeps drawing
 // into the picture or page), else gPortWindow. Returns port.
-WindowPtr* GetPort(WindowPtr* port);
+WindowPtr *GetPort(WindowPtr *port);
 // Makes w the current port (null: the null port) and fetches its drawing context. Returns w.
 WindowPtr SetPort(WindowPtr w);
 // As SetPort, and puts the new context in the text mapping mode (one unit per device pixel).
@@ -53,20 +53,20 @@ void EndUpdate(WindowPtr w);
 void ResetMapMode();
 // r = the client area of w divided by the zoom factor (any scale mode, no margin); for null the
 // full-screen client area divided by the zoom factor.
-void GetPortRect(WindowPtr w, Rect* r);
+void GetPortRect(WindowPtr w, Rect *r);
 // In kScaleScreen turns a device point of the port window into logical units (the backward rule:
 // trunc(x / zoom) - 20 with the margin flag, trunc(y / zoom)); unchanged in the other modes.
-void GlobalToLocal(Point* p);
+void GlobalToLocal(Point *p);
 // Turns client pixels of gPortWindow into screen pixels; no zoom.
-void LocalToGlobal(Point* p);
+void LocalToGlobal(Point *p);
 // The forward rule on r in place (kScaleScreen only).
-void LocalToGlobalRect(Rect* r);
+void LocalToGlobalRect(Rect *r);
 // Makes dc the drawing context directly; the port window is not changed.
 void SetPortDC(HDC dc);
 
 // The paint record of the update under way, filled by BeginUpdate and released by EndUpdate.
 struct PAINTSTRUCT;
-PAINTSTRUCT* UpdatePaintRecord();
+PAINTSTRUCT *UpdatePaintRecord();
 
 // A context of the frame window (the screen's, for measuring, when there is no frame window yet);
 // give it back with ReleaseFrameContext.
@@ -78,7 +78,7 @@ void ReleaseWindowContext(WindowPtr w, HDC dc);
 // The platform's system colour of the index (the window layer's GetSysColor).
 COLORREF GetSystemColor(int index);
 // The full-screen client area in pixels.
-void GetFullScreenClientSize(int32_t* width, int32_t* height);
+void GetFullScreenClientSize(int32_t *width, int32_t *height);
 
 // Start-up values of the port globals; contexts this layer took are given back.
 void ResetPortGlobals();

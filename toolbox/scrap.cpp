@@ -18,7 +18,7 @@ static bool HandOver(UINT format, HANDLE data) {
     return taken;
 }
 
-void PutScrapText(const char* text, int length) {
+void PutScrapText(const char *text, int length) {
     if (!text || length < 0) return;
     size_t returns = 0;
     for (int i = 0; i <= length; i++)
@@ -26,7 +26,7 @@ void PutScrapText(const char* text, int length) {
     const size_t size = size_t(length) + 1 + returns;
     HGLOBAL block = GlobalAlloc(GHND, size);
     if (!block) return;
-    char* out = static_cast<char*>(GlobalLock(block));
+    char *out = static_cast<char *>(GlobalLock(block));
     if (!out) {
         GlobalFree(block);
         return;
@@ -40,7 +40,7 @@ void PutScrapText(const char* text, int length) {
     if (!HandOver(CF_TEXT, block)) GlobalFree(block);
 }
 
-void PutScrapPicture(int32_t length, OSType scrapType, PicHandle picture, void* ignored) {
+void PutScrapPicture(int32_t length, OSType scrapType, PicHandle picture, void *ignored) {
     (void)length, (void)ignored;
     if (scrapType != MakeOSType('P', 'I', 'C', 'T') || !picture) return;
     HENHMETAFILE copy = CopyEnhMetaFileA(picture, nullptr);
@@ -50,11 +50,13 @@ void PutScrapPicture(int32_t length, OSType scrapType, PicHandle picture, void* 
 
 void ZeroScrap() {}
 
-int32_t GetScrap(Handle destination, OSType scrapType, int32_t* offset) {
+int32_t GetScrap(Handle destination, OSType scrapType, int32_t *offset) {
     (void)destination, (void)scrapType, (void)offset;
     return kNoScrapTypeErr;
 }
 
-void PutScrap(int32_t length, OSType scrapType, const void* data) { (void)length, (void)scrapType, (void)data; }
+void PutScrap(int32_t length, OSType scrapType, const void *data) {
+    (void)length, (void)scrapType, (void)data;
+}
 
 void NotifyScrapChanged() {}

@@ -8,7 +8,7 @@
 #include "toolbox/ports.h"
 
 // A copy of r in device pixels, turned by an active rotation when the call turns.
-static RECT DeviceRect(const Rect* r, bool turned) {
+static RECT DeviceRect(const Rect *r, bool turned) {
     Rect copy = *r;
     ZoomRect(&copy);
     if (turned && gRotationAngle != 0) RotateRectByPicComment(&copy);
@@ -17,7 +17,7 @@ static RECT DeviceRect(const Rect* r, bool turned) {
 
 // The brush of paint (fore colour) and erase (back colour) fills, or null while the pen is
 // hidden. *made tells whether the caller must delete it.
-static HBRUSH FillBrush(bool paint, bool* made) {
+static HBRUSH FillBrush(bool paint, bool *made) {
     *made = false;
     if (gPenStyle == kPenNone) return nullptr;
     if (gFillPattern && gFillPattern != gBlackPattern && gFillPattern != gWhitePattern)
@@ -37,16 +37,22 @@ static HPEN FramePen(bool dottedAllowed) {
 enum class Shape { Rectangle, RoundRect, Ellipse };
 
 // Fills the shape with the brush and no outline.
-static void FillShape(Shape shape, const RECT& box, int32_t cornerWidth, int32_t cornerHeight, bool paint) {
+static void FillShape(Shape shape, const RECT &box, int32_t cornerWidth, int32_t cornerHeight, bool paint) {
     bool made;
     HBRUSH brush = FillBrush(paint, &made);
     if (!brush) return;
     HGDIOBJ oldPen = SelectObject(gPortDC, GetStockObject(NULL_PEN));
     HGDIOBJ oldBrush = SelectObject(gPortDC, brush);
     switch (shape) {
-    case Shape::Rectangle: Rectangle(gPortDC, box.left, box.top, box.right, box.bottom); break;
-    case Shape::RoundRect: RoundRect(gPortDC, box.left, box.top, box.right, box.bottom, cornerWidth, cornerHeight); break;
-    case Shape::Ellipse: Ellipse(gPortDC, box.left, box.top, box.right, box.bottom); break;
+    case Shape::Rectangle:
+        Rectangle(gPortDC, box.left, box.top, box.right, box.bottom);
+        break;
+    case Shape::RoundRect:
+        RoundRect(gPortDC, box.left, box.top, box.right, box.bottom, cornerWidth, cornerHeight);
+        break;
+    case Shape::Ellipse:
+        Ellipse(gPortDC, box.left, box.top, box.right, box.bottom);
+        break;
     }
     if (oldBrush) SelectObject(gPortDC, oldBrush);
     if (oldPen) SelectObject(gPortDC, oldPen);
@@ -54,15 +60,21 @@ static void FillShape(Shape shape, const RECT& box, int32_t cornerWidth, int32_t
 }
 
 // Outlines the shape with the frame pen and no fill.
-static void FrameShape(Shape shape, const RECT& box, int32_t cornerWidth, int32_t cornerHeight, bool dottedAllowed) {
+static void FrameShape(Shape shape, const RECT &box, int32_t cornerWidth, int32_t cornerHeight, bool dottedAllowed) {
     HPEN pen = FramePen(dottedAllowed);
     if (!pen) return;
     HGDIOBJ oldPen = SelectObject(gPortDC, pen);
     HGDIOBJ oldBrush = SelectObject(gPortDC, GetStockObject(NULL_BRUSH));
     switch (shape) {
-    case Shape::Rectangle: Rectangle(gPortDC, box.left, box.top, box.right, box.bottom); break;
-    case Shape::RoundRect: RoundRect(gPortDC, box.left, box.top, box.right, box.bottom, cornerWidth, cornerHeight); break;
-    case Shape::Ellipse: Ellipse(gPortDC, box.left, box.top, box.right, box.bottom); break;
+    case Shape::Rectangle:
+        Rectangle(gPortDC, box.left, box.top, box.right, box.bottom);
+        break;
+    case Shape::RoundRect:
+        RoundRect(gPortDC, box.left, box.top, box.right, box.bottom, cornerWidth, cornerHeight);
+        break;
+    case Shape::Ellipse:
+        Ellipse(gPortDC, box.left, box.top, box.right, box.bottom);
+        break;
     }
     if (oldBrush) SelectObject(gPortDC, oldBrush);
     if (oldPen) SelectObject(gPortDC, oldPen);
@@ -70,7 +82,7 @@ static void FrameShape(Shape shape, const RECT& box, int32_t cornerWidth, int32_
 }
 
 // Rectangle fills go through FillRect, which covers left..right-1 and top..bottom-1.
-static void FillBox(const RECT& box, bool paint) {
+static void FillBox(const RECT &box, bool paint) {
     bool made;
     HBRUSH brush = FillBrush(paint, &made);
     if (!brush) return;
@@ -78,30 +90,30 @@ static void FillBox(const RECT& box, bool paint) {
     if (made) DeleteObject(brush);
 }
 
-void PaintRect(const Rect* r) {
+void PaintRect(const Rect *r) {
     if (!r) return;
     FillBox(DeviceRect(r, false), true);
 }
 
-void EraseRect(const Rect* r) {
+void EraseRect(const Rect *r) {
     if (!r) return;
     FillBox(DeviceRect(r, false), false);
 }
 
-void EraseRectRotated(const Rect* r) {
+void EraseRectRotated(const Rect *r) {
     if (!r) return;
     RECT box = DeviceRect(r, true);
     SetROP2(gPortDC, gPenMode);
     FillBox(box, false);
 }
 
-void InvertRect(const Rect* r) {
+void InvertRect(const Rect *r) {
     if (!r) return;
     RECT box = DeviceRect(r, true);
     ::InvertRect(gPortDC, &box);
 }
 
-void FrameRect(const Rect* r) {
+void FrameRect(const Rect *r) {
     if (!r) return;
     RECT box = DeviceRect(r, true);
     SetROP2(gPortDC, gPenMode);
@@ -111,8 +123,11 @@ void FrameRect(const Rect* r) {
         if (int64_t(box.right) - box.left < 1 || int64_t(box.bottom) - box.top < 1) return;
         HPEN pen = FramePen(true);
         HGDIOBJ oldPen = SelectObject(gPortDC, pen);
-        const POINT corners[5] = {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
-                                  {box.left, box.bottom - 1}, {box.left, box.top}};
+        const POINT corners[5] = {{box.left, box.top},
+                                  {box.right - 1, box.top},
+                                  {box.right - 1, box.bottom - 1},
+                                  {box.left, box.bottom - 1},
+                                  {box.left, box.top}};
         Polyline(gPortDC, corners, 5);
         if (oldPen) SelectObject(gPortDC, oldPen);
         DeleteObject(pen);
@@ -121,45 +136,45 @@ void FrameRect(const Rect* r) {
     FrameShape(Shape::Rectangle, box, 0, 0, true);
 }
 
-void PaintRoundRect(const Rect* r, int32_t cornerWidth, int32_t cornerHeight) {
+void PaintRoundRect(const Rect *r, int32_t cornerWidth, int32_t cornerHeight) {
     if (!r) return;
     RECT box = DeviceRect(r, true);
     SetROP2(gPortDC, gPenMode);
     FillShape(Shape::RoundRect, box, cornerWidth, cornerHeight, true);
 }
 
-void EraseRoundRect(const Rect* r, int32_t cornerWidth, int32_t cornerHeight) {
+void EraseRoundRect(const Rect *r, int32_t cornerWidth, int32_t cornerHeight) {
     if (!r) return;
     FillShape(Shape::RoundRect, DeviceRect(r, true), cornerWidth, cornerHeight, false);
 }
 
-void FrameRoundRect(const Rect* r, int32_t cornerWidth, int32_t cornerHeight) {
+void FrameRoundRect(const Rect *r, int32_t cornerWidth, int32_t cornerHeight) {
     if (!r) return;
     RECT box = DeviceRect(r, true);
     SetROP2(gPortDC, gPenMode);
     FrameShape(Shape::RoundRect, box, cornerWidth, cornerHeight, false);
 }
 
-void PaintOval(const Rect* r) {
+void PaintOval(const Rect *r) {
     if (!r) return;
     RECT box = DeviceRect(r, true);
     SetROP2(gPortDC, gPenMode);
     FillShape(Shape::Ellipse, box, 0, 0, true);
 }
 
-void EraseOval(const Rect* r) {
+void EraseOval(const Rect *r) {
     if (!r) return;
     FillShape(Shape::Ellipse, DeviceRect(r, true), 0, 0, false);
 }
 
-void FrameOval(const Rect* r) {
+void FrameOval(const Rect *r) {
     if (!r) return;
     RECT box = DeviceRect(r, true);
     SetROP2(gPortDC, gPenMode);
     FrameShape(Shape::Ellipse, box, 0, 0, true);
 }
 
-void FrameArc(const Rect* r, int32_t startAngle, int32_t arcAngle) {
+void FrameArc(const Rect *r, int32_t startAngle, int32_t arcAngle) {
     (void)arcAngle;
     if (!r) return;
     RECT box = DeviceRect(r, false);
@@ -168,11 +183,20 @@ void FrameArc(const Rect* r, int32_t startAngle, int32_t arcAngle) {
     const int32_t middleH = TruncateCoordinate(box.left + (double(box.right) - box.left) / 2);
     int32_t endH, endV;
     switch (startAngle) {
-    case 0: endH = box.left, endV = box.top; break;
-    case 90: endH = box.right, endV = TruncateCoordinate(box.top + (double(box.bottom) - box.top) / 2); break;
-    case 180: endH = box.right, endV = box.bottom; break;
-    case 270: endH = box.left, endV = box.bottom; break;
-    default: return; // no end point for other start angles
+    case 0:
+        endH = box.left, endV = box.top;
+        break;
+    case 90:
+        endH = box.right, endV = TruncateCoordinate(box.top + (double(box.bottom) - box.top) / 2);
+        break;
+    case 180:
+        endH = box.right, endV = box.bottom;
+        break;
+    case 270:
+        endH = box.left, endV = box.bottom;
+        break;
+    default:
+        return; // no end point for other start angles
     }
     SetROP2(gPortDC, gPenMode);
     HPEN pen = FramePen(false);
@@ -185,7 +209,9 @@ void FrameArc(const Rect* r, int32_t startAngle, int32_t arcAngle) {
 
 // ----- regions and clipping -------------------------------------------------------------------
 
-RgnHandle NewRgn() { return CreateRectRgn(0, 0, 0, 0); }
+RgnHandle NewRgn() {
+    return CreateRectRgn(0, 0, 0, 0);
+}
 
 void DisposeRgn(RgnHandle rgn) {
     if (rgn) DeleteObject(rgn);
@@ -205,7 +231,7 @@ void SetClip(RgnHandle rgn) {
     SelectClipRgn(gPortDC, rgn);
 }
 
-void ClipRect(const Rect* r) {
+void ClipRect(const Rect *r) {
     if (!r) return;
     RECT box = DeviceRect(r, false);
     HRGN clip = CreateRectRgnIndirect(&box);
@@ -213,7 +239,7 @@ void ClipRect(const Rect* r) {
     DeleteObject(clip);
 }
 
-void AddRectToRgn(RgnHandle rgn, const Rect* r) {
+void AddRectToRgn(RgnHandle rgn, const Rect *r) {
     if (!rgn || !r) return;
     HRGN add = CreateRectRgn(r->left, r->top, r->right, r->bottom);
     CombineRgn(rgn, rgn, add, RGN_OR);
@@ -246,4 +272,6 @@ void FrameRgn(RgnHandle rgn) {
 
 void OpenPoly() {}
 
-void ClosePoly(void* polygon) { (void)polygon; }
+void ClosePoly(void *polygon) {
+    (void)polygon;
+}

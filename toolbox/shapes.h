@@ -16,34 +16,34 @@ typedef HRGN RgnHandle;
 // gPenWidth in the fore colour (a dotted pen for FrameRect and FrameOval when the width is 1 and
 // the style dotted); nothing while the pen is hidden. Shapes marked "turned" take the bounding
 // box of the rectangle turned by an active rotation comment.
-void PaintRect(const Rect* r);
-void EraseRect(const Rect* r);
-void EraseRectRotated(const Rect* r);  // turned
-void InvertRect(const Rect* r);        // turned; inverts even while the pen is hidden
-void FrameRect(const Rect* r);         // turned
+void PaintRect(const Rect *r);
+void EraseRect(const Rect *r);
+void EraseRectRotated(const Rect *r); // turned
+void InvertRect(const Rect *r);       // turned; inverts even while the pen is hidden
+void FrameRect(const Rect *r);        // turned
 // Round rectangles take the corner ellipse's size in device pixels (not zoomed).
-void PaintRoundRect(const Rect* r, int32_t cornerWidth, int32_t cornerHeight); // turned
-void EraseRoundRect(const Rect* r, int32_t cornerWidth, int32_t cornerHeight); // turned
-void FrameRoundRect(const Rect* r, int32_t cornerWidth, int32_t cornerHeight); // turned
-void PaintOval(const Rect* r); // turned
-void EraseOval(const Rect* r); // turned
-void FrameOval(const Rect* r); // turned
+void PaintRoundRect(const Rect *r, int32_t cornerWidth, int32_t cornerHeight); // turned
+void EraseRoundRect(const Rect *r, int32_t cornerWidth, int32_t cornerHeight); // turned
+void FrameRoundRect(const Rect *r, int32_t cornerWidth, int32_t cornerHeight); // turned
+void PaintOval(const Rect *r);                                                 // turned
+void EraseOval(const Rect *r);                                                 // turned
+void FrameOval(const Rect *r);                                                 // turned
 // A quarter-style arc anticlockwise from the bottom centre of the ellipse in r (left and top
 // moved out by one pixel) towards the end point chosen by the start angle: 0 the top-left
 // corner, 90 the middle of the right side, 180 the bottom-right, 270 the bottom-left corner.
 // Other start angles draw nothing; the arc angle is not used.
-void FrameArc(const Rect* r, int32_t startAngle, int32_t arcAngle);
+void FrameArc(const Rect *r, int32_t startAngle, int32_t arcAngle);
 
 // Regions and clipping.
-RgnHandle NewRgn();                 // a new empty region
-void DisposeRgn(RgnHandle rgn);     // nothing for null
+RgnHandle NewRgn();             // a new empty region
+void DisposeRgn(RgnHandle rgn); // nothing for null
 // Adds the bounding box of the current clipping area of gPortDC to rgn.
 void GetClip(RgnHandle rgn);
 // A copy of rgn becomes the clipping region of gPortDC; nothing for null.
 void SetClip(RgnHandle rgn);
 // The converted rectangle becomes the clipping region of gPortDC.
-void ClipRect(const Rect* r);
-void AddRectToRgn(RgnHandle rgn, const Rect* r); // r in device pixels
+void ClipRect(const Rect *r);
+void AddRectToRgn(RgnHandle rgn, const Rect *r); // r in device pixels
 void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle destination);
 // True for null and for a region that covers nothing.
 Boolean EmptyRgn(RgnHandle rgn);
@@ -52,4 +52,4 @@ void InvertRgn(RgnHandle rgn);
 void FrameRgn(RgnHandle rgn);
 // Polygons are drawn by the MoveTo and LineTo calls between these; nothing is recorded.
 void OpenPoly();
-void ClosePoly(void* polygon);
+void ClosePoly(void *polygon);

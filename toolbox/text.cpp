@@ -21,25 +21,22 @@ HFONT gFont;
 
 // Classic Mac font names and the faces that stand for them.
 struct FontMapping {
-    const char* macName;
-    const char* face;
+    const char *macName;
+    const char *face;
 };
 static const FontMapping kFontMappings[] = {
-    {"Helvetica", "Arial"},
-    {"Chicago", "Arial"},
-    {"Geneva", "Arial"},
-    {"OCR-ANormal", "OCR Plain"},
-    {"Times", "Times New Roman"},
+    {"Helvetica", "Arial"},       {"Chicago", "Arial"},         {"Geneva", "Arial"},
+    {"OCR-ANormal", "OCR Plain"}, {"Times", "Times New Roman"},
 };
 
-static void CopyName(char* dest, size_t size, const char* source) {
+static void CopyName(char *dest, size_t size, const char *source) {
     size_t n = strnlen(source, size - 1);
     std::memcpy(dest, source, n);
     dest[n] = 0;
 }
 
-void GetFNum(ConstStringPtr name, int16_t* number) {
-    if (name) CopyName(gFontName, sizeof gFontName, reinterpret_cast<const char*>(name + 1));
+void GetFNum(ConstStringPtr name, int16_t *number) {
+    if (name) CopyName(gFontName, sizeof gFontName, reinterpret_cast<const char *>(name + 1));
     if (number) *number = 1;
 }
 
@@ -47,11 +44,17 @@ void TextFont(int16_t number) {
     if (number == 1000) CopyName(gFontName, sizeof gFontName, "Geneva");
 }
 
-void SetFontFlag(Boolean flag) { (void)flag; }
+void SetFontFlag(Boolean flag) {
+    (void)flag;
+}
 
-void TextSize(int32_t size) { gTextSize = ZoomSize(size); }
+void TextSize(int32_t size) {
+    gTextSize = ZoomSize(size);
+}
 
-void TextFace(int32_t style) { gTextFace = style; }
+void TextFace(int32_t style) {
+    gTextFace = style;
+}
 
 void TextMode(int32_t mode) {
     if (mode == 0)
@@ -60,9 +63,9 @@ void TextMode(int32_t mode) {
         gTextMode = TRANSPARENT;
 }
 
-void CreatePortFont(char* name, int32_t height, int32_t style) {
+void CreatePortFont(char *name, int32_t height, int32_t style) {
     if (!name) return;
-    for (const FontMapping& m : kFontMappings) {
+    for (const FontMapping &m : kFontMappings) {
         if (std::strcmp(name, m.macName) == 0) {
             std::strcpy(name, m.face); // every face fits the 32 bytes the caller provides
             break;
@@ -79,7 +82,7 @@ static void DeletePortFont() {
     gFont = nullptr;
 }
 
-void DrawText(const void* text, int32_t first, int32_t count) {
+void DrawText(const void *text, int32_t first, int32_t count) {
     if (!text || first < 0 || count < 0) return;
     if (gPenStyle == kPenNone) {
         int32_t width = TextWidth(text, first, count);
@@ -95,7 +98,7 @@ void DrawText(const void* text, int32_t first, int32_t count) {
     HGDIOBJ previousFont = gFont ? SelectObject(gPortDC, gFont) : nullptr;
     UINT previousAlign = SetTextAlign(gPortDC, TA_BASELINE | TA_UPDATECP);
 
-    TextOutA(gPortDC, 0, 0, static_cast<const char*>(text) + first, count);
+    TextOutA(gPortDC, 0, 0, static_cast<const char *>(text) + first, count);
 
     SetBkMode(gPortDC, TRANSPARENT);
     SetTextColor(gPortDC, RGB(0, 0, 0));
@@ -106,7 +109,7 @@ void DrawText(const void* text, int32_t first, int32_t count) {
 
 void DrawString(ConstStringPtr s) {
     if (!s) return;
-    const char* text = reinterpret_cast<const char*>(s + 1);
+    const char *text = reinterpret_cast<const char *>(s + 1);
     DrawText(text, 0, int32_t(strnlen(text, 255)));
 }
 
@@ -115,7 +118,7 @@ void DrawChar(int c) {
     DrawText(&byte, 0, 1);
 }
 
-int32_t TextWidth(const void* text, int32_t first, int32_t count) {
+int32_t TextWidth(const void *text, int32_t first, int32_t count) {
     if (!text || first < 0) return 0;
     HDC keptDC = gPortDC;
     WindowPtr keptWindow = gPortWindow;
@@ -129,7 +132,7 @@ int32_t TextWidth(const void* text, int32_t first, int32_t count) {
     CreatePortFont(gFontName, gTextSize, gTextFace);
     HGDIOBJ previousFont = gFont ? SelectObject(gPortDC, gFont) : nullptr;
     SIZE extent{0, 0};
-    if (count - 1 > 0) GetTextExtentPoint32A(gPortDC, static_cast<const char*>(text) + first, count - 1, &extent);
+    if (count - 1 > 0) GetTextExtentPoint32A(gPortDC, static_cast<const char *>(text) + first, count - 1, &extent);
     if (previousFont) SelectObject(gPortDC, previousFont);
     DeletePortFont();
     if (frame) {
@@ -152,7 +155,7 @@ int32_t CharWidth(int c) {
     return TextWidth(&byte, 0, 1);
 }
 
-void GetFontInfo(FontInfo* info) {
+void GetFontInfo(FontInfo *info) {
     if (!info) return;
     info->ascent = gTextSize;
     info->descent = 0;
@@ -170,7 +173,7 @@ void ResetTextGlobals() {
 // Measures through GDI+ on a one-pixel 32-bit bitmap at 96 dots per inch, with the default
 // string format (whose padding the renderers' widths include). GDI+ is started for the call;
 // start-ups nest, so a program that started it already keeps it.
-int32_t MeasureTextWidth(const char* text, const char* family, int32_t size) {
+int32_t MeasureTextWidth(const char *text, const char *family, int32_t size) {
     if (!text || !*text) return 0;
     const std::u16string wideText = Cp1252ToUtf16(text);
     const std::u16string wideFamily = Cp1252ToUtf16(family ? family : "");
@@ -178,22 +181,21 @@ int32_t MeasureTextWidth(const char* text, const char* family, int32_t size) {
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 0;
     int32_t width = 0;
-    GpBitmap* bitmap = nullptr;
-    GpGraphics* graphics = nullptr;
-    GpFontFamily* fontFamily = nullptr;
-    GpFont* font = nullptr;
+    GpBitmap *bitmap = nullptr;
+    GpGraphics *graphics = nullptr;
+    GpFontFamily *fontFamily = nullptr;
+    GpFont *font = nullptr;
     if (GdipCreateBitmapFromScan0(1, 1, 0, Gdiplus::PixelFormat32bppARGB, nullptr, &bitmap) == Gdiplus::Ok &&
         GdipBitmapSetResolution(bitmap, 96, 96) == Gdiplus::Ok &&
         GdipGetImageGraphicsContext(bitmap, &graphics) == Gdiplus::Ok) {
-        if (GdipCreateFontFamilyFromName(reinterpret_cast<const WCHAR*>(wideFamily.c_str()), nullptr, &fontFamily) !=
+        if (GdipCreateFontFamilyFromName(reinterpret_cast<const WCHAR *>(wideFamily.c_str()), nullptr, &fontFamily) !=
             Gdiplus::Ok)
             GdipGetGenericFontFamilySansSerif(&fontFamily);
-        if (fontFamily &&
-            GdipCreateFont(fontFamily, REAL(size), Gdiplus::FontStyleRegular, Gdiplus::UnitPoint, &font) ==
-                Gdiplus::Ok) {
+        if (fontFamily && GdipCreateFont(fontFamily, REAL(size), Gdiplus::FontStyleRegular, Gdiplus::UnitPoint,
+                                         &font) == Gdiplus::Ok) {
             GpRectF layout{0, 0, 0, 0}, box{0, 0, 0, 0};
-            if (GdipMeasureString(graphics, reinterpret_cast<const WCHAR*>(wideText.c_str()), INT(wideText.size()), font,
-                                  &layout, nullptr, &box, nullptr, nullptr) == Gdiplus::Ok)
+            if (GdipMeasureString(graphics, reinterpret_cast<const WCHAR *>(wideText.c_str()), INT(wideText.size()),
+                                  font, &layout, nullptr, &box, nullptr, nullptr) == Gdiplus::Ok)
                 width = TruncateCoordinate(box.Width);
         }
     }

@@ -28,8 +28,8 @@ struct WorldCanvas {
         Clear();
     }
     ~WorldCanvas() { DisposeGWorld(world); }
-    WorldCanvas(const WorldCanvas&) = delete;
-    WorldCanvas& operator=(const WorldCanvas&) = delete;
+    WorldCanvas(const WorldCanvas &) = delete;
+    WorldCanvas &operator=(const WorldCanvas &) = delete;
 
     HDC dc() const { return world ? world->context : nullptr; }
     void Clear() { PatBlt(dc(), 0, 0, width, height, WHITENESS); }
@@ -95,8 +95,8 @@ struct ColorCanvas {
         DeleteDC(context);
         DeleteObject(bitmap);
     }
-    ColorCanvas(const ColorCanvas&) = delete;
-    ColorCanvas& operator=(const ColorCanvas&) = delete;
+    ColorCanvas(const ColorCanvas &) = delete;
+    ColorCanvas &operator=(const ColorCanvas &) = delete;
 
     COLORREF At(int x, int y) const { return GetPixel(context, x, y); }
     int Count(COLORREF color, RECT area) const {
@@ -144,7 +144,7 @@ inline std::vector<EmfRecord> PictureRecords(PicHandle picture) {
 // The records of one type, in order.
 inline std::vector<EmfRecord> RecordsOfType(PicHandle picture, uint32_t type) {
     std::vector<EmfRecord> found;
-    for (const EmfRecord& r : PictureRecords(picture))
+    for (const EmfRecord &r : PictureRecords(picture))
         if (r.type == type) found.push_back(r);
     return found;
 }

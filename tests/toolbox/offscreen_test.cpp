@@ -23,15 +23,12 @@ TEST_F(VintrelTest, NewGWorldSizesAndRowBytes) {
         int32_t size; // row bytes x height
     };
     static const Case kCases[] = {
-        {8, 100, 50, 5000},
-        {1, 10, 3, 2 * 3},   // 10 bits: 2 row bytes
-        {1, 16, 2, 2 * 2},   // exactly 2 bytes
-        {1, 17, 1, 3},
-        {32, 5, 5, 20 * 5},
-        {24, 3, 1, 9},
+        {8, 100, 50, 5000}, {1, 10, 3, 2 * 3}, // 10 bits: 2 row bytes
+        {1, 16, 2, 2 * 2},                     // exactly 2 bytes
+        {1, 17, 1, 3},      {32, 5, 5, 20 * 5}, {24, 3, 1, 9},
     };
     gScaleMode = kScaleNone;
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << c.depth << " " << c.width);
         GWorldPtr world = nullptr;
         Rect r{0, 0, c.width, c.height};
@@ -68,8 +65,8 @@ TEST_F(VintrelTest, WorldPixelsAreBlackOrWhite) {
     WorldCanvas canvas(30, 10);
     PenNormal();
     gScaleMode = kScaleNone;
-    static const COLORREF kColours[] = {RGB(255, 0, 0), RGB(0, 200, 0), RGB(20, 20, 200), RGB(250, 250, 10),
-                                        RGB(128, 128, 128), RGB(127, 127, 127)};
+    static const COLORREF kColours[] = {RGB(255, 0, 0),    RGB(0, 200, 0),     RGB(20, 20, 200),
+                                        RGB(250, 250, 10), RGB(128, 128, 128), RGB(127, 127, 127)};
     int x = 0;
     for (COLORREF c : kColours) {
         gForeColor = c; // as stored, without the nearest-colour step

@@ -83,18 +83,18 @@ TEST_F(VintrelTest, HiddenPenDrawsNoLineAndKeepsThePen) {
 
 TEST_F(VintrelTest, PenPatternChoosesTheStyle) {
     struct Case {
-        HBRUSH* pattern;
-        HBRUSH* fill;
+        HBRUSH *pattern;
+        HBRUSH *fill;
         int32_t style;
     };
     static const Case kCases[] = {
         {&gGrayPattern, &gBlackPattern, kPenDotted},
         {&gWhitePattern, &gBlackPattern, kPenNone},
         {&gBlackPattern, &gBlackPattern, kPenSolid},
-        {&gGrayPattern, &gWhitePattern, kPenSolid},    // a white fill pattern makes any pen solid
+        {&gGrayPattern, &gWhitePattern, kPenSolid}, // a white fill pattern makes any pen solid
         {&gDarkGrayPattern, &gGrayPattern, kPenDotted},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(&c - kCases);
         PenNormal();
         gFillPattern = *c.fill;
@@ -132,10 +132,8 @@ TEST_F(VintrelTest, DottedPenLeavesGapsAndWhitePatternDrawsNothing) {
 }
 
 TEST_F(VintrelTest, PenModeIsNotXorOnlyFor2And32) {
-    static const struct {
-        int32_t mode, rop;
-    } kCases[] = {{2, 10}, {32, 10}, {23, 13}, {0, 13}, {8, 13}};
-    for (const auto& c : kCases) {
+    static const struct { int32_t mode, rop; } kCases[] = {{2, 10}, {32, 10}, {23, 13}, {0, 13}, {8, 13}};
+    for (const auto &c : kCases) {
         PenMode(c.mode);
         EXPECT_EQ(gPenMode, c.rop) << c.mode;
     }
@@ -181,12 +179,12 @@ TEST_F(VintrelTest, ToolboxColourNumbers) {
         int32_t number;
         COLORREF color;
     } kCases[] = {
-        {30, RGB(255, 255, 255)}, {33, RGB(0, 0, 0)},     {69, RGB(255, 255, 0)}, {137, RGB(255, 0, 255)},
-        {205, RGB(255, 0, 0)},    {273, RGB(0, 255, 255)}, {341, RGB(0, 255, 0)}, {409, RGB(0, 0, 255)},
+        {30, RGB(255, 255, 255)}, {33, RGB(0, 0, 0)},      {69, RGB(255, 255, 0)}, {137, RGB(255, 0, 255)},
+        {205, RGB(255, 0, 0)},    {273, RGB(0, 255, 255)}, {341, RGB(0, 255, 0)},  {409, RGB(0, 0, 255)},
     };
     // Stored directly, even on a monochrome world where the nearest colour would differ.
     WorldCanvas canvas(2, 2);
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.number);
         gForeColor = RGB(1, 2, 3);
         gBackColor = RGB(1, 2, 3);
@@ -248,7 +246,7 @@ TEST_F(VintrelTest, ThemeColours) {
         {1, RGB(197, 197, 197), RGB(197, 197, 197)}, // 50606 >> 8 = 197
         {2, RGB(255, 255, 255), RGB(197, 197, 197)},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(c.theme);
         gPaletteTheme = c.theme;
         SetPaletteBackColor();

@@ -14,7 +14,7 @@
 
 static Handle AngleRecord(int16_t degrees) {
     Handle h = NewHandle(8);
-    unsigned char* p = HLock(h);
+    unsigned char *p = HLock(h);
     p[0] = 0x7F; // bytes 0-1 are not read
     p[1] = 0x7F;
     p[2] = uint8_t(uint16_t(degrees) & 0xFF);
@@ -25,7 +25,7 @@ static Handle AngleRecord(int16_t degrees) {
 
 static Handle CentreRecord(int32_t v, int32_t h) {
     Handle handle = NewHandle(8);
-    unsigned char* p = HLock(handle);
+    unsigned char *p = HLock(handle);
     StoreLittleEndian32(p, v);
     StoreLittleEndian32(p + 4, h);
     HUnlock(handle);

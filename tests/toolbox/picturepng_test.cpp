@@ -28,9 +28,9 @@ struct PngFile {
     Raster raster;
 };
 
-static PngFile ReadPng(const std::string& path) {
+static PngFile ReadPng(const std::string &path) {
     PngFile result;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) return result;
     unsigned char header[26] = {};
     size_t got = std::fread(header, 1, sizeof header, f);
@@ -69,7 +69,7 @@ TEST_F(PicturePngTest, EmptyRectangleMakesNoFile) {
     PicHandle pic = ClosePicture();
     const std::string path = TempDir() + "/empty.png";
     static const Rect kEmpty[] = {{0, 0, 0, 10}, {5, 0, 4, 10}, {0, 3, 10, 3}};
-    for (const Rect& r : kEmpty)
+    for (const Rect &r : kEmpty)
         EXPECT_EQ(SavePictureAsPng(path.c_str(), nullptr, pic, &r), 0);
     EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
     KillPicture(pic);
@@ -123,8 +123,8 @@ TEST_F(PicturePngTest, FindImageEncoderKnowsPngOnly) {
 // zone of `quiet` pixels. Returns the width drawn, quiet zones included.
 static int DrawElementRow(int pixelsPerModule, int height, int quiet) {
     std::vector<std::vector<uint8_t>> rows = ElementRows();
-    const std::vector<uint8_t>* bars = nullptr;
-    for (const auto& row : rows) {
+    const std::vector<uint8_t> *bars = nullptr;
+    for (const auto &row : rows) {
         bool onlyBars = !row.empty();
         for (uint8_t c : row)
             if (std::abs(GetElementWidth(c)) == 111) onlyBars = false;

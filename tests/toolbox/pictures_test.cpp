@@ -18,11 +18,11 @@
 #include <iterator>
 #include <string>
 
-static bool SameRect(const RECT& a, const RECT& b) {
+static bool SameRect(const RECT &a, const RECT &b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-static std::string Show(const RECT& r) {
+static std::string Show(const RECT &r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
@@ -65,10 +65,10 @@ class PictureTest : public VintrelTest {
         StandInSetScreenMetrics(960, 960, 96); // a reference device of exactly 96 pixels per inch
     }
 
-    std::string Path(const char* name) const { return TempDir() + "/" + name; }
+    std::string Path(const char *name) const { return TempDir() + "/" + name; }
 
     // Creates the file and opens it; the reference number.
-    int16_t OpenNew(const std::string& path) {
+    int16_t OpenNew(const std::string &path) {
         Str255 name;
         name[0] = uint8_t(path.size());
         std::memcpy(name + 1, path.data(), path.size());
@@ -79,14 +79,14 @@ class PictureTest : public VintrelTest {
         return ref;
     }
 
-    static std::vector<uint8_t> FileBytes(const std::string& path) {
+    static std::vector<uint8_t> FileBytes(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 
-    static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    static void WriteBytes(const std::string &path, const std::vector<uint8_t> &bytes) {
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     }
 };
 
@@ -139,7 +139,7 @@ TEST_F(PictureTest, DrawPicturePlaysWhereTheScaleModeSays) {
         // None: the rectangle as it is.
         {kScaleNone, 2.0, 8, {7, 9, 57, 34}, {7, 9, 57, 34}},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(int(c.mode));
         canvas.Clear();
         gScaleMode = c.mode;
@@ -213,8 +213,8 @@ TEST_F(PictureTest, PictureRecordRoundTrip) {
 
     std::vector<uint8_t> file = FileBytes(path);
     ASSERT_EQ(file.size(), 4 + emf.size() + 4);
-    const uint32_t n = uint32_t(file[0]) | (uint32_t(file[1]) << 8) | (uint32_t(file[2]) << 16) |
-                       (uint32_t(file[3]) << 24);
+    const uint32_t n =
+        uint32_t(file[0]) | (uint32_t(file[1]) << 8) | (uint32_t(file[2]) << 16) | (uint32_t(file[3]) << 24);
     EXPECT_EQ(n, emf.size());
     EXPECT_TRUE(std::equal(emf.begin(), emf.end(), file.begin() + 4));
 
@@ -250,8 +250,8 @@ TEST_F(PictureTest, PictureRecordRoundTrip) {
 
 // Fails every write after the first `gWritesLeft`.
 static int gWritesLeft;
-static ptrdiff_t (*gRealWrite)(int, const void*, size_t);
-static ptrdiff_t FailingWrite(int file, const void* data, size_t size) {
+static ptrdiff_t (*gRealWrite)(int, const void *, size_t);
+static ptrdiff_t FailingWrite(int file, const void *data, size_t size) {
     if (gWritesLeft <= 0) return -1;
     gWritesLeft--;
     return gRealWrite(file, data, size);
@@ -289,7 +289,7 @@ TEST_F(PictureTest, BadRecordsAreRefusedWithoutDisturbingWhatFollows) {
     };
     auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
         std::vector<uint8_t> all;
-        for (const auto& p : parts)
+        for (const auto &p : parts)
             all.insert(all.end(), p.begin(), p.end());
         return all;
     };
@@ -299,7 +299,7 @@ TEST_F(PictureTest, BadRecordsAreRefusedWithoutDisturbingWhatFollows) {
     std::vector<uint8_t> emfPrefix(emf.begin(), emf.begin() + 120);
 
     struct Case {
-        const char* name;
+        const char *name;
         std::vector<uint8_t> record; // followed by `tail`
         OSErr error;
         bool skipped; // positioned after the record (else back at its start)
@@ -311,7 +311,7 @@ TEST_F(PictureTest, BadRecordsAreRefusedWithoutDisturbingWhatFollows) {
         {"bytes that are no metafile", join({count(40), notEmf}), noErr, true},
         {"empty record", count(0), noErr, true},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string path = Path("bad.lbl");
         WriteBytes(path, join({good, c.record, tail}));

@@ -18,15 +18,15 @@ TEST_F(VintrelTest, PortConversionsTruncateTowardZero) {
         int32_t backX, backY;     // GlobalToLocal of the device point
     };
     static const Case kCases[] = {
-        {1.5, 1, 10, 10, 45, 15, 10, 10},   // (10 + 20) x 1.5 = 45
-        {1.25, 1, 3, 0, 28, 0, 2, 0},       // 28.75 -> 28, and 28 / 1.25 = 22.4 -> 22 - 20 = 2
-        {1.0, 0, 0, 0, 0, 0, 0, 0},         // margin cleared inside an update
-        {1.25, 0, 3, 3, 3, 3, 2, 2},        // 3.75 -> 3, 3 / 1.25 = 2.4 -> 2
+        {1.5, 1, 10, 10, 45, 15, 10, 10},     // (10 + 20) x 1.5 = 45
+        {1.25, 1, 3, 0, 28, 0, 2, 0},         // 28.75 -> 28, and 28 / 1.25 = 22.4 -> 22 - 20 = 2
+        {1.0, 0, 0, 0, 0, 0, 0, 0},           // margin cleared inside an update
+        {1.25, 0, 3, 3, 3, 3, 2, 2},          // 3.75 -> 3, 3 / 1.25 = 2.4 -> 2
         {2.0, 1, -30, -7, -20, -14, -30, -7}, // negative values truncate toward zero too
-        {1.5, 1, -21, -1, -1, -1, -20, 0},  // -1.5 -> -1; -1 / 1.5 = -0.67 -> 0 - 20
+        {1.5, 1, -21, -1, -1, -1, -20, 0},    // -1.5 -> -1; -1 / 1.5 = -0.67 -> 0 - 20
     };
     WorldCanvas canvas(8, 8);
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " margin " << c.margin << " x " << c.x);
         gZoomFactor = c.zoom;
         gLeftMarginFlag = c.margin;

@@ -39,7 +39,7 @@ class ScrapTest : public VintrelTest {
         HANDLE data = GetClipboardData(CF_TEXT);
         std::string text = "<none>";
         if (data) {
-            const char* p = static_cast<const char*>(GlobalLock(data));
+            const char *p = static_cast<const char *>(GlobalLock(data));
             text.assign(p, GlobalSize(data));
             GlobalUnlock(data);
         }
@@ -110,8 +110,8 @@ TEST_F(ScrapTest, NothingReadsAndABusyClipboardTakesNothing) {
     EXPECT_EQ(ClipboardText(), std::string("x\0", 2));
 
     // Another window holds the clipboard open: nothing is put there (and nothing leaks).
-    HWND other = CreateWindowExA(0, "ScrapTest", "other", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND other =
+        CreateWindowExA(0, "ScrapTest", "other", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(OpenClipboard(other));
     PutScrapText("new", 3);
     CloseClipboard();

@@ -12,11 +12,11 @@
 
 #include <functional>
 
-static bool SameRect(const RECT& a, const RECT& b) {
+static bool SameRect(const RECT &a, const RECT &b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-static std::string Show(const RECT& r) {
+static std::string Show(const RECT &r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
@@ -24,7 +24,7 @@ static std::string Show(const RECT& r) {
 // Sets a rotation comment: centre (h, v) in device pixels, then the angle.
 static void Rotate(int32_t h, int32_t v, int16_t degrees) {
     Handle centre = NewHandle(8);
-    unsigned char* p = HLock(centre);
+    unsigned char *p = HLock(centre);
     StoreLittleEndian32(p, v);
     StoreLittleEndian32(p + 4, h);
     HUnlock(centre);
@@ -44,22 +44,22 @@ TEST_F(VintrelTest, ShapeCallsLeaveTheCallersRectAlone) {
     WorldCanvas canvas(120, 120);
     PenNormal();
     gZoomFactor = 1.5;
-    const std::pair<const char*, std::function<void(Rect*)>> kCalls[] = {
-        {"PaintRect", [](Rect* r) { PaintRect(r); }},
-        {"EraseRect", [](Rect* r) { EraseRect(r); }},
-        {"EraseRectRotated", [](Rect* r) { EraseRectRotated(r); }},
-        {"InvertRect", [](Rect* r) { InvertRect(r); }},
-        {"FrameRect", [](Rect* r) { FrameRect(r); }},
-        {"PaintRoundRect", [](Rect* r) { PaintRoundRect(r, 5, 5); }},
-        {"EraseRoundRect", [](Rect* r) { EraseRoundRect(r, 5, 5); }},
-        {"FrameRoundRect", [](Rect* r) { FrameRoundRect(r, 5, 5); }},
-        {"PaintOval", [](Rect* r) { PaintOval(r); }},
-        {"EraseOval", [](Rect* r) { EraseOval(r); }},
-        {"FrameOval", [](Rect* r) { FrameOval(r); }},
-        {"FrameArc", [](Rect* r) { FrameArc(r, 90, 90); }},
-        {"ClipRect", [](Rect* r) { ClipRect(r); }},
+    const std::pair<const char *, std::function<void(Rect *)>> kCalls[] = {
+        {"PaintRect", [](Rect *r) { PaintRect(r); }},
+        {"EraseRect", [](Rect *r) { EraseRect(r); }},
+        {"EraseRectRotated", [](Rect *r) { EraseRectRotated(r); }},
+        {"InvertRect", [](Rect *r) { InvertRect(r); }},
+        {"FrameRect", [](Rect *r) { FrameRect(r); }},
+        {"PaintRoundRect", [](Rect *r) { PaintRoundRect(r, 5, 5); }},
+        {"EraseRoundRect", [](Rect *r) { EraseRoundRect(r, 5, 5); }},
+        {"FrameRoundRect", [](Rect *r) { FrameRoundRect(r, 5, 5); }},
+        {"PaintOval", [](Rect *r) { PaintOval(r); }},
+        {"EraseOval", [](Rect *r) { EraseOval(r); }},
+        {"FrameOval", [](Rect *r) { FrameOval(r); }},
+        {"FrameArc", [](Rect *r) { FrameArc(r, 90, 90); }},
+        {"ClipRect", [](Rect *r) { ClipRect(r); }},
     };
-    for (const auto& call : kCalls) {
+    for (const auto &call : kCalls) {
         SCOPED_TRACE(call.first);
         Rect r{3, 7, 41, 29};
         call.second(&r);

@@ -16,14 +16,14 @@
 #include <cstring>
 
 // A Str255 of a C text.
-static void SetStr(Str255 s, const char* text) {
+static void SetStr(Str255 s, const char *text) {
     size_t n = std::strlen(text);
     s[0] = uint8_t(n);
     std::memcpy(s + 1, text, n);
     s[n + 1] = 0;
 }
 
-static void ChooseFont(const char* name, int32_t size) {
+static void ChooseFont(const char *name, int32_t size) {
     Str255 s;
     SetStr(s, name);
     int16_t number = 0;
@@ -37,7 +37,7 @@ static void ChooseFont(const char* name, int32_t size) {
 }
 
 // The width of the text in the face at the height, measured directly on the platform.
-static int PlatformWidth(const char* face, int height, const char* text, int count) {
+static int PlatformWidth(const char *face, int height, const char *text, int count) {
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 5, face);
     HGDIOBJ old = SelectObject(dc, font);
@@ -51,15 +51,14 @@ static int PlatformWidth(const char* face, int height, const char* text, int cou
 
 TEST_F(VintrelTest, FontNamesAreMappedWhenAFontIsMade) {
     static const struct {
-        const char* name;
-        const char* face;
+        const char *name;
+        const char *face;
     } kCases[] = {
-        {"Helvetica", "Arial"}, {"Chicago", "Arial"},           {"Geneva", "Arial"},
-        {"OCR-ANormal", "OCR Plain"}, {"Times", "Times New Roman"}, {"VintrelAB", "VintrelAB"},
-        {"Courier", "Courier"},
+        {"Helvetica", "Arial"},       {"Chicago", "Arial"},       {"Geneva", "Arial"},    {"OCR-ANormal", "OCR Plain"},
+        {"Times", "Times New Roman"}, {"VintrelAB", "VintrelAB"}, {"Courier", "Courier"},
     };
     WorldCanvas canvas(10, 10);
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
         ChooseFont(c.name, 12);
         EXPECT_STREQ(gFontName, c.name); // not mapped until a text operation makes the font
@@ -72,7 +71,7 @@ TEST_F(VintrelTest, FontNamesAreMappedWhenAFontIsMade) {
     TextFont(1000);
     EXPECT_STREQ(gFontName, "Geneva");
     MoveTo(1, 8);
-    DrawString(reinterpret_cast<const unsigned char*>("\x01X"));
+    DrawString(reinterpret_cast<const unsigned char *>("\x01X"));
     EXPECT_STREQ(gFontName, "Arial");
     TextFont(3);
     EXPECT_STREQ(gFontName, "Arial");
@@ -109,13 +108,13 @@ TEST_F(VintrelTest, MadeFontCarriesStyleAndRotation) {
     PicComment(kRotateBegin, 8, angle);
     DisposeHandle(angle);
     MoveTo(50, 50);
-    DrawString(reinterpret_cast<const unsigned char*>("\x02Hi"));
+    DrawString(reinterpret_cast<const unsigned char *>("\x02Hi"));
     PicComment(kRotateEnd, 0, nullptr);
     PicHandle pic = ClosePicture();
     std::vector<EmfRecord> fonts = RecordsOfType(pic, kEmrExtCreateFontIndirectW);
     ASSERT_EQ(fonts.size(), 1u);
     // ihFont, then LOGFONTW: height, width, escapement, orientation, weight, then the flag bytes.
-    const std::vector<int32_t>& v = fonts[0].values;
+    const std::vector<int32_t> &v = fonts[0].values;
     EXPECT_EQ(v[1], -20);
     EXPECT_EQ(v[3], 900);
     EXPECT_EQ(v[4], 900);
@@ -167,13 +166,15 @@ TEST_F(VintrelTest, DrawStringsContinueOnTheBaseLine) {
     gScaleMode = kScaleNone;
     ChooseFont("Helvetica", 20);
     MoveTo(10, 30);
-    DrawString(reinterpret_cast<const unsigned char*>("\x03" "ABC"));
+    DrawString(reinterpret_cast<const unsigned char *>("\x03"
+                                                       "ABC"));
     Point after1;
     GetPen(&after1);
     EXPECT_EQ(after1.h, 10 + PlatformWidth("Arial", 20, "ABC", 3));
     EXPECT_EQ(after1.v, 30);
     EXPECT_EQ(gPenH, 10); // the text moves the context's position, not gPenH / gPenV
-    DrawString(reinterpret_cast<const unsigned char*>("\x02" "DE"));
+    DrawString(reinterpret_cast<const unsigned char *>("\x02"
+                                                       "DE"));
     Point after2;
     GetPen(&after2);
     EXPECT_EQ(after2.h, after1.h + PlatformWidth("Arial", 20, "DE", 2));
@@ -228,7 +229,7 @@ TEST_F(VintrelTest, MeasureTextWidthNeedsNoPort) {
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartupInput input;
     ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
-    GpFontFamily* generic = nullptr;
+    GpFontFamily *generic = nullptr;
     ASSERT_EQ(GdipGetGenericFontFamilySansSerif(&generic), Gdiplus::Ok);
     WCHAR name[LF_FACESIZE] = {};
     ASSERT_EQ(GdipGetFamilyName(generic, name, LANG_NEUTRAL), Gdiplus::Ok);
