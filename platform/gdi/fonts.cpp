@@ -560,3 +560,40 @@ BOOL StandInMatchFontFile(const char* faceName, int weight, BOOL italic, char* p
     if (faceIndex) *faceIndex = int(face->ft->face_index & 0xFFFF);
     return TRUE;
 }
+
+int EnumFontsA(HDC hdc, LPCSTR face, FONTENUMPROCA proc, LPARAM lParam) {
+    if (!proc) return 0;
+    FcConfig* cfg = FontConfig();
+    FcPattern* pat = FcPatternCreate();
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = cfg ? FcFontList(cfg, pat, os) : nullptr;
+    std::vector<std::string> names;
+    for (int i = 0; set && i < set->nfont; i++) {
+        FcChar8* family = nullptr;
+        // The first family name of a font is its own; the others are translations.
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
+        std::string utf8(reinterpret_cast<const char*>(family));
+        std::string name = Utf8ToCp1252(utf8, 0);
+        if (name.empty() || name.size() >= LF_FACESIZE || name.find('\0') != std::string::npos) continue;
+        if (face && name != face) continue;
+        names.push_back(name);
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    int result = 1;
+    for (const std::string& name : names) {
+        LOGFONTA lf{};
+        lf.lfHeight = -12;
+        lf.lfWeight = 400;
+        std::memcpy(lf.lfFaceName, name.c_str(), name.size() + 1);
+        TEXTMETRICA tm{};
+        tm.tmHeight = 12;
+        tm.tmWeight = 400;
+        result = proc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
+        if (!result) break;
+    }
+    return result;
+}

@@ -606,6 +606,13 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // With a null buffer: the size needed. Otherwise the size written (0 when size is too small).
 UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA* metrics);
 int GetTextFaceA(HDC dc, int size, LPSTR name); // the family of the font really used
+// The installed fonts, one call of `proc` per face name (in the order of the names), with a
+// LOGFONTA and TEXTMETRICA of the face at 12 pixels and TRUETYPE_FONTTYPE; `face` names one family
+// only (null: all). Stops when `proc` returns 0; returns the last value `proc` returned (1 when
+// it was never called). Names that Windows-1252 cannot hold are left out.
+constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+typedef int (*FONTENUMPROCA)(const LOGFONTA* logFont, const TEXTMETRICA* metrics, DWORD fontType, LPARAM lParam);
+int EnumFontsA(HDC dc, LPCSTR face, FONTENUMPROCA proc, LPARAM lParam);
 
 // ---------------------------------------------------------------------------------------------
 // 8. Enhanced metafiles: the documented EMF record format, in memory or in a file.

@@ -258,7 +258,7 @@ static void Resolve(InputEvent& e) {
             e.drop = true;
             break;
         }
-        e.msg = MSG{e.menuWindow, WM_COMMAND, MAKEWPARAM(e.menuId, 0), 0, e.time, e.pt};
+        e.msg = MSG{e.menuWindow, WM_COMMAND, WPARAM(e.menuId), 0, e.time, e.pt}; // the whole id (notification 0)
         break;
     }
     default:

@@ -708,7 +708,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     if (flags & TPM_RETURNCMD)
         return BOOL(chosen);
     if (chosen && W(owner))
-        PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+        PostMessageA(owner, WM_COMMAND, WPARAM(chosen), 0); // the whole id: the font menu uses ids above 65535
     return TRUE;
 }
 
