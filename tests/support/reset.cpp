@@ -16,10 +16,12 @@
 #include "toolbox/ports.h"
 #include "toolbox/printing.h"
 #include "toolbox/reset.h"
+#include "toolbox/textbox.h"
 #include "toolbox/textedit.h"
 
 void ResetAllGlobals() {
     ResetPrintingGlobals(); // abandons an open print job while its context still exists
+    ResetTextBoxGlobals();  // selects the previous font back while the box's context exists
     ResetDrawingGlobals();  // gives back the contexts, worlds and fonts the drawing layer holds
     ResetNumberedGlobals();
     ResetToolboxFiles();
