@@ -433,7 +433,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SendMessageA(hwnd, WM_CLOSE, 0, 0);
             break;
         case SC_MOVE:
-            MoveLoop(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            // From where the mouse was pressed (the cursor of the messages taken so far).
+            MoveLoop(hwnd, SyncCursor());
             break;
         case SC_MOUSEMENU: {
             RECT wr = ScreenRect(w);

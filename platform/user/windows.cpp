@@ -1291,3 +1291,7 @@ UINT GetDpiForWindow(HWND hwnd) {
 }
 
 void StandInSetScreen(int width, int height, int dpi) { StandInSetScreenMetrics(width, height, dpi); }
+
+void InitCommonControls() {}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) { return init ? TRUE : FALSE; }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <cairo/cairo.h>
+#include <cstring>
+
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -19,6 +22,54 @@ struct LoggedMessage {
     WPARAM wParam;
     LPARAM lParam;
 };
+
+// A PNG file read back with its pixels (0x00rrggbb).
+struct Png {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    COLORREF At(int x, int y) const {
+        uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    // How many pixels of the rectangle are dark (text ink, antialiased).
+    int Dark(RECT r) const {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++) {
+                COLORREF c = At(x, y);
+                n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+            }
+        return n;
+    }
+    // How many pixels of the rectangle have the colour.
+    int Count(RECT r, COLORREF c) const {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++)
+                n += At(x, y) == c;
+        return n;
+    }
+};
+
+inline Png ReadPng(const std::string& path) {
+    Png png;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        png.width = cairo_image_surface_get_width(s);
+        png.height = cairo_image_surface_get_height(s);
+        int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < png.height; y++)
+            for (int x = 0; x < png.width; x++) {
+                uint32_t p;
+                memcpy(&p, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
+                png.pixels.push_back(p & 0xFFFFFF);
+            }
+    }
+    cairo_surface_destroy(s);
+    return png;
+}
 
 class UserTest : public VintrelTest {
   protected:
@@ -108,6 +159,13 @@ class UserTest : public VintrelTest {
         RECT r;
         GetWindowRect(hwnd, &r);
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    // What the window shows (its client area), read back from its PNG file.
+    Png Snapshot(HWND hwnd) {
+        std::string path = TempDir() + "/snapshot.png";
+        EXPECT_TRUE(StandInWriteWindowPng(hwnd, path.c_str(), TRUE));
+        return ReadPng(path);
     }
 
     static void ClickOn(HWND hwnd) {
