@@ -5,6 +5,7 @@
 // Map: shared band writer - escapes - ASCII encodation - error correction - placement -
 // symbol assembly - EncodeDataMatrix.
 #include "symbology2d/datamatrix.h"
+#include "symbology2d/reedsolomon256.h"
 
 #include "symbology/elements.h"
 #include "symbology/settings.h"
@@ -200,59 +201,13 @@ int Randomise255(int value, int position) {
 // ---------------------------------------------------------------------------------------------
 // Error correction: GF(256) with the prime polynomial 301, generator roots 2^1 .. 2^k.
 
-static uint8_t sLog[256], sExp[256];
-static bool sFieldReady;
+static Gf256Code sDataMatrixCode = MakeGf256Code(301, 1);
 
-static void PrepareField() {
-    if (sFieldReady) return;
-    int x = 1;
-    for (int i = 0; i < 255; i++) {
-        sExp[i] = uint8_t(x);
-        sLog[x] = uint8_t(i);
-        x <<= 1;
-        if (x & 256) x ^= 301;
-    }
-    sExp[255] = sExp[0];
-    sFieldReady = true;
-}
-
-static int GfMultiply256(int a, int b) {
-    if (a == 0 || b == 0) return 0;
-    return sExp[(sLog[a] + sLog[b]) % 255];
-}
-
-// Generator polynomial coefficients g0..g(k-1) of x^k + ..., for the last k asked for.
-static uint8_t sGenerator[68];
-static int sGeneratorSize;
-
-static void SelectDataMatrixGenerator(int k) {
+// The k EC codewords of the data, highest first; k is one of the counts the sizes use.
+static void ComputeDataMatrixErrorCorrection(const uint8_t *data, int count, int k, uint8_t *ec) {
     static const int kCounts[] = {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68};
     if (std::find(std::begin(kCounts), std::end(kCounts), k) == std::end(kCounts)) k = 68;
-    if (sGeneratorSize == k) return;
-    // Product of (x + 2^i), i = 1..k; coefficient i of x^i in poly[i], poly[k] = 1.
-    int poly[69] = {1};
-    for (int i = 1; i <= k; i++) {
-        const int root = sExp[i];
-        for (int j = i; j >= 1; j--)
-            poly[j] = poly[j - 1] ^ GfMultiply256(poly[j], root);
-        poly[0] = GfMultiply256(poly[0], root);
-    }
-    for (int i = 0; i < k; i++)
-        sGenerator[i] = uint8_t(poly[i]);
-    sGeneratorSize = k;
-}
-
-// The k EC codewords of the data (remainder of data x x^k by the generator), highest first.
-static void ComputeDataMatrixErrorCorrection(const uint8_t *data, int count, int k, uint8_t *ec) {
-    SelectDataMatrixGenerator(k);
-    k = sGeneratorSize;
-    std::memset(ec, 0, size_t(k));
-    for (int i = 0; i < count; i++) {
-        const int f = data[i] ^ ec[0];
-        for (int j = 0; j < k - 1; j++)
-            ec[j] = uint8_t(ec[j + 1] ^ GfMultiply256(f, sGenerator[k - 1 - j]));
-        ec[k - 1] = uint8_t(GfMultiply256(f, sGenerator[0]));
-    }
+    ComputeGf256ErrorCorrection(sDataMatrixCode, data, count, k, ec);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -422,7 +377,6 @@ int EncodeDataMatrix(char *data) {
     }
     // Blocks: data codeword i to block i mod blocks; EC codeword k of block b to s.data + k x
     // blocks + b (rotated in the largest size).
-    PrepareField();
     uint8_t blockData[175];
     uint8_t ec[68];
     for (int b = 0; b < s.blocks; b++) {

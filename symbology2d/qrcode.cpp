@@ -3,6 +3,7 @@
 //
 // Map: bit stream - segmentation - error correction - module matrix - penalty - encode.
 #include "symbology2d/qrcode.h"
+#include "symbology2d/reedsolomon256.h"
 
 #include "symbology/settings.h"
 #include "symbology2d/datamatrix.h"
@@ -159,51 +160,7 @@ static bool QrEncodeSegments(int group) {
 // ---------------------------------------------------------------------------------------------
 // Error correction: GF(256) with the polynomial 285, generator roots 2^0 .. 2^(k-1).
 
-static uint8_t sLog[256], sExp[256];
-static bool sFieldReady;
-
-static void PrepareQrField() {
-    if (sFieldReady) return;
-    int x = 1;
-    for (int i = 0; i < 255; i++) {
-        sExp[i] = uint8_t(x);
-        sLog[x] = uint8_t(i);
-        x <<= 1;
-        if (x & 256) x ^= 285;
-    }
-    sExp[255] = sExp[0];
-    sFieldReady = true;
-}
-
-static int QrMultiply(int a, int b) {
-    if (a == 0 || b == 0) return 0;
-    return sExp[(sLog[a] + sLog[b]) % 255];
-}
-
-static uint8_t sGenerator[30];
-static int sGeneratorSize;
-
-static void QrReedSolomon(const uint8_t *data, int count, int k, uint8_t *ec) {
-    if (sGeneratorSize != k) {
-        int poly[31] = {1};
-        for (int i = 0; i < k; i++) {
-            const int root = sExp[i];
-            for (int j = i + 1; j >= 1; j--)
-                poly[j] = poly[j - 1] ^ QrMultiply(poly[j], root);
-            poly[0] = QrMultiply(poly[0], root);
-        }
-        for (int i = 0; i < k; i++)
-            sGenerator[i] = uint8_t(poly[i]);
-        sGeneratorSize = k;
-    }
-    std::memset(ec, 0, size_t(k));
-    for (int i = 0; i < count; i++) {
-        const int f = data[i] ^ ec[0];
-        for (int j = 0; j < k - 1; j++)
-            ec[j] = uint8_t(ec[j + 1] ^ QrMultiply(f, sGenerator[k - 1 - j]));
-        ec[k - 1] = uint8_t(QrMultiply(f, sGenerator[0]));
-    }
-}
+static Gf256Code sQrCode = MakeGf256Code(285, 0);
 
 // ---------------------------------------------------------------------------------------------
 // Module matrix: one byte per module, row-major.
@@ -483,7 +440,6 @@ static int QrEncodeData(const unsigned char *data, int length, int level, int ve
     if (sBits != dataBits) return 0;
 
     // Interleave data and EC codewords of the blocks.
-    PrepareQrField();
     static uint8_t interleaved[3706];
     uint8_t ec[30];
     const int blocks = lb.blocks1 + lb.blocks2;
@@ -494,7 +450,7 @@ static int QrEncodeData(const unsigned char *data, int length, int level, int ve
             const int position = k < lb.data1 ? b + blocks * k : blocks * lb.data1 + (b - lb.blocks1);
             interleaved[position] = sStream[offset + k];
         }
-        QrReedSolomon(sStream + offset, n, lb.ecPerBlock, ec);
+        ComputeGf256ErrorCorrection(sQrCode, sStream + offset, n, lb.ecPerBlock, ec);
         for (int k = 0; k < lb.ecPerBlock; k++)
             interleaved[lb.data + b + blocks * k] = ec[k];
         offset += n;
