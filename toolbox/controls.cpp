@@ -67,8 +67,13 @@ ControlHandle NewButtonFromIndString(WindowPtr owner, int32_t left, int32_t top,
                                      int list, int index) {
     Rect r;
     SetRect(&r, int16_t(left), int16_t(top), int16_t(right), int16_t(bottom));
+    // The catalogue gives a C string: make it a Str255 (at most 255 characters).
+    unsigned char text[257] = {};
+    GetIndString(text, list, index);
     Str255 title = {};
-    GetIndString(title, list, index);
+    const size_t length = strnlen(reinterpret_cast<const char*>(text), 255);
+    title[0] = uint8_t(length);
+    memcpy(title + 1, text, length);
     return NewControl(owner, &r, title, 1, 0, 0, 1, kButtonProc, 0);
 }
 

@@ -153,8 +153,13 @@ WindowPtr NewWindow(void* storage, const Rect* bounds, StringPtr title, Boolean 
 
 WindowPtr NewWindowFromIndString(const Rect* bounds, int list, int index, Boolean visible, int16_t kind,
                                  WindowPtr behind, Boolean goAway, int32_t refCon) {
+    // The catalogue gives a C string: make it a Str255 (at most 255 characters).
+    unsigned char text[257] = {};
+    GetIndString(text, list, index);
     Str255 title = {};
-    GetIndString(title, list, index);
+    const size_t length = strnlen(reinterpret_cast<const char*>(text), 255);
+    title[0] = uint8_t(length);
+    memcpy(title + 1, text, length);
     return NewWindow(nullptr, bounds, title, visible, kind, behind, goAway, refCon);
 }
 
@@ -233,9 +238,12 @@ int32_t GrowWindow(WindowPtr w, Point start, const Rect* sizeLimits) {
                      caption + cursor.y + 2 * frameHeight - outer.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
+    // The lParam of the release, which the window procedure recorded when StillDown dispatched
+    // it; taken before releasing the capture, whose own message would be recorded over it.
+    const int32_t released = int32_t(gLastLParam);
     ReleaseCapture();
     LockWindowUpdate(nullptr);
-    return int32_t(gLastLParam);
+    return released;
 }
 
 void SizeWindow(WindowPtr w, int32_t width, int32_t height, Boolean update) {
