@@ -86,26 +86,35 @@ static int sBase928Powers[69][7]; // 2^j in base 928, most significant digit fir
 static int sGfPower[928];
 static int sGfLog[929];
 
+// Both tables are rebuilt on every EncodeDataBar, so they are built cheaply: doubling reduces
+// by subtraction, and the powers of 3 run as eight independent chains of steps of 3^8.
 void InitBase928Powers() {
     int p[7] = {0, 0, 0, 0, 0, 0, 1};
     for (int j = 0; j < 69; j++) {
         std::memcpy(sBase928Powers[j], p, sizeof p);
         int carry = 0;
         for (int d = 6; d >= 0; d--) {
-            const int v = p[d] * 2 + carry;
-            p[d] = v % 928;
-            carry = v / 928;
+            int v = p[d] * 2 + carry;
+            carry = v >= 928 ? 1 : 0;
+            if (carry) v -= 928;
+            p[d] = v;
         }
     }
 }
 
 void InitGf929Tables() {
-    int v = 1;
-    for (int i = 0; i < 928; i++) {
-        sGfPower[i] = v;
-        sGfLog[v] = i;
-        v = v * 3 % 929;
+    int chain[8] = {1};
+    for (int k = 1; k < 8; k++)
+        chain[k] = chain[k - 1] * 3 % 929;
+    const int step = chain[7] * 3 % 929; // 3^8
+    for (int i = 0; i < 928; i += 8) {
+        for (int k = 0; k < 8; k++) {
+            sGfPower[i + k] = chain[k];
+            chain[k] = chain[k] * step % 929;
+        }
     }
+    for (int i = 0; i < 928; i++)
+        sGfLog[sGfPower[i]] = i;
     sGfLog[0] = 0;
 }
 
@@ -130,9 +139,10 @@ int CompactBitsBase928(const uint8_t* bits, int* codewords, int bitCount) {
             const int* power = sBase928Powers[n - 1 - b];
             int carry = 0;
             for (int d = 6; d >= 0; d--) {
-                const int v = value[d] + power[d] + carry;
-                value[d] = v % 928;
-                carry = v / 928;
+                int v = value[d] + power[d] + carry;
+                carry = v >= 928 ? 1 : 0;
+                if (carry) v -= 928;
+                value[d] = v;
             }
         }
         for (int d = 7 - digits; d < 7; d++)
