@@ -150,16 +150,17 @@ void GetControlRect(WindowPtr child, Rect* r) {
     if (!r) return;
     *r = Rect{0, 0, 0, 0};
     if (!child) return;
-    RECT outer{}, parentOuter{};
+    // The child's outer rectangle in its parent's client pixels. (Taking the parent's outer
+    // corner and its caption height instead is off by the border, and by the smaller caption of
+    // tool windows, in every parent that has a caption.)
+    RECT outer{};
     GetWindowRect(child, &outer);
-    HWND parent = GetParent(child);
-    GetWindowRect(parent, &parentOuter);
-    const DWORD style = parent ? DWORD(GetWindowLongA(parent, GWL_STYLE)) : 0;
-    const int caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
-    r->left = outer.left - parentOuter.left;
-    r->right = outer.right - parentOuter.left;
-    r->top = outer.top - (parentOuter.top + caption);
-    r->bottom = outer.bottom - (parentOuter.top + caption);
+    POINT corners[2] = {{outer.left, outer.top}, {outer.right, outer.bottom}};
+    MapWindowPoints(nullptr, GetParent(child), corners, 2);
+    r->left = corners[0].x;
+    r->top = corners[0].y;
+    r->right = corners[1].x;
+    r->bottom = corners[1].y;
 }
 
 void ResetControlGlobals() {

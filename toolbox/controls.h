@@ -43,8 +43,7 @@ int32_t GetControlMaximum(ControlHandle c);
 void SetControlMaximum(ControlHandle c, int32_t maximum);
 // Does nothing.
 void ScrollFieldToValue(WindowPtr field, int32_t value);
-// The child's rectangle in device pixels relative to its parent's client area (for parents with
-// no border: the caption, if any, is the only thing above the client area).
+// The child's rectangle in device pixels relative to its parent's client area.
 void GetControlRect(WindowPtr child, Rect* r);
 
 // Start-up values of this file's globals.
