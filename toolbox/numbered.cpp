@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "frame/globals.h"
+#include "toolbox/controls.h"
 #include "toolbox/files.h"
+#include "toolbox/rects.h"
+#include "toolbox/windows.h"
 
 int16_t gFileRefNums[kNumberedFileCount];
 OSType gNewFileCreator;
@@ -105,7 +108,7 @@ void CloseNumberedWindow(int number) {
     if (number < 1 || number >= kNumberedWindowCount || !gNumberedWindows[number]) return;
     gActiveFieldNumber = 0;
     gWindow6Field = nullptr;
-    // Still to come with the window layer: DisposeWindow(gNumberedWindows[number]).
+    DisposeWindow(gNumberedWindows[number]);
     gNumberedWindows[number] = nullptr;
     for (int i = 0; i < kNumberedSlotCount; i++) {
         gNumberedFields[i] = nullptr;
@@ -121,6 +124,16 @@ int FindNumberedButton(ControlHandle control) {
     if (!control) return 0;
     for (int i = 1; i < kNumberedSlotCount; i++) {
         if (gNumberedButtons[i] == control) return i;
+    }
+    return 0;
+}
+
+int FindNumberedFieldAt(int32_t h, int32_t v, WindowPtr window) {
+    for (int i = 1; i < kNumberedSlotCount; i++) {
+        if (!gNumberedFields[i]) continue;
+        Rect r;
+        GetControlRect(gNumberedFields[i], &r);
+        if (PtInRect(h, v, &r)) return i;
     }
     return 0;
 }

@@ -64,11 +64,14 @@ extern TEHandle gNumberedFields[kNumberedSlotCount];
 extern int gFieldFlags[kNumberedSlotCount];
 extern NumberedWindowSlot gNumberedWindowSlots[kNumberedWindowRecords];
 
-// Closes numbered window n and clears the tables; nothing when it is not open (or n is out of
-// range). Disposing of the window itself comes with the window layer.
+// Disposes of numbered window n and clears the tables; nothing when it is not open (or n is out
+// of range).
 void CloseNumberedWindow(int number);
 // The slot 1..9 of gNumberedButtons that holds the control, or 0 (slot 0 is never found).
 int FindNumberedButton(ControlHandle control);
+// The first field 1..9 whose rectangle (GetControlRect: device pixels of its window's client
+// area) holds the point, edges included; 0 for none. The window is ignored.
+int FindNumberedFieldAt(int32_t h, int32_t v, WindowPtr window);
 
 // Start-up values of the numbered files (open ones are closed) and windows.
 void ResetNumberedGlobals();

@@ -12,6 +12,8 @@
 #include "frame/globals.h"
 #include "platform/shell/shell.h"
 #include "tests/support/fixture.h"
+#include "tests/toolbox/window_fixture.h"
+#include "toolbox/windows.h"
 
 namespace fs = std::filesystem;
 
@@ -166,4 +168,42 @@ TEST_F(VintrelTest, NumberedWindowTables) {
     }
     EXPECT_EQ(gNumberedWindowSlots[7].first, 0);
     EXPECT_EQ(gNumberedWindowSlots[7].rest[0], 3);
+}
+
+class NumberedWindowTest : public WindowTest {};
+
+// The preferences window (number 4) with three fields: a click finds the field under it, and
+// closing the window disposes of it.
+TEST_F(NumberedWindowTest, FieldsAreFoundByPointAndTheWindowIsDisposed) {
+    Rect bounds{100, 100, 400, 300};
+    Str255 title = {5, 'P', 'r', 'e', 'f', 's'};
+    WindowPtr w = NewWindow(nullptr, &bounds, title, 1, 0, nullptr, 0, 0);
+    ASSERT_NE(w, nullptr);
+    gNumberedWindows[4] = w;
+    gCurrentWindowNumber = 4;
+    const RECT places[] = {{10, 10, 110, 30}, {10, 40, 110, 60}, {120, 10, 220, 30}};
+    for (int i = 0; i < 3; i++) {
+        const RECT& p = places[i];
+        gNumberedFields[i + 1] = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, p.left, p.top, p.right - p.left,
+                                                 p.bottom - p.top, w, nullptr, nullptr, nullptr);
+        ASSERT_NE(gNumberedFields[i + 1], nullptr);
+    }
+    gNumberedFields[0] = gNumberedFields[3]; // slot 0 is never searched
+    struct Case {
+        int32_t h, v;
+        int field;
+    };
+    static const Case kCases[] = {
+        {10, 10, 1}, {110, 30, 1}, {50, 50, 2}, {111, 20, 0}, {120, 30, 3}, {221, 30, 0}, {5, 5, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.h << "," << c.v);
+        EXPECT_EQ(FindNumberedFieldAt(c.h, c.v, nullptr), c.field);
+    }
+    HWND field = gNumberedFields[1];
+    CloseNumberedWindow(4);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_FALSE(IsWindow(field));
+    EXPECT_EQ(gNumberedWindows[4], nullptr);
+    EXPECT_EQ(FindNumberedFieldAt(50, 50, nullptr), 0);
 }
