@@ -20,21 +20,20 @@ struct ButtonData : ControlData {
 
 } // namespace
 
-static DWORD Type(const Window* w) { return w->style & BS_TYPEMASK; }
+static DWORD Type(const Window *w) {
+    return w->style & BS_TYPEMASK;
+}
 
-static ButtonData* Data(HWND hwnd) {
-    Window* w = W(hwnd);
-    if (!w || !ClassIs(w, "Button"))
-        return nullptr;
-    if (!w->control)
-        w->control = std::make_unique<ButtonData>();
-    return static_cast<ButtonData*>(w->control.get());
+static ButtonData *Data(HWND hwnd) {
+    Window *w = W(hwnd);
+    if (!w || !ClassIs(w, "Button")) return nullptr;
+    if (!w->control) w->control = std::make_unique<ButtonData>();
+    return static_cast<ButtonData *>(w->control.get());
 }
 
 void NotifyParent(HWND control, WORD code) {
-    Window* w = W(control);
-    if (!w || IsTopLevel(w) || !W(w->parent))
-        return;
+    Window *w = W(control);
+    if (!w || IsTopLevel(w) || !W(w->parent)) return;
     SendMessageA(w->parent, WM_COMMAND, MAKEWPARAM(unsigned(w->id), code), LPARAM(control));
 }
 
@@ -42,24 +41,22 @@ static bool IsCheckType(DWORD type) {
     return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
 }
 
-static bool IsRadio(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+static bool IsRadio(DWORD type) {
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
 
-static UINT OwnerDrawState(HWND hwnd, const Window* w, const ButtonData* d) {
+static UINT OwnerDrawState(HWND hwnd, const Window *w, const ButtonData *d) {
     UINT state = 0;
-    if (d->pushed)
-        state |= ODS_SELECTED;
-    if (GetFocus() == hwnd)
-        state |= ODS_FOCUS;
-    if (w->style & WS_DISABLED)
-        state |= ODS_DISABLED;
+    if (d->pushed) state |= ODS_SELECTED;
+    if (GetFocus() == hwnd) state |= ODS_FOCUS;
+    if (w->style & WS_DISABLED) state |= ODS_DISABLED;
     return state;
 }
 
 static void SendDrawItem(HWND hwnd, HDC dc, UINT action) {
-    Window* w = W(hwnd);
-    ButtonData* d = Data(hwnd);
-    if (!w || !d || IsTopLevel(w))
-        return;
+    Window *w = W(hwnd);
+    ButtonData *d = Data(hwnd);
+    if (!w || !d || IsTopLevel(w)) return;
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_BUTTON;
     dis.CtlID = UINT(w->id);
@@ -71,7 +68,7 @@ static void SendDrawItem(HWND hwnd, HDC dc, UINT action) {
     SendMessageA(w->parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
 }
 
-static void DrawLabel(HDC dc, const Window* w, RECT r, UINT format) {
+static void DrawLabel(HDC dc, const Window *w, RECT r, UINT format) {
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
     SetBkMode(dc, TRANSPARENT);
     if (w->style & WS_DISABLED) {
@@ -86,7 +83,7 @@ static void DrawLabel(HDC dc, const Window* w, RECT r, UINT format) {
     SelectObject(dc, oldFont);
 }
 
-static RECT LabelExtent(HDC dc, const Window* w, RECT r, UINT format) {
+static RECT LabelExtent(HDC dc, const Window *w, RECT r, UINT format) {
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
     RECT calc = r;
     DrawTextA(dc, w->text.c_str(), -1, &calc, format | DT_CALCRECT);
@@ -94,7 +91,7 @@ static RECT LabelExtent(HDC dc, const Window* w, RECT r, UINT format) {
     return calc;
 }
 
-static void PaintPush(HWND hwnd, HDC dc, const Window* w, const ButtonData* d) {
+static void PaintPush(HWND hwnd, HDC dc, const Window *w, const ButtonData *d) {
     RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     ControlColors(hwnd, dc, WM_CTLCOLORBTN);
     FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
@@ -110,8 +107,7 @@ static void PaintPush(HWND hwnd, HDC dc, const Window* w, const ButtonData* d) {
         DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
     }
     RECT text{frame.left + 2, frame.top + 2, frame.right - 2, frame.bottom - 2};
-    if (d->pushed)
-        text = Offset(text, 1, 1);
+    if (d->pushed) text = Offset(text, 1, 1);
     UINT format = DT_CENTER | ((w->style & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER));
     if (w->style & BS_MULTILINE) {
         RECT extent = LabelExtent(dc, w, text, format);
@@ -125,7 +121,7 @@ static void PaintPush(HWND hwnd, HDC dc, const Window* w, const ButtonData* d) {
     }
 }
 
-static void PaintCheck(HWND hwnd, HDC dc, const Window* w, const ButtonData* d) {
+static void PaintCheck(HWND hwnd, HDC dc, const Window *w, const ButtonData *d) {
     RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     HBRUSH brush = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
     FillRect(dc, &r, brush);
@@ -183,7 +179,7 @@ static void PaintCheck(HWND hwnd, HDC dc, const Window* w, const ButtonData* d) 
     }
 }
 
-static void PaintGroup(HWND hwnd, HDC dc, Window* w) {
+static void PaintGroup(HWND hwnd, HDC dc, Window *w) {
     ClearSurface(w);
     RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     HBRUSH brush = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
@@ -203,10 +199,9 @@ static void PaintGroup(HWND hwnd, HDC dc, Window* w) {
 }
 
 static void Paint(HWND hwnd, HDC dc, UINT action) {
-    Window* w = W(hwnd);
-    ButtonData* d = Data(hwnd);
-    if (!w || !d)
-        return;
+    Window *w = W(hwnd);
+    ButtonData *d = Data(hwnd);
+    if (!w || !d) return;
     switch (Type(w)) {
     case BS_OWNERDRAW:
         SendDrawItem(hwnd, dc, action);
@@ -228,9 +223,8 @@ static void Paint(HWND hwnd, HDC dc, UINT action) {
 
 // Redraws at once after a change of state.
 static void Redraw(HWND hwnd, UINT action) {
-    Window* w = W(hwnd);
-    if (!w || !Visible(w))
-        return;
+    Window *w = W(hwnd);
+    if (!w || !Visible(w)) return;
     if (Type(w) == BS_OWNERDRAW) {
         HDC dc = GetDC(hwnd);
         SendDrawItem(hwnd, dc, action);
@@ -241,9 +235,8 @@ static void Redraw(HWND hwnd, UINT action) {
     UpdateWindow(hwnd);
 }
 
-static void SetPushed(HWND hwnd, ButtonData* d, bool pushed) {
-    if (d->pushed == pushed)
-        return;
+static void SetPushed(HWND hwnd, ButtonData *d, bool pushed) {
+    if (d->pushed == pushed) return;
     d->pushed = pushed;
     Redraw(hwnd, ODA_SELECT);
 }
@@ -251,37 +244,31 @@ static void SetPushed(HWND hwnd, ButtonData* d, bool pushed) {
 // The radio buttons of the control's group: from the previous WS_GROUP sibling to the next.
 static std::vector<HWND> RadioGroup(HWND hwnd) {
     std::vector<HWND> group;
-    Window* w = W(hwnd);
-    Window* p = w && !IsTopLevel(w) ? W(w->parent) : nullptr;
-    if (!p)
-        return group;
-    const auto& list = p->children;
+    Window *w = W(hwnd);
+    Window *p = w && !IsTopLevel(w) ? W(w->parent) : nullptr;
+    if (!p) return group;
+    const auto &list = p->children;
     auto it = std::find(list.begin(), list.end(), hwnd);
-    if (it == list.end())
-        return group;
+    if (it == list.end()) return group;
     auto start = it;
     while (start != list.begin()) {
-        Window* sw = W(*start);
-        if (sw && (sw->style & WS_GROUP))
-            break;
+        Window *sw = W(*start);
+        if (sw && (sw->style & WS_GROUP)) break;
         --start;
     }
     for (auto i = start; i != list.end(); ++i) {
-        Window* sw = W(*i);
-        if (!sw)
-            continue;
-        if (i != start && (sw->style & WS_GROUP))
-            break;
+        Window *sw = W(*i);
+        if (!sw) continue;
+        if (i != start && (sw->style & WS_GROUP)) break;
         group.push_back(*i);
     }
     return group;
 }
 
 static void Clicked(HWND hwnd) {
-    Window* w = W(hwnd);
-    ButtonData* d = Data(hwnd);
-    if (!w || !d)
-        return;
+    Window *w = W(hwnd);
+    ButtonData *d = Data(hwnd);
+    if (!w || !d) return;
     switch (Type(w)) {
     case BS_AUTOCHECKBOX:
         d->check = d->check == BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED;
@@ -289,7 +276,7 @@ static void Clicked(HWND hwnd) {
         break;
     case BS_AUTORADIOBUTTON:
         for (HWND other : RadioGroup(hwnd)) {
-            Window* ow = W(other);
+            Window *ow = W(other);
             if (other != hwnd && ow && ClassIs(ow, "Button") && Type(ow) == BS_AUTORADIOBUTTON)
                 SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
         }
@@ -305,10 +292,9 @@ static void Clicked(HWND hwnd) {
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = W(hwnd);
-    ButtonData* d = Data(hwnd);
-    if (!w || !d)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    Window *w = W(hwnd);
+    ButtonData *d = Data(hwnd);
+    if (!w || !d) return DefWindowProcA(hwnd, message, wParam, lParam);
     DWORD type = Type(w);
     switch (message) {
     case WM_CREATE:
@@ -318,8 +304,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_NCHITTEST:
-        if (type == BS_GROUPBOX)
-            return HTTRANSPARENT;
+        if (type == BS_GROUPBOX) return HTTRANSPARENT;
         return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
@@ -332,12 +317,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (type == BS_GROUPBOX)
-            return 0;
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
-        if (!(d = Data(hwnd)))
-            return 0;
+        if (type == BS_GROUPBOX) return 0;
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+        if (!(d = Data(hwnd))) return 0;
         SetCapture(hwnd);
         d->captured = true;
         SetPushed(hwnd, d, true);
@@ -345,19 +327,18 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
         if (d->captured) {
             POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            SetPushed(hwnd, d, PointIn(RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}, p.x, p.y));
+            SetPushed(
+                hwnd, d,
+                PointIn(RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}, p.x, p.y));
         }
         return 0;
     case WM_LBUTTONUP: {
-        if (!d->captured)
-            return 0;
+        if (!d->captured) return 0;
         bool inside = d->pushed;
         d->captured = false;
         SetPushed(hwnd, d, false);
-        if (GetCapture() == hwnd)
-            ReleaseCapture();
-        if (inside && W(hwnd))
-            Clicked(hwnd);
+        if (GetCapture() == hwnd) ReleaseCapture();
+        if (inside && W(hwnd)) Clicked(hwnd);
         return 0;
     }
     case WM_CAPTURECHANGED:
@@ -381,16 +362,13 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
         Redraw(hwnd, ODA_FOCUS);
-        if (w->style & BS_NOTIFY)
-            NotifyParent(hwnd, BN_SETFOCUS);
+        if (w->style & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         d->spaceDown = false;
-        if (d->pushed && !d->captured)
-            d->pushed = false;
+        if (d->pushed && !d->captured) d->pushed = false;
         Redraw(hwnd, ODA_FOCUS);
-        if ((w = W(hwnd)) && (w->style & BS_NOTIFY))
-            NotifyParent(hwnd, BN_KILLFOCUS);
+        if ((w = W(hwnd)) && (w->style & BS_NOTIFY)) NotifyParent(hwnd, BN_KILLFOCUS);
         return 0;
     case WM_ENABLE:
     case WM_SETTEXT: {
@@ -400,8 +378,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFONT:
         w->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+        if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
         return LRESULT(w->font);
@@ -434,12 +411,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case BM_SETSTYLE:
         w->style = (w->style & 0xFFFF0000u) | (DWORD(wParam) & 0xFFFF);
-        if (lParam)
-            Redraw(hwnd, ODA_DRAWENTIRE);
+        if (lParam) Redraw(hwnd, ODA_DRAWENTIRE);
         return 0;
     case BM_CLICK:
-        if (w->style & WS_DISABLED)
-            return 0;
+        if (w->style & WS_DISABLED) return 0;
         SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
         SendMessageA(hwnd, WM_LBUTTONUP, 0, 0);
         return 0;

@@ -26,9 +26,8 @@ static HWND gOpener = nullptr;
 static HWND gOwner = nullptr;
 static std::vector<std::string> gFormatNames;
 
-static void Free(const ClipEntry& e) {
-    if (!e.data)
-        return;
+static void Free(const ClipEntry &e) {
+    if (!e.data) return;
     switch (e.format) {
     case CF_ENHMETAFILE:
         DeleteEnhMetaFile(static_cast<HENHMETAFILE>(e.data));
@@ -43,7 +42,7 @@ static void Free(const ClipEntry& e) {
 }
 
 void ResetClipboard() {
-    for (const ClipEntry& e : gClip)
+    for (const ClipEntry &e : gClip)
         Free(e);
     gClip.clear();
     gOpen = false;
@@ -56,29 +55,24 @@ void ResetClipboard() {
 using namespace user_impl;
 
 BOOL OpenClipboard(HWND owner) {
-    if (owner && !W(owner))
-        return FALSE;
-    if (gOpen)
-        return gOpener == owner ? TRUE : FALSE;
+    if (owner && !W(owner)) return FALSE;
+    if (gOpen) return gOpener == owner ? TRUE : FALSE;
     gOpen = true;
     gOpener = owner;
     return TRUE;
 }
 
 BOOL CloseClipboard() {
-    if (!gOpen)
-        return FALSE;
+    if (!gOpen) return FALSE;
     gOpen = false;
     gOpener = nullptr;
     return TRUE;
 }
 
 BOOL EmptyClipboard() {
-    if (!gOpen)
-        return FALSE;
-    if (gOwner && gOwner != gOpener && W(gOwner))
-        SendMessageA(gOwner, WM_DESTROYCLIPBOARD, 0, 0);
-    for (const ClipEntry& e : gClip)
+    if (!gOpen) return FALSE;
+    if (gOwner && gOwner != gOpener && W(gOwner)) SendMessageA(gOwner, WM_DESTROYCLIPBOARD, 0, 0);
+    for (const ClipEntry &e : gClip)
         Free(e);
     gClip.clear();
     // Opened without a window, the clipboard has no owner and takes no data.
@@ -87,12 +81,10 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-    if (!gOpen || !gOwner || format == 0)
-        return nullptr;
-    for (ClipEntry& e : gClip) {
+    if (!gOpen || !gOwner || format == 0) return nullptr;
+    for (ClipEntry &e : gClip) {
         if (e.format == format) {
-            if (e.data != data)
-                Free(e);
+            if (e.data != data) Free(e);
             e.data = data;
             return data;
         }
@@ -102,31 +94,27 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 }
 
 HANDLE GetClipboardData(UINT format) {
-    if (!gOpen)
-        return nullptr;
-    for (const ClipEntry& e : gClip)
-        if (e.format == format)
-            return e.data;
+    if (!gOpen) return nullptr;
+    for (const ClipEntry &e : gClip)
+        if (e.format == format) return e.data;
     return nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    for (const ClipEntry& e : gClip)
-        if (e.format == format)
-            return TRUE;
+    for (const ClipEntry &e : gClip)
+        if (e.format == format) return TRUE;
     return FALSE;
 }
 
 UINT RegisterClipboardFormatA(LPCSTR name) {
-    if (!name || !*name)
-        return 0;
+    if (!name || !*name) return 0;
     for (size_t i = 0; i < gFormatNames.size(); i++)
-        if (strcasecmp(gFormatNames[i].c_str(), name) == 0)
-            return UINT(0xC000 + i);
-    if (gFormatNames.size() >= 0x3FFF)
-        return 0;
+        if (strcasecmp(gFormatNames[i].c_str(), name) == 0) return UINT(0xC000 + i);
+    if (gFormatNames.size() >= 0x3FFF) return 0;
     gFormatNames.push_back(name);
     return UINT(0xC000 + gFormatNames.size() - 1);
 }
 
-HWND GetClipboardOwner() { return gOwner; }
+HWND GetClipboardOwner() {
+    return gOwner;
+}

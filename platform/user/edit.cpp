@@ -31,19 +31,21 @@ struct EditData : ControlData {
 
 } // namespace
 
-static EditData* Data(HWND hwnd) {
-    Window* w = W(hwnd);
-    if (!w || !ClassIs(w, "Edit"))
-        return nullptr;
-    if (!w->control)
-        w->control = std::make_unique<EditData>();
-    return static_cast<EditData*>(w->control.get());
+static EditData *Data(HWND hwnd) {
+    Window *w = W(hwnd);
+    if (!w || !ClassIs(w, "Edit")) return nullptr;
+    if (!w->control) w->control = std::make_unique<EditData>();
+    return static_cast<EditData *>(w->control.get());
 }
 
-static bool Multi(const Window* w) { return (w->style & ES_MULTILINE) != 0; }
-static bool Wraps(const Window* w) { return Multi(w) && !(w->style & ES_AUTOHSCROLL) && !(w->style & WS_HSCROLL); }
+static bool Multi(const Window *w) {
+    return (w->style & ES_MULTILINE) != 0;
+}
+static bool Wraps(const Window *w) {
+    return Multi(w) && !(w->style & ES_AUTOHSCROLL) && !(w->style & WS_HSCROLL);
+}
 
-static RECT FormatRect(const Window* w) {
+static RECT FormatRect(const Window *w) {
     int width = w->client.right - w->client.left, height = w->client.bottom - w->client.top;
     return RECT{1, 0, std::max(1, width - 1), height};
 }
@@ -62,11 +64,10 @@ class Measure {
         SelectObject(dc_, old_);
         ReleaseDC(nullptr, dc_);
     }
-    Measure(const Measure&) = delete;
-    Measure& operator=(const Measure&) = delete;
-    int Width(const std::string& text, size_t start, size_t count) const {
-        if (count == 0)
-            return 0;
+    Measure(const Measure &) = delete;
+    Measure &operator=(const Measure &) = delete;
+    int Width(const std::string &text, size_t start, size_t count) const {
+        if (count == 0) return 0;
         SIZE size{0, 0};
         GetTextExtentPoint32A(dc_, text.data() + start, int(count), &size);
         return size.cx;
@@ -82,7 +83,7 @@ class Measure {
 
 // The lines of a text: hard breaks at CR LF (or a lone CR or LF), and for word-wrapped fields
 // soft breaks after the last space that fits, or inside a word too long for the line.
-static std::vector<Line> Layout(const Window* w, const std::string& text, const Measure& m) {
+static std::vector<Line> Layout(const Window *w, const std::string &text, const Measure &m) {
     std::vector<Line> lines;
     if (!Multi(w)) {
         lines.push_back(Line{0, text.size(), text.size()});
@@ -97,8 +98,7 @@ static std::vector<Line> Layout(const Window* w, const std::string& text, const 
         while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             end++;
         size_t breakLen = 0;
-        if (end < text.size())
-            breakLen = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+        if (end < text.size()) breakLen = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
         // The paragraph pos..end, wrapped.
         size_t start = pos;
         while (wrap && m.Width(text, start, end - start) > width) {
@@ -107,44 +107,38 @@ static std::vector<Line> Layout(const Window* w, const std::string& text, const 
                 fit++;
             size_t cut = fit;
             size_t space = text.rfind(' ', fit);
-            if (space != std::string::npos && space >= start && space < fit)
-                cut = space + 1;
-            if (cut == start)
-                cut = start + 1;
+            if (space != std::string::npos && space >= start && space < fit) cut = space + 1;
+            if (cut == start) cut = start + 1;
             lines.push_back(Line{start, cut - start, cut});
             start = cut;
         }
         lines.push_back(Line{start, end - start, end + breakLen});
-        if (breakLen == 0)
-            break;
+        if (breakLen == 0) break;
         pos = end + breakLen;
     }
     return lines;
 }
 
-static int LineOf(const std::vector<Line>& lines, size_t index) {
+static int LineOf(const std::vector<Line> &lines, size_t index) {
     for (size_t i = 0; i < lines.size(); i++) {
-        if (index < lines[i].next || i + 1 == lines.size())
-            return int(i);
+        if (index < lines[i].next || i + 1 == lines.size()) return int(i);
         // The end of a wrapped line is the start of the next: the caret goes there.
     }
     return 0;
 }
 
-static int AlignOffset(const Window* w, int lineWidth) {
+static int AlignOffset(const Window *w, int lineWidth) {
     RECT f = FormatRect(w);
     int width = f.right - f.left;
-    if (w->style & ES_CENTER)
-        return (width - lineWidth) / 2;
-    if (w->style & ES_RIGHT)
-        return width - lineWidth;
+    if (w->style & ES_CENTER) return (width - lineWidth) / 2;
+    if (w->style & ES_RIGHT) return width - lineWidth;
     return 0;
 }
 
-static POINT CharPoint(const Window* w, const EditData* d, const std::vector<Line>& lines, const Measure& m,
+static POINT CharPoint(const Window *w, const EditData *d, const std::vector<Line> &lines, const Measure &m,
                        size_t index) {
     int li = LineOf(lines, index);
-    const Line& line = lines[size_t(li)];
+    const Line &line = lines[size_t(li)];
     size_t within = std::min(index, line.start + line.length) - line.start;
     RECT f = FormatRect(w);
     int x = f.left + AlignOffset(w, m.Width(w->text, line.start, line.length)) + m.Width(w->text, line.start, within) -
@@ -153,13 +147,12 @@ static POINT CharPoint(const Window* w, const EditData* d, const std::vector<Lin
     return POINT{x, y};
 }
 
-static size_t CharAt(const Window* w, const EditData* d, const std::vector<Line>& lines, const Measure& m, POINT p) {
+static size_t CharAt(const Window *w, const EditData *d, const std::vector<Line> &lines, const Measure &m, POINT p) {
     RECT f = FormatRect(w);
     int li = d->firstLine + (p.y - f.top) / m.LineHeight();
-    if (p.y < f.top)
-        li = d->firstLine - 1;
+    if (p.y < f.top) li = d->firstLine - 1;
     li = std::clamp(li, 0, int(lines.size()) - 1);
-    const Line& line = lines[size_t(li)];
+    const Line &line = lines[size_t(li)];
     int x0 = f.left + AlignOffset(w, m.Width(w->text, line.start, line.length)) - d->xOffset;
     size_t best = line.start;
     for (size_t i = 0; i <= line.length; i++) {
@@ -177,10 +170,9 @@ static size_t CharAt(const Window* w, const EditData* d, const std::vector<Line>
 }
 
 static void PlaceCaret(HWND hwnd) {
-    Window* w = W(hwnd);
-    EditData* d = Data(hwnd);
-    if (!w || !d || GetFocus() != hwnd)
-        return;
+    Window *w = W(hwnd);
+    EditData *d = Data(hwnd);
+    if (!w || !d || GetFocus() != hwnd) return;
     Measure m(hwnd);
     std::vector<Line> lines = Layout(w, w->text, m);
     POINT p = CharPoint(w, d, lines, m, d->caret);
@@ -190,10 +182,9 @@ static void PlaceCaret(HWND hwnd) {
 // Scrolls so that the caret shows: always with `force` (EM_SCROLLCARET), else as the field's
 // automatic-scroll styles allow.
 static void ScrollToCaret(HWND hwnd, bool force) {
-    Window* w = W(hwnd);
-    EditData* d = Data(hwnd);
-    if (!w || !d)
-        return;
+    Window *w = W(hwnd);
+    EditData *d = Data(hwnd);
+    if (!w || !d) return;
     Measure m(hwnd);
     std::vector<Line> lines = Layout(w, w->text, m);
     RECT f = FormatRect(w);
@@ -215,8 +206,7 @@ static void ScrollToCaret(HWND hwnd, bool force) {
         else if (x >= width)
             d->xOffset += x - width + 1 + width / 3;
     }
-    if (Wraps(w) || !(w->style & ES_AUTOHSCROLL))
-        d->xOffset = 0;
+    if (Wraps(w) || !(w->style & ES_AUTOHSCROLL)) d->xOffset = 0;
 }
 
 static void Repaint(HWND hwnd) {
@@ -226,17 +216,15 @@ static void Repaint(HWND hwnd) {
 }
 
 // Whether a field that does not scroll shows the whole text.
-static bool Fits(HWND hwnd, const std::string& text) {
-    Window* w = W(hwnd);
+static bool Fits(HWND hwnd, const std::string &text) {
+    Window *w = W(hwnd);
     RECT f = FormatRect(w);
     Measure m(hwnd);
     if (!Multi(w)) {
-        if (w->style & ES_AUTOHSCROLL)
-            return true;
+        if (w->style & ES_AUTOHSCROLL) return true;
         return m.Width(text, 0, text.size()) <= f.right - f.left;
     }
-    if (w->style & ES_AUTOVSCROLL)
-        return true;
+    if (w->style & ES_AUTOVSCROLL) return true;
     int visibleLines = std::max(1, int(f.bottom - f.top) / m.LineHeight());
     return int(Layout(w, text, m).size()) <= visibleLines;
 }
@@ -244,14 +232,12 @@ static bool Fits(HWND hwnd, const std::string& text) {
 // Replaces the selection with `text` (what typing, pasting, deleting and EM_REPLACESEL do).
 // False when nothing changed.
 static bool ReplaceSelection(HWND hwnd, std::string text) {
-    Window* w = W(hwnd);
-    EditData* d = Data(hwnd);
-    if (!w || !d)
-        return false;
+    Window *w = W(hwnd);
+    EditData *d = Data(hwnd);
+    if (!w || !d) return false;
     if (!Multi(w)) {
         size_t cut = text.find_first_of("\r\n");
-        if (cut != std::string::npos)
-            text.resize(cut);
+        if (cut != std::string::npos) text.resize(cut);
     }
     size_t start = std::min(d->anchor, d->caret), end = std::max(d->anchor, d->caret);
     size_t kept = w->text.size() - (end - start);
@@ -267,94 +253,79 @@ static bool ReplaceSelection(HWND hwnd, std::string text) {
         next = w->text.substr(0, start) + text + w->text.substr(end);
         truncated = true;
     }
-    if (!text.empty() && !Fits(hwnd, next))
-        text.clear();
-    if (truncated)
-        NotifyParent(hwnd, EN_MAXTEXT);
-    if (!(w = W(hwnd)) || !(d = Data(hwnd)))
-        return false;
-    if (text.empty() && start == end)
-        return false;
+    if (!text.empty() && !Fits(hwnd, next)) text.clear();
+    if (truncated) NotifyParent(hwnd, EN_MAXTEXT);
+    if (!(w = W(hwnd)) || !(d = Data(hwnd))) return false;
+    if (text.empty() && start == end) return false;
     w->text = w->text.substr(0, start) + text + w->text.substr(end);
     d->anchor = d->caret = start + text.size();
     d->modified = true;
     ScrollToCaret(hwnd, false);
     NotifyParent(hwnd, EN_UPDATE);
-    if (!W(hwnd))
-        return true;
+    if (!W(hwnd)) return true;
     Repaint(hwnd);
     NotifyParent(hwnd, EN_CHANGE);
     return true;
 }
 
-static std::string Selection(const Window* w, const EditData* d) {
+static std::string Selection(const Window *w, const EditData *d) {
     size_t start = std::min(d->anchor, d->caret), end = std::max(d->anchor, d->caret);
     return w->text.substr(start, end - start);
 }
 
 static void CopyToClipboard(HWND hwnd) {
-    Window* w = W(hwnd);
-    EditData* d = Data(hwnd);
+    Window *w = W(hwnd);
+    EditData *d = Data(hwnd);
     std::string text = Selection(w, d);
-    if (text.empty() || !OpenClipboard(hwnd))
-        return;
+    if (text.empty() || !OpenClipboard(hwnd)) return;
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     if (block) {
-        char* p = static_cast<char*>(GlobalLock(block));
+        char *p = static_cast<char *>(GlobalLock(block));
         memcpy(p, text.c_str(), text.size() + 1);
         GlobalUnlock(block);
-        if (!SetClipboardData(CF_TEXT, block))
-            GlobalFree(block);
+        if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
     }
     CloseClipboard();
 }
 
 static void PasteFromClipboard(HWND hwnd) {
-    if (!OpenClipboard(hwnd))
-        return;
+    if (!OpenClipboard(hwnd)) return;
     std::string text;
     if (HANDLE block = GetClipboardData(CF_TEXT)) {
-        const char* p = static_cast<const char*>(GlobalLock(block));
-        if (p)
-            text.assign(p, strnlen(p, GlobalSize(block)));
+        const char *p = static_cast<const char *>(GlobalLock(block));
+        if (p) text.assign(p, strnlen(p, GlobalSize(block)));
         GlobalUnlock(block);
     }
     CloseClipboard();
-    if (!text.empty())
-        ReplaceSelection(hwnd, text);
+    if (!text.empty()) ReplaceSelection(hwnd, text);
 }
 
-static size_t Previous(const std::string& text, size_t i) {
-    if (i == 0)
-        return 0;
-    if (i >= 2 && text[i - 2] == '\r' && text[i - 1] == '\n')
-        return i - 2;
+static size_t Previous(const std::string &text, size_t i) {
+    if (i == 0) return 0;
+    if (i >= 2 && text[i - 2] == '\r' && text[i - 1] == '\n') return i - 2;
     return i - 1;
 }
 
-static size_t Next(const std::string& text, size_t i) {
-    if (i >= text.size())
-        return text.size();
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-        return i + 2;
+static size_t Next(const std::string &text, size_t i) {
+    if (i >= text.size()) return text.size();
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') return i + 2;
     return i + 1;
 }
 
 static void MoveCaret(HWND hwnd, size_t to, bool extend) {
-    EditData* d = Data(hwnd);
+    EditData *d = Data(hwnd);
     d->caret = to;
-    if (!extend)
-        d->anchor = to;
+    if (!extend) d->anchor = to;
     ScrollToCaret(hwnd, false);
     Repaint(hwnd);
 }
 
 static void KeyDown(HWND hwnd, UINT vk) {
-    Window* w = W(hwnd);
-    EditData* d = Data(hwnd);
+    Window *w = W(hwnd);
+    EditData *d = Data(hwnd);
     bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
-    const std::string& text = w->text;
+    const std::string &text = w->text;
     size_t start = std::min(d->anchor, d->caret), end = std::max(d->anchor, d->caret);
     Measure m(hwnd);
     std::vector<Line> lines = Layout(w, text, m);
@@ -373,8 +344,7 @@ static void KeyDown(HWND hwnd, UINT vk) {
             break;
         }
         int target = li + (vk == VK_UP ? -1 : 1);
-        if (target < 0 || target >= int(lines.size()))
-            break;
+        if (target < 0 || target >= int(lines.size())) break;
         POINT p = CharPoint(w, d, lines, m, d->caret);
         p.y += (vk == VK_UP ? -1 : 1) * m.LineHeight();
         MoveCaret(hwnd, CharAt(w, d, lines, m, p), shift);
@@ -387,14 +357,12 @@ static void KeyDown(HWND hwnd, UINT vk) {
         MoveCaret(hwnd, control ? text.size() : lines[size_t(li)].start + lines[size_t(li)].length, shift);
         break;
     case VK_DELETE:
-        if (w->style & ES_READONLY)
-            break;
+        if (w->style & ES_READONLY) break;
         if (shift) {
             SendMessageA(hwnd, WM_CUT, 0, 0);
             break;
         }
-        if (start == end)
-            d->caret = Next(text, d->caret);
+        if (start == end) d->caret = Next(text, d->caret);
         ReplaceSelection(hwnd, "");
         break;
     case VK_INSERT:
@@ -409,8 +377,8 @@ static void KeyDown(HWND hwnd, UINT vk) {
 }
 
 static void Char(HWND hwnd, unsigned char c) {
-    Window* w = W(hwnd);
-    EditData* d = Data(hwnd);
+    Window *w = W(hwnd);
+    EditData *d = Data(hwnd);
     switch (c) {
     case 1: // Ctrl+A
         d->anchor = 0;
@@ -434,29 +402,25 @@ static void Char(HWND hwnd, unsigned char c) {
         return;
     }
     if (c == 8) {
-        if (d->anchor == d->caret)
-            d->anchor = Previous(w->text, d->caret);
+        if (d->anchor == d->caret) d->anchor = Previous(w->text, d->caret);
         ReplaceSelection(hwnd, "");
         return;
     }
     if (c == '\r' || c == '\n') {
-        if (Multi(w))
-            ReplaceSelection(hwnd, "\r\n");
+        if (Multi(w)) ReplaceSelection(hwnd, "\r\n");
         return;
     }
     if (c == '\t') {
-        if (Multi(w))
-            ReplaceSelection(hwnd, "\t");
+        if (Multi(w)) ReplaceSelection(hwnd, "\t");
         return;
     }
-    if (c < 32 || c == 127)
-        return;
+    if (c < 32 || c == 127) return;
     ReplaceSelection(hwnd, std::string(1, char(c)));
 }
 
 static void Paint(HWND hwnd) {
-    Window* w = W(hwnd);
-    EditData* d = Data(hwnd);
+    Window *w = W(hwnd);
+    EditData *d = Data(hwnd);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     bool disabled = (w->style & WS_DISABLED) != 0;
@@ -476,15 +440,13 @@ static void Paint(HWND hwnd) {
     size_t selStart = std::min(d->anchor, d->caret), selEnd = std::max(d->anchor, d->caret);
     for (int i = std::max(0, d->firstLine); i < int(lines.size()); i++) {
         int y = f.top + (i - d->firstLine) * m.LineHeight();
-        if (y >= f.bottom)
-            break;
-        const Line& line = lines[size_t(i)];
+        if (y >= f.bottom) break;
+        const Line &line = lines[size_t(i)];
         int x = f.left + AlignOffset(w, m.Width(w->text, line.start, line.length)) - d->xOffset;
         size_t a = line.start, b = line.start + line.length;
         size_t s0 = showSelection ? std::clamp(selStart, a, b) : a, s1 = showSelection ? std::clamp(selEnd, a, b) : a;
         auto segment = [&](size_t from, size_t to, bool selected) {
-            if (from >= to)
-                return;
+            if (from >= to) return;
             int x0 = x + m.Width(w->text, a, from - a);
             int x1 = x + m.Width(w->text, a, to - a);
             if (selected) {
@@ -504,13 +466,14 @@ static void Paint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
-static size_t Clip(const Window* w, WPARAM v) { return std::min<size_t>(size_t(v), w->text.size()); }
+static size_t Clip(const Window *w, WPARAM v) {
+    return std::min<size_t>(size_t(v), w->text.size());
+}
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = W(hwnd);
-    EditData* d = Data(hwnd);
-    if (!w || !d)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    Window *w = W(hwnd);
+    EditData *d = Data(hwnd);
+    if (!w || !d) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
         d->anchor = d->caret = 0;
@@ -521,14 +484,13 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Paint(hwnd);
         return 0;
     case WM_SETTEXT:
-        w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        w->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
         d->anchor = d->caret = 0;
         d->firstLine = 0;
         d->xOffset = 0;
         d->modified = false;
         NotifyParent(hwnd, EN_UPDATE);
-        if (!W(hwnd))
-            return TRUE;
+        if (!W(hwnd)) return TRUE;
         Repaint(hwnd);
         NotifyParent(hwnd, EN_CHANGE);
         return TRUE;
@@ -551,18 +513,15 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyCaret();
         if (d->captured) {
             d->captured = false;
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
+            if (GetCapture() == hwnd) ReleaseCapture();
         }
         InvalidateRect(hwnd, nullptr, FALSE);
         NotifyParent(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
-        if (!(w = W(hwnd)) || !(d = Data(hwnd)))
-            return 0;
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+        if (!(w = W(hwnd)) || !(d = Data(hwnd))) return 0;
         Measure m(hwnd);
         std::vector<Line> lines = Layout(w, w->text, m);
         size_t at = CharAt(w, d, lines, m, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -579,8 +538,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         d->caret = at;
-        if (!(wParam & MK_SHIFT))
-            d->anchor = at;
+        if (!(wParam & MK_SHIFT)) d->anchor = at;
         d->captured = true;
         SetCapture(hwnd);
         Repaint(hwnd);
@@ -601,8 +559,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
         if (d->captured) {
             d->captured = false;
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
+            if (GetCapture() == hwnd) ReleaseCapture();
         }
         return 0;
     case WM_CAPTURECHANGED:
@@ -611,12 +568,11 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         if (Multi(w)) {
-            const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+            const MSG *msg = reinterpret_cast<const MSG *>(lParam);
             bool dialogKey = msg && msg->message == WM_KEYDOWN &&
                              ((msg->wParam == VK_RETURN && !(w->style & ES_WANTRETURN)) || msg->wParam == VK_ESCAPE ||
                               msg->wParam == VK_TAB);
-            if (!dialogKey)
-                code |= DLGC_WANTALLKEYS;
+            if (!dialogKey) code |= DLGC_WANTALLKEYS;
         }
         return code;
     }
@@ -632,8 +588,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             ShowCaret(hwnd);
         }
         ScrollToCaret(hwnd, false);
-        if (lParam)
-            Repaint(hwnd);
+        if (lParam) Repaint(hwnd);
         return 0;
     case WM_GETFONT:
         return LRESULT(w->font);
@@ -650,21 +605,16 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         CopyToClipboard(hwnd);
         return 0;
     case WM_PASTE:
-        if (!(w->style & ES_READONLY))
-            PasteFromClipboard(hwnd);
+        if (!(w->style & ES_READONLY)) PasteFromClipboard(hwnd);
         return 0;
     case WM_CLEAR:
-        if (!(w->style & ES_READONLY) && d->anchor != d->caret)
-            ReplaceSelection(hwnd, "");
+        if (!(w->style & ES_READONLY) && d->anchor != d->caret) ReplaceSelection(hwnd, "");
         return 0;
     case EM_GETSEL: {
         DWORD start = DWORD(std::min(d->anchor, d->caret)), end = DWORD(std::max(d->anchor, d->caret));
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = start;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = end;
-        if (start > 0xFFFF || end > 0xFFFF)
-            return -1;
+        if (wParam) *reinterpret_cast<DWORD *>(wParam) = start;
+        if (lParam) *reinterpret_cast<DWORD *>(lParam) = end;
+        if (start > 0xFFFF || end > 0xFFFF) return -1;
         return MAKELRESULT(start, end);
     }
     case EM_SETSEL: {
@@ -679,7 +629,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case EM_REPLACESEL:
-        ReplaceSelection(hwnd, lParam ? reinterpret_cast<const char*>(lParam) : "");
+        ReplaceSelection(hwnd, lParam ? reinterpret_cast<const char *>(lParam) : "");
         return 0;
     case EM_LIMITTEXT:
         d->limit = wParam ? size_t(wParam) : size_t(0x7FFFFFFE);

@@ -19,23 +19,21 @@ struct Caret {
 };
 static Caret gCaret;
 
-static bool InTree(HWND root, HWND hwnd) { return hwnd && (hwnd == root || IsChild(root, hwnd)); }
+static bool InTree(HWND root, HWND hwnd) {
+    return hwnd && (hwnd == root || IsChild(root, hwnd));
+}
 
 static void KillFocus(HWND next) {
     HWND prev = gFocus;
-    if (!prev)
-        return;
+    if (!prev) return;
     gInputGeneration++;
-    if (W(prev))
-        SendMessageA(prev, WM_KILLFOCUS, WPARAM(next), 0);
-    if (gFocus == prev)
-        gFocus = nullptr;
+    if (W(prev)) SendMessageA(prev, WM_KILLFOCUS, WPARAM(next), 0);
+    if (gFocus == prev) gFocus = nullptr;
 }
 
 void ActivateWindow(HWND hwnd, WORD how) {
     HWND top = hwnd ? RootOf(hwnd) : nullptr;
-    if (top == gActive)
-        return;
+    if (top == gActive) return;
     HWND old = gActive;
     gInputGeneration++;
     if (old && W(old)) {
@@ -48,40 +46,31 @@ void ActivateWindow(HWND hwnd, WORD how) {
         gActive = nullptr;
         if (old) {
             for (HWND t : std::vector<HWND>(TopLevelWindows()))
-                if (W(t))
-                    SendMessageA(t, WM_ACTIVATEAPP, FALSE, 0);
+                if (W(t)) SendMessageA(t, WM_ACTIVATEAPP, FALSE, 0);
         }
         return;
     }
     gActive = top;
     if (!old) {
         for (HWND t : std::vector<HWND>(TopLevelWindows()))
-            if (W(t))
-                SendMessageA(t, WM_ACTIVATEAPP, TRUE, 0);
-        if (gActive != top || !W(top))
-            return;
+            if (W(t)) SendMessageA(t, WM_ACTIVATEAPP, TRUE, 0);
+        if (gActive != top || !W(top)) return;
     }
     RaiseTopLevel(top);
     HWND rootOwner = GetAncestor(top, GA_ROOTOWNER);
-    if (Window* ow = W(rootOwner))
-        ow->lastActivePopup = top;
+    if (Window *ow = W(rootOwner)) ow->lastActivePopup = top;
     SendMessageA(top, WM_NCACTIVATE, TRUE, 0);
-    if (gActive != top || !W(top))
-        return;
+    if (gActive != top || !W(top)) return;
     SendMessageA(top, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(old && W(old) ? old : nullptr));
     // The focus belongs to the active window; when its procedure did not take it, no window has it.
-    if (gActive == top && gFocus && !InTree(top, gFocus))
-        KillFocus(nullptr);
+    if (gActive == top && gFocus && !InTree(top, gFocus)) KillFocus(nullptr);
 }
 
 void WindowLosingInput(HWND hwnd, bool destroying) {
-    if (InTree(hwnd, gCapture))
-        ReleaseCapture();
-    if (gCaret.owner && InTree(hwnd, gCaret.owner))
-        gCaret = Caret{};
-    Window* w = W(hwnd);
-    if (!w)
-        return;
+    if (InTree(hwnd, gCapture)) ReleaseCapture();
+    if (gCaret.owner && InTree(hwnd, gCaret.owner)) gCaret = Caret{};
+    Window *w = W(hwnd);
+    if (!w) return;
     if (!IsTopLevel(w)) {
         if (InTree(hwnd, gFocus)) {
             HWND parent = w->parent;
@@ -93,28 +82,23 @@ void WindowLosingInput(HWND hwnd, bool destroying) {
         return;
     }
     if (gActive != hwnd) {
-        if (InTree(hwnd, gFocus))
-            KillFocus(nullptr);
+        if (InTree(hwnd, gFocus)) KillFocus(nullptr);
         return;
     }
     // The active window goes: its owner, or the topmost other window, becomes active.
     HWND next = nullptr;
     auto usable = [hwnd](HWND t) {
-        Window* tw = W(t);
+        Window *tw = W(t);
         return tw && t != hwnd && !tw->destroying && (tw->style & WS_VISIBLE) && !(tw->style & WS_DISABLED) &&
                tw->owner != hwnd;
     };
-    if (usable(w->owner))
-        next = w->owner;
+    if (usable(w->owner)) next = w->owner;
     for (HWND t : TopLevelWindows()) {
-        if (next)
-            break;
-        if (usable(t))
-            next = t;
+        if (next) break;
+        if (usable(t)) next = t;
     }
     ActivateWindow(next, WA_ACTIVE);
-    if (InTree(hwnd, gFocus))
-        KillFocus(nullptr);
+    if (InTree(hwnd, gFocus)) KillFocus(nullptr);
 }
 
 void ResetFocus() {
@@ -123,10 +107,9 @@ void ResetFocus() {
     gCaret = Caret{};
 }
 
-bool CaretVisible(HWND* owner, RECT* rect) {
-    Window* w = W(gCaret.owner);
-    if (!w || gCaret.hideCount > 0 || !Visible(w))
-        return false;
+bool CaretVisible(HWND *owner, RECT *rect) {
+    Window *w = W(gCaret.owner);
+    if (!w || gCaret.hideCount > 0 || !Visible(w)) return false;
     *owner = gCaret.owner;
     *rect = RECT{gCaret.pos.x, gCaret.pos.y, gCaret.pos.x + gCaret.width, gCaret.pos.y + gCaret.height};
     return true;
@@ -137,61 +120,57 @@ bool CaretVisible(HWND* owner, RECT* rect) {
 using namespace user_impl;
 
 HWND SetFocus(HWND hwnd) {
-    if (hwnd && !W(hwnd))
-        return nullptr;
+    if (hwnd && !W(hwnd)) return nullptr;
     HWND old = gFocus;
-    if (hwnd == old)
-        return old;
+    if (hwnd == old) return old;
     if (hwnd) {
         HWND top = RootOf(hwnd);
         if (top != gActive) {
             ActivateWindow(top, WA_ACTIVE);
-            if (gFocus == hwnd || !W(hwnd))
-                return old;
+            if (gFocus == hwnd || !W(hwnd)) return old;
         }
     }
     HWND prev = gFocus;
     KillFocus(hwnd);
-    if (hwnd && !W(hwnd))
-        return old;
+    if (hwnd && !W(hwnd)) return old;
     gInputGeneration++;
     gFocus = hwnd;
-    if (hwnd)
-        SendMessageA(hwnd, WM_SETFOCUS, WPARAM(prev && W(prev) ? prev : nullptr), 0);
+    if (hwnd) SendMessageA(hwnd, WM_SETFOCUS, WPARAM(prev && W(prev) ? prev : nullptr), 0);
     return old;
 }
 
-HWND GetFocus() { return gFocus; }
+HWND GetFocus() {
+    return gFocus;
+}
 
 HWND SetActiveWindow(HWND hwnd) {
-    if (hwnd && !W(hwnd))
-        return nullptr;
+    if (hwnd && !W(hwnd)) return nullptr;
     HWND old = gActive;
     ActivateWindow(hwnd, WA_ACTIVE);
     return old;
 }
 
-HWND GetActiveWindow() { return gActive; }
+HWND GetActiveWindow() {
+    return gActive;
+}
 
 BOOL SetForegroundWindow(HWND hwnd) {
-    if (!W(hwnd))
-        return FALSE;
+    if (!W(hwnd)) return FALSE;
     ActivateWindow(hwnd, WA_ACTIVE);
     return TRUE;
 }
 
-HWND GetForegroundWindow() { return gActive; }
+HWND GetForegroundWindow() {
+    return gActive;
+}
 
 HWND SetCapture(HWND hwnd) {
-    if (hwnd && !W(hwnd))
-        return nullptr;
+    if (hwnd && !W(hwnd)) return nullptr;
     HWND old = gCapture;
-    if (hwnd == old)
-        return old;
+    if (hwnd == old) return old;
     gCapture = hwnd;
     gInputGeneration++;
-    if (old && W(old))
-        SendMessageA(old, WM_CAPTURECHANGED, 0, LPARAM(hwnd));
+    if (old && W(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, LPARAM(hwnd));
     return old;
 }
 
@@ -200,13 +179,14 @@ BOOL ReleaseCapture() {
     gCapture = nullptr;
     if (old) {
         gInputGeneration++;
-        if (W(old))
-            SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+        if (W(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
     }
     return TRUE;
 }
 
-HWND GetCapture() { return gCapture; }
+HWND GetCapture() {
+    return gCapture;
+}
 
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR old = gCursor;
@@ -214,13 +194,14 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() { return gCursor; }
+HCURSOR GetCursor() {
+    return gCursor;
+}
 
 // ----- caret ------------------------------------------------------------------------------------
 
 BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
-    if (!W(hwnd))
-        return FALSE;
+    if (!W(hwnd)) return FALSE;
     gCaret = Caret{};
     gCaret.owner = hwnd;
     gCaret.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
@@ -229,37 +210,31 @@ BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
 }
 
 BOOL DestroyCaret() {
-    if (!gCaret.owner)
-        return FALSE;
+    if (!gCaret.owner) return FALSE;
     gCaret = Caret{};
     return TRUE;
 }
 
 BOOL ShowCaret(HWND hwnd) {
-    if (!gCaret.owner || (hwnd && hwnd != gCaret.owner))
-        return FALSE;
-    if (gCaret.hideCount > 0)
-        gCaret.hideCount--;
+    if (!gCaret.owner || (hwnd && hwnd != gCaret.owner)) return FALSE;
+    if (gCaret.hideCount > 0) gCaret.hideCount--;
     return TRUE;
 }
 
 BOOL HideCaret(HWND hwnd) {
-    if (!gCaret.owner || (hwnd && hwnd != gCaret.owner))
-        return FALSE;
+    if (!gCaret.owner || (hwnd && hwnd != gCaret.owner)) return FALSE;
     gCaret.hideCount++;
     return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y) {
-    if (!gCaret.owner)
-        return FALSE;
+    if (!gCaret.owner) return FALSE;
     gCaret.pos = POINT{x, y};
     return TRUE;
 }
 
 BOOL GetCaretPos(LPPOINT point) {
-    if (!point)
-        return FALSE;
+    if (!point) return FALSE;
     *point = gCaret.pos;
     return TRUE;
 }

@@ -57,34 +57,41 @@ static const UINT kNcDown[3] = {WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTON
 static const UINT kNcUp[3] = {WM_NCLBUTTONUP, WM_NCRBUTTONUP, WM_NCMBUTTONUP};
 static const UINT kNcDbl[3] = {WM_NCLBUTTONDBLCLK, WM_NCRBUTTONDBLCLK, WM_NCMBUTTONDBLCLK};
 
-bool KeyDown(UINT vk) { return (gSyncKeys[vk & 0xFF] & 0x80) != 0; }
-bool AsyncKeyDown(UINT vk) { return (gAsyncKeys[vk & 0xFF] & 0x80) != 0; }
-void SetSyncCursor(POINT pt) { gSyncCursor = pt; }
-POINT SyncCursor() { return gSyncCursor; }
-POINT AsyncCursor() { return gAsyncCursor; }
+bool KeyDown(UINT vk) {
+    return (gSyncKeys[vk & 0xFF] & 0x80) != 0;
+}
+bool AsyncKeyDown(UINT vk) {
+    return (gAsyncKeys[vk & 0xFF] & 0x80) != 0;
+}
+void SetSyncCursor(POINT pt) {
+    gSyncCursor = pt;
+}
+POINT SyncCursor() {
+    return gSyncCursor;
+}
+POINT AsyncCursor() {
+    return gAsyncCursor;
+}
 
-static void SetKey(BYTE* keys, UINT vk, bool down) {
+static void SetKey(BYTE *keys, UINT vk, bool down) {
     vk &= 0xFF;
     if (down) {
-        if (!(keys[vk] & 0x80))
-            keys[vk] ^= 0x01; // toggled on each press
+        if (!(keys[vk] & 0x80)) keys[vk] ^= 0x01; // toggled on each press
         keys[vk] |= 0x80;
     } else {
         keys[vk] &= BYTE(~0x80);
     }
 }
 
-void UpdateKeyStateForMessage(const MSG& msg) {
+void UpdateKeyStateForMessage(const MSG &msg) {
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (msg.wParam != VK_PACKET)
-            SetKey(gSyncKeys, UINT(msg.wParam), true);
+        if (msg.wParam != VK_PACKET) SetKey(gSyncKeys, UINT(msg.wParam), true);
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        if (msg.wParam != VK_PACKET)
-            SetKey(gSyncKeys, UINT(msg.wParam), false);
+        if (msg.wParam != VK_PACKET) SetKey(gSyncKeys, UINT(msg.wParam), false);
         break;
     default:
         break;
@@ -93,26 +100,23 @@ void UpdateKeyStateForMessage(const MSG& msg) {
 
 // Every window under the point, in the order a transparent one passes the point on: the deepest
 // child of the topmost window first, then the windows beneath it.
-static void AddCandidates(Window* w, POINT pt, std::vector<HWND>* out) {
+static void AddCandidates(Window *w, POINT pt, std::vector<HWND> *out) {
     RECT client = ClientScreenRect(w);
     if (PointIn(client, pt.x, pt.y)) {
         for (HWND c : w->children) {
-            Window* cw = W(c);
-            if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED))
-                continue;
-            if (PointIn(ScreenRect(cw), pt.x, pt.y))
-                AddCandidates(cw, pt, out);
+            Window *cw = W(c);
+            if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
+            if (PointIn(ScreenRect(cw), pt.x, pt.y)) AddCandidates(cw, pt, out);
         }
     }
     out->push_back(w->handle);
 }
 
-HWND HitTestPoint(POINT screen, LRESULT* hit) {
+HWND HitTestPoint(POINT screen, LRESULT *hit) {
     std::vector<HWND> candidates;
     for (HWND t : TopLevelWindows()) {
-        Window* w = W(t);
-        if (!w || !(w->style & WS_VISIBLE) || !PointIn(ScreenRect(w), screen.x, screen.y))
-            continue;
+        Window *w = W(t);
+        if (!w || !(w->style & WS_VISIBLE) || !PointIn(ScreenRect(w), screen.x, screen.y)) continue;
         if (w->style & WS_DISABLED) {
             if (candidates.empty()) {
                 *hit = HTERROR;
@@ -123,11 +127,9 @@ HWND HitTestPoint(POINT screen, LRESULT* hit) {
         AddCandidates(w, screen, &candidates);
     }
     for (HWND c : candidates) {
-        if (!W(c))
-            continue;
+        if (!W(c)) continue;
         LRESULT h = SendMessageA(c, WM_NCHITTEST, 0, MAKELPARAM(unsigned(screen.x), unsigned(screen.y)));
-        if (h == HTTRANSPARENT || !W(c))
-            continue;
+        if (h == HTTRANSPARENT || !W(c)) continue;
         *hit = h;
         return c;
     }
@@ -138,26 +140,18 @@ HWND HitTestPoint(POINT screen, LRESULT* hit) {
 static WPARAM MouseKeys(int changedButton, bool down) {
     WPARAM mk = 0;
     bool l = KeyDown(VK_LBUTTON), r = KeyDown(VK_RBUTTON), m = KeyDown(VK_MBUTTON);
-    if (changedButton == 0)
-        l = down;
-    if (changedButton == 1)
-        r = down;
-    if (changedButton == 2)
-        m = down;
-    if (l)
-        mk |= MK_LBUTTON;
-    if (r)
-        mk |= MK_RBUTTON;
-    if (m)
-        mk |= MK_MBUTTON;
-    if (KeyDown(VK_SHIFT))
-        mk |= MK_SHIFT;
-    if (KeyDown(VK_CONTROL))
-        mk |= MK_CONTROL;
+    if (changedButton == 0) l = down;
+    if (changedButton == 1) r = down;
+    if (changedButton == 2) m = down;
+    if (l) mk |= MK_LBUTTON;
+    if (r) mk |= MK_RBUTTON;
+    if (m) mk |= MK_MBUTTON;
+    if (KeyDown(VK_SHIFT)) mk |= MK_SHIFT;
+    if (KeyDown(VK_CONTROL)) mk |= MK_CONTROL;
     return mk;
 }
 
-static void ResolveKey(InputEvent& e) {
+static void ResolveKey(InputEvent &e) {
     bool down = e.kind == InputEvent::kKeyDown;
     HWND target = GetFocus();
     bool noFocus = false;
@@ -175,17 +169,14 @@ static void ResolveKey(InputEvent& e) {
     UINT scan = e.vk == VK_PACKET ? e.ch : 0;
     bool wasDown = e.vk != VK_PACKET && KeyDown(e.vk);
     DWORD lp = 1u | (scan << 16);
-    if (alt && !noFocus && e.vk != VK_F10)
-        lp |= 1u << 29;
-    if (!down || wasDown)
-        lp |= 1u << 30;
-    if (!down)
-        lp |= 1u << 31;
+    if (alt && !noFocus && e.vk != VK_F10) lp |= 1u << 29;
+    if (!down || wasDown) lp |= 1u << 30;
+    if (!down) lp |= 1u << 31;
     UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     e.msg = MSG{target, message, WPARAM(e.vk), LPARAM(lp), e.time, e.pt};
 }
 
-static void ResolveMouse(InputEvent& e) {
+static void ResolveMouse(InputEvent &e) {
     HWND capture = GetCapture();
     HWND target = nullptr;
     LRESULT hit = HTCLIENT;
@@ -202,7 +193,7 @@ static void ResolveMouse(InputEvent& e) {
         }
     }
     e.hit = hit;
-    Window* w = W(target);
+    Window *w = W(target);
     bool client = hit == HTCLIENT;
     UINT message = WM_MOUSEMOVE;
     if (e.kind == InputEvent::kMove) {
@@ -238,7 +229,7 @@ static void ResolveMouse(InputEvent& e) {
     e.msg = MSG{target, message, wp, lp, e.time, e.pt};
 }
 
-static void Resolve(InputEvent& e) {
+static void Resolve(InputEvent &e) {
     e.drop = false;
     e.resolved = true;
     e.generation = gInputGeneration;
@@ -253,7 +244,7 @@ static void Resolve(InputEvent& e) {
         ResolveMouse(e);
         break;
     case InputEvent::kMenu: {
-        Window* w = W(e.menuWindow);
+        Window *w = W(e.menuWindow);
         if (!w || (w->style & WS_DISABLED) || !w->menu || !MenuHasEnabledCommand(w->menu, e.menuId, nullptr, nullptr)) {
             e.drop = true;
             break;
@@ -268,7 +259,7 @@ static void Resolve(InputEvent& e) {
 }
 
 // The state changes of an event that is taken (or dropped at the head of the queue).
-static void ApplyState(const InputEvent& e) {
+static void ApplyState(const InputEvent &e) {
     switch (e.kind) {
     case InputEvent::kMove:
         gSyncCursor = e.pt;
@@ -280,8 +271,7 @@ static void ApplyState(const InputEvent& e) {
         break;
     case InputEvent::kKeyDown:
     case InputEvent::kKeyUp:
-        if (e.vk != VK_PACKET)
-            SetKey(gSyncKeys, e.vk, e.kind == InputEvent::kKeyDown);
+        if (e.vk != VK_PACKET) SetKey(gSyncKeys, e.vk, e.kind == InputEvent::kKeyDown);
         break;
     default:
         break;
@@ -290,8 +280,7 @@ static void ApplyState(const InputEvent& e) {
 
 static void SwitchAway() {
     HWND active = GetActiveWindow();
-    if (!active)
-        return;
+    if (!active) return;
     gSwitchedAwayFrom = active;
     ActivateWindow(nullptr, WA_INACTIVE);
 }
@@ -299,13 +288,12 @@ static void SwitchAway() {
 static void SwitchBack() {
     HWND back = gSwitchedAwayFrom;
     gSwitchedAwayFrom = nullptr;
-    if (W(back) && IsWindowVisible(back) && IsWindowEnabled(back))
-        ActivateWindow(back, WA_ACTIVE);
+    if (W(back) && IsWindowVisible(back) && IsWindowEnabled(back)) ActivateWindow(back, WA_ACTIVE);
 }
 
 // What a taken mouse press does before its message is handed out: activation of an inactive
 // window, the cursor request, and the parents' notification. False when the press is eaten.
-static bool PressEffects(InputEvent& e) {
+static bool PressEffects(InputEvent &e) {
     HWND target = e.msg.hwnd;
     LRESULT hit = e.hit;
     UINT message = e.msg.message;
@@ -316,26 +304,20 @@ static bool PressEffects(InputEvent& e) {
         HWND top = RootOf(target);
         if (top && top != GetActiveWindow()) {
             LRESULT r = SendMessageA(target, WM_MOUSEACTIVATE, WPARAM(top), MAKELPARAM(unsigned(hit), message));
-            if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT)
-                ActivateWindow(top, WA_CLICKACTIVE);
-            if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT)
-                return false;
+            if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) ActivateWindow(top, WA_CLICKACTIVE);
+            if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return false;
         }
     }
-    if (!W(target))
-        return false;
-    if (!capture)
-        SendMessageA(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(unsigned(hit), message));
-    if (!W(target))
-        return false;
+    if (!W(target)) return false;
+    if (!capture) SendMessageA(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(unsigned(hit), message));
+    if (!W(target)) return false;
     if (press && !capture) {
-        Window* w = W(target);
+        Window *w = W(target);
         HWND child = target;
         while (w && !IsTopLevel(w) && !(w->exStyle & WS_EX_NOPARENTNOTIFY)) {
             HWND parent = w->parent;
-            Window* pw = W(parent);
-            if (!pw)
-                break;
+            Window *pw = W(parent);
+            if (!pw) break;
             POINT o = ClientOrigin(pw);
             SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(kClientDown[e.button], 0),
                          MAKELPARAM(unsigned(e.pt.x - o.x), unsigned(e.pt.y - o.y)));
@@ -346,9 +328,9 @@ static bool PressEffects(InputEvent& e) {
     return W(target) != nullptr;
 }
 
-bool TakeInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
+bool TakeInput(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove) {
     for (size_t i = 0; i < gInput.size();) {
-        InputEvent& e = gInput[i];
+        InputEvent &e = gInput[i];
         if (e.kind == InputEvent::kSwitchAway || e.kind == InputEvent::kSwitchBack) {
             if (i != 0) {
                 i++;
@@ -362,11 +344,9 @@ bool TakeInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
                 SwitchBack();
             continue;
         }
-        if (!e.resolved || e.generation != gInputGeneration)
-            Resolve(gInput[i]);
-        if (i >= gInput.size())
-            break;
-        InputEvent& r = gInput[i];
+        if (!e.resolved || e.generation != gInputGeneration) Resolve(gInput[i]);
+        if (i >= gInput.size()) break;
+        InputEvent &r = gInput[i];
         if (r.drop) {
             if (i == 0) {
                 InputEvent taken = r;
@@ -397,17 +377,14 @@ bool TakeInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
         ApplyState(taken);
         if (taken.kind == InputEvent::kMenu) {
             UINT id = RunMenuBarChoice(taken.menuWindow, -1, taken.menuId, false);
-            if (!id || !W(taken.menuWindow))
-                continue;
+            if (!id || !W(taken.menuWindow)) continue;
             *msg = taken.msg;
             return true;
         }
         if (taken.kind == InputEvent::kDown || taken.kind == InputEvent::kUp || taken.kind == InputEvent::kMove) {
-            if (!PressEffects(taken))
-                continue;
+            if (!PressEffects(taken)) continue;
         }
-        if (!W(taken.msg.hwnd))
-            continue;
+        if (!W(taken.msg.hwnd)) continue;
         *msg = taken.msg;
         return true;
     }
@@ -444,8 +421,7 @@ void InjectMouseMove(int x, int y) {
 }
 
 static void MouseButton(int x, int y, StandInMouseButton button, bool down) {
-    if (gAsyncCursor.x != x || gAsyncCursor.y != y)
-        InjectMouseMove(x, y);
+    if (gAsyncCursor.x != x || gAsyncCursor.y != y) InjectMouseMove(x, y);
     int b = button < 0 || button > 2 ? 0 : int(button);
     SetKey(gAsyncKeys, kButtonVk[b], down);
     InputEvent e;
@@ -455,8 +431,12 @@ static void MouseButton(int x, int y, StandInMouseButton button, bool down) {
     Queue(e);
 }
 
-void InjectMouseDown(int x, int y, StandInMouseButton button) { MouseButton(x, y, button, true); }
-void InjectMouseUp(int x, int y, StandInMouseButton button) { MouseButton(x, y, button, false); }
+void InjectMouseDown(int x, int y, StandInMouseButton button) {
+    MouseButton(x, y, button, true);
+}
+void InjectMouseUp(int x, int y, StandInMouseButton button) {
+    MouseButton(x, y, button, false);
+}
 
 void InjectClick(int x, int y, StandInMouseButton button) {
     MouseButton(x, y, button, true);
@@ -470,8 +450,7 @@ void InjectDoubleClick(int x, int y, StandInMouseButton button) {
 
 void InjectClientClick(HWND hwnd, int x, int y, StandInMouseButton button) {
     POINT p{x, y};
-    if (!ClientToScreen(hwnd, &p))
-        return;
+    if (!ClientToScreen(hwnd, &p)) return;
     InjectClick(p.x, p.y, button);
 }
 
@@ -504,18 +483,16 @@ void InjectChord(UINT modifierKey, UINT virtualKey) {
     InjectKeyUp(modifierKey);
 }
 
-void InjectText(const char* text) {
-    for (const char* p = text; p && *p; p++) {
+void InjectText(const char *text) {
+    for (const char *p = text; p && *p; p++) {
         unsigned char c = (unsigned char)*p;
         UINT vk;
         bool shift;
         if (KeyForChar(c, &vk, &shift)) {
             bool holdShift = shift && !AsyncKeyDown(VK_SHIFT);
-            if (holdShift)
-                InjectKeyDown(VK_SHIFT);
+            if (holdShift) InjectKeyDown(VK_SHIFT);
             InjectKey(vk);
-            if (holdShift)
-                InjectKeyUp(VK_SHIFT);
+            if (holdShift) InjectKeyUp(VK_SHIFT);
             continue;
         }
         for (int up = 0; up < 2; up++) {
@@ -550,7 +527,9 @@ void InjectSwitchBack() {
     Queue(e);
 }
 
-size_t StandInPendingInput() { return gInput.size(); }
+size_t StandInPendingInput() {
+    return gInput.size();
+}
 
 // ----- key and cursor states --------------------------------------------------------------------
 
@@ -559,18 +538,18 @@ SHORT GetKeyState(int virtualKey) {
     return SHORT(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }
 
-SHORT GetAsyncKeyState(int virtualKey) { return (gAsyncKeys[virtualKey & 0xFF] & 0x80) ? SHORT(0x8000) : 0; }
+SHORT GetAsyncKeyState(int virtualKey) {
+    return (gAsyncKeys[virtualKey & 0xFF] & 0x80) ? SHORT(0x8000) : 0;
+}
 
-BOOL GetKeyboardState(BYTE* keyState) {
-    if (!keyState)
-        return FALSE;
+BOOL GetKeyboardState(BYTE *keyState) {
+    if (!keyState) return FALSE;
     memcpy(keyState, gSyncKeys, sizeof gSyncKeys);
     return TRUE;
 }
 
 BOOL GetCursorPos(LPPOINT point) {
-    if (!point)
-        return FALSE;
+    if (!point) return FALSE;
     *point = gAsyncCursor;
     return TRUE;
 }

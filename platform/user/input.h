@@ -33,7 +33,7 @@ void InjectChord(UINT modifierKey, UINT virtualKey);
 // keyboard, with Shift for capitals and shifted signs; '\r' and '\n' are Return, '\t' Tab, '\b'
 // Backspace; a character without a key of its own comes as VK_PACKET, which TranslateMessage
 // turns into that character.
-void InjectText(const char* text);
+void InjectText(const char *text);
 
 // A choice in the menu bar of `window`: when taken, the menu loop messages (WM_ENTERMENULOOP,
 // WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP) are sent and WM_COMMAND (the id, 0) is posted

@@ -16,9 +16,13 @@ namespace user_impl {
 
 // ----- rectangles -------------------------------------------------------------------------------
 
-inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline bool PointIn(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-RECT Intersect(const RECT& a, const RECT& b);
+inline bool RectEmpty(const RECT &r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+inline bool PointIn(const RECT &r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+RECT Intersect(const RECT &a, const RECT &b);
 RECT Offset(RECT r, int dx, int dy);
 
 // A set of pixels as disjoint rectangles: the update regions.
@@ -26,9 +30,9 @@ struct RectList {
     std::vector<RECT> rects;
     bool Empty() const { return rects.empty(); }
     void Clear() { rects.clear(); }
-    void Add(const RECT& r);
-    void Subtract(const RECT& r);
-    void IntersectWith(const RECT& r);
+    void Add(const RECT &r);
+    void Subtract(const RECT &r);
+    void IntersectWith(const RECT &r);
     RECT Box() const;
 };
 
@@ -61,59 +65,61 @@ struct ScrollState {
     bool tracking = false;
 };
 
-void DestroySurface(cairo_surface_t* surface);
+void DestroySurface(cairo_surface_t *surface);
 
 struct Window {
     Window() = default;
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
     ~Window() { DestroySurface(surface); }
     HWND handle = nullptr;
-    ClassObj* cls = nullptr;
+    ClassObj *cls = nullptr;
     DWORD style = 0, exStyle = 0;
-    HWND parent = nullptr;            // children only
-    HWND owner = nullptr;             // top-level windows only
-    std::vector<HWND> children;       // z-order, top first
-    RECT rect{};                      // outer rectangle: parent's client coordinates, or screen
-    RECT client{};                    // client rectangle relative to the outer top-left
+    HWND parent = nullptr;      // children only
+    HWND owner = nullptr;       // top-level windows only
+    std::vector<HWND> children; // z-order, top first
+    RECT rect{};                // outer rectangle: parent's client coordinates, or screen
+    RECT client{};              // client rectangle relative to the outer top-left
     std::string text;
     WNDPROC proc = nullptr;
     HINSTANCE instance = nullptr;
-    LONG_PTR id = 0;                  // children: the control id
+    LONG_PTR id = 0; // children: the control id
     LONG_PTR userData = 0;
     std::vector<unsigned char> extra; // cbWndExtra bytes
     HMENU menu = nullptr;             // top-level windows: the menu bar
     HFONT font = nullptr;             // the font WM_SETFONT gave a control
     RectList update;                  // invalid part of the client area, client coordinates
     bool erase = false;               // the invalid part asks for WM_ERASEBKGND
-    cairo_surface_t* surface = nullptr;
-    ScrollState vscroll, hscroll;     // the window's own scroll bars
+    cairo_surface_t *surface = nullptr;
+    ScrollState vscroll, hscroll; // the window's own scroll bars
     bool destroying = false;
-    bool created = false;             // WM_NCCREATE accepted: WM_NCDESTROY is owed
-    bool ncActive = false;            // the caption is drawn active (WM_NCACTIVATE)
-    bool transparent = false;         // draws only where it paints (group boxes): an alpha surface
+    bool created = false;     // WM_NCCREATE accepted: WM_NCDESTROY is owed
+    bool ncActive = false;    // the caption is drawn active (WM_NCACTIVATE)
+    bool transparent = false; // draws only where it paints (group boxes): an alpha surface
     HWND lastActivePopup = nullptr;
     std::unique_ptr<ControlData> control;
 };
 
-Window* FindWindowRecord(HWND hwnd);
-inline Window* W(HWND hwnd) { return FindWindowRecord(hwnd); }
-bool IsTopLevel(const Window* w);
+Window *FindWindowRecord(HWND hwnd);
+inline Window *W(HWND hwnd) {
+    return FindWindowRecord(hwnd);
+}
+bool IsTopLevel(const Window *w);
 HWND RootOf(HWND hwnd);
-const std::vector<HWND>& TopLevelWindows(); // z-order, top first
-ClassObj* FindClass(LPCSTR name);
-bool ClassIs(const Window* w, const char* name); // case-insensitive class name test
+const std::vector<HWND> &TopLevelWindows(); // z-order, top first
+ClassObj *FindClass(LPCSTR name);
+bool ClassIs(const Window *w, const char *name); // case-insensitive class name test
 
 // Outer rectangle in screen pixels, and the screen position of the client area's top-left.
-RECT ScreenRect(const Window* w);
-POINT ClientOrigin(const Window* w);
-RECT ClientScreenRect(const Window* w);
+RECT ScreenRect(const Window *w);
+POINT ClientOrigin(const Window *w);
+RECT ClientScreenRect(const Window *w);
 // Whether the window and all its parents are visible.
-bool Visible(const Window* w);
+bool Visible(const Window *w);
 // The non-client insets of a style, as AdjustWindowRectEx adds them.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
 // Recomputes the client rectangle through WM_NCCALCSIZE.
-void RecalcClient(Window* w);
+void RecalcClient(Window *w);
 // Moves the window within the top-level z-order (top, or just above its owner's place).
 void RaiseTopLevel(HWND hwnd);
 // Destroys everything without messages (reset).
@@ -130,7 +136,7 @@ inline bool InRange(UINT message, UINT lo, UINT hi) {
 }
 // A window needing WM_PAINT (the first in z-order, parents first), or null.
 HWND WindowNeedingPaint(HWND filter);
-bool NeedsPaint(const Window* w);
+bool NeedsPaint(const Window *w);
 // Drops the posted messages and timers of a destroyed window.
 void ForgetWindowMessages(HWND hwnd);
 void ResetQueue();
@@ -142,9 +148,9 @@ bool QueueIdle();
 // The first input event that becomes a message passing the filters, resolved into `msg`; with
 // `remove` the event is taken and its side effects (activation, key states) happen. False when
 // there is none.
-bool TakeInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove);
+bool TakeInput(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove);
 void ResetInput();
-void UpdateKeyStateForMessage(const MSG& msg); // the synchronous key state
+void UpdateKeyStateForMessage(const MSG &msg); // the synchronous key state
 void SetSyncCursor(POINT pt);
 POINT SyncCursor();
 POINT AsyncCursor();
@@ -153,9 +159,9 @@ bool AsyncKeyDown(UINT vk); // physical state
 // The character a key gives on a US keyboard with the modifiers held, or -1 for none.
 int CharFromKey(UINT vk, bool shift, bool control, bool capsLock);
 // The key (and whether Shift is needed) that types a character, or false for none.
-bool KeyForChar(unsigned char c, UINT* vk, bool* shift);
+bool KeyForChar(unsigned char c, UINT *vk, bool *shift);
 // The window under a screen point (hidden and disabled windows skipped) and its hit-test code.
-HWND HitTestPoint(POINT screen, LRESULT* hit);
+HWND HitTestPoint(POINT screen, LRESULT *hit);
 
 // ----- focus and activation ---------------------------------------------------------------------
 
@@ -164,45 +170,45 @@ void ActivateWindow(HWND hwnd, WORD how);
 void WindowLosingInput(HWND hwnd, bool destroying);
 void ResetFocus();
 // The caret: drawn over the owner's pixels when composing.
-bool CaretVisible(HWND* owner, RECT* rect);
+bool CaretVisible(HWND *owner, RECT *rect);
 
 // ----- painting ---------------------------------------------------------------------------------
 
-void EnsureSurface(Window* w);
-void FreeSurface(Window* w);
+void EnsureSurface(Window *w);
+void FreeSurface(Window *w);
 // Makes every pixel of a transparent window's surface clear again (before it paints anew).
-void ClearSurface(Window* w);
+void ClearSurface(Window *w);
 // A context drawing on the window's surface: its client area (or the whole window).
-HDC SurfaceDC(Window* w, bool wholeWindow);
-void InvalidateClient(Window* w, const RECT* rect, bool erase, bool children);
-void ValidateClient(Window* w, const RECT* rect);
+HDC SurfaceDC(Window *w, bool wholeWindow);
+void InvalidateClient(Window *w, const RECT *rect, bool erase, bool children);
+void ValidateClient(Window *w, const RECT *rect);
 // The window's brush for a system colour index + 1 or a real brush.
 HBRUSH ClassBrush(HBRUSH brush);
 // The font a control draws with: WM_SETFONT's, or the system font.
-HFONT ControlFont(const Window* w);
+HFONT ControlFont(const Window *w);
 // Sends WM_CTLCOLOR* to the control's parent; the brush (never null).
 HBRUSH ControlColors(HWND hwnd, HDC dc, UINT message);
 // Sends WM_NCPAINT to a window with a frame, caption, menu bar or scroll bars.
-void PaintNonClient(Window* w);
+void PaintNonClient(Window *w);
 HFONT CaptionFont(); // the bold font of captions
 void ResetPaint();
 
 // ----- default procedures, non-client area ------------------------------------------------------
 
-LRESULT NonClientHitTest(Window* w, POINT screen);
-void DrawNonClient(Window* w, HDC windowDc);
-RECT MenuBarRect(const Window* w);           // window coordinates
-RECT CaptionRect(const Window* w);           // window coordinates (empty without a caption)
+LRESULT NonClientHitTest(Window *w, POINT screen);
+void DrawNonClient(Window *w, HDC windowDc);
+RECT MenuBarRect(const Window *w); // window coordinates
+RECT CaptionRect(const Window *w); // window coordinates (empty without a caption)
 LRESULT DefaultCtlColor(HDC dc, UINT message);
 // The visible, enabled window that `root` owns and that was last active (or any such), or null.
 HWND EnabledPopupOf(HWND root);
 // One step of a loop that runs inside a call (moving a window, tracking a button or scroll bar):
 // false when nothing is waiting (headless: the person has let go) or WM_QUIT came (it is posted
 // again); otherwise the message, which the caller handles or dispatches with DispatchInLoop.
-bool ModalLoopStep(MSG* msg);
+bool ModalLoopStep(MSG *msg);
 // Translates and dispatches; false when a WM_PAINT left its window unpainted (the loop then ends).
-bool DispatchInLoop(const MSG& msg);
-RECT ScrollBarRect(const Window* w, int bar); // window coordinates
+bool DispatchInLoop(const MSG &msg);
+RECT ScrollBarRect(const Window *w, int bar); // window coordinates
 // Runs a window's own scroll bar after a press on it (WM_NCLBUTTONDOWN with HTVSCROLL/HTHSCROLL).
 void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen);
 
@@ -222,31 +228,31 @@ void NotifyParent(HWND control, WORD code);
 // rectangle in the context's coordinates.
 enum ScrollPart { kScrollNone, kScrollLineUp, kScrollPageUp, kScrollThumb, kScrollPageDown, kScrollLineDown };
 // An arrow button: direction 0 up, 1 down, 2 left, 3 right.
-void DrawScrollArrow(HDC dc, const RECT& box, int direction, bool enabled);
-void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const ScrollState& s, bool enabled);
-ScrollPart ScrollHit(const RECT& r, bool vertical, const ScrollState& s, POINT p);
-int ScrollPosFromPoint(const RECT& r, bool vertical, const ScrollState& s, int offset);
-int ScrollMaxPos(const ScrollState& s);
+void DrawScrollArrow(HDC dc, const RECT &box, int direction, bool enabled);
+void DrawScrollBar(HDC dc, const RECT &r, bool vertical, const ScrollState &s, bool enabled);
+ScrollPart ScrollHit(const RECT &r, bool vertical, const ScrollState &s, POINT p);
+int ScrollPosFromPoint(const RECT &r, bool vertical, const ScrollState &s, int offset);
+int ScrollMaxPos(const ScrollState &s);
 // The loop after a press on a scroll bar: line and page requests, thumb tracking, SB_ENDSCROLL.
 // `state` finds the bar's state again after each message (null when it is gone); `bar` gives the
 // bar's rectangle in screen pixels; messages go to `notify` with `control` as lParam.
 void TrackScroll(HWND captureWindow, HWND notify, UINT message, HWND control, bool vertical, POINT screen,
-                 ScrollState* (*state)(HWND, int), RECT (*bar)(HWND, int), int which);
+                 ScrollState *(*state)(HWND, int), RECT (*bar)(HWND, int), int which);
 
 // ----- menus ------------------------------------------------------------------------------------
 
-bool MenuHasEnabledCommand(HMENU menu, UINT id, HMENU* parentMenu, int* position);
+bool MenuHasEnabledCommand(HMENU menu, UINT id, HMENU *parentMenu, int *position);
 // The menu bar's loop for a choice of the person (click, Alt+letter, injected choice): the loop
 // messages; the command (0 none) to post.
 UINT RunMenuBarChoice(HWND hwnd, int titleIndex, UINT forcedId, bool scripted);
-int MenuBarTitleAt(const Window* w, POINT windowPoint);
-int MenuBarMnemonic(const Window* w, char c);
-void DrawMenuBarTitles(Window* w, HDC windowDc);
+int MenuBarTitleAt(const Window *w, POINT windowPoint);
+int MenuBarMnemonic(const Window *w, char c);
+void DrawMenuBarTitles(Window *w, HDC windowDc);
 void ResetMenus();
 
 // ----- dialogs ----------------------------------------------------------------------------------
 
-bool IsDialogWindow(const Window* w);
+bool IsDialogWindow(const Window *w);
 void ResetDialogs();
 // Answers of modal loops: the parsed form of a scripted answer.
 struct ScriptedAnswer {
@@ -260,9 +266,9 @@ bool PeekScriptedFail(); // the next answer is "fail": takes it
 // ----- resources --------------------------------------------------------------------------------
 
 // The bytes of resource type/name (names without regard to case; numbers as decimal text).
-bool FindEmbedded(const char* type, LPCSTR name, const unsigned char** data, size_t* size);
+bool FindEmbedded(const char *type, LPCSTR name, const unsigned char **data, size_t *size);
 std::string ResourceKey(LPCSTR name);
-bool IconSize(HICON icon, int* width, int* height);
+bool IconSize(HICON icon, int *width, int *height);
 void ResetResources();
 
 // ----- clipboard --------------------------------------------------------------------------------

@@ -33,7 +33,7 @@ static std::map<HMENU, std::unique_ptr<MenuObj>> gMenus;
 static uintptr_t gNextMenu = 0x40000;
 static std::vector<StandInShownMenu> gShownMenus;
 
-static MenuObj* M(HMENU menu) {
+static MenuObj *M(HMENU menu) {
     auto it = gMenus.find(menu);
     return it == gMenus.end() ? nullptr : it->second.get();
 }
@@ -48,32 +48,28 @@ static HMENU NewMenu(bool popup) {
 }
 
 static void Destroy(HMENU menu) {
-    MenuObj* m = M(menu);
-    if (!m)
-        return;
+    MenuObj *m = M(menu);
+    if (!m) return;
     std::vector<HMENU> subs;
-    for (const MenuItem& item : m->items)
-        if (item.sub)
-            subs.push_back(item.sub);
+    for (const MenuItem &item : m->items)
+        if (item.sub) subs.push_back(item.sub);
     gMenus.erase(menu);
     for (HMENU s : subs)
         Destroy(s);
 }
 
 // The menu and index of an item by position, or by command anywhere below `menu`.
-static bool Locate(HMENU menu, UINT item, UINT flags, HMENU* owner, size_t* index) {
-    MenuObj* m = M(menu);
-    if (!m)
-        return false;
+static bool Locate(HMENU menu, UINT item, UINT flags, HMENU *owner, size_t *index) {
+    MenuObj *m = M(menu);
+    if (!m) return false;
     if (flags & MF_BYPOSITION) {
-        if (item >= m->items.size())
-            return false;
+        if (item >= m->items.size()) return false;
         *owner = menu;
         *index = item;
         return true;
     }
     for (size_t i = 0; i < m->items.size(); i++) {
-        const MenuItem& it = m->items[i];
+        const MenuItem &it = m->items[i];
         if (!(it.flags & MF_POPUP) && !(it.flags & MF_SEPARATOR) && it.id == item) {
             *owner = menu;
             *index = i;
@@ -81,46 +77,38 @@ static bool Locate(HMENU menu, UINT item, UINT flags, HMENU* owner, size_t* inde
         }
     }
     for (size_t i = 0; i < m->items.size(); i++)
-        if (m->items[i].sub && Locate(m->items[i].sub, item, flags, owner, index))
-            return true;
+        if (m->items[i].sub && Locate(m->items[i].sub, item, flags, owner, index)) return true;
     return false;
 }
 
-static bool MakeItem(UINT flags, UINT_PTR item, LPCSTR text, MenuItem* out) {
+static bool MakeItem(UINT flags, UINT_PTR item, LPCSTR text, MenuItem *out) {
     out->flags = flags & (MF_SEPARATOR | MF_POPUP | MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_HELP);
     if (flags & MF_POPUP) {
         HMENU sub = reinterpret_cast<HMENU>(item);
-        if (!M(sub))
-            return false;
+        if (!M(sub)) return false;
         M(sub)->popup = true;
         out->sub = sub;
         out->id = UINT_PTR(-1);
     } else {
         out->id = item;
     }
-    if (!(flags & MF_SEPARATOR) && text)
-        out->text = text;
+    if (!(flags & MF_SEPARATOR) && text) out->text = text;
     return true;
 }
 
-bool MenuHasEnabledCommand(HMENU menu, UINT id, HMENU* parentMenu, int* position) {
-    MenuObj* m = M(menu);
-    if (!m)
-        return false;
+bool MenuHasEnabledCommand(HMENU menu, UINT id, HMENU *parentMenu, int *position) {
+    MenuObj *m = M(menu);
+    if (!m) return false;
     for (size_t i = 0; i < m->items.size(); i++) {
-        const MenuItem& it = m->items[i];
-        if (it.flags & (MF_GRAYED | MF_DISABLED))
-            continue;
+        const MenuItem &it = m->items[i];
+        if (it.flags & (MF_GRAYED | MF_DISABLED)) continue;
         if (it.sub) {
-            if (MenuHasEnabledCommand(it.sub, id, parentMenu, position))
-                return true;
+            if (MenuHasEnabledCommand(it.sub, id, parentMenu, position)) return true;
             continue;
         }
         if (!(it.flags & MF_SEPARATOR) && it.id == id) {
-            if (parentMenu)
-                *parentMenu = menu;
-            if (position)
-                *position = int(i);
+            if (parentMenu) *parentMenu = menu;
+            if (position) *position = int(i);
             return true;
         }
     }
@@ -128,14 +116,12 @@ bool MenuHasEnabledCommand(HMENU menu, UINT id, HMENU* parentMenu, int* position
 }
 
 // An item's text as shown: without the mnemonic marks and without the accelerator after a tab.
-static std::string PlainText(const std::string& text) {
+static std::string PlainText(const std::string &text) {
     std::string out;
     for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '\t')
-            break;
+        if (text[i] == '\t') break;
         if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&')
-                out += '&', i++;
+            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', i++;
             continue;
         }
         out += text[i];
@@ -143,16 +129,13 @@ static std::string PlainText(const std::string& text) {
     return out;
 }
 
-static bool FindEnabledByText(HMENU menu, const std::string& text, UINT* id) {
-    MenuObj* m = M(menu);
-    if (!m)
-        return false;
-    for (const MenuItem& it : m->items) {
-        if (it.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))
-            continue;
+static bool FindEnabledByText(HMENU menu, const std::string &text, UINT *id) {
+    MenuObj *m = M(menu);
+    if (!m) return false;
+    for (const MenuItem &it : m->items) {
+        if (it.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) continue;
         if (it.sub) {
-            if (FindEnabledByText(it.sub, text, id))
-                return true;
+            if (FindEnabledByText(it.sub, text, id)) return true;
             continue;
         }
         if (PlainText(it.text) == text || it.text == text) {
@@ -163,15 +146,12 @@ static bool FindEnabledByText(HMENU menu, const std::string& text, UINT* id) {
     return false;
 }
 
-static void AppendTexts(HMENU menu, std::string* out) {
-    MenuObj* m = M(menu);
-    if (!m)
-        return;
-    for (const MenuItem& it : m->items) {
-        if (it.flags & MF_SEPARATOR)
-            continue;
-        if (!out->empty())
-            *out += '|';
+static void AppendTexts(HMENU menu, std::string *out) {
+    MenuObj *m = M(menu);
+    if (!m) return;
+    for (const MenuItem &it : m->items) {
+        if (it.flags & MF_SEPARATOR) continue;
+        if (!out->empty()) *out += '|';
         *out += PlainText(it.text);
     }
 }
@@ -179,29 +159,28 @@ static void AppendTexts(HMENU menu, std::string* out) {
 void RecordShownMenu(HWND owner, HMENU menu, UINT chosen) {
     StandInShownMenu shown{owner, "", chosen};
     AppendTexts(menu, &shown.items);
-    if (gShownMenus.size() >= 4096)
-        gShownMenus.erase(gShownMenus.begin());
+    if (gShownMenus.size() >= 4096) gShownMenus.erase(gShownMenus.begin());
     gShownMenus.push_back(std::move(shown));
 }
 
-void ResetShownMenus() { gShownMenus.clear(); }
+void ResetShownMenus() {
+    gShownMenus.clear();
+}
 
 // The choice the scripted answers make in a menu shown headless: 0 for none; false for "fail".
-static bool ScriptedChoice(HMENU menu, UINT* chosen) {
+static bool ScriptedChoice(HMENU menu, UINT *chosen) {
     *chosen = 0;
     ScriptedAnswer a = TakeScriptedAnswer();
     switch (a.kind) {
     case ScriptedAnswer::kFail:
         return false;
     case ScriptedAnswer::kId:
-        if (a.id > 0 && MenuHasEnabledCommand(menu, UINT(a.id), nullptr, nullptr))
-            *chosen = UINT(a.id);
+        if (a.id > 0 && MenuHasEnabledCommand(menu, UINT(a.id), nullptr, nullptr)) *chosen = UINT(a.id);
         return true;
     case ScriptedAnswer::kText:
     case ScriptedAnswer::kType: {
         UINT id = 0;
-        if (FindEnabledByText(menu, a.text, &id))
-            *chosen = id;
+        if (FindEnabledByText(menu, a.text, &id)) *chosen = id;
         return true;
     }
     default:
@@ -216,20 +195,18 @@ struct TitleBox {
     size_t index;
 };
 
-static std::vector<TitleBox> TitleLayout(const Window* w) {
+static std::vector<TitleBox> TitleLayout(const Window *w) {
     std::vector<TitleBox> boxes;
-    MenuObj* m = M(w->menu);
+    MenuObj *m = M(w->menu);
     RECT bar = MenuBarRect(w);
-    if (!m || RectEmpty(bar))
-        return boxes;
+    if (!m || RectEmpty(bar)) return boxes;
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     std::vector<int> widths;
-    for (const MenuItem& it : m->items) {
+    for (const MenuItem &it : m->items) {
         std::string t = PlainText(it.text);
         SIZE s{0, 0};
-        if (!t.empty())
-            GetTextExtentPoint32A(dc, t.data(), int(t.size()), &s);
+        if (!t.empty()) GetTextExtentPoint32A(dc, t.data(), int(t.size()), &s);
         widths.push_back(s.cx + 12);
     }
     SelectObject(dc, old);
@@ -253,37 +230,33 @@ static std::vector<TitleBox> TitleLayout(const Window* w) {
     return boxes;
 }
 
-int MenuBarTitleAt(const Window* w, POINT windowPoint) {
-    for (const TitleBox& b : TitleLayout(w))
-        if (PointIn(b.rect, windowPoint.x, windowPoint.y))
-            return int(b.index);
+int MenuBarTitleAt(const Window *w, POINT windowPoint) {
+    for (const TitleBox &b : TitleLayout(w))
+        if (PointIn(b.rect, windowPoint.x, windowPoint.y)) return int(b.index);
     return -1;
 }
 
-int MenuBarMnemonic(const Window* w, char c) {
-    MenuObj* m = M(w->menu);
-    if (!m)
-        return -1;
+int MenuBarMnemonic(const Window *w, char c) {
+    MenuObj *m = M(w->menu);
+    if (!m) return -1;
     for (size_t i = 0; i < m->items.size(); i++) {
-        const std::string& t = m->items[i].text;
+        const std::string &t = m->items[i].text;
         for (size_t k = 0; k + 1 < t.size(); k++) {
             if (t[k] == '&' && t[k + 1] != '&' && tolower((unsigned char)t[k + 1]) == tolower((unsigned char)c))
                 return int(i);
-            if (t[k] == '&')
-                k++;
+            if (t[k] == '&') k++;
         }
     }
     return -1;
 }
 
-void DrawMenuBarTitles(Window* w, HDC dc) {
-    MenuObj* m = M(w->menu);
-    if (!m)
-        return;
+void DrawMenuBarTitles(Window *w, HDC dc) {
+    MenuObj *m = M(w->menu);
+    if (!m) return;
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
-    for (const TitleBox& b : TitleLayout(w)) {
-        const MenuItem& it = m->items[b.index];
+    for (const TitleBox &b : TitleLayout(w)) {
+        const MenuItem &it = m->items[b.index];
         SetTextColor(dc, GetSysColor((it.flags & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
         RECT r = b.rect;
         DrawTextA(dc, it.text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -292,17 +265,15 @@ void DrawMenuBarTitles(Window* w, HDC dc) {
 }
 
 UINT RunMenuBarChoice(HWND hwnd, int titleIndex, UINT forcedId, bool scripted) {
-    Window* w = W(hwnd);
-    if (!w || !M(w->menu))
-        return 0;
+    Window *w = W(hwnd);
+    if (!w || !M(w->menu)) return 0;
     HMENU bar = w->menu;
     SendMessageA(hwnd, WM_ENTERMENULOOP, FALSE, 0);
-    if (W(hwnd))
-        SendMessageA(hwnd, WM_INITMENU, WPARAM(bar), 0);
-    MenuObj* m = M(bar);
+    if (W(hwnd)) SendMessageA(hwnd, WM_INITMENU, WPARAM(bar), 0);
+    MenuObj *m = M(bar);
     if (forcedId && m) {
         for (size_t i = 0; i < m->items.size() && titleIndex < 0; i++) {
-            const MenuItem& it = m->items[i];
+            const MenuItem &it = m->items[i];
             if ((it.sub && MenuHasEnabledCommand(it.sub, forcedId, nullptr, nullptr)) || (!it.sub && it.id == forcedId))
                 titleIndex = int(i);
         }
@@ -316,20 +287,16 @@ UINT RunMenuBarChoice(HWND hwnd, int titleIndex, UINT forcedId, bool scripted) {
             if (W(hwnd))
                 SendMessageA(hwnd, WM_INITMENUPOPUP, WPARAM(title.sub), MAKELPARAM(unsigned(titleIndex), FALSE));
             if (forcedId) {
-                if (MenuHasEnabledCommand(title.sub, forcedId, nullptr, nullptr))
-                    chosen = forcedId;
+                if (MenuHasEnabledCommand(title.sub, forcedId, nullptr, nullptr)) chosen = forcedId;
             } else if (scripted) {
                 ScriptedChoice(title.sub, &chosen);
             }
         } else if (!title.sub && !(title.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))) {
-            if (!forcedId || forcedId == title.id)
-                chosen = UINT(title.id);
+            if (!forcedId || forcedId == title.id) chosen = UINT(title.id);
         }
     }
-    if (W(hwnd))
-        SendMessageA(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-    if (W(hwnd))
-        SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
+    if (W(hwnd)) SendMessageA(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    if (W(hwnd)) SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
     RecordShownMenu(hwnd, shown, chosen);
     return W(hwnd) ? chosen : 0;
 }
@@ -347,12 +314,11 @@ namespace {
 // Tokens of the resource-script form: words, numbers, strings, commas and '|'.
 class Script {
   public:
-    Script(const char* data, size_t size) : text_(data, size) {}
+    Script(const char *data, size_t size) : text_(data, size) {}
 
-    bool Next(std::string* token, bool* isString) {
+    bool Next(std::string *token, bool *isString) {
         SkipSpace();
-        if (pos_ >= text_.size())
-            return false;
+        if (pos_ >= text_.size()) return false;
         *isString = false;
         char c = text_[pos_];
         if (c == '"') {
@@ -391,7 +357,7 @@ class Script {
         return true;
     }
 
-    bool Peek(std::string* token, bool* isString) {
+    bool Peek(std::string *token, bool *isString) {
         size_t saved = pos_;
         bool ok = Next(token, isString);
         pos_ = saved;
@@ -421,18 +387,21 @@ class Script {
     size_t pos_ = 0;
 };
 
-bool IsBegin(const std::string& t) { return strcasecmp(t.c_str(), "BEGIN") == 0 || t == "{"; }
-bool IsEnd(const std::string& t) { return strcasecmp(t.c_str(), "END") == 0 || t == "}"; }
+bool IsBegin(const std::string &t) {
+    return strcasecmp(t.c_str(), "BEGIN") == 0 || t == "{";
+}
+bool IsEnd(const std::string &t) {
+    return strcasecmp(t.c_str(), "END") == 0 || t == "}";
+}
 
 // The options after an item: CHECKED, GRAYED, INACTIVE, HELP, MENUBREAK, MENUBARBREAK.
-UINT ReadOptions(Script& s) {
+UINT ReadOptions(Script &s) {
     UINT flags = 0;
     std::string t;
     bool str;
     while (s.Peek(&t, &str) && !str && t == ",") {
         s.Next(&t, &str);
-        if (!s.Next(&t, &str))
-            break;
+        if (!s.Next(&t, &str)) break;
         if (strcasecmp(t.c_str(), "CHECKED") == 0)
             flags |= MF_CHECKED;
         else if (strcasecmp(t.c_str(), "GRAYED") == 0)
@@ -445,37 +414,30 @@ UINT ReadOptions(Script& s) {
     return flags;
 }
 
-bool ReadItems(Script& s, HMENU menu) {
+bool ReadItems(Script &s, HMENU menu) {
     std::string t;
     bool str;
-    if (!s.Next(&t, &str) || !IsBegin(t))
-        return false;
+    if (!s.Next(&t, &str) || !IsBegin(t)) return false;
     for (;;) {
-        if (!s.Next(&t, &str))
-            return false;
-        if (IsEnd(t))
-            return true;
+        if (!s.Next(&t, &str)) return false;
+        if (IsEnd(t)) return true;
         if (strcasecmp(t.c_str(), "MENUITEM") == 0) {
             std::string text;
-            if (!s.Next(&text, &str))
-                return false;
+            if (!s.Next(&text, &str)) return false;
             if (!str && strcasecmp(text.c_str(), "SEPARATOR") == 0) {
                 AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
                 continue;
             }
             std::string comma, id;
-            if (!s.Next(&comma, &str) || comma != "," || !s.Next(&id, &str))
-                return false;
-            char* end = nullptr;
+            if (!s.Next(&comma, &str) || comma != "," || !s.Next(&id, &str)) return false;
+            char *end = nullptr;
             unsigned long value = strtoul(id.c_str(), &end, 0);
-            if (end == id.c_str() || *end)
-                return false;
+            if (end == id.c_str() || *end) return false;
             UINT flags = ReadOptions(s);
             AppendMenuA(menu, MF_STRING | flags, UINT_PTR(value), text.c_str());
         } else if (strcasecmp(t.c_str(), "POPUP") == 0) {
             std::string text;
-            if (!s.Next(&text, &str) || !str)
-                return false;
+            if (!s.Next(&text, &str) || !str) return false;
             UINT flags = ReadOptions(s);
             HMENU sub = CreatePopupMenu();
             if (!ReadItems(s, sub)) {
@@ -491,8 +453,8 @@ bool ReadItems(Script& s, HMENU menu) {
 
 } // namespace
 
-static HMENU ParseMenu(const unsigned char* data, size_t size) {
-    Script s(reinterpret_cast<const char*>(data), size);
+static HMENU ParseMenu(const unsigned char *data, size_t size) {
+    Script s(reinterpret_cast<const char *>(data), size);
     std::string t;
     bool str;
     // An optional header: "<name> MENU" or "MENU".
@@ -510,32 +472,35 @@ static HMENU ParseMenu(const unsigned char* data, size_t size) {
 
 using namespace user_impl;
 
-HMENU CreateMenu() { return NewMenu(false); }
-HMENU CreatePopupMenu() { return NewMenu(true); }
+HMENU CreateMenu() {
+    return NewMenu(false);
+}
+HMENU CreatePopupMenu() {
+    return NewMenu(true);
+}
 
 BOOL DestroyMenu(HMENU menu) {
-    if (!M(menu))
-        return FALSE;
+    if (!M(menu)) return FALSE;
     Destroy(menu);
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return M(menu) ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu) {
+    return M(menu) ? TRUE : FALSE;
+}
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR item, LPCSTR text) {
-    MenuObj* m = M(menu);
+    MenuObj *m = M(menu);
     MenuItem it;
-    if (!m || !MakeItem(flags, item, text, &it))
-        return FALSE;
+    if (!m || !MakeItem(flags, item, text, &it)) return FALSE;
     m->items.push_back(std::move(it));
     return TRUE;
 }
 
 BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR text) {
-    MenuObj* m = M(menu);
+    MenuObj *m = M(menu);
     MenuItem it;
-    if (!m || !MakeItem(flags, item, text, &it))
-        return FALSE;
+    if (!m || !MakeItem(flags, item, text, &it)) return FALSE;
     if (flags & MF_BYPOSITION) {
         size_t at = position >= m->items.size() ? m->items.size() : position;
         m->items.insert(m->items.begin() + long(at), std::move(it));
@@ -543,9 +508,8 @@ BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR te
     }
     HMENU owner;
     size_t index;
-    if (!Locate(menu, position, MF_BYCOMMAND, &owner, &index))
-        return FALSE;
-    MenuObj* o = M(owner);
+    if (!Locate(menu, position, MF_BYCOMMAND, &owner, &index)) return FALSE;
+    MenuObj *o = M(owner);
     o->items.insert(o->items.begin() + long(index), std::move(it));
     return TRUE;
 }
@@ -554,11 +518,9 @@ BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR te
     HMENU owner;
     size_t index;
     MenuItem it;
-    if (!Locate(menu, position, flags, &owner, &index) || !MakeItem(flags, item, text, &it))
-        return FALSE;
-    MenuItem& old = M(owner)->items[index];
-    if (old.sub && old.sub != it.sub)
-        Destroy(old.sub);
+    if (!Locate(menu, position, flags, &owner, &index) || !MakeItem(flags, item, text, &it)) return FALSE;
+    MenuItem &old = M(owner)->items[index];
+    if (old.sub && old.sub != it.sub) Destroy(old.sub);
     old = std::move(it);
     return TRUE;
 }
@@ -566,51 +528,47 @@ BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR te
 static BOOL Remove(HMENU menu, UINT position, UINT flags, bool destroy) {
     HMENU owner;
     size_t index;
-    if (!Locate(menu, position, flags, &owner, &index))
-        return FALSE;
-    MenuObj* o = M(owner);
+    if (!Locate(menu, position, flags, &owner, &index)) return FALSE;
+    MenuObj *o = M(owner);
     HMENU sub = o->items[index].sub;
     o->items.erase(o->items.begin() + long(index));
-    if (destroy && sub)
-        Destroy(sub);
+    if (destroy && sub) Destroy(sub);
     return TRUE;
 }
 
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, true); }
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, false); }
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+    return Remove(menu, position, flags, true);
+}
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
+    return Remove(menu, position, flags, false);
+}
 
 int GetMenuItemCount(HMENU menu) {
-    MenuObj* m = M(menu);
+    MenuObj *m = M(menu);
     return m ? int(m->items.size()) : -1;
 }
 
 UINT GetMenuItemID(HMENU menu, int position) {
-    MenuObj* m = M(menu);
-    if (!m || position < 0 || size_t(position) >= m->items.size())
-        return 0xFFFFFFFFu;
-    const MenuItem& it = m->items[size_t(position)];
-    if (it.sub)
-        return 0xFFFFFFFFu;
-    if (it.flags & MF_SEPARATOR)
-        return 0;
+    MenuObj *m = M(menu);
+    if (!m || position < 0 || size_t(position) >= m->items.size()) return 0xFFFFFFFFu;
+    const MenuItem &it = m->items[size_t(position)];
+    if (it.sub) return 0xFFFFFFFFu;
+    if (it.flags & MF_SEPARATOR) return 0;
     return UINT(it.id);
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
-    MenuObj* m = M(menu);
-    if (!m || position < 0 || size_t(position) >= m->items.size())
-        return nullptr;
+    MenuObj *m = M(menu);
+    if (!m || position < 0 || size_t(position) >= m->items.size()) return nullptr;
     return m->items[size_t(position)].sub;
 }
 
 int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int size, UINT flags) {
     HMENU owner;
     size_t index;
-    if (!Locate(menu, item, flags, &owner, &index))
-        return 0;
-    const std::string& t = M(owner)->items[index].text;
-    if (!text || size <= 0)
-        return int(t.size());
+    if (!Locate(menu, item, flags, &owner, &index)) return 0;
+    const std::string &t = M(owner)->items[index].text;
+    if (!text || size <= 0) return int(t.size());
     size_t n = std::min(t.size(), size_t(size - 1));
     memcpy(text, t.data(), n);
     text[n] = 0;
@@ -620,21 +578,18 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int size, UINT flags) {
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     HMENU owner;
     size_t index;
-    if (!Locate(menu, item, flags, &owner, &index))
-        return 0xFFFFFFFFu;
-    const MenuItem& it = M(owner)->items[index];
+    if (!Locate(menu, item, flags, &owner, &index)) return 0xFFFFFFFFu;
+    const MenuItem &it = M(owner)->items[index];
     UINT state = it.flags;
-    if (it.sub)
-        state |= UINT(std::min<size_t>(255, M(it.sub) ? M(it.sub)->items.size() : 0)) << 8;
+    if (it.sub) state |= UINT(std::min<size_t>(255, M(it.sub) ? M(it.sub)->items.size() : 0)) << 8;
     return state;
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
     HMENU owner;
     size_t index;
-    if (!Locate(menu, item, check, &owner, &index))
-        return 0xFFFFFFFFu;
-    MenuItem& it = M(owner)->items[index];
+    if (!Locate(menu, item, check, &owner, &index)) return 0xFFFFFFFFu;
+    MenuItem &it = M(owner)->items[index];
     DWORD previous = it.flags & MF_CHECKED;
     if (check & MF_CHECKED)
         it.flags |= MF_CHECKED;
@@ -646,70 +601,61 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
     HMENU owner;
     size_t index;
-    if (!Locate(menu, item, enable, &owner, &index))
-        return -1;
-    MenuItem& it = M(owner)->items[index];
+    if (!Locate(menu, item, enable, &owner, &index)) return -1;
+    MenuItem &it = M(owner)->items[index];
     BOOL previous = BOOL(it.flags & (MF_GRAYED | MF_DISABLED));
     it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
     return previous;
 }
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
-    Window* w = W(hwnd);
-    if (!w || !IsTopLevel(w) || (menu && !M(menu)))
-        return FALSE;
+    Window *w = W(hwnd);
+    if (!w || !IsTopLevel(w) || (menu && !M(menu))) return FALSE;
     w->menu = menu;
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 
 HMENU GetMenu(HWND hwnd) {
-    Window* w = W(hwnd);
+    Window *w = W(hwnd);
     return w && IsTopLevel(w) ? w->menu : nullptr;
 }
 
 BOOL DrawMenuBar(HWND hwnd) {
-    Window* w = W(hwnd);
-    if (!w || !IsTopLevel(w))
-        return FALSE;
-    if (Visible(w))
-        PaintNonClient(w);
+    Window *w = W(hwnd);
+    if (!w || !IsTopLevel(w)) return FALSE;
+    if (Visible(w)) PaintNonClient(w);
     return TRUE;
 }
 
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name) {
-    const unsigned char* data;
+    const unsigned char *data;
     size_t size;
-    if (!name || !FindEmbedded("MENU", name, &data, &size))
-        return nullptr;
+    if (!name || !FindEmbedded("MENU", name, &data, &size)) return nullptr;
     return ParseMenu(data, size);
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect) {
-    if (!M(menu) || !W(owner))
-        return FALSE;
-    if (PeekScriptedFail())
-        return FALSE;
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT *rect) {
+    if (!M(menu) || !W(owner)) return FALSE;
+    if (PeekScriptedFail()) return FALSE;
     bool notify = !(flags & TPM_NONOTIFY);
     if (notify) {
         SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
-        if (W(owner))
-            SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(0, FALSE));
+        if (W(owner)) SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(0, FALSE));
     }
     UINT chosen = 0;
-    if (M(menu))
-        ScriptedChoice(menu, &chosen);
+    if (M(menu)) ScriptedChoice(menu, &chosen);
     if (notify && W(owner)) {
         SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-        if (W(owner))
-            SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+        if (W(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
     }
     RecordShownMenu(owner, menu, chosen);
-    if (flags & TPM_RETURNCMD)
-        return BOOL(chosen);
+    if (flags & TPM_RETURNCMD) return BOOL(chosen);
     if (chosen && W(owner))
         PostMessageA(owner, WM_COMMAND, WPARAM(chosen), 0); // the whole id: the font menu uses ids above 65535
     return TRUE;
 }
 
-const std::vector<StandInShownMenu>& StandInShownMenus() { return gShownMenus; }
+const std::vector<StandInShownMenu> &StandInShownMenus() {
+    return gShownMenus;
+}

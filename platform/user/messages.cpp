@@ -26,13 +26,13 @@ struct Timer {
 
 struct WaitSource {
     int fd;
-    void (*ready)(int, void*);
-    void* context;
+    void (*ready)(int, void *);
+    void *context;
 };
 
 struct ExternalSend {
-    void (*onReply)(LRESULT, void*);
-    void* context;
+    void (*onReply)(LRESULT, void *);
+    void *context;
     bool replied;
 };
 
@@ -58,73 +58,74 @@ static DWORD RealTickCount() {
 }
 
 static void RealSleep(DWORD millis) {
-    if (millis > 1000)
-        millis = 1000; // wake now and then: the caller checks again
+    if (millis > 1000) millis = 1000; // wake now and then: the caller checks again
     usleep(useconds_t(millis) * 1000u);
 }
 
-static DWORD ManualTickCount() { return gManualTicks; }
-static void ManualSleep(DWORD millis) { gManualTicks += millis; }
+static DWORD ManualTickCount() {
+    return gManualTicks;
+}
+static void ManualSleep(DWORD millis) {
+    gManualTicks += millis;
+}
 
-DWORD Now() { return gUserHooks.tickCount(); }
+DWORD Now() {
+    return gUserHooks.tickCount();
+}
 
-LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) { return SendMessageA(hwnd, message, wParam, lParam); }
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessageA(hwnd, message, wParam, lParam);
+}
 
-static bool Due(const Timer& t, DWORD now) { return int32_t(now - t.due) >= 0; }
+static bool Due(const Timer &t, DWORD now) {
+    return int32_t(now - t.due) >= 0;
+}
 
 static bool MatchesWindow(HWND msgWindow, HWND filter) {
-    if (!filter)
-        return true;
-    if (filter == reinterpret_cast<HWND>(-1))
-        return msgWindow == nullptr;
+    if (!filter) return true;
+    if (filter == reinterpret_cast<HWND>(-1)) return msgWindow == nullptr;
     return msgWindow == filter;
 }
 
-bool NeedsPaint(const Window* w) { return w && !w->update.Empty() && Visible(w); }
+bool NeedsPaint(const Window *w) {
+    return w && !w->update.Empty() && Visible(w);
+}
 
-static HWND FindPaint(Window* w, HWND filter) {
-    if (!(w->style & WS_VISIBLE))
-        return nullptr;
-    if (NeedsPaint(w) && MatchesWindow(w->handle, filter))
-        return w->handle;
+static HWND FindPaint(Window *w, HWND filter) {
+    if (!(w->style & WS_VISIBLE)) return nullptr;
+    if (NeedsPaint(w) && MatchesWindow(w->handle, filter)) return w->handle;
     for (HWND c : w->children)
-        if (Window* cw = W(c))
-            if (HWND found = FindPaint(cw, filter))
-                return found;
+        if (Window *cw = W(c))
+            if (HWND found = FindPaint(cw, filter)) return found;
     return nullptr;
 }
 
 HWND WindowNeedingPaint(HWND filter) {
-    if (filter == reinterpret_cast<HWND>(-1))
-        return nullptr;
+    if (filter == reinterpret_cast<HWND>(-1)) return nullptr;
     for (HWND t : TopLevelWindows())
-        if (Window* w = W(t))
-            if (HWND found = FindPaint(w, filter))
-                return found;
+        if (Window *w = W(t))
+            if (HWND found = FindPaint(w, filter)) return found;
     return nullptr;
 }
 
 void ForgetWindowMessages(HWND hwnd) {
-    gPosted.erase(std::remove_if(gPosted.begin(), gPosted.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
+    gPosted.erase(std::remove_if(gPosted.begin(), gPosted.end(), [hwnd](const MSG &m) { return m.hwnd == hwnd; }),
                   gPosted.end());
-    gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
+    gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), [hwnd](const Timer &t) { return t.hwnd == hwnd; }),
                   gTimers.end());
 }
 
 static void ServeWaitSources(int timeoutMillis) {
-    if (gWaitSources.empty())
-        return;
+    if (gWaitSources.empty()) return;
     std::vector<pollfd> fds;
-    for (const WaitSource& s : gWaitSources)
+    for (const WaitSource &s : gWaitSources)
         fds.push_back(pollfd{s.fd, POLLIN, 0});
     int n = poll(fds.data(), fds.size(), timeoutMillis);
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     // A callback may add or remove sources: look each ready one up again.
-    for (const pollfd& p : fds) {
-        if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        for (const WaitSource& s : gWaitSources) {
+    for (const pollfd &p : fds) {
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        for (const WaitSource &s : gWaitSources) {
             if (s.fd == p.fd) {
                 WaitSource copy = s;
                 copy.ready(copy.fd, copy.context);
@@ -135,31 +136,25 @@ static void ServeWaitSources(int timeoutMillis) {
 }
 
 // The core of PeekMessage: the first message passing the filters, in the platform's order.
-static bool Fetch(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
+static bool Fetch(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove) {
     ServeWaitSources(0);
     for (auto it = gPosted.begin(); it != gPosted.end(); ++it) {
-        if (!MatchesWindow(it->hwnd, filter) || !InRange(it->message, lo, hi))
-            continue;
+        if (!MatchesWindow(it->hwnd, filter) || !InRange(it->message, lo, hi)) continue;
         *msg = *it;
-        if (remove)
-            gPosted.erase(it);
+        if (remove) gPosted.erase(it);
         return true;
     }
-    if (TakeInput(msg, filter, lo, hi, remove))
-        return true;
+    if (TakeInput(msg, filter, lo, hi, remove)) return true;
     // Input handling may have posted messages (a menu choice's WM_COMMAND): they come first.
     for (auto it = gPosted.begin(); it != gPosted.end(); ++it) {
-        if (!MatchesWindow(it->hwnd, filter) || !InRange(it->message, lo, hi))
-            continue;
+        if (!MatchesWindow(it->hwnd, filter) || !InRange(it->message, lo, hi)) continue;
         *msg = *it;
-        if (remove)
-            gPosted.erase(it);
+        if (remove) gPosted.erase(it);
         return true;
     }
     if (gQuitPending && InRange(WM_QUIT, lo, hi) && (!filter || filter == reinterpret_cast<HWND>(-1))) {
         *msg = MSG{nullptr, WM_QUIT, WPARAM(gQuitCode), 0, Now(), AsyncCursor()};
-        if (remove)
-            gQuitPending = false;
+        if (remove) gQuitPending = false;
         return true;
     }
     if (InRange(WM_PAINT, lo, hi)) {
@@ -170,12 +165,10 @@ static bool Fetch(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
     }
     if (InRange(WM_TIMER, lo, hi)) {
         DWORD now = Now();
-        for (Timer& t : gTimers) {
-            if (!Due(t, now) || !MatchesWindow(t.hwnd, filter))
-                continue;
+        for (Timer &t : gTimers) {
+            if (!Due(t, now) || !MatchesWindow(t.hwnd, filter)) continue;
             *msg = MSG{t.hwnd, WM_TIMER, t.id, LPARAM(t.proc), now, AsyncCursor()};
-            if (remove)
-                t.due = now + t.elapse;
+            if (remove) t.due = now + t.elapse;
             return true;
         }
     }
@@ -211,18 +204,17 @@ static const struct {
     char plain;
     char shifted;
 } kKeyChars[] = {
-    {'0', '0', ')'},          {'1', '1', '!'},          {'2', '2', '@'},         {'3', '3', '#'},
-    {'4', '4', '$'},          {'5', '5', '%'},          {'6', '6', '^'},         {'7', '7', '&'}, // 5
-    {'8', '8', '*'},          {'9', '9', '('},          {VK_OEM_1, ';', ':'},    {VK_OEM_PLUS, '=', '+'},
+    {'0', '0', ')'},          {'1', '1', '!'},          {'2', '2', '@'},           {'3', '3', '#'},
+    {'4', '4', '$'},          {'5', '5', '%'},          {'6', '6', '^'},           {'7', '7', '&'}, // 5
+    {'8', '8', '*'},          {'9', '9', '('},          {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'},
     {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'}, // 10
-    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},   {VK_OEM_6, ']', '}'},
+    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},
     {VK_OEM_7, '\'', '"'},    {VK_SPACE, ' ', ' '},
 };
 
 int CharFromKey(UINT vk, bool shift, bool control, bool capsLock) {
     if (vk >= 'A' && vk <= 'Z') {
-        if (control)
-            return int(vk - 'A' + 1);
+        if (control) return int(vk - 'A' + 1);
         bool upper = shift != capsLock;
         return upper ? int(vk) : int(vk - 'A' + 'a');
     }
@@ -236,16 +228,13 @@ int CharFromKey(UINT vk, bool shift, bool control, bool capsLock) {
     case VK_ESCAPE:
         return 27;
     case VK_OEM_4:
-        if (control)
-            return 27;
+        if (control) return 27;
         break;
     case VK_OEM_5:
-        if (control)
-            return 28;
+        if (control) return 28;
         break;
     case VK_OEM_6:
-        if (control)
-            return 29;
+        if (control) return 29;
         break;
     default:
         break;
@@ -253,19 +242,17 @@ int CharFromKey(UINT vk, bool shift, bool control, bool capsLock) {
     if (vk >= 0x60 && vk <= 0x69) // the numeric pad's digits
         return control ? -1 : int('0' + vk - 0x60);
     static const char kPad[] = "*+,-./"; // VK_MULTIPLY 0x6A ... VK_DIVIDE 0x6F
-    if (vk >= 0x6A && vk <= 0x6F)
-        return control || kPad[vk - 0x6A] == ',' ? -1 : kPad[vk - 0x6A];
-    for (const auto& k : kKeyChars) {
+    if (vk >= 0x6A && vk <= 0x6F) return control || kPad[vk - 0x6A] == ',' ? -1 : kPad[vk - 0x6A];
+    for (const auto &k : kKeyChars) {
         if (k.vk == vk) {
-            if (control)
-                return vk == VK_SPACE ? ' ' : -1;
+            if (control) return vk == VK_SPACE ? ' ' : -1;
             return (unsigned char)(shift ? k.shifted : k.plain);
         }
     }
     return -1;
 }
 
-bool KeyForChar(unsigned char c, UINT* vk, bool* shift) {
+bool KeyForChar(unsigned char c, UINT *vk, bool *shift) {
     *shift = false;
     if (c >= 'a' && c <= 'z') {
         *vk = UINT(c - 'a' + 'A');
@@ -293,7 +280,7 @@ bool KeyForChar(unsigned char c, UINT* vk, bool* shift) {
     default:
         break;
     }
-    for (const auto& k : kKeyChars) {
+    for (const auto &k : kKeyChars) {
         if (k.plain == char(c)) {
             *vk = k.vk;
             return true;
@@ -316,15 +303,13 @@ UserHooks gUserHooks{RealTickCount, RealSleep};
 // ----- sending and posting ----------------------------------------------------------------------
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = W(hwnd);
-    if (!w)
-        return 0;
+    Window *w = W(hwnd);
+    if (!w) return 0;
     return CallWindowProcA(w->proc, hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd && !W(hwnd))
-        return FALSE;
+    if (hwnd && !W(hwnd)) return FALSE;
     gPosted.push_back(MSG{hwnd, message, wParam, lParam, Now(), AsyncCursor()});
     return TRUE;
 }
@@ -342,27 +327,23 @@ void PostQuitMessage(int exitCode) {
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
     MSG local;
-    if (!Fetch(&local, hwnd, filterMin, filterMax, (remove & PM_REMOVE) != 0))
-        return FALSE;
+    if (!Fetch(&local, hwnd, filterMin, filterMax, (remove & PM_REMOVE) != 0)) return FALSE;
     if (remove & PM_REMOVE) {
         gLastMessageTime = local.time;
         gLastMessagePos = local.pt;
     }
-    if (msg)
-        *msg = local;
+    if (msg) *msg = local;
     return TRUE;
 }
 
 // How long until a timer passing the filter is due; false when there is none.
-static bool NextTimerWait(HWND filter, DWORD* wait) {
+static bool NextTimerWait(HWND filter, DWORD *wait) {
     bool any = false;
     DWORD now = Now();
-    for (const Timer& t : gTimers) {
-        if (!MatchesWindow(t.hwnd, filter))
-            continue;
+    for (const Timer &t : gTimers) {
+        if (!MatchesWindow(t.hwnd, filter)) continue;
         DWORD left = Due(t, now) ? 0 : t.due - now;
-        if (!any || left < *wait)
-            *wait = left;
+        if (!any || left < *wait) *wait = left;
         any = true;
     }
     return any;
@@ -396,28 +377,22 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     for (;;) {
         MSG local;
         if (PeekMessageA(&local, hwnd, filterMin, filterMax, PM_REMOVE)) {
-            if (msg)
-                *msg = local;
+            if (msg) *msg = local;
             return local.message == WM_QUIT ? FALSE : TRUE;
         }
-        if (!WaitForMessages(hwnd))
-            return -1;
+        if (!WaitForMessages(hwnd)) return -1;
     }
 }
 
 BOOL WaitMessage() {
-    if (!QueueIdle())
-        return TRUE;
+    if (!QueueIdle()) return TRUE;
     return WaitForMessages(nullptr) ? TRUE : FALSE;
 }
 
-BOOL TranslateMessage(const MSG* msg) {
-    if (!msg)
-        return FALSE;
-    if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP)
-        return TRUE;
-    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
-        return FALSE;
+BOOL TranslateMessage(const MSG *msg) {
+    if (!msg) return FALSE;
+    if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) return TRUE;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
     UINT vk = UINT(msg->wParam);
     int c;
     if (vk == VK_PACKET) {
@@ -428,19 +403,17 @@ BOOL TranslateMessage(const MSG* msg) {
         bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
         c = CharFromKey(vk, shift, control, caps);
     }
-    if (c < 0)
-        return TRUE;
+    if (c < 0) return TRUE;
     UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     gPosted.push_back(MSG{msg->hwnd, charMessage, WPARAM(c), msg->lParam, msg->time, msg->pt});
     return TRUE;
 }
 
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (!msg)
-        return 0;
+LRESULT DispatchMessageA(const MSG *msg) {
+    if (!msg) return 0;
     if ((msg->message == WM_TIMER) && msg->lParam) {
         // Only a procedure given to SetTimer is called.
-        for (const Timer& t : gTimers) {
+        for (const Timer &t : gTimers) {
             if (t.hwnd == msg->hwnd && t.id == msg->wParam && LPARAM(t.proc) == msg->lParam) {
                 TIMERPROC proc = t.proc;
                 proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
@@ -449,44 +422,45 @@ LRESULT DispatchMessageA(const MSG* msg) {
         }
         return 0;
     }
-    Window* w = W(msg->hwnd);
-    if (!w)
-        return 0;
+    Window *w = W(msg->hwnd);
+    if (!w) return 0;
     return CallWindowProcA(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) { return 0; }
+int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) {
+    return 0;
+}
 
-DWORD GetMessageTime() { return gLastMessageTime; }
+DWORD GetMessageTime() {
+    return gLastMessageTime;
+}
 
-DWORD GetMessagePos() { return DWORD(MAKELONG(unsigned(gLastMessagePos.x), unsigned(gLastMessagePos.y))); }
+DWORD GetMessagePos() {
+    return DWORD(MAKELONG(unsigned(gLastMessagePos.x), unsigned(gLastMessagePos.y)));
+}
 
 BOOL InSendMessage() {
-    for (const ExternalSend& s : gExternalSends)
-        if (!s.replied)
-            return TRUE;
+    for (const ExternalSend &s : gExternalSends)
+        if (!s.replied) return TRUE;
     return FALSE;
 }
 
 BOOL ReplyMessage(LRESULT result) {
     for (auto it = gExternalSends.rbegin(); it != gExternalSends.rend(); ++it) {
-        if (it->replied)
-            continue;
+        if (it->replied) continue;
         it->replied = true;
-        if (it->onReply)
-            it->onReply(result, it->context);
+        if (it->onReply) it->onReply(result, it->context);
         return TRUE;
     }
     return FALSE;
 }
 
-void StandInEnterExternalSend(void (*onReply)(LRESULT result, void* context), void* context) {
+void StandInEnterExternalSend(void (*onReply)(LRESULT result, void *context), void *context) {
     gExternalSends.push_back(ExternalSend{onReply, context, false});
 }
 
 BOOL StandInLeaveExternalSend() {
-    if (gExternalSends.empty())
-        return FALSE;
+    if (gExternalSends.empty()) return FALSE;
     bool replied = gExternalSends.back().replied;
     gExternalSends.pop_back();
     return replied ? TRUE : FALSE;
@@ -495,21 +469,17 @@ BOOL StandInLeaveExternalSend() {
 // ----- timers and clock -------------------------------------------------------------------------
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
-    if (hwnd && !W(hwnd))
-        return 0;
-    if (elapse < USER_TIMER_MINIMUM)
-        elapse = USER_TIMER_MINIMUM;
-    if (elapse > USER_TIMER_MAXIMUM)
-        elapse = USER_TIMER_MAXIMUM;
+    if (hwnd && !W(hwnd)) return 0;
+    if (elapse < USER_TIMER_MINIMUM) elapse = USER_TIMER_MINIMUM;
+    if (elapse > USER_TIMER_MAXIMUM) elapse = USER_TIMER_MAXIMUM;
     if (!hwnd) {
         // A thread timer with an id that is not one of ours gets a new id.
         bool known = false;
-        for (const Timer& t : gTimers)
+        for (const Timer &t : gTimers)
             known = known || (!t.hwnd && t.id == id);
-        if (!known)
-            id = gNextThreadTimer++;
+        if (!known) id = gNextThreadTimer++;
     }
-    for (Timer& t : gTimers) {
+    for (Timer &t : gTimers) {
         if (t.hwnd == hwnd && t.id == id) {
             t.elapse = elapse;
             t.proc = proc;
@@ -532,9 +502,13 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     return FALSE;
 }
 
-DWORD GetTickCount() { return Now(); }
+DWORD GetTickCount() {
+    return Now();
+}
 
-UINT GetDoubleClickTime() { return 500; }
+UINT GetDoubleClickTime() {
+    return 500;
+}
 
 void StandInSetManualClock(bool manual) {
     gManualClock = manual;
@@ -556,17 +530,16 @@ void StandInAdvanceClock(DWORD millis) {
 
 // ----- wait sources -----------------------------------------------------------------------------
 
-void StandInAddWaitSource(int fd, void (*ready)(int fd, void* context), void* context) {
-    if (fd < 0 || !ready)
-        return;
+void StandInAddWaitSource(int fd, void (*ready)(int fd, void *context), void *context) {
+    if (fd < 0 || !ready) return;
     StandInRemoveWaitSource(fd);
     gWaitSources.push_back(WaitSource{fd, ready, context});
 }
 
 void StandInRemoveWaitSource(int fd) {
-    gWaitSources.erase(std::remove_if(gWaitSources.begin(), gWaitSources.end(),
-                                      [fd](const WaitSource& s) { return s.fd == fd; }),
-                       gWaitSources.end());
+    gWaitSources.erase(
+        std::remove_if(gWaitSources.begin(), gWaitSources.end(), [fd](const WaitSource &s) { return s.fd == fd; }),
+        gWaitSources.end());
 }
 
 // ----- pumping ----------------------------------------------------------------------------------
@@ -576,14 +549,10 @@ int StandInPumpMessages() {
     std::set<std::pair<HWND, UINT_PTR>> timersFired;
     for (;;) {
         MSG msg;
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
-            break;
-        if (msg.message == WM_QUIT)
-            break;
-        if (msg.message == WM_TIMER && !timersFired.insert({msg.hwnd, msg.wParam}).second)
-            break;
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            break;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+        if (msg.message == WM_QUIT) break;
+        if (msg.message == WM_TIMER && !timersFired.insert({msg.hwnd, msg.wParam}).second) break;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) break;
         if (msg.message == WM_QUIT) {
             PostQuitMessage(int(msg.wParam));
             break;
@@ -591,8 +560,7 @@ int StandInPumpMessages() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
         dispatched++;
-        if (msg.message == WM_PAINT && NeedsPaint(W(msg.hwnd)))
-            break;
+        if (msg.message == WM_PAINT && NeedsPaint(W(msg.hwnd))) break;
     }
     return dispatched;
 }

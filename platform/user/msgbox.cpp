@@ -26,9 +26,8 @@ static bool gComInitFails = false;
 
 static void ReadAnswerFile() {
     gAnswerFileRead = true;
-    const char* path = getenv("VINTREL_ANSWERS");
-    if (!path || !*path)
-        return;
+    const char *path = getenv("VINTREL_ANSWERS");
+    if (!path || !*path) return;
     std::ifstream file(path);
     if (!file) {
         fprintf(stderr, "vintrel: cannot read the answers file %s\n", path);
@@ -37,8 +36,7 @@ static void ReadAnswerFile() {
     std::string line;
     while (std::getline(file, line)) {
         size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
+        if (start == std::string::npos || line[start] == '#') continue;
         size_t end = line.find_last_not_of(" \t\r");
         gAnswerFileLines.push_back(line.substr(start, end - start + 1));
     }
@@ -48,14 +46,14 @@ void StandInQueueDialogAnswer(int answer) {
     gAnswerQueue.push_back(answer == kStandInAnswerFail ? std::string("fail") : std::to_string(answer));
 }
 
-void StandInQueueAnswer(const char* answer) {
+void StandInQueueAnswer(const char *answer) {
     gAnswerQueue.push_back(answer ? answer : "");
 }
 
 namespace user_impl {
 
 // Puts an answer back in front of the others (a dialog that only looked at it).
-void UngetScriptedAnswer(const std::string& answer) {
+void UngetScriptedAnswer(const std::string &answer) {
     gAnswerQueue.push_front(answer);
 }
 
@@ -65,14 +63,13 @@ size_t StandInPendingDialogAnswers() {
     return gAnswerQueue.size();
 }
 
-bool StandInTakeAnswer(std::string* answer) {
+bool StandInTakeAnswer(std::string *answer) {
     if (!gAnswerQueue.empty()) {
         *answer = gAnswerQueue.front();
         gAnswerQueue.pop_front();
         return true;
     }
-    if (!gAnswerFileRead)
-        ReadAnswerFile();
+    if (!gAnswerFileRead) ReadAnswerFile();
     if (gAnswerFileNext < gAnswerFileLines.size()) {
         *answer = gAnswerFileLines[gAnswerFileNext++];
         return true;
@@ -83,11 +80,9 @@ bool StandInTakeAnswer(std::string* answer) {
 // ---- Component system ------------------------------------------------------------------------
 
 HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit) {
-    if (gComInitFails)
-        return E_FAIL;
+    if (gComInitFails) return E_FAIL;
     DWORD model = coInit & COINIT_APARTMENTTHREADED;
-    if (gComInitialized)
-        return (gComInitFlags & COINIT_APARTMENTTHREADED) == model ? S_FALSE : RPC_E_CHANGED_MODE;
+    if (gComInitialized) return (gComInitFlags & COINIT_APARTMENTTHREADED) == model ? S_FALSE : RPC_E_CHANGED_MODE;
     gComInitialized = true;
     gComInitFlags = coInit;
     return S_OK;
@@ -137,16 +132,15 @@ class TemplateBuilder {
         Word(WORD(v & 0xFFFF));
         Word(WORD(v >> 16));
     }
-    void Text(const std::u16string& s) {
+    void Text(const std::u16string &s) {
         for (char16_t c : s)
             Word(WORD(c));
         Word(0);
     }
     void Align() {
-        if (words_.size() % 2)
-            Word(0);
+        if (words_.size() % 2) Word(0);
     }
-    void Item(DWORD style, WORD id, WORD atom, const std::u16string& title, int iconOrdinal = 0) {
+    void Item(DWORD style, WORD id, WORD atom, const std::u16string &title, int iconOrdinal = 0) {
         Align();
         Dword(style | WS_CHILD | WS_VISIBLE);
         Dword(0);
@@ -163,8 +157,8 @@ class TemplateBuilder {
         }
         Word(0);
     }
-    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-    std::vector<WORD>& Words() { return words_; }
+    const DLGTEMPLATE *Get() const { return reinterpret_cast<const DLGTEMPLATE *>(words_.data()); }
+    std::vector<WORD> &Words() { return words_; }
 
   private:
     std::vector<WORD> words_;
@@ -172,17 +166,16 @@ class TemplateBuilder {
 
 } // namespace
 
-static bool HasButton(const DialogSpec& spec, int id) {
-    for (const DialogButton& button : spec.buttons) {
-        if (button.id == id)
-            return true;
+static bool HasButton(const DialogSpec &spec, int id) {
+    for (const DialogButton &button : spec.buttons) {
+        if (button.id == id) return true;
     }
     return false;
 }
 
 // Places the text, the icon and the buttons once the dialog's font is known, and sizes the
 // dialog around them (centred on the screen).
-static void LayOut(HWND dialog, const DialogSpec& spec) {
+static void LayOut(HWND dialog, const DialogSpec &spec) {
     const int margin = 12, gap = 6, buttonHeight = 23, iconSize = 32;
     HDC dc = GetDC(dialog);
     HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
@@ -190,11 +183,10 @@ static void LayOut(HWND dialog, const DialogSpec& spec) {
     RECT textRect{0, 0, 360, 0};
     DrawTextA(dc, text.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     int buttonWidth = 75;
-    for (const DialogButton& b : spec.buttons) {
+    for (const DialogButton &b : spec.buttons) {
         std::string t = Utf16ToCp1252(b.text);
         SIZE size{0, 0};
-        if (!t.empty())
-            GetTextExtentPoint32A(dc, t.data(), int(t.size()), &size);
+        if (!t.empty()) GetTextExtentPoint32A(dc, t.data(), int(t.size()), &size);
         buttonWidth = std::max<int>(buttonWidth, size.cx + 16);
     }
     SelectObject(dc, oldFont);
@@ -206,27 +198,27 @@ static void LayOut(HWND dialog, const DialogSpec& spec) {
     int width = std::max(2 * margin + iconWidth + textWidth, 2 * margin + buttonsWidth);
     int body = std::max(textHeight, spec.icon ? iconSize : 0);
     int height = margin + body + margin + buttonHeight + margin;
-    if (HWND icon = GetDlgItem(dialog, kIconId))
-        MoveWindow(icon, margin, margin, iconSize, iconSize, FALSE);
+    if (HWND icon = GetDlgItem(dialog, kIconId)) MoveWindow(icon, margin, margin, iconSize, iconSize, FALSE);
     if (HWND label = GetDlgItem(dialog, kTextId))
         MoveWindow(label, margin + iconWidth, margin + (body - textHeight) / 2, textWidth, textHeight, FALSE);
     int x = width - margin - buttonsWidth;
-    for (const DialogButton& b : spec.buttons) {
+    for (const DialogButton &b : spec.buttons) {
         if (HWND button = GetDlgItem(dialog, b.id))
             MoveWindow(button, x, height - margin - buttonHeight, buttonWidth, buttonHeight, FALSE);
         x += buttonWidth + gap;
     }
     RECT outer{0, 0, width, height};
-    AdjustWindowRectEx(&outer, DWORD(GetWindowLongA(dialog, GWL_STYLE)), FALSE, DWORD(GetWindowLongA(dialog, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&outer, DWORD(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongA(dialog, GWL_EXSTYLE)));
     int ow = outer.right - outer.left, oh = outer.bottom - outer.top;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - ow) / 2, (GetSystemMetrics(SM_CYSCREEN) - oh) / 2, ow,
-                 oh, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - ow) / 2, (GetSystemMetrics(SM_CYSCREEN) - oh) / 2,
+                 ow, oh, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 static INT_PTR MessageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        const DialogSpec* spec = reinterpret_cast<const DialogSpec*>(lParam);
+        const DialogSpec *spec = reinterpret_cast<const DialogSpec *>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         LayOut(dialog, *spec);
         // The texts in the program's character set (the template carried them in UTF-16).
@@ -238,9 +230,8 @@ static INT_PTR MessageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return FALSE;
     }
     case WM_COMMAND: {
-        const DialogSpec* spec = reinterpret_cast<const DialogSpec*>(GetWindowLongPtrA(dialog, DWLP_USER));
-        if (!spec)
-            return FALSE;
+        const DialogSpec *spec = reinterpret_cast<const DialogSpec *>(GetWindowLongPtrA(dialog, DWLP_USER));
+        if (!spec) return FALSE;
         int id = LOWORD(wParam);
         if (HasButton(*spec, id))
             EndDialog(dialog, id);
@@ -255,7 +246,7 @@ static INT_PTR MessageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 // Shows the dialog modally until a button ends it, records it and returns true with the chosen
 // id; false when the dialog could not be shown (a scripted "fail"; nothing is recorded).
-static bool RunDialog(const DialogSpec& spec, int* chosen) {
+static bool RunDialog(const DialogSpec &spec, int *chosen) {
     TemplateBuilder t;
     DWORD style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     WORD count = WORD(spec.buttons.size() + 1 + (spec.icon ? 1 : 0));
@@ -269,25 +260,22 @@ static bool RunDialog(const DialogSpec& spec, int* chosen) {
     t.Text(spec.title);
     t.Word(8);
     t.Text(u"MS Shell Dlg");
-    if (spec.icon)
-        t.Item(SS_ICON, WORD(kIconId), 0x0082, u"", spec.icon);
+    if (spec.icon) t.Item(SS_ICON, WORD(kIconId), 0x0082, u"", spec.icon);
     t.Item(SS_LEFT | SS_NOPREFIX, WORD(kTextId), 0x0082, spec.text);
-    for (const DialogButton& b : spec.buttons)
+    for (const DialogButton &b : spec.buttons)
         t.Item(WS_TABSTOP | (b.id == spec.defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), WORD(b.id), 0x0080, b.text);
     INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), spec.owner, MessageDialogProc, LPARAM(&spec));
-    if (result == -1)
-        return false;
+    if (result == -1) return false;
 
     StandInShownMessage shown;
     shown.title = Utf16ToCp1252(spec.title);
     shown.titleUtf8 = Utf16ToUtf8(spec.title);
     shown.text = Utf16ToCp1252(spec.text);
     shown.textUtf8 = Utf16ToUtf8(spec.text);
-    for (const DialogButton& button : spec.buttons)
+    for (const DialogButton &button : spec.buttons)
         shown.buttons.push_back(Utf16ToCp1252(button.text));
     shown.answer = int(result);
-    if (gShownMessages.size() >= kStandInMaxShownMessages)
-        gShownMessages.pop_front();
+    if (gShownMessages.size() >= kStandInMaxShownMessages) gShownMessages.pop_front();
     gShownMessages.push_back(std::move(shown));
     *chosen = int(result);
     return true;
@@ -299,21 +287,18 @@ static bool RunDialog(const DialogSpec& spec, int* chosen) {
 static const struct {
     int32_t flag;
     int id;
-    const char16_t* text;
+    const char16_t *text;
 } kCommonButtons[] = {
-    {TDCBF_OK_BUTTON, IDOK, u"OK"},           {TDCBF_YES_BUTTON, IDYES, u"Yes"},
-    {TDCBF_NO_BUTTON, IDNO, u"No"},           {TDCBF_CANCEL_BUTTON, IDCANCEL, u"Cancel"},
+    {TDCBF_OK_BUTTON, IDOK, u"OK"},          {TDCBF_YES_BUTTON, IDYES, u"Yes"},
+    {TDCBF_NO_BUTTON, IDNO, u"No"},          {TDCBF_CANCEL_BUTTON, IDCANCEL, u"Cancel"},
     {TDCBF_RETRY_BUTTON, IDRETRY, u"Retry"}, {TDCBF_CLOSE_BUTTON, IDCLOSE, u"Close"},
 };
 
-HRESULT TaskDialogIndirect(const TASKDIALOGCONFIG* config, int* pnButton, int* pnRadioButton,
-                           BOOL* pfVerificationFlagChecked) {
-    if (pnButton)
-        *pnButton = 0;
-    if (pnRadioButton)
-        *pnRadioButton = 0;
-    if (pfVerificationFlagChecked)
-        *pfVerificationFlagChecked = FALSE;
+HRESULT TaskDialogIndirect(const TASKDIALOGCONFIG *config, int *pnButton, int *pnRadioButton,
+                           BOOL *pfVerificationFlagChecked) {
+    if (pnButton) *pnButton = 0;
+    if (pnRadioButton) *pnRadioButton = 0;
+    if (pfVerificationFlagChecked) *pfVerificationFlagChecked = FALSE;
     if (!config || config->cbSize != sizeof(TASKDIALOGCONFIG) || (config->cButtons > 0 && !config->pButtons))
         return E_INVALIDARG;
 
@@ -325,24 +310,21 @@ HRESULT TaskDialogIndirect(const TASKDIALOGCONFIG* config, int* pnButton, int* p
         PCWSTR text = config->pButtons[i].pszButtonText;
         spec.buttons.push_back({config->pButtons[i].nButtonID, text ? text : u""});
     }
-    for (const auto& common : kCommonButtons) {
-        if (config->dwCommonButtons & common.flag)
-            spec.buttons.push_back({common.id, common.text});
+    for (const auto &common : kCommonButtons) {
+        if (config->dwCommonButtons & common.flag) spec.buttons.push_back({common.id, common.text});
     }
     // A dialog without buttons shows OK.
-    if (spec.buttons.empty())
-        spec.buttons.push_back({IDOK, u"OK"});
+    if (spec.buttons.empty()) spec.buttons.push_back({IDOK, u"OK"});
     // Enter presses nDefaultButton when it names a button, else the first button.
-    spec.defaultId = config->nDefaultButton != 0 && HasButton(spec, config->nDefaultButton) ? config->nDefaultButton : spec.buttons[0].id;
+    spec.defaultId = config->nDefaultButton != 0 && HasButton(spec, config->nDefaultButton) ? config->nDefaultButton
+                                                                                            : spec.buttons[0].id;
     bool mayCancel = (config->dwFlags & TDF_ALLOW_DIALOG_CANCELLATION) || HasButton(spec, IDCANCEL) ||
                      (config->cButtons == 0 && config->dwCommonButtons == 0);
     spec.escapeId = mayCancel ? IDCANCEL : 0;
 
     int answer = 0;
-    if (!RunDialog(spec, &answer))
-        return E_FAIL;
-    if (pnButton)
-        *pnButton = answer;
+    if (!RunDialog(spec, &answer)) return E_FAIL;
+    if (pnButton) *pnButton = answer;
     return S_OK;
 }
 
@@ -385,12 +367,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     UINT icon = (type >> 4) & 0xF;
     spec.icon = icon < 5 ? kIcons[icon] : 0;
     int answer = 0;
-    if (!RunDialog(spec, &answer))
-        return 0;
+    if (!RunDialog(spec, &answer)) return 0;
     return answer;
 }
 
-const std::deque<StandInShownMessage>& StandInShownMessages() {
+const std::deque<StandInShownMessage> &StandInShownMessages() {
     return gShownMessages;
 }
 
@@ -401,13 +382,12 @@ void StandInClearShownMessages() {
 // ---- Beep ------------------------------------------------------------------------------------
 
 BOOL MessageBeep(UINT type) {
-    if (gBeeps.size() >= kStandInMaxShownMessages)
-        gBeeps.erase(gBeeps.begin());
+    if (gBeeps.size() >= kStandInMaxShownMessages) gBeeps.erase(gBeeps.begin());
     gBeeps.push_back(type);
     return TRUE;
 }
 
-const std::vector<UINT>& StandInBeeps() {
+const std::vector<UINT> &StandInBeeps() {
     return gBeeps;
 }
 

@@ -14,8 +14,8 @@
 
 // Win32 types of these calls beyond the shared ones.
 typedef int32_t HRESULT;
-typedef const WCHAR* PCWSTR;
-typedef struct HINSTANCE__* HINSTANCE;
+typedef const WCHAR *PCWSTR;
+typedef struct HINSTANCE__ *HINSTANCE;
 
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
@@ -70,7 +70,7 @@ struct TASKDIALOGCONFIG {
     PCWSTR pszMainIcon;        // null: no icon
     PCWSTR pszMainInstruction; // the message
     UINT cButtons;             // custom buttons (command links with TDF_USE_COMMAND_LINKS)
-    const TASKDIALOG_BUTTON* pButtons;
+    const TASKDIALOG_BUTTON *pButtons;
     int nDefaultButton; // 0: the first button
 };
 
@@ -78,8 +78,8 @@ struct TASKDIALOGCONFIG {
 // when the dialog was cancelled. Returns S_OK, E_INVALIDARG for a malformed description, or
 // E_FAIL when the dialog could not be shown (then nothing is recorded). The radio-button and
 // verification results are 0.
-HRESULT TaskDialogIndirect(const TASKDIALOGCONFIG* config, int* pnButton, int* pnRadioButton,
-                           BOOL* pfVerificationFlagChecked);
+HRESULT TaskDialogIndirect(const TASKDIALOGCONFIG *config, int *pnButton, int *pnRadioButton,
+                           BOOL *pfVerificationFlagChecked);
 
 // ---- Message box -----------------------------------------------------------------------------
 
@@ -104,19 +104,19 @@ constexpr int kStandInAnswerFail = INT32_MIN;
 void StandInQueueDialogAnswer(int answer);
 // Queues an answer as text, as a line of the answers file gives it (a file name for a file
 // dialog, or a task dialog's "cancel", "default", "fail" or button id).
-void StandInQueueAnswer(const char* answer);
+void StandInQueueAnswer(const char *answer);
 // Answers still waiting in the queue (the VINTREL_ANSWERS file not counted).
 size_t StandInPendingDialogAnswers();
 // Takes the next scripted answer as text: from the queue, else the next line of the
 // VINTREL_ANSWERS file (blank lines and lines starting with '#' skipped). False when there is
 // none. A task dialog reads a number (a button id), "default", "cancel" or "fail".
-bool StandInTakeAnswer(std::string* answer);
+bool StandInTakeAnswer(std::string *answer);
 
 // One dialog shown: its texts in the program's 8-bit character set (Windows-1252; a character it
 // cannot hold becomes '?') and in UTF-8.
 struct StandInShownMessage {
     std::string title;
-    std::string text; // the main instruction
+    std::string text;                 // the main instruction
     std::vector<std::string> buttons; // the button texts: custom buttons first, then common ones
     std::string titleUtf8;
     std::string textUtf8;
@@ -124,11 +124,11 @@ struct StandInShownMessage {
 };
 // The dialogs shown since the last clear, oldest first (at most kStandInMaxShownMessages kept).
 constexpr size_t kStandInMaxShownMessages = 4096;
-const std::deque<StandInShownMessage>& StandInShownMessages();
+const std::deque<StandInShownMessage> &StandInShownMessages();
 void StandInClearShownMessages();
 
 // The beeps played since the last clear, by type (the latest kStandInMaxShownMessages kept).
-const std::vector<UINT>& StandInBeeps();
+const std::vector<UINT> &StandInBeeps();
 void StandInClearBeeps();
 
 // True once CoInitializeEx has succeeded; the flags it was given.

@@ -25,15 +25,15 @@ static const COLORREF kSysColors[COLOR_INFOBK + 1] = {
     RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),       RGB(255, 255, 225), // 20
 };
 
-void EnsureSurface(Window* w) {
+void EnsureSurface(Window *w) {
     int width = std::max(1, int(w->rect.right - w->rect.left));
     int height = std::max(1, int(w->rect.bottom - w->rect.top));
     cairo_format_t format = w->transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
     if (w->surface && cairo_image_surface_get_width(w->surface) == width &&
         cairo_image_surface_get_height(w->surface) == height && cairo_image_surface_get_format(w->surface) == format)
         return;
-    cairo_surface_t* s = cairo_image_surface_create(format, width, height);
-    cairo_t* cr = cairo_create(s);
+    cairo_surface_t *s = cairo_image_surface_create(format, width, height);
+    cairo_t *cr = cairo_create(s);
     if (!w->transparent) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
@@ -50,103 +50,89 @@ void EnsureSurface(Window* w) {
     w->surface = s;
 }
 
-void DestroySurface(cairo_surface_t* surface) {
-    if (surface)
-        cairo_surface_destroy(surface);
+void DestroySurface(cairo_surface_t *surface) {
+    if (surface) cairo_surface_destroy(surface);
 }
 
-void FreeSurface(Window* w) {
-    if (w->surface)
-        cairo_surface_destroy(w->surface);
+void FreeSurface(Window *w) {
+    if (w->surface) cairo_surface_destroy(w->surface);
     w->surface = nullptr;
 }
 
-void ClearSurface(Window* w) {
+void ClearSurface(Window *w) {
     EnsureSurface(w);
-    if (!w->transparent)
-        return;
-    cairo_t* cr = cairo_create(w->surface);
+    if (!w->transparent) return;
+    cairo_t *cr = cairo_create(w->surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_destroy(cr);
 }
 
-static bool Locked(const Window* w) {
+static bool Locked(const Window *w) {
     return gLockedWindow && (w->handle == gLockedWindow || IsChild(gLockedWindow, w->handle));
 }
 
-HDC SurfaceDC(Window* w, bool wholeWindow) {
+HDC SurfaceDC(Window *w, bool wholeWindow) {
     EnsureSurface(w);
     RECT visible = wholeWindow ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top} : w->client;
-    if (Locked(w))
-        visible = RECT{0, 0, 0, 0};
+    if (Locked(w)) visible = RECT{0, 0, 0, 0};
     int ox = wholeWindow ? 0 : w->client.left;
     int oy = wholeWindow ? 0 : w->client.top;
     return StandInCreateSurfaceDC(w->surface, ox, oy, &visible);
 }
 
-void InvalidateClient(Window* w, const RECT* rect, bool erase, bool children) {
+void InvalidateClient(Window *w, const RECT *rect, bool erase, bool children) {
     RECT all{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     RECT r = rect ? Intersect(*rect, all) : all;
-    if (RectEmpty(r))
-        return;
+    if (RectEmpty(r)) return;
     w->update.Add(r);
-    if (erase)
-        w->erase = true;
-    if (!children || (w->style & WS_CLIPCHILDREN))
-        return;
+    if (erase) w->erase = true;
+    if (!children || (w->style & WS_CLIPCHILDREN)) return;
     for (HWND c : w->children) {
-        Window* cw = W(c);
-        if (!cw || !(cw->style & WS_VISIBLE))
-            continue;
+        Window *cw = W(c);
+        if (!cw || !(cw->style & WS_VISIBLE)) continue;
         RECT part = Intersect(r, cw->rect);
-        if (RectEmpty(part))
-            continue;
+        if (RectEmpty(part)) continue;
         RECT local = Offset(part, -(cw->rect.left + cw->client.left), -(cw->rect.top + cw->client.top));
         InvalidateClient(cw, &local, erase, true);
     }
 }
 
-void ValidateClient(Window* w, const RECT* rect) {
+void ValidateClient(Window *w, const RECT *rect) {
     if (!rect) {
         w->update.Clear();
         w->erase = false;
         return;
     }
     w->update.Subtract(*rect);
-    if (w->update.Empty())
-        w->erase = false;
+    if (w->update.Empty()) w->erase = false;
 }
 
 HBRUSH ClassBrush(HBRUSH brush) {
     uintptr_t v = uintptr_t(brush);
-    if (v > 0 && v <= uintptr_t(COLOR_INFOBK) + 1)
-        return GetSysColorBrush(int(v - 1));
+    if (v > 0 && v <= uintptr_t(COLOR_INFOBK) + 1) return GetSysColorBrush(int(v - 1));
     return brush;
 }
 
-HFONT ControlFont(const Window* w) {
-    if (w && w->font && GetObjectType(w->font) == OBJ_FONT)
-        return w->font;
+HFONT ControlFont(const Window *w) {
+    if (w && w->font && GetObjectType(w->font) == OBJ_FONT) return w->font;
     return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
 }
 
 HBRUSH ControlColors(HWND hwnd, HDC dc, UINT message) {
-    Window* w = W(hwnd);
+    Window *w = W(hwnd);
     HWND parent = w && !IsTopLevel(w) ? w->parent : nullptr;
     HBRUSH brush = nullptr;
-    if (parent)
-        brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, message, WPARAM(dc), LPARAM(hwnd)));
+    if (parent) brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, message, WPARAM(dc), LPARAM(hwnd)));
     if (!brush || GetObjectType(brush) != OBJ_BRUSH)
         brush = reinterpret_cast<HBRUSH>(DefWindowProcA(parent ? parent : hwnd, message, WPARAM(dc), LPARAM(hwnd)));
     return brush;
 }
 
-void PaintNonClient(Window* w) {
+void PaintNonClient(Window *w) {
     bool frame = w->client.left != 0 || w->client.top != 0 || w->client.right != w->rect.right - w->rect.left ||
                  w->client.bottom != w->rect.bottom - w->rect.top;
-    if (frame)
-        SendMessageA(w->handle, WM_NCPAINT, 1, 0);
+    if (frame) SendMessageA(w->handle, WM_NCPAINT, 1, 0);
 }
 
 HFONT CaptionFont() {
@@ -158,25 +144,24 @@ HFONT CaptionFont() {
 void ResetPaint() {
     gLockedWindow = nullptr;
     gCaptionFont = nullptr;
-    for (HBRUSH& b : gSysBrushes)
+    for (HBRUSH &b : gSysBrushes)
         b = nullptr;
 }
 
 // What the window shows: its surface, its visible children's on top (bottom of the z-order
 // first, each clipped to the client area), and the caret.
-static cairo_surface_t* Compose(Window* w) {
+static cairo_surface_t *Compose(Window *w) {
     EnsureSurface(w);
     int width = cairo_image_surface_get_width(w->surface);
     int height = cairo_image_surface_get_height(w->surface);
-    cairo_surface_t* out = cairo_image_surface_create(cairo_image_surface_get_format(w->surface), width, height);
-    cairo_t* cr = cairo_create(out);
+    cairo_surface_t *out = cairo_image_surface_create(cairo_image_surface_get_format(w->surface), width, height);
+    cairo_t *cr = cairo_create(out);
     cairo_set_source_surface(cr, w->surface, 0, 0);
     cairo_paint(cr);
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-        Window* c = W(*it);
-        if (!c || !(c->style & WS_VISIBLE))
-            continue;
-        cairo_surface_t* child = Compose(c);
+        Window *c = W(*it);
+        if (!c || !(c->style & WS_VISIBLE)) continue;
+        cairo_surface_t *child = Compose(c);
         cairo_save(cr);
         cairo_rectangle(cr, w->client.left, w->client.top, w->client.right - w->client.left,
                         w->client.bottom - w->client.top);
@@ -203,36 +188,29 @@ static cairo_surface_t* Compose(Window* w) {
 
 // Paints now whatever waits to be painted in the window and its visible children.
 static void PaintTreeNow(HWND hwnd, bool root) {
-    Window* w = W(hwnd);
-    if (!w || (!root && !(w->style & WS_VISIBLE)))
-        return;
-    if (!w->update.Empty())
-        SendMessageA(hwnd, WM_PAINT, 0, 0);
+    Window *w = W(hwnd);
+    if (!w || (!root && !(w->style & WS_VISIBLE))) return;
+    if (!w->update.Empty()) SendMessageA(hwnd, WM_PAINT, 0, 0);
     w = W(hwnd);
-    if (!w)
-        return;
+    if (!w) return;
     std::vector<HWND> children = w->children;
     for (HWND c : children)
         PaintTreeNow(c, false);
 }
 
-static cairo_surface_t* ComposeUpToDate(HWND hwnd, bool clientOnly) {
-    Window* w = W(hwnd);
-    if (!w)
-        return nullptr;
-    if (!Visible(w))
-        PaintNonClient(w);
+static cairo_surface_t *ComposeUpToDate(HWND hwnd, bool clientOnly) {
+    Window *w = W(hwnd);
+    if (!w) return nullptr;
+    if (!Visible(w)) PaintNonClient(w);
     PaintTreeNow(hwnd, true);
     w = W(hwnd);
-    if (!w)
-        return nullptr;
-    cairo_surface_t* whole = Compose(w);
-    if (!clientOnly)
-        return whole;
+    if (!w) return nullptr;
+    cairo_surface_t *whole = Compose(w);
+    if (!clientOnly) return whole;
     int cw = std::max(1, int(w->client.right - w->client.left));
     int ch = std::max(1, int(w->client.bottom - w->client.top));
-    cairo_surface_t* client = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cw, ch);
-    cairo_t* cr = cairo_create(client);
+    cairo_surface_t *client = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cw, ch);
+    cairo_t *cr = cairo_create(client);
     cairo_set_source_surface(cr, whole, -w->client.left, -w->client.top);
     cairo_paint(cr);
     cairo_destroy(cr);
@@ -247,25 +225,24 @@ using namespace user_impl;
 // ----- contexts ---------------------------------------------------------------------------------
 
 HDC GetDC(HWND hwnd) {
-    if (!hwnd)
-        return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    Window* w = W(hwnd);
+    if (!hwnd) return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    Window *w = W(hwnd);
     return w ? SurfaceDC(w, false) : nullptr;
 }
 
 HDC GetWindowDC(HWND hwnd) {
-    if (!hwnd)
-        return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    Window* w = W(hwnd);
+    if (!hwnd) return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    Window *w = W(hwnd);
     return w ? SurfaceDC(w, true) : nullptr;
 }
 
-int ReleaseDC(HWND hwnd, HDC dc) { return dc && DeleteDC(dc) ? 1 : 0; }
+int ReleaseDC(HWND hwnd, HDC dc) {
+    return dc && DeleteDC(dc) ? 1 : 0;
+}
 
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
-    Window* w = W(hwnd);
-    if (!w || !paint)
-        return nullptr;
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT *paint) {
+    Window *w = W(hwnd);
+    if (!w || !paint) return nullptr;
     memset(paint, 0, sizeof *paint);
     HWND caretOwner;
     RECT caret;
@@ -279,7 +256,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     w->erase = false;
     HDC dc = SurfaceDC(w, false);
     HRGN clip = CreateRectRgn(0, 0, 0, 0);
-    for (const RECT& r : region.rects) {
+    for (const RECT &r : region.rects) {
         HRGN part = CreateRectRgnIndirect(&r);
         CombineRgn(clip, clip, part, RGN_OR);
         DeleteObject(part);
@@ -289,70 +266,57 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     paint->hdc = dc;
     paint->rcPaint = region.Box();
     paint->fErase = FALSE;
-    if (erase)
-        paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE;
+    if (erase) paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE;
     return dc;
 }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
-    if (!paint)
-        return FALSE;
-    if (paint->hdc)
-        DeleteDC(paint->hdc);
-    if (paint->fRestore)
-        ShowCaret(hwnd);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
+    if (!paint) return FALSE;
+    if (paint->hdc) DeleteDC(paint->hdc);
+    if (paint->fRestore) ShowCaret(hwnd);
     return TRUE;
 }
 
 // ----- invalidation -----------------------------------------------------------------------------
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+BOOL InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase) {
     if (!hwnd) {
         for (HWND t : TopLevelWindows())
-            if (Window* w = W(t))
-                InvalidateClient(w, nullptr, erase != FALSE, true);
+            if (Window *w = W(t)) InvalidateClient(w, nullptr, erase != FALSE, true);
         return TRUE;
     }
-    Window* w = W(hwnd);
-    if (!w)
-        return FALSE;
+    Window *w = W(hwnd);
+    if (!w) return FALSE;
     InvalidateClient(w, rect, erase != FALSE, true);
     return TRUE;
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-    Window* w = W(hwnd);
-    if (!w)
-        return FALSE;
+BOOL ValidateRect(HWND hwnd, const RECT *rect) {
+    Window *w = W(hwnd);
+    if (!w) return FALSE;
     ValidateClient(w, rect);
     return TRUE;
 }
 
 BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-    Window* w = W(hwnd);
-    if (!w)
-        return FALSE;
-    if (!rgn)
-        return InvalidateRect(hwnd, nullptr, erase);
+    Window *w = W(hwnd);
+    if (!w) return FALSE;
+    if (!rgn) return InvalidateRect(hwnd, nullptr, erase);
     DWORD size = GetRegionData(rgn, 0, nullptr);
-    if (size == 0)
-        return FALSE;
+    if (size == 0) return FALSE;
     std::vector<char> buffer(size);
-    RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
-    if (GetRegionData(rgn, size, data) == 0)
-        return FALSE;
-    const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    RGNDATA *data = reinterpret_cast<RGNDATA *>(buffer.data());
+    if (GetRegionData(rgn, size, data) == 0) return FALSE;
+    const RECT *rects = reinterpret_cast<const RECT *>(data->Buffer);
     for (DWORD i = 0; i < data->rdh.nCount; i++)
         InvalidateClient(w, &rects[i], erase != FALSE, true);
     return TRUE;
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
-    Window* w = W(hwnd);
-    if (!w)
-        return FALSE;
-    if (rect)
-        *rect = w->update.Box();
+    Window *w = W(hwnd);
+    if (!w) return FALSE;
+    if (rect) *rect = w->update.Box();
     if (erase && w->erase && !w->update.Empty()) {
         w->erase = false;
         HDC dc = SurfaceDC(w, false);
@@ -364,14 +328,11 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-    Window* w = W(hwnd);
-    if (!w)
-        return FALSE;
-    if (NeedsPaint(w))
-        SendMessageA(hwnd, WM_PAINT, 0, 0);
+    Window *w = W(hwnd);
+    if (!w) return FALSE;
+    if (NeedsPaint(w)) SendMessageA(hwnd, WM_PAINT, 0, 0);
     w = W(hwnd);
-    if (!w || (w->style & WS_CLIPCHILDREN))
-        return TRUE;
+    if (!w || (w->style & WS_CLIPCHILDREN)) return TRUE;
     std::vector<HWND> children = w->children;
     for (HWND c : children)
         UpdateWindow(c);
@@ -380,29 +341,25 @@ BOOL UpdateWindow(HWND hwnd) {
 
 BOOL LockWindowUpdate(HWND hwnd) {
     if (hwnd) {
-        if (!W(hwnd) || (gLockedWindow && gLockedWindow != hwnd))
-            return FALSE;
+        if (!W(hwnd) || (gLockedWindow && gLockedWindow != hwnd)) return FALSE;
         gLockedWindow = hwnd;
         return TRUE;
     }
     HWND old = gLockedWindow;
     gLockedWindow = nullptr;
-    if (Window* w = W(old))
-        InvalidateClient(w, nullptr, true, true);
+    if (Window *w = W(old)) InvalidateClient(w, nullptr, true, true);
     return TRUE;
 }
 
 // ----- colours ----------------------------------------------------------------------------------
 
 COLORREF GetSysColor(int index) {
-    if (index < 0 || index > COLOR_INFOBK)
-        return 0;
+    if (index < 0 || index > COLOR_INFOBK) return 0;
     return kSysColors[index];
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    if (index < 0 || index > COLOR_INFOBK)
-        return nullptr;
+    if (index < 0 || index > COLOR_INFOBK) return nullptr;
     // The drawing stand-in's reset deletes every object: make the brush again when it is gone.
     if (!gSysBrushes[index] || GetObjectType(gSysBrushes[index]) != OBJ_BRUSH)
         gSysBrushes[index] = CreateSolidBrush(kSysColors[index]);
@@ -412,8 +369,7 @@ HBRUSH GetSysColorBrush(int index) {
 // ----- drawing calls ----------------------------------------------------------------------------
 
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
-    if (!dc || !rect)
-        return 0;
+    if (!dc || !rect) return 0;
     std::string source = text ? (count < 0 ? std::string(text) : std::string(text, size_t(count))) : std::string();
     // The mnemonic marks: "&x" shows x, "&&" shows one "&".
     std::string shown;
@@ -436,18 +392,16 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
     GetTextMetricsA(dc, &tm);
     int lineHeight = tm.tmHeight;
     int width = rect->right - rect->left;
-    auto measure = [dc](const std::string& s) {
+    auto measure = [dc](const std::string &s) {
         SIZE sz{0, 0};
-        if (!s.empty())
-            GetTextExtentPoint32A(dc, s.data(), int(s.size()), &sz);
+        if (!s.empty()) GetTextExtentPoint32A(dc, s.data(), int(s.size()), &sz);
         return int(sz.cx);
     };
     std::vector<std::string> lines;
     if (format & DT_SINGLELINE) {
         std::string one;
         for (char c : shown)
-            if (c != '\r' && c != '\n')
-                one += c;
+            if (c != '\r' && c != '\n') one += c;
         lines.push_back(one);
     } else {
         std::vector<std::string> hard;
@@ -456,14 +410,13 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
             if (shown[i] == '\r' || shown[i] == '\n') {
                 hard.push_back(cur);
                 cur.clear();
-                if (shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')
-                    i++;
+                if (shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n') i++;
                 continue;
             }
             cur += shown[i];
         }
         hard.push_back(cur);
-        for (const std::string& h : hard) {
+        for (const std::string &h : hard) {
             if (!(format & DT_WORDBREAK) || measure(h) <= width) {
                 lines.push_back(h);
                 continue;
@@ -481,8 +434,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
                 } else {
                     line = candidate;
                 }
-                if (end == std::string::npos)
-                    break;
+                if (end == std::string::npos) break;
                 i = end + 1;
             }
             lines.push_back(line);
@@ -498,29 +450,26 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
     }
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const std::string& l : lines)
+        for (const std::string &l : lines)
             widest = std::max(widest, measure(l));
         rect->right = rect->left + widest;
         rect->bottom = rect->top + total;
         return total;
     }
     int saved = SaveDC(dc);
-    if (!(format & DT_NOCLIP))
-        IntersectClipRect(dc, rect->left, rect->top, rect->right, rect->bottom);
+    if (!(format & DT_NOCLIP)) IntersectClipRect(dc, rect->left, rect->top, rect->right, rect->bottom);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    for (const std::string& l : lines) {
+    for (const std::string &l : lines) {
         int x = rect->left;
         if (format & DT_CENTER)
             x = rect->left + (width - measure(l)) / 2;
         else if (format & DT_RIGHT)
             x = rect->right - measure(l);
-        if (!l.empty())
-            TextOutA(dc, x, y, l.data(), int(l.size()));
+        if (!l.empty()) TextOutA(dc, x, y, l.data(), int(l.size()));
         y += lineHeight;
     }
     RestoreDC(dc, saved);
-    if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
-        return y - rect->top;
+    if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) return y - rect->top;
     return total;
 }
 
@@ -535,30 +484,20 @@ static void VLine(HDC dc, int x, int y0, int y1, int colour) {
 }
 
 // One ring of an edge: top and left in one colour, bottom and right in the other.
-static void Ring(HDC dc, RECT* r, UINT flags, int topLeft, int bottomRight) {
-    if (RectEmpty(*r))
-        return;
-    if (flags & BF_TOP)
-        HLine(dc, r->left, r->right, r->top, topLeft);
-    if (flags & BF_LEFT)
-        VLine(dc, r->left, r->top, r->bottom, topLeft);
-    if (flags & BF_BOTTOM)
-        HLine(dc, r->left, r->right, r->bottom - 1, bottomRight);
-    if (flags & BF_RIGHT)
-        VLine(dc, r->right - 1, r->top, r->bottom, bottomRight);
-    if (flags & BF_TOP)
-        r->top++;
-    if (flags & BF_LEFT)
-        r->left++;
-    if (flags & BF_BOTTOM)
-        r->bottom--;
-    if (flags & BF_RIGHT)
-        r->right--;
+static void Ring(HDC dc, RECT *r, UINT flags, int topLeft, int bottomRight) {
+    if (RectEmpty(*r)) return;
+    if (flags & BF_TOP) HLine(dc, r->left, r->right, r->top, topLeft);
+    if (flags & BF_LEFT) VLine(dc, r->left, r->top, r->bottom, topLeft);
+    if (flags & BF_BOTTOM) HLine(dc, r->left, r->right, r->bottom - 1, bottomRight);
+    if (flags & BF_RIGHT) VLine(dc, r->right - 1, r->top, r->bottom, bottomRight);
+    if (flags & BF_TOP) r->top++;
+    if (flags & BF_LEFT) r->left++;
+    if (flags & BF_BOTTOM) r->bottom--;
+    if (flags & BF_RIGHT) r->right--;
 }
 
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
-    if (!dc || !rect)
-        return FALSE;
+    if (!dc || !rect) return FALSE;
     RECT r = *rect;
     if (edge & BDR_RAISEDOUTER)
         Ring(dc, &r, flags, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
@@ -568,14 +507,12 @@ BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
         Ring(dc, &r, flags, COLOR_3DHILIGHT, COLOR_3DSHADOW);
     else if (edge & BDR_SUNKENINNER)
         Ring(dc, &r, flags, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
-    if (flags & BF_ADJUST)
-        *rect = r;
+    if (flags & BF_ADJUST) *rect = r;
     return TRUE;
 }
 
-BOOL DrawFocusRect(HDC dc, const RECT* rect) {
-    if (!dc || !rect || RectEmpty(*rect))
-        return FALSE;
+BOOL DrawFocusRect(HDC dc, const RECT *rect) {
+    if (!dc || !rect || RectEmpty(*rect)) return FALSE;
     // Every other pixel of the frame, inverted.
     for (int x = rect->left; x < rect->right; x += 2) {
         PatBlt(dc, x, rect->top, 1, 1, DSTINVERT);
@@ -590,23 +527,22 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
 
 // ----- stand-in entries -------------------------------------------------------------------------
 
-BOOL StandInWriteWindowPng(HWND hwnd, const char* path, BOOL clientOnly) {
-    cairo_surface_t* s = ComposeUpToDate(hwnd, clientOnly != FALSE);
-    if (!s)
-        return FALSE;
+BOOL StandInWriteWindowPng(HWND hwnd, const char *path, BOOL clientOnly) {
+    cairo_surface_t *s = ComposeUpToDate(hwnd, clientOnly != FALSE);
+    if (!s) return FALSE;
     BOOL ok = StandInWriteSurfacePng(s, path);
     cairo_surface_destroy(s);
     return ok;
 }
 
 COLORREF StandInWindowPixel(HWND hwnd, int x, int y) {
-    cairo_surface_t* s = ComposeUpToDate(hwnd, TRUE);
-    if (!s)
-        return CLR_INVALID;
+    cairo_surface_t *s = ComposeUpToDate(hwnd, TRUE);
+    if (!s) return CLR_INVALID;
     COLORREF c = CLR_INVALID;
     cairo_surface_flush(s);
     if (x >= 0 && y >= 0 && x < cairo_image_surface_get_width(s) && y < cairo_image_surface_get_height(s)) {
-        const unsigned char* row = cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s));
+        const unsigned char *row =
+            cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s));
         uint32_t px;
         memcpy(&px, row + size_t(x) * 4, 4);
         c = RGB(BYTE((px >> 16) & 0xFF), BYTE((px >> 8) & 0xFF), BYTE(px & 0xFF));

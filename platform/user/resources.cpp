@@ -37,23 +37,20 @@ struct IconObj {
 } // namespace
 
 static std::map<std::string, std::unique_ptr<IconObj>> gLoadedIcons; // by type/name
-static std::map<HICON, IconObj*> gIcons;
+static std::map<HICON, IconObj *> gIcons;
 static uintptr_t gNextIcon = 0x60000;
 
 std::string ResourceKey(LPCSTR name) {
-    if (!name)
-        return "";
-    if ((uintptr_t(name) >> 16) == 0)
-        return std::to_string(unsigned(uintptr_t(name)));
-    if (name[0] == '#')
-        return std::to_string(strtoul(name + 1, nullptr, 10));
+    if (!name) return "";
+    if ((uintptr_t(name) >> 16) == 0) return std::to_string(unsigned(uintptr_t(name)));
+    if (name[0] == '#') return std::to_string(strtoul(name + 1, nullptr, 10));
     return name;
 }
 
-bool FindEmbedded(const char* type, LPCSTR name, const unsigned char** data, size_t* size) {
+bool FindEmbedded(const char *type, LPCSTR name, const unsigned char **data, size_t *size) {
     std::string key = ResourceKey(name);
     for (unsigned i = 0; i < kEmbeddedResourceCount; i++) {
-        const EmbeddedResource& r = kEmbeddedResources[i];
+        const EmbeddedResource &r = kEmbeddedResources[i];
         if (r.data && strcasecmp(r.type, type) == 0 && strcasecmp(r.name, key.c_str()) == 0) {
             *data = r.data;
             *size = r.size;
@@ -65,27 +62,25 @@ bool FindEmbedded(const char* type, LPCSTR name, const unsigned char** data, siz
 
 // ----- the picture form -------------------------------------------------------------------------
 
-static bool ParsePicture(const std::string& text, Picture* out, std::string* error) {
+static bool ParsePicture(const std::string &text, Picture *out, std::string *error) {
     std::istringstream in(text);
     std::string line;
     std::map<char, uint32_t> colours;
     enum { kHeader, kColours, kPixels } part = kHeader;
     int row = 0;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (part != kPixels) {
             size_t first = line.find_first_not_of(" \t");
-            if (first == std::string::npos || line[first] == '#')
-                continue;
+            if (first == std::string::npos || line[first] == '#') continue;
         }
         if (part == kHeader || part == kColours) {
             std::istringstream words(line);
             std::string word;
             words >> word;
             if (word == "size") {
-                if (!(words >> out->width >> out->height) || out->width <= 0 || out->height <= 0 ||
-                    out->width > 4096 || out->height > 4096) {
+                if (!(words >> out->width >> out->height) || out->width <= 0 || out->height <= 0 || out->width > 4096 ||
+                    out->height > 4096) {
                     *error = "bad size";
                     return false;
                 }
@@ -111,7 +106,7 @@ static bool ParsePicture(const std::string& text, Picture* out, std::string* err
                     colours[word[0]] = kClear;
                     continue;
                 }
-                char* end = nullptr;
+                char *end = nullptr;
                 unsigned long rgb = strtoul(value.c_str(), &end, 16);
                 if (value.size() != 6 || !end || *end) {
                     *error = "bad colour " + value;
@@ -123,8 +118,7 @@ static bool ParsePicture(const std::string& text, Picture* out, std::string* err
             *error = "unknown line: " + line;
             return false;
         }
-        if (row >= out->height)
-            break;
+        if (row >= out->height) break;
         if (int(line.size()) < out->width) {
             *error = "short pixel row";
             return false;
@@ -146,28 +140,26 @@ static bool ParsePicture(const std::string& text, Picture* out, std::string* err
     return true;
 }
 
-static bool LoadPicture(const char* type, LPCSTR name, Picture* out) {
-    const unsigned char* data;
+static bool LoadPicture(const char *type, LPCSTR name, Picture *out) {
+    const unsigned char *data;
     size_t size;
-    if (!FindEmbedded(type, name, &data, &size))
-        return false;
+    if (!FindEmbedded(type, name, &data, &size)) return false;
     std::string error;
-    if (!ParsePicture(std::string(reinterpret_cast<const char*>(data), size), out, &error)) {
+    if (!ParsePicture(std::string(reinterpret_cast<const char *>(data), size), out, &error)) {
         fprintf(stderr, "vintrel: %s resource %s cannot be read: %s\n", type, ResourceKey(name).c_str(), error.c_str());
         return false;
     }
     return true;
 }
 
-static HBITMAP ColourBitmap(const Picture& p, bool clearAsBlack) {
+static HBITMAP ColourBitmap(const Picture &p, bool clearAsBlack) {
     size_t stride = size_t(p.width) * 4;
     std::vector<unsigned char> bits(stride * size_t(p.height));
     for (int y = 0; y < p.height; y++) {
         for (int x = 0; x < p.width; x++) {
             uint32_t c = p.pixels[size_t(y) * size_t(p.width) + size_t(x)];
-            if (c == kClear)
-                c = clearAsBlack ? 0 : 0xFFFFFF;
-            unsigned char* px = &bits[size_t(y) * stride + size_t(x) * 4];
+            if (c == kClear) c = clearAsBlack ? 0 : 0xFFFFFF;
+            unsigned char *px = &bits[size_t(y) * stride + size_t(x) * 4];
             px[0] = BYTE(c & 0xFF);         // blue
             px[1] = BYTE((c >> 8) & 0xFF);  // green
             px[2] = BYTE((c >> 16) & 0xFF); // red
@@ -178,7 +170,7 @@ static HBITMAP ColourBitmap(const Picture& p, bool clearAsBlack) {
 }
 
 // 1 where the picture is transparent.
-static HBITMAP MaskBitmap(const Picture& p) {
+static HBITMAP MaskBitmap(const Picture &p) {
     size_t stride = size_t((p.width + 15) / 16) * 2;
     std::vector<unsigned char> bits(stride * size_t(p.height), 0);
     for (int y = 0; y < p.height; y++)
@@ -191,7 +183,7 @@ static HBITMAP MaskBitmap(const Picture& p) {
 // ----- the standard icons, drawn here -----------------------------------------------------------
 
 // 5 x 7 glyphs stamped at twice their size in the middle of the signs.
-static const char* kGlyphs[4][7] = {
+static const char *kGlyphs[4][7] = {
     {"X...X", ".X.X.", "..X..", "..X..", "..X..", ".X.X.", "X...X"}, // error
     {".XXX.", "X...X", "....X", "...X.", "..X..", ".....", "..X.."}, // question
     {"..X..", "..X..", "..X..", "..X..", "..X..", ".....", "..X.."}, // exclamation
@@ -203,8 +195,7 @@ static Picture StandardIcon(int which) {
     p.width = p.height = 32;
     p.pixels.assign(32 * 32, kClear);
     auto set = [&p](int x, int y, uint32_t c) {
-        if (x >= 0 && y >= 0 && x < 32 && y < 32)
-            p.pixels[size_t(y) * 32 + size_t(x)] = c;
+        if (x >= 0 && y >= 0 && x < 32 && y < 32) p.pixels[size_t(y) * 32 + size_t(x)] = c;
     };
     if (which == 0) {
         // The application icon: a small window with a caption.
@@ -221,11 +212,10 @@ static Picture StandardIcon(int which) {
                 inside = y >= 3 && y <= 29 && std::abs(2 * x - 31) <= (y - 3) * 31 / 26 + 1;
             else
                 inside = (x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5) <= 14.5 * 14.5;
-            if (inside)
-                set(x, y, fill);
+            if (inside) set(x, y, fill);
         }
     }
-    const char** glyph = kGlyphs[which - 1];
+    const char **glyph = kGlyphs[which - 1];
     uint32_t ink = which == 3 ? 0x000000 : 0xFFFFFF;
     int top = which == 3 ? 12 : 9;
     for (int gy = 0; gy < 7; gy++)
@@ -236,30 +226,28 @@ static Picture StandardIcon(int which) {
     return p;
 }
 
-static HICON Register(const std::string& key, Picture picture) {
-    auto& slot = gLoadedIcons[key];
+static HICON Register(const std::string &key, Picture picture) {
+    auto &slot = gLoadedIcons[key];
     if (!slot) {
         slot = std::make_unique<IconObj>();
         slot->picture = std::move(picture);
     }
-    for (auto& entry : gIcons)
-        if (entry.second == slot.get())
-            return entry.first;
+    for (auto &entry : gIcons)
+        if (entry.second == slot.get()) return entry.first;
     HICON h = reinterpret_cast<HICON>(gNextIcon);
     gNextIcon += 4;
     gIcons[h] = slot.get();
     return h;
 }
 
-static IconObj* Icon(HICON icon) {
+static IconObj *Icon(HICON icon) {
     auto it = gIcons.find(icon);
     return it == gIcons.end() ? nullptr : it->second;
 }
 
-bool IconSize(HICON icon, int* width, int* height) {
-    IconObj* o = Icon(icon);
-    if (!o)
-        return false;
+bool IconSize(HICON icon, int *width, int *height) {
+    IconObj *o = Icon(icon);
+    if (!o) return false;
     *width = o->picture.width;
     *height = o->picture.height;
     return true;
@@ -280,23 +268,21 @@ using namespace user_impl;
 // The string tables: resources/STRING/*.rc in the form
 //   STRINGTABLE BEGIN <id>, "text" ... END
 // (the comma is optional); every table of the program is searched.
-static bool FindString(UINT id, std::string* out) {
+static bool FindString(UINT id, std::string *out) {
     for (unsigned i = 0; i < kEmbeddedResourceCount; i++) {
-        const EmbeddedResource& r = kEmbeddedResources[i];
-        if (!r.data || strcasecmp(r.type, "STRING") != 0)
-            continue;
-        const char* p = reinterpret_cast<const char*>(r.data);
-        const char* end = p + r.size;
+        const EmbeddedResource &r = kEmbeddedResources[i];
+        if (!r.data || strcasecmp(r.type, "STRING") != 0) continue;
+        const char *p = reinterpret_cast<const char *>(r.data);
+        const char *end = p + r.size;
         while (p < end) {
             // One line at a time: "<id>[,] "<text>"".
-            const char* lineEnd = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
-            if (!lineEnd)
-                lineEnd = end;
-            const char* q = p;
+            const char *lineEnd = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+            if (!lineEnd) lineEnd = end;
+            const char *q = p;
             while (q < lineEnd && isspace((unsigned char)*q))
                 q++;
             if (q < lineEnd && isdigit((unsigned char)*q)) {
-                unsigned long n = strtoul(q, const_cast<char**>(&q), 10);
+                unsigned long n = strtoul(q, const_cast<char **>(&q), 10);
                 while (q < lineEnd && (isspace((unsigned char)*q) || *q == ','))
                     q++;
                 if (n == id && q < lineEnd && *q == '"') {
@@ -328,12 +314,10 @@ static bool FindString(UINT id, std::string* out) {
 }
 
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
-    if (!buffer || size <= 0)
-        return 0;
+    if (!buffer || size <= 0) return 0;
     buffer[0] = 0;
     std::string text;
-    if (!FindString(id, &text))
-        return 0;
+    if (!FindString(id, &text)) return 0;
     size_t n = std::min(text.size(), size_t(size - 1));
     memcpy(buffer, text.data(), n);
     buffer[n] = 0;
@@ -343,39 +327,32 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
 // ----- bitmaps, icons, cursors ------------------------------------------------------------------
 
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
-    if (!instance || !name)
-        return nullptr; // the platform's own bitmaps: none are used
+    if (!instance || !name) return nullptr; // the platform's own bitmaps: none are used
     Picture p;
-    if (!LoadPicture("BITMAP", name, &p))
-        return nullptr;
+    if (!LoadPicture("BITMAP", name, &p)) return nullptr;
     return ColourBitmap(p, false);
 }
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     if (!instance) {
         uintptr_t n = uintptr_t(name);
-        if ((n >> 16) != 0 || n < 32512 || n > 32517)
-            return nullptr;
+        if ((n >> 16) != 0 || n < 32512 || n > 32517) return nullptr;
         static const int kWhich[] = {0, 1, 2, 3, 4, 0}; // application, hand, question, exclamation, asterisk, logo
         return Register("system/" + std::to_string(n), StandardIcon(kWhich[n - 32512]));
     }
     std::string key = "ICON/" + ResourceKey(name);
-    for (char& c : key)
+    for (char &c : key)
         c = char(tolower((unsigned char)c));
-    if (gLoadedIcons.count(key))
-        return Register(key, Picture{});
+    if (gLoadedIcons.count(key)) return Register(key, Picture{});
     Picture p;
-    if (!LoadPicture("ICON", name, &p))
-        return nullptr;
+    if (!LoadPicture("ICON", name, &p)) return nullptr;
     return Register(key, std::move(p));
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
     uintptr_t n = uintptr_t(name);
-    if (instance || (n >> 16) != 0 || n < 32512 || n > 32650)
-        return nullptr;
+    if (instance || (n >> 16) != 0 || n < 32512 || n > 32650) return nullptr;
     // The standard cursors: handles that name them (nothing is shown headless).
     return reinterpret_cast<HCURSOR>(uintptr_t(0x70000) + n);
 }
@@ -393,10 +370,9 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
     }
 }
 
-BOOL GetIconInfo(HICON icon, ICONINFO* info) {
-    IconObj* o = Icon(icon);
-    if (!o || !info)
-        return FALSE;
+BOOL GetIconInfo(HICON icon, ICONINFO *info) {
+    IconObj *o = Icon(icon);
+    if (!o || !info) return FALSE;
     info->fIcon = TRUE;
     info->xHotspot = DWORD(o->picture.width / 2);
     info->yHotspot = DWORD(o->picture.height / 2);
@@ -405,17 +381,16 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
     return TRUE;
 }
 
-BOOL DestroyIcon(HICON icon) { return Icon(icon) ? TRUE : FALSE; }
+BOOL DestroyIcon(HICON icon) {
+    return Icon(icon) ? TRUE : FALSE;
+}
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags) {
-    IconObj* o = Icon(icon);
-    if (!o || !dc || o->picture.width <= 0)
-        return FALSE;
-    const Picture& p = o->picture;
-    if (width <= 0)
-        width = p.width;
-    if (height <= 0)
-        height = p.height;
+    IconObj *o = Icon(icon);
+    if (!o || !dc || o->picture.width <= 0) return FALSE;
+    const Picture &p = o->picture;
+    if (width <= 0) width = p.width;
+    if (height <= 0) height = p.height;
     HBITMAP mask = MaskBitmap(p);
     HBITMAP colour = ColourBitmap(p, true);
     HDC memory = CreateCompatibleDC(dc);
@@ -437,7 +412,6 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT st
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
     int w = 0, h = 0;
-    if (!IconSize(icon, &w, &h))
-        return FALSE;
+    if (!IconSize(icon, &w, &h)) return FALSE;
     return DrawIconEx(dc, x, y, icon, w, h, 0, nullptr, DI_NORMAL);
 }

@@ -16,29 +16,27 @@ struct StaticData : ControlData {
 
 } // namespace
 
-static DWORD Type(const Window* w) { return w->style & SS_TYPEMASK; }
+static DWORD Type(const Window *w) {
+    return w->style & SS_TYPEMASK;
+}
 
-static StaticData* Data(HWND hwnd) {
-    Window* w = W(hwnd);
-    if (!w || !ClassIs(w, "Static"))
-        return nullptr;
-    if (!w->control)
-        w->control = std::make_unique<StaticData>();
-    return static_cast<StaticData*>(w->control.get());
+static StaticData *Data(HWND hwnd) {
+    Window *w = W(hwnd);
+    if (!w || !ClassIs(w, "Static")) return nullptr;
+    if (!w->control) w->control = std::make_unique<StaticData>();
+    return static_cast<StaticData *>(w->control.get());
 }
 
 // An image control takes the size of its image, unless it centres it.
 static void FitToImage(HWND hwnd) {
-    Window* w = W(hwnd);
-    StaticData* d = Data(hwnd);
-    if (!w || !d || (w->style & SS_CENTERIMAGE))
-        return;
+    Window *w = W(hwnd);
+    StaticData *d = Data(hwnd);
+    if (!w || !d || (w->style & SS_CENTERIMAGE)) return;
     int width = 0, height = 0;
     if (Type(w) == SS_ICON && d->icon && IconSize(d->icon, &width, &height)) {
     } else if (Type(w) == SS_BITMAP && d->bitmap) {
         BITMAP bm{};
-        if (!GetObjectA(d->bitmap, sizeof bm, &bm))
-            return;
+        if (!GetObjectA(d->bitmap, sizeof bm, &bm)) return;
         width = bm.bmWidth;
         height = bm.bmHeight;
     } else {
@@ -50,10 +48,9 @@ static void FitToImage(HWND hwnd) {
 }
 
 static void PaintStatic(HWND hwnd, HDC dc) {
-    Window* w = W(hwnd);
-    StaticData* d = Data(hwnd);
-    if (!w || !d)
-        return;
+    Window *w = W(hwnd);
+    StaticData *d = Data(hwnd);
+    if (!w || !d) return;
     RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     HBRUSH brush = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
     FillRect(dc, &r, brush);
@@ -98,43 +95,35 @@ static void PaintStatic(HWND hwnd, HDC dc) {
         format |= DT_LEFT | DT_WORDBREAK;
         break;
     }
-    if (w->style & SS_NOPREFIX)
-        format |= DT_NOPREFIX;
+    if (w->style & SS_NOPREFIX) format |= DT_NOPREFIX;
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
-    if (w->style & WS_DISABLED)
-        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    if (w->style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     DrawTextA(dc, w->text.c_str(), -1, &r, format);
     SelectObject(dc, oldFont);
 }
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = W(hwnd);
-    StaticData* d = Data(hwnd);
-    if (!w || !d)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    Window *w = W(hwnd);
+    StaticData *d = Data(hwnd);
+    if (!w || !d) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_CREATE: {
-        auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        auto *cs = reinterpret_cast<const CREATESTRUCTA *>(lParam);
         LPCSTR name = cs ? cs->lpszName : nullptr;
         bool named = name && ((uintptr_t(name) >> 16) == 0 || *name);
-        if (Type(w) == SS_ICON && named)
-            d->icon = LoadIconA(cs->hInstance, name);
-        if (Type(w) == SS_BITMAP && named)
-            d->bitmap = LoadBitmapA(cs->hInstance, name);
+        if (Type(w) == SS_ICON && named) d->icon = LoadIconA(cs->hInstance, name);
+        if (Type(w) == SS_BITMAP && named) d->bitmap = LoadBitmapA(cs->hInstance, name);
         FitToImage(hwnd);
         return 0;
     }
     case WM_NCHITTEST:
-        if (!(w->style & SS_NOTIFY))
-            return HTTRANSPARENT;
+        if (!(w->style & SS_NOTIFY)) return HTTRANSPARENT;
         return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
-        if (w->style & SS_NOTIFY)
-            NotifyParent(hwnd, STN_CLICKED);
+        if (w->style & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (w->style & SS_NOTIFY)
-            NotifyParent(hwnd, STN_DBLCLK);
+        if (w->style & SS_NOTIFY) NotifyParent(hwnd, STN_DBLCLK);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -155,8 +144,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFONT:
         w->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+        if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
         return LRESULT(w->font);

@@ -40,10 +40,10 @@
 
 typedef short SHORT;
 typedef WORD ATOM;
-typedef struct HMENU__* HMENU;
-typedef struct HICON__* HICON;
+typedef struct HMENU__ *HMENU;
+typedef struct HICON__ *HICON;
 typedef HICON HCURSOR;
-typedef struct HACCEL__* HACCEL;
+typedef struct HACCEL__ *HACCEL;
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -55,14 +55,30 @@ typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
 #endif
 #define MAKEINTATOM(i) ((LPCSTR)(uintptr_t)(WORD)(i))
 
-constexpr WORD LOWORD(uintptr_t v) { return WORD(v & 0xFFFF); }
-constexpr WORD HIWORD(uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
-constexpr short GET_X_LPARAM(LPARAM l) { return short(LOWORD(uintptr_t(l))); }
-constexpr short GET_Y_LPARAM(LPARAM l) { return short(HIWORD(uintptr_t(l))); }
-constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) { return WPARAM(DWORD((low & 0xFFFF) | ((high & 0xFFFF) << 16))); }
-constexpr LPARAM MAKELPARAM(unsigned low, unsigned high) { return LPARAM(DWORD((low & 0xFFFF) | ((high & 0xFFFF) << 16))); }
-constexpr LRESULT MAKELRESULT(unsigned low, unsigned high) { return LRESULT(DWORD((low & 0xFFFF) | ((high & 0xFFFF) << 16))); }
-constexpr LONG MAKELONG(unsigned low, unsigned high) { return LONG(DWORD((low & 0xFFFF) | ((high & 0xFFFF) << 16))); }
+constexpr WORD LOWORD(uintptr_t v) {
+    return WORD(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t v) {
+    return WORD((v >> 16) & 0xFFFF);
+}
+constexpr short GET_X_LPARAM(LPARAM l) {
+    return short(LOWORD(uintptr_t(l)));
+}
+constexpr short GET_Y_LPARAM(LPARAM l) {
+    return short(HIWORD(uintptr_t(l)));
+}
+constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
+    return WPARAM(DWORD((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+constexpr LPARAM MAKELPARAM(unsigned low, unsigned high) {
+    return LPARAM(DWORD((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+constexpr LRESULT MAKELRESULT(unsigned low, unsigned high) {
+    return LRESULT(DWORD((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+constexpr LONG MAKELONG(unsigned low, unsigned high) {
+    return LONG(DWORD((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
 
 struct MSG {
     HWND hwnd;
@@ -72,7 +88,7 @@ struct MSG {
     DWORD time; // GetTickCount when the message was posted or the input happened
     POINT pt;   // the cursor in screen pixels at that time
 };
-typedef MSG* LPMSG;
+typedef MSG *LPMSG;
 
 struct WNDCLASSA {
     UINT style;
@@ -136,7 +152,7 @@ struct STYLESTRUCT {
 
 struct NCCALCSIZE_PARAMS {
     RECT rgrc[3];
-    WINDOWPOS* lppos;
+    WINDOWPOS *lppos;
 };
 
 struct PAINTSTRUCT {
@@ -204,7 +220,7 @@ struct DLGITEMTEMPLATE {
     WORD id;
 };
 #pragma pack(pop)
-typedef const DLGTEMPLATE* LPCDLGTEMPLATEA;
+typedef const DLGTEMPLATE *LPCDLGTEMPLATEA;
 
 // ---------------------------------------------------------------------------------------------
 // 2. Messages and constants
@@ -334,7 +350,8 @@ constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_SIZEBOX = WS_THICKFRAME;
-constexpr DWORD WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
@@ -633,10 +650,10 @@ constexpr UINT ODS_FOCUS = 0x0010;
 // Classes are looked up by name without regard to case, or by atom (MAKEINTATOM). The standard
 // classes "Button", "Edit", "Static", "ScrollBar", "ListBox", "ComboBox" and the dialog class
 // "#32770" are always registered. RegisterClass fails (0) for a name already registered.
-ATOM RegisterClassA(const WNDCLASSA* wc);
-ATOM RegisterClassExA(const WNDCLASSEXA* wc);
+ATOM RegisterClassA(const WNDCLASSA *wc);
+ATOM RegisterClassExA(const WNDCLASSEXA *wc);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance); // FALSE while windows of it exist
-BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wc);
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA *wc);
 int GetClassNameA(HWND hwnd, LPSTR name, int size); // characters copied, 0 for no window
 
 // Sends WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE and WM_MOVE (and WM_PARENTNOTIFY to the
@@ -669,7 +686,7 @@ HWND GetTopWindow(HWND hwnd); // the first child in z-order; null: the top top-l
 HWND GetDesktopWindow();      // a window standing for the screen, parent of nothing here
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam); // all descendants, z-order
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
-HWND WindowFromPoint(POINT screen);              // skips hidden and disabled windows
+HWND WindowFromPoint(POINT screen); // skips hidden and disabled windows
 HWND ChildWindowFromPoint(HWND parent, POINT client);
 
 // Shows, hides or activates; the previous visibility. Minimised and maximised forms are shown
@@ -705,7 +722,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 int GetSystemMetrics(int index);
 // The visual-styles interface: sizes of the theme's parts. No theme data is ever opened here, so
 // `theme` is null and the sizes are the system's (SM_CXBORDER, SM_CYSIZE, SM_CXSIZEFRAME ...).
-typedef struct HTHEME__* HTHEME;
+typedef struct HTHEME__ *HTHEME;
 int GetThemeSysSize(HTHEME theme, int sizeId);
 // Declares the program aware of the screen's resolution; TRUE.
 BOOL SetProcessDPIAware();
@@ -739,8 +756,8 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL WaitMessage();
 // WM_KEYDOWN and WM_SYSKEYDOWN post WM_CHAR / WM_SYSCHAR with the character the keyboard state
 // gives the key (US layout); TRUE when it posted one.
-BOOL TranslateMessage(const MSG* msg);
-LRESULT DispatchMessageA(const MSG* msg);
+BOOL TranslateMessage(const MSG *msg);
+LRESULT DispatchMessageA(const MSG *msg);
 // No accelerator table here ever translates: 0.
 int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg);
 DWORD GetMessageTime();
@@ -781,10 +798,10 @@ HWND GetCapture();
 // keys are now (input injected but not yet retrieved counts here).
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
-BOOL GetKeyboardState(BYTE* keyState); // 256 bytes: bit 0x80 down, bit 1 toggled
+BOOL GetKeyboardState(BYTE *keyState); // 256 bytes: bit 0x80 down, bit 1 toggled
 
-BOOL GetCursorPos(LPPOINT point); // screen pixels
-BOOL SetCursorPos(int x, int y);  // moves the cursor; a mouse move follows through the queue
+BOOL GetCursorPos(LPPOINT point);  // screen pixels
+BOOL SetCursorPos(int x, int y);   // moves the cursor; a mouse move follows through the queue
 HCURSOR SetCursor(HCURSOR cursor); // the previous cursor (nothing is shown headless)
 HCURSOR GetCursor();
 
@@ -808,12 +825,12 @@ HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 // Erases through WM_ERASEBKGND when the update region asks for it, validates the update region
 // and gives a context clipped to it.
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT *paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *paint);
 // Null rect: the whole client area. Without WS_CLIPCHILDREN the children below it are
 // invalidated too. hwnd null: every window.
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-BOOL ValidateRect(HWND hwnd, const RECT* rect);
+BOOL InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT *rect);
 BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 // Sends WM_PAINT at once when the window (or, without WS_CLIPCHILDREN, a child) has an invalid
@@ -821,10 +838,10 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 
 COLORREF GetSysColor(int index);
-HBRUSH GetSysColorBrush(int index); // shared brushes: never delete them
+HBRUSH GetSysColorBrush(int index);                                      // shared brushes: never delete them
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format); // the text's height
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
-BOOL DrawFocusRect(HDC dc, const RECT* rect);
+BOOL DrawFocusRect(HDC dc, const RECT *rect);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
 constexpr UINT DI_NORMAL = 0x0003;
@@ -954,8 +971,8 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw); // the previous posi
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
-int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw); // the position
-BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO *info, BOOL redraw); // the position
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO *info);
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
 // List boxes
@@ -1015,7 +1032,7 @@ struct INITCOMMONCONTROLSEX {
     DWORD dwICC;
 };
 void InitCommonControls();
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX *init);
 
 // ---------------------------------------------------------------------------------------------
 // 8. Menus
@@ -1038,8 +1055,8 @@ constexpr UINT TPM_LEFTALIGN = 0x0000;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
-HMENU CreateMenu();      // an empty menu bar
-HMENU CreatePopupMenu(); // an empty pop-up menu
+HMENU CreateMenu();           // an empty menu bar
+HMENU CreatePopupMenu();      // an empty pop-up menu
 BOOL DestroyMenu(HMENU menu); // with its submenus
 // `item` is the command id, or with MF_POPUP the submenu (which then belongs to this menu).
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR item, LPCSTR text);
@@ -1051,8 +1068,8 @@ int GetMenuItemCount(HMENU menu);                       // -1 for no menu
 UINT GetMenuItemID(HMENU menu, int position);           // 0xFFFFFFFF for a submenu or no item
 HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int size, UINT flags);
-UINT GetMenuState(HMENU menu, UINT item, UINT flags);   // the MF_ flags, 0xFFFFFFFF for no item
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT check); // previous MF_CHECKED state or -1
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);    // the MF_ flags, 0xFFFFFFFF for no item
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);  // previous MF_CHECKED state or -1
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable); // previous state or -1
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
@@ -1064,7 +1081,7 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 // takes the choice from the scripted answers (a command id, or the item's text; "cancel" or none:
 // no choice; "fail": the menu cannot be shown) and posts WM_COMMAND with it to `owner`, or with
 // TPM_RETURNCMD returns it (0 for none). Without TPM_RETURNCMD: TRUE when shown.
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT *rect);
 
 // ---------------------------------------------------------------------------------------------
 // 9. Dialogs
@@ -1157,7 +1174,7 @@ constexpr UINT CF_ENHMETAFILE = 14;
 
 BOOL OpenClipboard(HWND owner); // FALSE while another window holds it open
 BOOL CloseClipboard();
-BOOL EmptyClipboard();          // frees the data; the opener becomes the owner
+BOOL EmptyClipboard(); // frees the data; the opener becomes the owner
 HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format); // null when not open or no such data
 BOOL IsClipboardFormatAvailable(UINT format);
@@ -1195,7 +1212,7 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name); // the standard cursors
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
-BOOL GetIconInfo(HICON icon, ICONINFO* info); // new bitmaps, the caller's to delete
+BOOL GetIconInfo(HICON icon, ICONINFO *info); // new bitmaps, the caller's to delete
 BOOL DestroyIcon(HICON icon);                 // loaded icons stay: TRUE
 
 // ---------------------------------------------------------------------------------------------
@@ -1209,18 +1226,18 @@ void StandInSetScreen(int width, int height, int dpi);
 // Writes what the window shows (its whole outer rectangle, or only its client area) as a PNG,
 // painting first whatever waits to be painted in it and its children; the caret is included.
 // TRUE when the whole file was written.
-BOOL StandInWriteWindowPng(HWND hwnd, const char* path, BOOL clientOnly);
+BOOL StandInWriteWindowPng(HWND hwnd, const char *path, BOOL clientOnly);
 // The colour of one pixel of what the window shows (client pixels), CLR_INVALID outside.
 COLORREF StandInWindowPixel(HWND hwnd, int x, int y);
 
 // Sockets and other descriptors that the message wait serves: when `fd` can be read, `ready` runs
 // (on the one thread, inside PeekMessage or GetMessage).
-void StandInAddWaitSource(int fd, void (*ready)(int fd, void* context), void* context);
+void StandInAddWaitSource(int fd, void (*ready)(int fd, void *context), void *context);
 void StandInRemoveWaitSource(int fd);
 
 // A message another program sent (a DDE request): while entered, InSendMessage is TRUE, and
 // ReplyMessage calls `onReply` with its result (once). Leave returns whether it was replied to.
-void StandInEnterExternalSend(void (*onReply)(LRESULT result, void* context), void* context);
+void StandInEnterExternalSend(void (*onReply)(LRESULT result, void *context), void *context);
 BOOL StandInLeaveExternalSend();
 
 // Risky calls go through this table: the clock and the wait of GetMessage. A manual clock
@@ -1240,7 +1257,7 @@ struct StandInShownMenu {
     std::string items; // the item texts, '|' between them
     UINT chosen;       // the command id chosen, 0 for none
 };
-const std::vector<StandInShownMenu>& StandInShownMenus();
+const std::vector<StandInShownMenu> &StandInShownMenus();
 
 // Puts the window layer back to its start-up state: destroys every window (without messages),
 // menu, timer, queued message and clipboard content, and resets the message boxes

@@ -11,7 +11,7 @@ class ButtonTest : public UserTest {
         UserTest::SetUp();
         parent_ = MakeWindow();
     }
-    HWND Button(DWORD style, int id, int x = 10, int y = 10, int w = 80, int h = 24, const char* text = "B") {
+    HWND Button(DWORD style, int id, int x = 10, int y = 10, int w = 80, int h = 24, const char *text = "B") {
         return MakeChild(parent_, "Button", text, style, x, y, w, h, id);
     }
     HWND parent_ = nullptr;
@@ -23,8 +23,8 @@ TEST_F(ButtonTest, OwnerDrawnButtonsAskTheirParentToDraw) {
     static std::vector<DRAWITEMSTRUCT> drawn;
     drawn.clear();
     HWND b = Button(BS_OWNERDRAW, 9);
-    On(parent_, WM_DRAWITEM, [](HWND, UINT, WPARAM id, LPARAM l, LRESULT* r) {
-        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+    On(parent_, WM_DRAWITEM, [](HWND, UINT, WPARAM id, LPARAM l, LRESULT *r) {
+        auto *dis = reinterpret_cast<DRAWITEMSTRUCT *>(l);
         drawn.push_back(*dis);
         EXPECT_EQ(id, WPARAM(9));
         HBRUSH brush = CreateSolidBrush((dis->itemState & ODS_SELECTED) ? RGB(200, 0, 0) : RGB(0, 0, 200));
@@ -49,7 +49,7 @@ TEST_F(ButtonTest, OwnerDrawnButtonsAskTheirParentToDraw) {
     InjectMouseDown(p.x, p.y);
     StandInPumpMessages();
     bool selected = false;
-    for (const DRAWITEMSTRUCT& d : drawn)
+    for (const DRAWITEMSTRUCT &d : drawn)
         selected = selected || (d.itemState & ODS_SELECTED);
     EXPECT_TRUE(selected);
     EXPECT_EQ(StandInWindowPixel(parent_, inside.x, inside.y), RGB(200, 0, 0));

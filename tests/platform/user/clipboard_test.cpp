@@ -10,9 +10,9 @@ namespace {
 
 class ClipboardTest : public UserTest {};
 
-HGLOBAL TextBlock(const char* text) {
+HGLOBAL TextBlock(const char *text) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
-    strcpy(static_cast<char*>(GlobalLock(block)), text);
+    strcpy(static_cast<char *>(GlobalLock(block)), text);
     GlobalUnlock(block);
     return block;
 }
@@ -37,7 +37,7 @@ TEST_F(ClipboardTest, TextRoundTripAndOwnership) {
     ASSERT_TRUE(OpenClipboard(b));
     HANDLE got = GetClipboardData(CF_TEXT);
     ASSERT_NE(got, nullptr);
-    EXPECT_STREQ(static_cast<const char*>(GlobalLock(got)), "A\r\nB");
+    EXPECT_STREQ(static_cast<const char *>(GlobalLock(got)), "A\r\nB");
     GlobalUnlock(got);
     // Emptying frees the data, tells the old owner, and makes the opener the owner.
     Log().clear();

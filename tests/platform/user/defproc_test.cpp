@@ -17,7 +17,7 @@ TEST_F(DefProcTest, CloseRequestsDestroyTheWindowByDefault) {
               (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
     // A window that handles WM_CLOSE itself stays.
     HWND kept = MakeWindow();
-    On(kept, WM_CLOSE, [](HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    On(kept, WM_CLOSE, [](HWND, UINT, WPARAM, LPARAM, LRESULT *r) {
         *r = 0;
         return true;
     });
@@ -71,7 +71,7 @@ TEST_F(DefProcTest, DefaultControlColours) {
 TEST_F(DefProcTest, MouseActivationAsksTheParents) {
     HWND w = MakeWindow();
     HWND child = MakeChild(w, "Probe", "", 0, 0, 0, 10, 10, 1);
-    On(w, WM_MOUSEACTIVATE, [](HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    On(w, WM_MOUSEACTIVATE, [](HWND, UINT, WPARAM, LPARAM, LRESULT *r) {
         *r = MA_NOACTIVATE;
         return true;
     });

@@ -11,10 +11,9 @@ namespace {
 // A dialog template in memory, laid out as the platform reads it.
 class Template {
   public:
-    Template(DWORD style, short x, short y, short cx, short cy, const char16_t* title, const char16_t* face = nullptr,
+    Template(DWORD style, short x, short y, short cx, short cy, const char16_t *title, const char16_t *face = nullptr,
              WORD points = 8) {
-        if (face)
-            style |= DS_SETFONT;
+        if (face) style |= DS_SETFONT;
         Dword(style);
         Dword(0);
         countAt_ = words_.size();
@@ -31,9 +30,8 @@ class Template {
             Text(face);
         }
     }
-    Template& Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom, const char16_t* title) {
-        if (words_.size() % 2)
-            Word(0);
+    Template &Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom, const char16_t *title) {
+        if (words_.size() % 2) Word(0);
         Dword(style | WS_CHILD | WS_VISIBLE);
         Dword(0);
         Word(WORD(x));
@@ -48,7 +46,7 @@ class Template {
         words_[countAt_]++;
         return *this;
     }
-    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+    const DLGTEMPLATE *Get() const { return reinterpret_cast<const DLGTEMPLATE *>(words_.data()); }
 
   private:
     void Word(WORD v) { words_.push_back(v); }
@@ -56,7 +54,7 @@ class Template {
         Word(WORD(v & 0xFFFF));
         Word(WORD(v >> 16));
     }
-    void Text(const char16_t* s) {
+    void Text(const char16_t *s) {
         for (; s && *s; s++)
             Word(WORD(*s));
         Word(0);
@@ -96,8 +94,7 @@ INT_PTR EntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_COMMAND: {
         int id = LOWORD(wParam);
-        if (HIWORD(wParam) == BN_CLICKED && id != 100)
-            gSeen.commands.push_back(id);
+        if (HIWORD(wParam) == BN_CLICKED && id != 100) gSeen.commands.push_back(id);
         if (id == IDOK || id == IDCANCEL) {
             char buffer[256];
             GetDlgItemTextA(dialog, 100, buffer, sizeof buffer);
@@ -156,10 +153,10 @@ TEST_F(DialogsTest, EscapeAndTheCloseBoxCancel) {
 TEST_F(DialogsTest, ScriptedAnswersAndDefaults) {
     Template t = EntryDialog();
     static const struct {
-        const char* what;
+        const char *what;
         std::vector<std::string> answers;
         INT_PTR result;
-        const char* text;
+        const char *text;
     } kCases[] = {
         {"no answer: the default button", {}, IDOK, ""},
         {"a button id", {"2"}, IDCANCEL, ""},
@@ -169,10 +166,10 @@ TEST_F(DialogsTest, ScriptedAnswersAndDefaults) {
         {"an id that is no button: the default", {"100"}, IDOK, ""},
         {"the dialog cannot be made", {"fail"}, -1, ""},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
         gSeen = Seen{};
-        for (const std::string& a : c.answers)
+        for (const std::string &a : c.answers)
             StandInQueueAnswer(a.c_str());
         EXPECT_EQ(DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, EntryProc, 0), c.result);
         EXPECT_EQ(gSeen.text, c.text);
@@ -188,8 +185,7 @@ TEST_F(DialogsTest, ScriptedAnswersAndDefaults) {
 TEST_F(DialogsTest, ADialogThatNothingEndsIsCancelled) {
     Template t = EntryDialog();
     auto refusing = [](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
-        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL)
-            return FALSE; // it never ends itself
+        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) return FALSE; // it never ends itself
         return message == WM_INITDIALOG;
     };
     // The headless loop gives up instead of waiting for ever.
@@ -203,8 +199,8 @@ TEST_F(DialogsTest, ATemplateWithoutItemsGetsItsControlsFromItsProcedure) {
     made = nullptr;
     auto proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
         if (message == WM_INITDIALOG) {
-            made = CreateWindowExA(0, "Button", "Done", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 10, 10, 80, 24, dialog,
-                                   reinterpret_cast<HMENU>(uintptr_t(300)), nullptr, nullptr);
+            made = CreateWindowExA(0, "Button", "Done", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 10, 10, 80, 24,
+                                   dialog, reinterpret_cast<HMENU>(uintptr_t(300)), nullptr, nullptr);
             RECT client;
             GetClientRect(dialog, &client);
             EXPECT_EQ(client.right, 400); // 200 dialog units of the system font, 8 pixels per 4
@@ -297,8 +293,7 @@ TEST_F(DialogsTest, ModelessDialogsAndIsDialogMessage) {
     ClickOn(GetDlgItem(dialog, IDCANCEL));
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (IsWindow(dialog) && IsDialogMessageA(dialog, &msg))
-            continue;
+        if (IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -325,21 +320,21 @@ TEST_F(DialogsTest, TabArrowsAndMnemonicsMoveTheFocus) {
     focusTrail.clear();
     checks.clear();
     auto proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
-        if (message == WM_INITDIALOG)
-            return TRUE;
+        if (message == WM_INITDIALOG) return TRUE;
         if (message == WM_COMMAND) {
             focusTrail.push_back(GetDlgCtrlID(GetFocus()));
             if (LOWORD(wParam) == IDOK) {
-                checks = {IsDlgButtonChecked(dialog, 20), IsDlgButtonChecked(dialog, 21), IsDlgButtonChecked(dialog, 22)};
+                checks = {IsDlgButtonChecked(dialog, 20), IsDlgButtonChecked(dialog, 21),
+                          IsDlgButtonChecked(dialog, 22)};
                 EndDialog(dialog, IDOK);
             }
         }
         return FALSE;
     };
-    InjectKey(VK_TAB);   // edit -> first radio
-    InjectKey(VK_DOWN);  // -> Two, checked
-    InjectKey(VK_DOWN);  // -> Three, checked
-    InjectKey(VK_UP);    // -> Two, checked
+    InjectKey(VK_TAB);         // edit -> first radio
+    InjectKey(VK_DOWN);        // -> Two, checked
+    InjectKey(VK_DOWN);        // -> Three, checked
+    InjectKey(VK_UP);          // -> Two, checked
     InjectChord(VK_MENU, 'N'); // the label's mnemonic: the edit after it
     InjectText("z");
     InjectKey(VK_RETURN);
@@ -351,8 +346,7 @@ TEST_F(DialogsTest, TabArrowsAndMnemonicsMoveTheFocus) {
 TEST_F(DialogsTest, DialogItemCalls) {
     Template t = EntryDialog();
     auto proc = [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
-        if (message != WM_INITDIALOG)
-            return FALSE;
+        if (message != WM_INITDIALOG) return FALSE;
         EXPECT_TRUE(SetDlgItemTextA(dialog, 100, "value"));
         char buffer[4];
         EXPECT_EQ(GetDlgItemTextA(dialog, 100, buffer, sizeof buffer), 3u);
@@ -379,8 +373,7 @@ TEST_F(DialogsTest, AMessageBoxInsideADialogTakesTheNextAnswer) {
     auto proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
         if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
             int r = MessageBoxA(dialog, "Sure?", "Question", MB_YESNO);
-            if (r == IDYES)
-                EndDialog(dialog, 42);
+            if (r == IDYES) EndDialog(dialog, 42);
             return TRUE;
         }
         if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
@@ -389,10 +382,10 @@ TEST_F(DialogsTest, AMessageBoxInsideADialogTakesTheNextAnswer) {
         }
         return message == WM_INITDIALOG;
     };
-    StandInQueueAnswer("1");  // the dialog: OK
-    StandInQueueAnswer("7");  // the message box: No
-    StandInQueueAnswer("1");  // the dialog again: OK
-    StandInQueueAnswer("6");  // the message box: Yes
+    StandInQueueAnswer("1"); // the dialog: OK
+    StandInQueueAnswer("7"); // the message box: No
+    StandInQueueAnswer("1"); // the dialog again: OK
+    StandInQueueAnswer("6"); // the message box: Yes
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, proc, 0), 42);
     ASSERT_EQ(StandInShownMessages().size(), 2u);
     EXPECT_EQ(StandInShownMessages()[0].answer, IDNO);

@@ -15,7 +15,7 @@ class EditTest : public UserTest {
         parent_ = MakeWindow();
         SendMessageA(parent_, WM_SETFONT, 0, 0);
     }
-    HWND Edit(DWORD style, const char* text = "", int width = 200, int height = 24) {
+    HWND Edit(DWORD style, const char *text = "", int width = 200, int height = 24) {
         HWND e = MakeChild(parent_, "Edit", text, style, 10, 10, width, height, 5);
         SendMessageA(e, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         return e;
@@ -37,13 +37,13 @@ TEST_F(EditTest, SelectionCalls) {
         int start, end;
         DWORD a, b;
     } kCases[] = {
-        {0, -1, 0, 11},  // all
-        {6, 11, 6, 11},  // "world"
-        {8, 3, 3, 8},    // reversed: the lower one first
-        {-1, 0, 3, 3},   // deselects, the caret stays
-        {2, 99, 2, 11},  // past the end: the end
+        {0, -1, 0, 11}, // all
+        {6, 11, 6, 11}, // "world"
+        {8, 3, 3, 8},   // reversed: the lower one first
+        {-1, 0, 3, 3},  // deselects, the caret stays
+        {2, 99, 2, 11}, // past the end: the end
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.start);
         SendMessageA(e, EM_SETSEL, WPARAM(c.start), LPARAM(c.end));
         EXPECT_EQ(Selection(e), (std::pair<DWORD, DWORD>{c.a, c.b}));
@@ -131,9 +131,9 @@ TEST_F(EditTest, EditingKeys) {
     SetFocus(e);
     SendMessageA(e, EM_SETSEL, 3, 3);
     static const struct {
-        const char* what;
+        const char *what;
         std::vector<UINT> keys; // VK_SHIFT + key as a chord when preceded by VK_SHIFT
-        const char* text;
+        const char *text;
         DWORD a, b;
     } kCases[] = {
         {"backspace", {VK_BACK}, "abdef", 2, 2},
@@ -146,7 +146,7 @@ TEST_F(EditTest, EditingKeys) {
         {"control A selects all", {VK_CONTROL, 'A'}, "axf", 0, 3},
         {"backspace at the start does nothing", {VK_HOME, VK_BACK}, "axf", 0, 0},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
         for (size_t i = 0; i < c.keys.size(); i++) {
             if ((c.keys[i] == VK_SHIFT || c.keys[i] == VK_CONTROL) && i + 1 < c.keys.size()) {
@@ -183,7 +183,7 @@ TEST_F(EditTest, CutCopyAndPasteThroughTheClipboard) {
     ASSERT_TRUE(OpenClipboard(e));
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
-    strcpy(static_cast<char*>(GlobalLock(block)), "one\r\ntwo");
+    strcpy(static_cast<char *>(GlobalLock(block)), "one\r\ntwo");
     GlobalUnlock(block);
     SetClipboardData(CF_TEXT, block);
     CloseClipboard();

@@ -9,7 +9,7 @@ class FocusTest : public UserTest {
     // (window, message) pairs of the focus and activation messages, in order.
     std::vector<std::pair<HWND, UINT>> Trace() {
         std::vector<std::pair<HWND, UINT>> out;
-        for (const LoggedMessage& m : Log())
+        for (const LoggedMessage &m : Log())
             if (m.message == WM_SETFOCUS || m.message == WM_KILLFOCUS || m.message == WM_ACTIVATE ||
                 m.message == WM_NCACTIVATE || m.message == WM_ACTIVATEAPP)
                 out.push_back({m.hwnd, m.message});
@@ -28,11 +28,9 @@ TEST_F(FocusTest, SetFocusKillsTheOldFocusFirst) {
     Log().clear();
     EXPECT_EQ(SetFocus(b), a);
     EXPECT_EQ(Trace(), (std::vector<std::pair<HWND, UINT>>{{a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
-    for (const LoggedMessage& m : Log()) {
-        if (m.message == WM_KILLFOCUS)
-            EXPECT_EQ(m.wParam, WPARAM(b)); // the window that gets it
-        if (m.message == WM_SETFOCUS)
-            EXPECT_EQ(m.wParam, WPARAM(a)); // the window that had it
+    for (const LoggedMessage &m : Log()) {
+        if (m.message == WM_KILLFOCUS) EXPECT_EQ(m.wParam, WPARAM(b)); // the window that gets it
+        if (m.message == WM_SETFOCUS) EXPECT_EQ(m.wParam, WPARAM(a));  // the window that had it
     }
     EXPECT_EQ(SetFocus(b), b); // no change: no messages
     EXPECT_EQ(SetFocus(reinterpret_cast<HWND>(0x1234)), nullptr);
@@ -53,7 +51,7 @@ TEST_F(FocusTest, ActivationOrderBetweenTwoWindows) {
     EXPECT_EQ(GetForegroundWindow(), a);
     EXPECT_EQ(GetTopWindow(nullptr), a);
     // A window that handles WM_ACTIVATE itself does not get the focus: no window has it.
-    On(b, WM_ACTIVATE, [](HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    On(b, WM_ACTIVATE, [](HWND, UINT, WPARAM, LPARAM, LRESULT *r) {
         *r = 0;
         return true;
     });
@@ -106,9 +104,8 @@ TEST_F(FocusTest, CaptureChangesAreAnnounced) {
     SetCapture(b);
     ReleaseCapture();
     std::vector<std::pair<HWND, LPARAM>> seen;
-    for (const LoggedMessage& m : Log())
-        if (m.message == WM_CAPTURECHANGED)
-            seen.push_back({m.hwnd, m.lParam});
+    for (const LoggedMessage &m : Log())
+        if (m.message == WM_CAPTURECHANGED) seen.push_back({m.hwnd, m.lParam});
     EXPECT_EQ(seen, (std::vector<std::pair<HWND, LPARAM>>{{a, LPARAM(b)}, {b, 0}}));
     // A window that goes loses the capture.
     SetCapture(a);

@@ -12,10 +12,8 @@ std::vector<UINT> gSubclassKeys;
 WNDPROC gEditProc = nullptr;
 
 LRESULT KeySpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_KEYUP)
-        gSubclassKeys.push_back(message);
-    if (message == WM_CHAR && wParam == 'x')
-        return 0; // the subclass swallows x: the edit never sees it
+    if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_KEYUP) gSubclassKeys.push_back(message);
+    if (message == WM_CHAR && wParam == 'x') return 0; // the subclass swallows x: the edit never sees it
     return CallWindowProcA(gEditProc, hwnd, message, wParam, lParam);
 }
 
@@ -30,7 +28,8 @@ TEST_F(InputTest, TypingIntoAFocusedEditLeavesTheTextWithChangeNotifications) {
     InjectText("Ab");
     StandInPumpMessages();
     EXPECT_EQ(Text(edit), "Ab");
-    EXPECT_EQ(Commands(w), (std::vector<std::pair<int, int>>{{5, EN_UPDATE}, {5, EN_CHANGE}, {5, EN_UPDATE}, {5, EN_CHANGE}}));
+    EXPECT_EQ(Commands(w),
+              (std::vector<std::pair<int, int>>{{5, EN_UPDATE}, {5, EN_CHANGE}, {5, EN_UPDATE}, {5, EN_CHANGE}}));
     // The capital came from Shift held with the A key.
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
     DWORD start = 0, end = 0;
@@ -90,8 +89,8 @@ TEST_F(InputTest, ClicksGoToTheWindowUnderThePointInClientCoordinates) {
     StandInPumpMessages();
     std::vector<UINT> seq = Messages(w, {WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE});
     EXPECT_EQ(seq, (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_NCHITTEST, WM_SETCURSOR,
-                                       WM_LBUTTONDOWN, WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONUP}));
-    for (const LoggedMessage& m : Log())
+                                      WM_LBUTTONDOWN, WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONUP}));
+    for (const LoggedMessage &m : Log())
         if (m.message == WM_LBUTTONDOWN) {
             EXPECT_EQ(m.lParam, MAKELPARAM(30, 40));
             EXPECT_EQ(m.wParam, MK_LBUTTON);
@@ -104,7 +103,7 @@ TEST_F(InputTest, ClicksGoToTheWindowUnderThePointInClientCoordinates) {
     InjectMouseUp(r.left + 60, r.top + 10);
     StandInPumpMessages();
     bool sawCaption = false;
-    for (const LoggedMessage& m : Log())
+    for (const LoggedMessage &m : Log())
         if (m.message == WM_NCLBUTTONDOWN) {
             EXPECT_EQ(m.wParam, WPARAM(HTCAPTION));
             EXPECT_EQ(m.lParam, MAKELPARAM(unsigned(r.left + 60), unsigned(r.top + 10)));
@@ -148,11 +147,10 @@ TEST_F(InputTest, AClickOnAnInactiveWindowActivatesItFirst) {
     EXPECT_EQ(seqA, (std::vector<UINT>{WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}));
     std::vector<UINT> seqB = Messages(b, {WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS});
     EXPECT_EQ(seqB, (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS}));
-    for (const LoggedMessage& m : Log())
-        if (m.hwnd == a && m.message == WM_ACTIVATE)
-            EXPECT_EQ(LOWORD(m.wParam), WA_CLICKACTIVE);
+    for (const LoggedMessage &m : Log())
+        if (m.hwnd == a && m.message == WM_ACTIVATE) EXPECT_EQ(LOWORD(m.wParam), WA_CLICKACTIVE);
     // A window that eats the activating click gets no button message.
-    On(b, WM_MOUSEACTIVATE, [](HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    On(b, WM_MOUSEACTIVATE, [](HWND, UINT, WPARAM, LPARAM, LRESULT *r) {
         *r = MA_ACTIVATEANDEAT;
         return true;
     });
@@ -184,8 +182,8 @@ TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndTheTime) {
     wc.lpfnWndProc = ProbeProc;
     wc.lpszClassName = "NoDouble";
     RegisterClassA(&wc);
-    HWND n = CreateWindowExA(0, "NoDouble", "", WS_POPUP | WS_VISIBLE, 300, 0, 100, 100, nullptr, nullptr, nullptr,
-                             nullptr);
+    HWND n =
+        CreateWindowExA(0, "NoDouble", "", WS_POPUP | WS_VISIBLE, 300, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     StandInPumpMessages();
     Log().clear();
     InjectDoubleClick(350, 50);
@@ -203,9 +201,8 @@ TEST_F(InputTest, TheCaptureGetsTheMouseEverywhere) {
     StandInPumpMessages();
     EXPECT_EQ(Messages(b), std::vector<UINT>{});
     ASSERT_EQ(Messages(a, {WM_MOUSEMOVE}).size(), 1u);
-    for (const LoggedMessage& m : Log())
-        if (m.message == WM_MOUSEMOVE)
-            EXPECT_EQ(m.lParam, MAKELPARAM(250, 50)); // a's client coordinates, outside it
+    for (const LoggedMessage &m : Log())
+        if (m.message == WM_MOUSEMOVE) EXPECT_EQ(m.lParam, MAKELPARAM(250, 50)); // a's client coordinates, outside it
     Log().clear();
     EXPECT_EQ(SetCapture(b), a);
     EXPECT_EQ(Messages(a, {WM_CAPTURECHANGED}), (std::vector<UINT>{WM_CAPTURECHANGED}));
@@ -223,7 +220,7 @@ TEST_F(InputTest, KeysGoToTheFocusAndWithAltAsSystemKeys) {
     StandInPumpMessages();
     EXPECT_EQ(Messages(child, {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, WM_CHAR}),
               (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP}));
-    for (const LoggedMessage& m : Log())
+    for (const LoggedMessage &m : Log())
         if (m.message == WM_SYSKEYDOWN && m.wParam == 'Z')
             EXPECT_NE(m.lParam & (1 << 29), 0); // the context code: Alt held
     // No window has the focus: keys go to the active window as system keys.
@@ -282,9 +279,8 @@ TEST_F(InputTest, SwitchingToAnotherProgramAndBack) {
     EXPECT_EQ(GetActiveWindow(), a);
     EXPECT_EQ(Messages(a, {WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}),
               (std::vector<UINT>{WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}));
-    for (const LoggedMessage& m : Log())
-        if (m.message == WM_ACTIVATEAPP)
-            EXPECT_EQ(m.wParam, WPARAM(TRUE));
+    for (const LoggedMessage &m : Log())
+        if (m.message == WM_ACTIVATEAPP) EXPECT_EQ(m.wParam, WPARAM(TRUE));
 }
 
 TEST_F(InputTest, AClickOnADisabledOwnerBeepsAndBringsThePopupForward) {
@@ -319,9 +315,8 @@ TEST_F(InputTest, MenuChoicesArriveAsCommands) {
     EXPECT_EQ(Messages(w, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP, WM_COMMAND}),
               (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP, WM_COMMAND}));
     EXPECT_EQ(Commands(w), (std::vector<std::pair<int, int>>{{12902, 0}}));
-    for (const LoggedMessage& m : Log())
-        if (m.message == WM_COMMAND)
-            EXPECT_EQ(m.lParam, 0);
+    for (const LoggedMessage &m : Log())
+        if (m.message == WM_COMMAND) EXPECT_EQ(m.lParam, 0);
     // A disabled window takes no menu choice.
     EnableWindow(w, FALSE);
     Log().clear();

@@ -49,7 +49,7 @@ TEST_F(ListBoxTest, RowsInTheOrderAddedAndTheSelection) {
 
 TEST_F(ListBoxTest, ClicksKeysAndDoubleClicksNotify) {
     HWND list = MakeChild(parent_, "ListBox", "", LBS_NOTIFY | WS_VSCROLL, 10, 10, 150, 100, 3);
-    for (const char* row : {"Alpha", "Beta", "Gamma", "Delta"})
+    for (const char *row : {"Alpha", "Beta", "Gamma", "Delta"})
         SendMessageA(list, LB_ADDSTRING, 0, LPARAM(row));
     StandInPumpMessages();
     Log().clear();
@@ -68,7 +68,8 @@ TEST_F(ListBoxTest, ClicksKeysAndDoubleClicksNotify) {
     InjectText("b");
     StandInPumpMessages();
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1); // "b": Beta
-    EXPECT_EQ(Commands(parent_), (std::vector<std::pair<int, int>>{{3, LBN_SELCHANGE}, {3, LBN_SELCHANGE}, {3, LBN_SELCHANGE}}));
+    EXPECT_EQ(Commands(parent_),
+              (std::vector<std::pair<int, int>>{{3, LBN_SELCHANGE}, {3, LBN_SELCHANGE}, {3, LBN_SELCHANGE}}));
     Log().clear();
     StandInAdvanceClock(1000);
     InjectDoubleClick(p.x, p.y);
@@ -115,8 +116,9 @@ TEST_F(ListBoxTest, TheScrollBarComesWithManyRows) {
 }
 
 TEST_F(ListBoxTest, ComboBoxDropsItsListAndNotifies) {
-    HWND combo = MakeChild(parent_, "ComboBox", "", CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL, 10, 10, 160, 200, 8);
-    for (const char* item : {"Choose an option", "0 - Offer can be multiplied", "1 - Offer must not be multiplied"})
+    HWND combo =
+        MakeChild(parent_, "ComboBox", "", CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL, 10, 10, 160, 200, 8);
+    for (const char *item : {"Choose an option", "0 - Offer can be multiplied", "1 - Offer must not be multiplied"})
         SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(item));
     EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 0, 0), 0);
     RECT r;
@@ -142,8 +144,8 @@ TEST_F(ListBoxTest, ComboBoxDropsItsListAndNotifies) {
     EXPECT_FALSE(IsWindow(list));
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
     std::vector<std::pair<int, int>> c = Commands(parent_);
-    EXPECT_EQ(c, (std::vector<std::pair<int, int>>{{8, CBN_SETFOCUS}, {8, CBN_DROPDOWN}, {8, CBN_SELENDOK},
-                                                   {8, CBN_CLOSEUP}, {8, CBN_SELCHANGE}}));
+    EXPECT_EQ(c, (std::vector<std::pair<int, int>>{
+                     {8, CBN_SETFOCUS}, {8, CBN_DROPDOWN}, {8, CBN_SELENDOK}, {8, CBN_CLOSEUP}, {8, CBN_SELCHANGE}}));
     char text[64];
     EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, 1, LPARAM(text)), 27);
     EXPECT_STREQ(text, "0 - Offer can be multiplied");

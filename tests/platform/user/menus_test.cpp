@@ -41,8 +41,8 @@ TEST_F(MenusTest, ItemsByPositionAndByCommand) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(GetMenuItemCount(file), 3);
     EXPECT_EQ(GetMenuItemID(file, 0), 101u);
-    EXPECT_EQ(GetMenuItemID(file, 1), 0u);           // a separator
-    EXPECT_EQ(GetMenuItemID(file, 2), 0xFFFFFFFFu);  // a submenu
+    EXPECT_EQ(GetMenuItemID(file, 1), 0u);          // a separator
+    EXPECT_EQ(GetMenuItemID(file, 2), 0xFFFFFFFFu); // a submenu
     EXPECT_EQ(GetMenuItemID(file, 9), 0xFFFFFFFFu);
     EXPECT_EQ(ItemText(file, 0, MF_BYPOSITION), "&Open\tCtrl+O");
     EXPECT_EQ(ItemText(bar, 112, MF_BYCOMMAND), "Two"); // found in a submenu's submenu
@@ -91,7 +91,7 @@ TEST_F(MenusTest, TrackPopupMenuTakesTheScriptedChoice) {
     HMENU file = GetSubMenu(bar, 0);
     StandInPumpMessages();
     static const struct {
-        const char* what;
+        const char *what;
         std::vector<std::string> answers;
         BOOL returned;
     } kCases[] = {
@@ -103,9 +103,9 @@ TEST_F(MenusTest, TrackPopupMenuTakesTheScriptedChoice) {
         {"a command of no item", {"5"}, 0},
         {"the menu cannot be shown", {"fail"}, 0},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
-        for (const std::string& a : c.answers)
+        for (const std::string &a : c.answers)
             StandInQueueAnswer(a.c_str());
         EXPECT_EQ(TrackPopupMenu(file, TPM_LEFTBUTTON | TPM_RETURNCMD, 10, 10, 0, w, nullptr), c.returned);
     }
@@ -182,17 +182,27 @@ TEST_F(MenusTest, MenuResources) {
     // Every pop-up resource of the program loads, each with its one pop-up.
     static const struct {
         int id;
-        const char* title;
+        const char *title;
         int items;
         UINT first;
     } kMenus[] = {
-        {132, "&Numeric", 3, 13201},       {135, "&Align", 4, 13501},        {137, "&Import", 4, 13701},
-        {140, "&BWR", 5, 14004},           {141, "&Object Align", 2, 14101}, {145, "&Scale", 12, 14501},
-        {146, "&Shape", 1, 14601},         {147, "&Line Size", 8, 14701},    {148, "&Text Size", 9, 14801},
-        {150, "&Human", 2, 15001},         {154, "&Baseline", 2, 15401},     {156, "&Label Orient", 4, 15601},
-        {235, "&Colour Libraries", 11, 23501}, {251, "&Code Scale", 12, 25101}, {252, "&Code Height", 3, 25201},
+        {132, "&Numeric", 3, 13201},
+        {135, "&Align", 4, 13501},
+        {137, "&Import", 4, 13701},
+        {140, "&BWR", 5, 14004},
+        {141, "&Object Align", 2, 14101},
+        {145, "&Scale", 12, 14501},
+        {146, "&Shape", 1, 14601},
+        {147, "&Line Size", 8, 14701},
+        {148, "&Text Size", 9, 14801},
+        {150, "&Human", 2, 15001},
+        {154, "&Baseline", 2, 15401},
+        {156, "&Label Orient", 4, 15601},
+        {235, "&Colour Libraries", 11, 23501},
+        {251, "&Code Scale", 12, 25101},
+        {252, "&Code Height", 3, 25201},
     };
-    for (const auto& m : kMenus) {
+    for (const auto &m : kMenus) {
         SCOPED_TRACE(m.id);
         HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(m.id));
         ASSERT_NE(menu, nullptr);

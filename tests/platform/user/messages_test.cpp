@@ -18,8 +18,7 @@ std::vector<UINT> Drain(HWND filter = nullptr) {
         out.push_back(msg.message);
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
-        if (msg.message == WM_PAINT && GetUpdateRect(msg.hwnd, nullptr, FALSE))
-            break;
+        if (msg.message == WM_PAINT && GetUpdateRect(msg.hwnd, nullptr, FALSE)) break;
     }
     return out;
 }
@@ -30,12 +29,12 @@ TEST_F(MessagesTest, SentMessagesRunBeforeTheCallerContinuesEvenInsideAHandler) 
     HWND a = MakeWindow("A");
     HWND b = MakeWindow("B");
     std::vector<std::string> trace;
-    On(b, WM_USER + 2, [&](HWND, UINT, WPARAM w, LPARAM, LRESULT* r) {
+    On(b, WM_USER + 2, [&](HWND, UINT, WPARAM w, LPARAM, LRESULT *r) {
         trace.push_back("B handles " + std::to_string(w));
         *r = 42;
         return true;
     });
-    On(a, WM_USER + 1, [&](HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    On(a, WM_USER + 1, [&](HWND, UINT, WPARAM, LPARAM, LRESULT *r) {
         trace.push_back("A begins");
         LRESULT inner = SendMessageA(b, WM_USER + 2, 7, 0);
         trace.push_back("A got " + std::to_string(inner));
@@ -84,7 +83,7 @@ TEST_F(MessagesTest, PaintComesWhenNothingElseWaitsAndOncePerInvalidRegion) {
 
 TEST_F(MessagesTest, AWindowThatDoesNotValidateIsAskedAgain) {
     HWND w = MakeWindow();
-    On(w, WM_PAINT, [](HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    On(w, WM_PAINT, [](HWND, UINT, WPARAM, LPARAM, LRESULT *r) {
         *r = 1; // handled without BeginPaint: the region stays invalid
         return true;
     });
@@ -162,7 +161,7 @@ TEST_F(MessagesTest, QuitEndsGetMessageAfterThePostedMessages) {
 
 TEST_F(MessagesTest, DestroyingAWindowPostsTheQuitOfItsProcedure) {
     HWND w = MakeWindow();
-    On(w, WM_DESTROY, [](HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    On(w, WM_DESTROY, [](HWND, UINT, WPARAM, LPARAM, LRESULT *r) {
         PostQuitMessage(0);
         *r = 0;
         return true;
@@ -206,21 +205,18 @@ TEST_F(MessagesTest, TranslationGivesTheCharacterOfTheKeyboardState) {
     StandInPumpMessages();
     SetFocus(w);
     static const struct {
-        const char* what;
+        const char *what;
         UINT modifier; // 0 for none
         UINT key;
         UINT message;
         WPARAM character;
     } kCases[] = {
-        {"plain letter", 0, 'A', WM_CHAR, 'a'},
-        {"shifted letter", VK_SHIFT, 'A', WM_CHAR, 'A'},
-        {"shifted digit", VK_SHIFT, '2', WM_CHAR, '@'},
-        {"control letter", VK_CONTROL, 'C', WM_CHAR, 3},
-        {"alt letter", VK_MENU, 'X', WM_SYSCHAR, 'x'},
-        {"return", 0, VK_RETURN, WM_CHAR, 13},
+        {"plain letter", 0, 'A', WM_CHAR, 'a'},         {"shifted letter", VK_SHIFT, 'A', WM_CHAR, 'A'},
+        {"shifted digit", VK_SHIFT, '2', WM_CHAR, '@'}, {"control letter", VK_CONTROL, 'C', WM_CHAR, 3},
+        {"alt letter", VK_MENU, 'X', WM_SYSCHAR, 'x'},  {"return", 0, VK_RETURN, WM_CHAR, 13},
         {"minus", 0, VK_OEM_MINUS, WM_CHAR, '-'},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
         Log().clear();
         if (c.modifier)
@@ -229,7 +225,7 @@ TEST_F(MessagesTest, TranslationGivesTheCharacterOfTheKeyboardState) {
             InjectKey(c.key);
         StandInPumpMessages();
         bool found = false;
-        for (const LoggedMessage& m : Log())
+        for (const LoggedMessage &m : Log())
             if (m.message == c.message) {
                 EXPECT_EQ(m.wParam, c.character);
                 found = true;
@@ -242,9 +238,8 @@ TEST_F(MessagesTest, TranslationGivesTheCharacterOfTheKeyboardState) {
     StandInPumpMessages();
     EXPECT_EQ(Messages(w, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
     EXPECT_EQ(Log()[0].wParam, WPARAM(VK_PACKET));
-    for (const LoggedMessage& m : Log())
-        if (m.message == WM_CHAR)
-            EXPECT_EQ(m.wParam, WPARAM(0xE9));
+    for (const LoggedMessage &m : Log())
+        if (m.message == WM_CHAR) EXPECT_EQ(m.wParam, WPARAM(0xE9));
 }
 
 TEST_F(MessagesTest, RepliesToMessagesOfOtherPrograms) {
@@ -252,7 +247,7 @@ TEST_F(MessagesTest, RepliesToMessagesOfOtherPrograms) {
     EXPECT_FALSE(ReplyMessage(1));
     static LRESULT replied;
     replied = -1;
-    StandInEnterExternalSend([](LRESULT r, void*) { replied = r; }, nullptr);
+    StandInEnterExternalSend([](LRESULT r, void *) { replied = r; }, nullptr);
     EXPECT_TRUE(InSendMessage());
     EXPECT_TRUE(ReplyMessage(0));
     EXPECT_EQ(replied, 0);
@@ -274,10 +269,10 @@ TEST_F(MessagesTest, WaitSourcesAreServedInsideTheMessageWait) {
     } context{w, 0};
     StandInAddWaitSource(
         fds[0],
-        [](int fd, void* c) {
+        [](int fd, void *c) {
             char byte;
             if (read(fd, &byte, 1) == 1) {
-                auto* ctx = static_cast<Context*>(c);
+                auto *ctx = static_cast<Context *>(c);
                 ctx->reads++;
                 PostMessageA(ctx->hwnd, WM_USER + byte, 0, 0);
             }

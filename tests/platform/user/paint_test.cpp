@@ -21,9 +21,13 @@ RECT ChildRect(HWND child) {
     return RECT{a.x, a.y, b.x, b.y};
 }
 
-RECT Offset2(RECT r, POINT o) { return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y}; }
+RECT Offset2(RECT r, POINT o) {
+    return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+}
 
-RECT Inset(RECT r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+RECT Inset(RECT r, int by) {
+    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
 
 } // namespace
 
@@ -35,7 +39,7 @@ TEST_F(PaintTest, AWindowWithAButtonAnEditAndAListBoxShowsThemInItsPng) {
     HWND list = MakeChild(w, "ListBox", "", LBS_NOTIFY | WS_VSCROLL, 10, 100, 180, 90, 3, WS_EX_CLIENTEDGE);
     for (HWND c : {button, edit, list})
         SendMessageA(c, WM_SETFONT, WPARAM(font), TRUE);
-    for (const char* row : {"EAN 13", "Code 128", "QR Code"})
+    for (const char *row : {"EAN 13", "Code 128", "QR Code"})
         SendMessageA(list, LB_ADDSTRING, 0, LPARAM(row));
     SendMessageA(list, LB_SETCURSEL, 1, 0);
     StandInPumpMessages();
@@ -48,7 +52,8 @@ TEST_F(PaintTest, AWindowWithAButtonAnEditAndAListBoxShowsThemInItsPng) {
     ASSERT_EQ(png.width, client.right);
     ASSERT_EQ(png.height, client.bottom);
 
-    const COLORREF face = GetSysColor(COLOR_3DFACE), white = RGB(255, 255, 255), highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF face = GetSysColor(COLOR_3DFACE), white = RGB(255, 255, 255),
+                   highlight = GetSysColor(COLOR_HIGHLIGHT);
     // Outside the controls: the class background, white.
     EXPECT_EQ(png.At(250, 200), white);
     // The button: its face, a dark edge at the bottom and right, and its dark title in the middle.
@@ -92,7 +97,7 @@ TEST_F(PaintTest, BeginPaintErasesAndClipsToTheUpdateRegion) {
     StandInPumpMessages();
     Log().clear();
     static PAINTSTRUCT seen;
-    On(w, WM_PAINT, [](HWND h, UINT, WPARAM, LPARAM, LRESULT* r) {
+    On(w, WM_PAINT, [](HWND h, UINT, WPARAM, LPARAM, LRESULT *r) {
         HDC dc = BeginPaint(h, &seen);
         RECT all{0, 0, 100, 100};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -131,9 +136,8 @@ TEST_F(PaintTest, ChildrenAreInvalidatedWithTheirParentUnlessItClipsThem) {
     StandInPumpMessages();
     EXPECT_EQ(Messages(nullptr, {WM_PAINT}), (std::vector<UINT>{WM_PAINT, WM_PAINT, WM_PAINT}));
     std::vector<HWND> order;
-    for (const LoggedMessage& m : Log())
-        if (m.message == WM_PAINT)
-            order.push_back(m.hwnd);
+    for (const LoggedMessage &m : Log())
+        if (m.message == WM_PAINT) order.push_back(m.hwnd);
     auto at = [&order](HWND h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
     EXPECT_LT(at(plain), at(a));
     EXPECT_LT(at(clipping), 3);
@@ -154,7 +158,7 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
 
 TEST_F(PaintTest, ChildrenShowOnTopAndGroupBoxesLetTheParentThrough) {
     HWND w = MakeWindow("G", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150);
-    On(w, WM_ERASEBKGND, [](HWND h, UINT, WPARAM dc, LPARAM, LRESULT* r) {
+    On(w, WM_ERASEBKGND, [](HWND h, UINT, WPARAM dc, LPARAM, LRESULT *r) {
         RECT all{0, 0, 200, 150};
         HBRUSH brush = CreateSolidBrush(RGB(0, 128, 0));
         FillRect(reinterpret_cast<HDC>(dc), &all, brush);
@@ -166,9 +170,9 @@ TEST_F(PaintTest, ChildrenShowOnTopAndGroupBoxesLetTheParentThrough) {
     HWND hidden = MakeChild(w, "Static", "", 0, 150, 100, 20, 20, 2);
     ShowWindow(hidden, SW_HIDE);
     StandInPumpMessages();
-    EXPECT_EQ(StandInWindowPixel(w, 100, 80), RGB(0, 128, 0)); // inside the group box
+    EXPECT_EQ(StandInWindowPixel(w, 100, 80), RGB(0, 128, 0));  // inside the group box
     EXPECT_EQ(StandInWindowPixel(w, 155, 105), RGB(0, 128, 0)); // under the hidden static
-    EXPECT_NE(StandInWindowPixel(w, 10, 100), RGB(0, 128, 0)); // the group box's frame
+    EXPECT_NE(StandInWindowPixel(w, 10, 100), RGB(0, 128, 0));  // the group box's frame
     (void)group;
 }
 
@@ -225,7 +229,8 @@ TEST_F(PaintTest, DrawTextWrapsAlignsAndMeasures) {
     RECT box{0, 0, 300, 100};
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkMode(dc, TRANSPARENT);
-    EXPECT_EQ(DrawTextA(dc, "Centre", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE), (100 - tm.tmHeight) / 2 + tm.tmHeight);
+    EXPECT_EQ(DrawTextA(dc, "Centre", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE),
+              (100 - tm.tmHeight) / 2 + tm.tmHeight);
     ReleaseDC(w, dc);
     // The ink lies around the middle of the box.
     std::string path = TempDir() + "/text.png";

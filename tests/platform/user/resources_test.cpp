@@ -49,9 +49,9 @@ TEST_F(ResourcesTest, IconsAreDrawnWithTheirTransparency) {
     DeleteObject(red);
     EXPECT_TRUE(DrawIcon(dc, 0, 0, icon));
     ReleaseDC(w, dc);
-    EXPECT_EQ(StandInWindowPixel(w, 0, 0), RGB(255, 0, 0));           // clear corner
-    EXPECT_EQ(StandInWindowPixel(w, 1, 1), RGB(0x10, 0x10, 0x10));    // the frame
-    EXPECT_EQ(StandInWindowPixel(w, 3, 3), RGB(255, 255, 255));       // the card
+    EXPECT_EQ(StandInWindowPixel(w, 0, 0), RGB(255, 0, 0));          // clear corner
+    EXPECT_EQ(StandInWindowPixel(w, 1, 1), RGB(0x10, 0x10, 0x10));   // the frame
+    EXPECT_EQ(StandInWindowPixel(w, 3, 3), RGB(255, 255, 255));      // the card
     EXPECT_EQ(StandInWindowPixel(w, 10, 27), RGB(0x1F, 0x5F, 0xBF)); // the blue strip
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_EQ(LoadIconA(kProgram, "NoSuchIcon"), nullptr);

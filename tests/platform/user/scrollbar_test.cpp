@@ -13,9 +13,8 @@ class ScrollBarTest : public UserTest {
     // The scroll requests the parent received: (code, position) pairs.
     std::vector<std::pair<int, int>> Requests(UINT message) {
         std::vector<std::pair<int, int>> out;
-        for (const LoggedMessage& m : Log())
-            if (m.hwnd == parent_ && m.message == message)
-                out.push_back({LOWORD(m.wParam), HIWORD(m.wParam)});
+        for (const LoggedMessage &m : Log())
+            if (m.hwnd == parent_ && m.message == message) out.push_back({LOWORD(m.wParam), HIWORD(m.wParam)});
         return out;
     }
     HWND parent_ = nullptr;
@@ -58,17 +57,19 @@ TEST_F(ScrollBarTest, PressesSendLinePageAndThumbRequests) {
     GetWindowRect(bar, &r);
     int x = (r.left + r.right) / 2;
     Log().clear();
-    InjectClick(x, r.top + 5);       // the upper arrow
-    InjectClick(x, r.bottom - 5);    // the lower arrow
+    InjectClick(x, r.top + 5);    // the upper arrow
+    InjectClick(x, r.bottom - 5); // the lower arrow
     StandInAdvanceClock(1000);
-    InjectClick(x, r.bottom - 40);   // the shaft below the thumb
+    InjectClick(x, r.bottom - 40); // the shaft below the thumb
     StandInPumpMessages();
-    EXPECT_EQ(Requests(WM_VSCROLL), (std::vector<std::pair<int, int>>{{SB_LINEUP, 0}, {SB_ENDSCROLL, 0},
-                                                                      {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0},
-                                                                      {SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}));
-    for (const LoggedMessage& m : Log())
-        if (m.message == WM_VSCROLL)
-            EXPECT_EQ(m.lParam, LPARAM(bar));
+    EXPECT_EQ(Requests(WM_VSCROLL), (std::vector<std::pair<int, int>>{{SB_LINEUP, 0},
+                                                                      {SB_ENDSCROLL, 0},
+                                                                      {SB_LINEDOWN, 0},
+                                                                      {SB_ENDSCROLL, 0},
+                                                                      {SB_PAGEDOWN, 0},
+                                                                      {SB_ENDSCROLL, 0}}));
+    for (const LoggedMessage &m : Log())
+        if (m.message == WM_VSCROLL) EXPECT_EQ(m.lParam, LPARAM(bar));
     // Dragging the thumb (at the top, 17 pixels below the arrow) to the middle.
     Log().clear();
     StandInAdvanceClock(1000);
@@ -98,8 +99,8 @@ TEST_F(ScrollBarTest, HorizontalBarsAndKeys) {
     InjectKey(VK_RIGHT);
     InjectKey(VK_HOME);
     StandInPumpMessages();
-    EXPECT_EQ(Requests(WM_HSCROLL), (std::vector<std::pair<int, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0},
-                                                                      {SB_TOP, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(Requests(WM_HSCROLL),
+              (std::vector<std::pair<int, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_TOP, 0}, {SB_ENDSCROLL, 0}}));
 }
 
 TEST_F(ScrollBarTest, AWindowsOwnBars) {
@@ -121,7 +122,7 @@ TEST_F(ScrollBarTest, AWindowsOwnBars) {
     InjectClick(bottom.x, bottom.y);
     StandInPumpMessages();
     std::vector<std::pair<int, int>> req;
-    for (const LoggedMessage& m : Log())
+    for (const LoggedMessage &m : Log())
         if (m.hwnd == w && m.message == WM_VSCROLL) {
             req.push_back({LOWORD(m.wParam), HIWORD(m.wParam)});
             EXPECT_EQ(m.lParam, 0);

@@ -14,7 +14,7 @@ class StaticTest : public UserTest {
 };
 
 // The horizontal middle of the dark pixels in a rectangle of the picture.
-int InkCentre(const Png& png, RECT r) {
+int InkCentre(const Png &png, RECT r) {
     int left = r.right, right = r.left;
     for (int x = r.left; x < r.right; x++)
         for (int y = r.top; y < r.bottom; y++) {
@@ -36,7 +36,7 @@ TEST_F(StaticTest, TextsTakeTheParentsColours) {
     EXPECT_EQ(StandInWindowPixel(parent_, 105, 12), GetSysColor(COLOR_3DFACE));
     static HBRUSH yellow;
     yellow = CreateSolidBrush(RGB(255, 255, 0));
-    On(parent_, WM_CTLCOLORSTATIC, [](HWND, UINT, WPARAM dc, LPARAM, LRESULT* r) {
+    On(parent_, WM_CTLCOLORSTATIC, [](HWND, UINT, WPARAM dc, LPARAM, LRESULT *r) {
         SetBkMode(reinterpret_cast<HDC>(dc), TRANSPARENT);
         *r = LRESULT(yellow);
         return true;

@@ -51,15 +51,15 @@ struct Png {
     }
 };
 
-inline Png ReadPng(const std::string& path) {
+inline Png ReadPng(const std::string &path) {
     Png png;
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_flush(s);
         png.width = cairo_image_surface_get_width(s);
         png.height = cairo_image_surface_get_height(s);
         int stride = cairo_image_surface_get_stride(s);
-        const unsigned char* data = cairo_image_surface_get_data(s);
+        const unsigned char *data = cairo_image_surface_get_data(s);
         for (int y = 0; y < png.height; y++)
             for (int x = 0; x < png.width; x++) {
                 uint32_t p;
@@ -74,7 +74,7 @@ inline Png ReadPng(const std::string& path) {
 class UserTest : public VintrelTest {
   protected:
     // A handler returns true (with *result set) when it handled the message.
-    using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)>;
+    using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT *)>;
 
     void SetUp() override {
         VintrelTest::SetUp();
@@ -94,12 +94,12 @@ class UserTest : public VintrelTest {
         VintrelTest::TearDown();
     }
 
-    static std::vector<LoggedMessage>& Log() {
+    static std::vector<LoggedMessage> &Log() {
         static std::vector<LoggedMessage> log;
         return log;
     }
 
-    static std::map<std::pair<HWND, UINT>, Handler>& Handlers() {
+    static std::map<std::pair<HWND, UINT>, Handler> &Handlers() {
         static std::map<std::pair<HWND, UINT>, Handler> handlers;
         return handlers;
     }
@@ -112,19 +112,18 @@ class UserTest : public VintrelTest {
         if (it != Handlers().end()) {
             Handler h = it->second; // may replace itself
             LRESULT result = 0;
-            if (h(hwnd, message, wParam, lParam, &result))
-                return result;
+            if (h(hwnd, message, wParam, lParam, &result)) return result;
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 
     // A top-level probe window (visible unless the style says otherwise).
-    HWND MakeWindow(const char* title = "Probe", DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, int x = 100,
+    HWND MakeWindow(const char *title = "Probe", DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, int x = 100,
                     int y = 100, int width = 300, int height = 200, HWND owner = nullptr, DWORD exStyle = 0) {
         return CreateWindowExA(exStyle, "Probe", title, style, x, y, width, height, owner, nullptr, nullptr, nullptr);
     }
 
-    HWND MakeChild(HWND parent, const char* className, const char* text, DWORD style, int x, int y, int width,
+    HWND MakeChild(HWND parent, const char *className, const char *text, DWORD style, int x, int y, int width,
                    int height, int id, DWORD exStyle = 0) {
         return CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
                                reinterpret_cast<HMENU>(uintptr_t(id)), nullptr, nullptr);
@@ -133,18 +132,16 @@ class UserTest : public VintrelTest {
     // The messages of `hwnd` (null: of every window) that are in `only` (empty: all), in order.
     static std::vector<UINT> Messages(HWND hwnd, std::set<UINT> only = {}) {
         std::vector<UINT> out;
-        for (const LoggedMessage& m : Log())
-            if ((!hwnd || m.hwnd == hwnd) && (only.empty() || only.count(m.message)))
-                out.push_back(m.message);
+        for (const LoggedMessage &m : Log())
+            if ((!hwnd || m.hwnd == hwnd) && (only.empty() || only.count(m.message))) out.push_back(m.message);
         return out;
     }
 
     // The WM_COMMAND notifications a window received: (control id, code) pairs.
     static std::vector<std::pair<int, int>> Commands(HWND hwnd) {
         std::vector<std::pair<int, int>> out;
-        for (const LoggedMessage& m : Log())
-            if (m.hwnd == hwnd && m.message == WM_COMMAND)
-                out.push_back({LOWORD(m.wParam), HIWORD(m.wParam)});
+        for (const LoggedMessage &m : Log())
+            if (m.hwnd == hwnd && m.message == WM_COMMAND) out.push_back({LOWORD(m.wParam), HIWORD(m.wParam)});
         return out;
     }
 

@@ -10,7 +10,7 @@ namespace {
 class WindowsTest : public UserTest {};
 
 // The position of each message's first occurrence in the sequence, or -1.
-int IndexOf(const std::vector<UINT>& seq, UINT message) {
+int IndexOf(const std::vector<UINT> &seq, UINT message) {
     auto it = std::find(seq.begin(), seq.end(), message);
     return it == seq.end() ? -1 : int(it - seq.begin());
 }
@@ -21,8 +21,7 @@ std::vector<UINT> gSubclassSaw;
 
 LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     gSubclassSaw.push_back(message);
-    if (message == WM_USER + 9)
-        return 99;
+    if (message == WM_USER + 9) return 99;
     return CallWindowProcA(gOriginal, hwnd, message, wParam, lParam);
 }
 
@@ -66,15 +65,15 @@ TEST_F(WindowsTest, CreationCanBeRefused) {
         static UINT sRefusing;
         sRefusing = refusing;
         wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            if (m == sRefusing)
-                return m == WM_NCCREATE ? FALSE : -1;
+            if (m == sRefusing) return m == WM_NCCREATE ? FALSE : -1;
             return DefWindowProcA(h, m, w, l);
         };
         std::string name = "Refusing" + std::to_string(refusing);
         wc.lpszClassName = name.c_str();
         ASSERT_NE(RegisterClassA(&wc), 0);
-        EXPECT_EQ(CreateWindowExA(0, name.c_str(), "x", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-                  nullptr);
+        EXPECT_EQ(
+            CreateWindowExA(0, name.c_str(), "x", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
     }
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(CreateWindowExA(0, "Probe", "x", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
@@ -91,7 +90,7 @@ TEST_F(WindowsTest, ClassesAreRegisteredOnceAndNamedWithoutRegardToCase) {
     EXPECT_STREQ(name, "Probe");
     HWND b = MakeChild(w, "BUTTON", "OK", BS_PUSHBUTTON, 0, 0, 50, 20, 1);
     GetClassNameA(b, name, sizeof name);
-    EXPECT_STREQ(name, "Button"); // the standard classes' own spelling
+    EXPECT_STREQ(name, "Button");                     // the standard classes' own spelling
     EXPECT_FALSE(UnregisterClassA("Probe", nullptr)); // windows of it exist
     DestroyWindow(w);
     EXPECT_TRUE(UnregisterClassA("Probe", nullptr));
@@ -105,13 +104,12 @@ TEST_F(WindowsTest, DestructionOrder) {
     Log().clear();
     EXPECT_TRUE(DestroyWindow(owner));
     std::vector<std::pair<HWND, UINT>> seq;
-    for (const LoggedMessage& m : Log())
-        if (m.message == WM_DESTROY || m.message == WM_NCDESTROY)
-            seq.push_back({m.hwnd, m.message});
+    for (const LoggedMessage &m : Log())
+        if (m.message == WM_DESTROY || m.message == WM_NCDESTROY) seq.push_back({m.hwnd, m.message});
     std::vector<std::pair<HWND, UINT>> expected = {
-        {owned, WM_DESTROY},      {owned, WM_NCDESTROY},      // owned windows go first
-        {owner, WM_DESTROY},      {child, WM_DESTROY},        {grandchild, WM_DESTROY}, // the window, then its children
-        {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {owner, WM_NCDESTROY}, // then freed, children first
+        {owned, WM_DESTROY},        {owned, WM_NCDESTROY},                           // owned windows go first
+        {owner, WM_DESTROY},        {child, WM_DESTROY},   {grandchild, WM_DESTROY}, // the window, then its children
+        {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {owner, WM_NCDESTROY},    // then freed, children first
     };
     EXPECT_EQ(seq, expected);
     EXPECT_FALSE(IsWindow(owner));
@@ -136,7 +134,7 @@ TEST_F(WindowsTest, TreeAndZOrder) {
     EnumChildWindows(
         w,
         [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            reinterpret_cast<std::vector<HWND> *>(p)->push_back(h);
             return TRUE;
         },
         LPARAM(&all));
@@ -150,7 +148,7 @@ TEST_F(WindowsTest, TreeAndZOrder) {
 
 TEST_F(WindowsTest, FramesCaptionsAndClientAreas) {
     static const struct {
-        const char* what;
+        const char *what;
         DWORD style;
         DWORD exStyle;
         int insetLeft, insetTop;
@@ -163,7 +161,7 @@ TEST_F(WindowsTest, FramesCaptionsAndClientAreas) {
         {"plain popup", WS_POPUP, 0, 0, 0},
         {"client edge", WS_POPUP, WS_EX_CLIENTEDGE, 2, 2},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
         HWND w = MakeWindow("F", c.style, 100, 50, 200, 150, nullptr, c.exStyle);
         RECT client, outer;
@@ -179,8 +177,7 @@ TEST_F(WindowsTest, FramesCaptionsAndClientAreas) {
         EXPECT_EQ(client.right, 200 - 2 * c.insetLeft);
         RECT adjusted{0, 0, client.right, client.bottom};
         DWORD style = c.style;
-        if (!(style & WS_POPUP))
-            style |= WS_CAPTION;
+        if (!(style & WS_POPUP)) style |= WS_CAPTION;
         AdjustWindowRectEx(&adjusted, style, FALSE, c.exStyle);
         EXPECT_EQ(adjusted.right - adjusted.left, 200);
         EXPECT_EQ(adjusted.bottom - adjusted.top, 150);
@@ -210,9 +207,8 @@ TEST_F(WindowsTest, SetWindowPosSendsItsMessages) {
     SetWindowPos(child, nullptr, 20, 30, 60, 40, SWP_NOZORDER);
     EXPECT_EQ(Messages(child, {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
               (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
-    for (const LoggedMessage& m : Log())
-        if (m.hwnd == child && m.message == WM_SIZE)
-            EXPECT_EQ(m.lParam, MAKELPARAM(60, 40));
+    for (const LoggedMessage &m : Log())
+        if (m.hwnd == child && m.message == WM_SIZE) EXPECT_EQ(m.lParam, MAKELPARAM(60, 40));
     // The parent shows again where the child was.
     RECT update;
     EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
@@ -224,8 +220,8 @@ TEST_F(WindowsTest, SetWindowPosSendsItsMessages) {
     MoveWindow(child, 0, 0, 60, 40, TRUE);
     EXPECT_EQ(Messages(child, {WM_SIZE, WM_MOVE}), (std::vector<UINT>{WM_MOVE}));
     // A handler of WM_WINDOWPOSCHANGING can change what happens.
-    On(child, WM_WINDOWPOSCHANGING, [](HWND, UINT, WPARAM, LPARAM l, LRESULT* r) {
-        reinterpret_cast<WINDOWPOS*>(l)->cx = 33;
+    On(child, WM_WINDOWPOSCHANGING, [](HWND, UINT, WPARAM, LPARAM l, LRESULT *r) {
+        reinterpret_cast<WINDOWPOS *>(l)->cx = 33;
         *r = 0;
         return true;
     });
@@ -270,8 +266,7 @@ TEST_F(WindowsTest, WindowLongsAndSubclassing) {
     // Style changes are announced.
     Log().clear();
     SetWindowLongA(w, GWL_STYLE, LONG(WS_OVERLAPPED | WS_VISIBLE));
-    EXPECT_EQ(Messages(w, {WM_STYLECHANGING, WM_STYLECHANGED}),
-              (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+    EXPECT_EQ(Messages(w, {WM_STYLECHANGING, WM_STYLECHANGED}), (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
     EXPECT_EQ(DWORD(GetWindowLongA(w, GWL_STYLE)), WS_OVERLAPPED | WS_VISIBLE);
 }
 
