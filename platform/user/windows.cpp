@@ -4,6 +4,7 @@
 #include "platform/user/internal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -1063,15 +1064,27 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     return old;
 }
 
-// The 32-bit forms cannot hold a procedure address in this 64-bit build: they refuse
-// GWL_WNDPROC and GWLP_HINSTANCE (0), as the platform's 64-bit calls do.
+// The 32-bit forms cannot hold a procedure address or handle in this 64-bit build: they refuse
+// GWL_WNDPROC, GWLP_HINSTANCE and GWLP_HWNDPARENT (0), as the platform's 64-bit calls do, and say
+// so once, since a subclassing that silently did not happen is hard to find.
+static bool PointerIndex(int index) {
+    if (index != GWL_WNDPROC && index != GWLP_HINSTANCE && index != GWLP_HWNDPARENT) return false;
+    static bool warned = false;
+    if (!warned) {
+        fprintf(stderr, "vintrel: Get/SetWindowLongA cannot hold a pointer (index %d): use the ...LongPtrA calls\n",
+                index);
+        warned = true;
+    }
+    return true;
+}
+
 LONG GetWindowLongA(HWND hwnd, int index) {
-    if (index == GWL_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT) return 0;
+    if (PointerIndex(index)) return 0;
     return LONG(GetWindowLongPtrA(hwnd, index));
 }
 
 LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
-    if (index == GWL_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT) return 0;
+    if (PointerIndex(index)) return 0;
     Window *w = W(hwnd);
     if (!w) return 0;
     if (index >= 0) {

@@ -280,3 +280,78 @@ TEST_F(MessageBoxTest, PlainMessageBoxWithoutCaptionOrText) {
     EXPECT_EQ(StandInShownMessages()[1].text, "caf\xE9 \x80");
     EXPECT_EQ(StandInShownMessages()[1].textUtf8, "caf\u00E9 \u20AC");
 }
+
+// ---- Message boxes as dialogs of the window layer ----------------------------------------------
+
+#include "tests/platform/user/user_fixture.h"
+
+namespace {
+
+class MessageBoxDialogTest : public UserTest {};
+
+} // namespace
+
+TEST_F(MessageBoxDialogTest, TheKeyboardAnswersAMessageBox) {
+    HWND owner = MakeWindow("Owner");
+    StandInPumpMessages();
+    InjectKey(VK_TAB); // from Yes to No
+    InjectKey(VK_RETURN);
+    EXPECT_EQ(MessageBoxA(owner, "Replace the file?", "Files", MB_YESNO), IDNO);
+    InjectKey(VK_ESCAPE);
+    EXPECT_EQ(MessageBoxA(owner, "Go on?", "Files", MB_OKCANCEL), IDCANCEL);
+    InjectKey(VK_ESCAPE); // no Cancel button: Escape does nothing, the default answers
+    EXPECT_EQ(MessageBoxA(owner, "Go on?", "Files", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(StandInShownMessages().size(), 3u);
+    EXPECT_EQ(StandInShownMessages()[0].answer, IDNO);
+}
+
+TEST_F(MessageBoxDialogTest, TheBoxShowsItsTextsAndHoldsItsOwner) {
+    HWND owner = MakeWindow("Owner");
+    StandInPumpMessages();
+    static HWND box;
+    static bool ownerEnabled;
+    static std::string title, text;
+    box = nullptr;
+    On(owner, WM_ENTERIDLE, [](HWND o, UINT, WPARAM, LPARAM l, LRESULT* r) {
+        box = reinterpret_cast<HWND>(l);
+        ownerEnabled = IsWindowEnabled(o);
+        char buffer[256];
+        GetWindowTextA(box, buffer, sizeof buffer);
+        title = buffer;
+        GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer);
+        text = buffer;
+        *r = 0;
+        return true;
+    });
+    EXPECT_EQ(MessageBoxA(owner, "Error opening File", "Files", MB_OK | MB_ICONHAND), IDOK);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(ownerEnabled); // modal: the owner was disabled
+    EXPECT_EQ(title, "Files");
+    EXPECT_EQ(text, "Error opening File");
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
+TEST_F(MessageBoxDialogTest, AClickOnATaskDialogButtonAnswersIt) {
+    HWND owner = MakeWindow("Owner");
+    StandInPumpMessages();
+    On(owner, WM_ENTERIDLE, [](HWND, UINT, WPARAM, LPARAM l, LRESULT* r) {
+        HWND button = GetDlgItem(reinterpret_cast<HWND>(l), 11);
+        if (button && !StandInPendingInput())
+            ClickOn(button);
+        *r = 0;
+        return true;
+    });
+    static const TASKDIALOG_BUTTON kButtons[] = {{10, u"Save Any Changes"}, {11, u"Don't Save"}};
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    config.pszWindowTitle = u"Question";
+    config.pszMainInstruction = u"Do You Want To";
+    config.cButtons = 2;
+    config.pButtons = kButtons;
+    int pressed = 0;
+    ASSERT_EQ(TaskDialogIndirect(&config, &pressed, nullptr, nullptr), S_OK);
+    EXPECT_EQ(pressed, 11);
+}
