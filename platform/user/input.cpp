@@ -25,6 +25,7 @@ struct InputEvent {
     bool resolved = false;
     unsigned generation = 0;
     bool drop = false;
+    bool clickDecided = false, isDouble = false;
     MSG msg{};
     LRESULT hit = HTCLIENT;
 };
@@ -202,19 +203,23 @@ static void ResolveMouse(InputEvent &e) {
         message = client ? kClientUp[e.button] : kNcUp[e.button];
     } else {
         message = client ? kClientDown[e.button] : kNcDown[e.button];
-        if (hit != HTERROR) {
+        // Whether a press is the second of a double click is decided once, when it is first
+        // looked at (a later look, after the focus or capture changed, keeps the decision).
+        if (!e.clickDecided) {
+            e.clickDecided = true;
             bool dblStyle = !client || (w->cls->style & CS_DBLCLKS);
             int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
             bool dbl = gLastClick.valid && gLastClick.hwnd == target && gLastClick.button == e.button &&
                        gLastClick.client == client && DWORD(e.time - gLastClick.time) <= GetDoubleClickTime() &&
                        std::abs(e.pt.x - gLastClick.pt.x) <= dx && std::abs(e.pt.y - gLastClick.pt.y) <= dy;
-            if (dbl && dblStyle) {
-                message = client ? kClientDbl[e.button] : kNcDbl[e.button];
+            e.isDouble = dbl && dblStyle;
+            if (e.isDouble)
                 gLastClick.valid = false;
-            } else {
+            else
                 gLastClick = LastClick{true, e.time, e.pt, target, e.button, client};
-            }
         }
+        if (e.isDouble)
+            message = client ? kClientDbl[e.button] : kNcDbl[e.button];
     }
     LPARAM lp;
     WPARAM wp;
