@@ -6,7 +6,9 @@
 
 #include "frame/globals.h"
 #include "platform/shell/shell.h"
+#include "platform/user/user.h"
 #include "symbology/settings.h"
+#include "toolbox/input.h"
 #include "toolbox/shelldialogs.h"
 
 // Open files by reference number: reference n is slot n - 1. 0 and negative numbers name none.
@@ -185,9 +187,10 @@ static bool StorePath(SFReply *reply, const char *path) {
 void SFGetFile(int32_t h, int32_t v, ConstStringPtr prompt, void *fileFilter, int16_t typeCount, const OSType *typeList,
                void *dialogHook, SFReply *reply) {
     if (!reply) return;
-    // Still to come with the window layer: replying first to a message another program sent
-    // (a DDE request), FlushEvents before the dialog, and dropping the pending mouse messages
-    // after it.
+    // Release another program that sent the message being handled (a DDE request), and serve the
+    // waiting paint requests before the modal dialog.
+    if (InSendMessage()) ReplyMessage(0);
+    FlushEvents(-1, 0);
     char file[256] = {};
     if (prompt) memcpy(file, prompt + 1, strnlen(reinterpret_cast<const char *>(prompt + 1), prompt[0]));
     OPENFILENAMEA ofn = {};
@@ -197,6 +200,10 @@ void SFGetFile(int32_t h, int32_t v, ConstStringPtr prompt, void *fileFilter, in
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    // A click that opened the dialog must not reach a window afterwards.
+    MSG mouse;
+    while (PeekMessageA(&mouse, nullptr, WM_MOUSEFIRST, WM_MOUSEHWHEEL, PM_REMOVE)) {
+    }
     gInCommonDialog = 1;
     BOOL chosen = GetOpenFileNameA(&ofn);
     gInCommonDialog = 0;

@@ -62,8 +62,10 @@ void HSetVol(ConstStringPtr volumeName, int16_t vRefNum, int32_t dirID);
 int FileExists(const char *path, int16_t vRefNum, int32_t dirID);
 
 // The platform's open dialog: all files listed, proposed name the prompt's text, owner
-// gDialogOwnerWindow, the chosen file must exist. reply->good is 1 with the path in
-// reply->fName, or 0 (cancelled, or a path longer than 255 characters).
+// gDialogOwnerWindow, the chosen file must exist. Before it, a message another program sent is
+// replied to, the waiting paint requests are served (FlushEvents) and the pending mouse messages
+// are dropped. reply->good is 1 with the path in reply->fName, or 0 (cancelled, or a path longer
+// than 255 characters).
 void SFGetFile(int32_t h, int32_t v, ConstStringPtr prompt, void *fileFilter, int16_t typeCount, const OSType *typeList,
                void *dialogHook, SFReply *reply);
 // The save dialog (AskSaveFile) for the default name, offering one file type chosen from the

@@ -1,22 +1,14 @@
-// Printing: the print record, the job and page set-up dialogs, and the document and page calls
-// on the platform's printer context.
-//
-// Still to come with the window layer: replying first to a message another program sent and
-// FlushEvents before the dialogs; the modeless "PrCancel" dialog (caption "Printing", 100 x 40
-// dialog units at 10, 10, push button "Cancel", id 2, at 35, 12, 30 x 14) made by PrJobDialog
-// and destroyed by Cancel or PrCloseDoc; the message pump of PrintAbortProc; the repainting of
-// the windows and the main window brought to the front by PrClose.
+// Printing: the print record, the job and page set-up dialogs, the modeless "PrCancel" dialog
+// with its abort procedure, and the document and page calls on the platform's printer context.
 #include "toolbox/printing.h"
 
 #include <cstring>
 
 #include "frame/globals.h"
+#include "platform/user/user.h"
+#include "toolbox/input.h"
 #include "toolbox/memory.h"
-
-// The port calls own the port's context and the print-job flag; these weak definitions serve
-// until they are linked in.
-__attribute__((weak)) HDC gPortDC = nullptr;
-__attribute__((weak)) int gPrinting = 0;
+#include "toolbox/windows.h"
 
 PRINTDLGA gPrintDlg;
 HDC gPrinterDC;
@@ -29,6 +21,7 @@ int gPrintContinue;
 HWND gPrintCancelDialog;
 
 static const char kDocumentName[] = "Vintrel Printing";
+static const char kCancelDialogName[] = "PrCancel";
 static const int kDocInfoSize = 20;         // the document record's size as the platform counts it
 static const UINT kCommandMessage = 0x0111; // the platform's WM_COMMAND
 static const int kCancelButton = 2;
@@ -70,6 +63,13 @@ static void SetPageRange(Handle record, int16_t first, int16_t last, int16_t cop
     print.copies = copies;
     memcpy(bytes, &print, sizeof print);
     HUnlock(record);
+}
+
+// Releases another program that sent the message being handled (a DDE print request), then
+// serves the waiting paint requests, so that nothing waits behind the modal dialog.
+static void PrepareForDialog() {
+    if (InSendMessage()) ReplyMessage(0);
+    FlushEvents(-1, 0);
 }
 
 // Frees what earlier dialogs left in gPrintDlg and clears it.
@@ -127,6 +127,7 @@ void PrValidate(Handle record) {
 }
 
 int16_t PrJobDialog(Handle record) {
+    PrepareForDialog();
     // The job dialog always starts from the default printer.
     ClearPrintDlg();
     gPrintDlg.Flags = PD_RETURNDC | PD_COLLATE | PD_NOPAGENUMS | PD_NOSELECTION;
@@ -146,6 +147,7 @@ int16_t PrJobDialog(Handle record) {
     gPortDC = gPrintDlg.hDC;
     gPrinterDC = gPrintDlg.hDC;
     gPrinting = 1;
+    gPrintCancelDialog = CreateDialogParamA(nullptr, kCancelDialogName, gDialogOwnerWindow, PrintCancelDialogProc, 0);
     SetAbortProc(gPrinterDC, PrintAbortProc);
     gPrinterDpi = GetDeviceCaps(gPrinterDC, LOGPIXELSX);
     gPrintScale = gPrinterDpi / 72;
@@ -156,6 +158,7 @@ int16_t PrJobDialog(Handle record) {
 }
 
 int16_t PrStlDialog(Handle record) {
+    PrepareForDialog();
     ClearPrintDlg();
     gPrintDlg.Flags = PD_PRINTSETUP;
     if (!IsNtFamily()) return int16_t(PrintDlgA(&gPrintDlg));
@@ -195,6 +198,7 @@ void PrCloseDoc(void *port) {
         AbortDoc(gPrinterDC);
     else if (EndDoc(gPrinterDC) > 0)
         StandInSpoolDocument(gPrinterDC);
+    if (gPrintCancelDialog) DestroyWindow(gPrintCancelDialog);
     gPrintCancelDialog = nullptr;
     gPrinting = 0;
     if (gPrintDlg.hDC == gPrinterDC) gPrintDlg.hDC = nullptr;
@@ -211,6 +215,8 @@ void PrPicFile(Handle record, void *port, void *buffer, void *device, void *stat
 
 void PrClose() {
     gPrintScale = 1.0;
+    InvalidateMainWindows();
+    if (gMainWindow) SetForegroundWindow(gMainWindow);
 }
 
 void PrintDefault() {
@@ -231,13 +237,23 @@ DOCINFOA *InitDocInfo(DOCINFOA *info, const char *name) {
 }
 
 BOOL PrintAbortProc(HDC dc, int error) {
+    // Everything waiting is handled here, so that a click on Cancel (or Escape) reaches the
+    // cancel dialog while the platform spools the page.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (gPrintCancelDialog && IsDialogMessageA(gPrintCancelDialog, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
     return gPrintContinue;
 }
 
 INT_PTR PrintCancelDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != kCommandMessage || (wParam & 0xFFFF) != kCancelButton) return 0;
     gPrintContinue = 0;
-    gPrintCancelDialog = nullptr;
+    HWND cancelDialog = dialog ? dialog : gPrintCancelDialog;
+    if (cancelDialog == gPrintCancelDialog) gPrintCancelDialog = nullptr;
+    if (cancelDialog) DestroyWindow(cancelDialog);
     return 1;
 }
 
@@ -246,6 +262,7 @@ void ResetPrintingGlobals() {
         AbortDoc(gPrinterDC);
         DeleteDC(gPrinterDC);
     }
+    if (gPrintCancelDialog) DestroyWindow(gPrintCancelDialog);
     if (gDefaultPrinterDC && gDefaultPrinterDC != gPrinterDC) DeleteDC(gDefaultPrinterDC);
     gDefaultPrinterDC = nullptr;
     ClearPrintDlg();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/print/print.h"
+#include "toolbox/ports.h"
 #include "toolbox/types.h"
 
 // The 152-byte print record, stored whole in label layout files.
@@ -28,9 +29,8 @@ static_assert(offsetof(TPrint, firstPage) == 92 && offsetof(TPrint, lastPage) ==
               "TPrint page range");
 constexpr int32_t kPrintRecordSize = 152;
 
-// The port's drawing context and the print-job flag; the port calls own them and read them too.
-extern HDC gPortDC;
-extern int gPrinting; // 1 from a confirmed job dialog until the document is closed
+// The port's drawing context gPortDC and the print-job flag gPrinting (1 from a confirmed job
+// dialog until the document is closed) belong to the port calls (toolbox/ports.h).
 
 extern PRINTDLGA gPrintDlg;     // the print-dialog record, kept between print calls
 extern HDC gPrinterDC;          // the printer context of the current job
@@ -47,12 +47,14 @@ void PrOpen();
 // Fills the paper rectangle and page range of the record from the selected printer. On the NT
 // family of the platform it changes nothing.
 void PrValidate(Handle record);
-// The print dialog, starting from the default printer. Non-zero when confirmed: the job state
-// starts (printer context in gPrinterDC and gPortDC, gPrinting 1, gPrintScale = dpi / 72, the
-// abort procedure installed) and the record gets the page range and copies. 0 when cancelled:
-// nothing changes.
+// The print dialog, starting from the default printer (a message another program sent is
+// replied to and the waiting paint requests are served first). Non-zero when confirmed: the job
+// state starts (printer context in gPrinterDC and gPortDC, gPrinting 1, the modeless "PrCancel"
+// dialog open, gPrintScale = dpi / 72, the abort procedure installed) and the record gets the
+// page range and copies. 0 when cancelled: nothing changes.
 int16_t PrJobDialog(Handle record);
-// The page set-up dialog; its choices are not carried into the next job dialog.
+// The page set-up dialog (after the same reply and paint requests); its choices are not carried
+// into the next job dialog.
 int16_t PrStlDialog(Handle record);
 // Starts the document "Vintrel Printing" on gPrinterDC and sets gPrintContinue to 1; the
 // platform's start-document result.
@@ -68,17 +70,19 @@ void PrCloseDoc(void *port);
 int16_t PrError();
 // Does nothing.
 void PrPicFile(Handle record, void *port, void *buffer, void *device, void *status);
-// gPrintScale back to 1; the program's windows are repainted.
+// gPrintScale back to 1; the layout, main, tool-box and toolbar windows are invalidated and the
+// main window is brought to the foreground.
 void PrClose();
 // Frees the device mode and names of gPrintDlg, clears it and asks the platform for the default
 // printer with its context, owner gDialogOwnerWindow.
 void PrintDefault();
 // Clears the record, sets its size to 20 and its name; returns the record.
 DOCINFOA *InitDocInfo(DOCINFOA *info, const char *name);
-// The job's abort procedure: returns gPrintContinue.
+// The job's abort procedure: handles every waiting message (the cancel dialog's through the
+// dialog routing) and returns gPrintContinue.
 BOOL PrintAbortProc(HDC dc, int error);
-// The cancel dialog's procedure: Cancel (id 2) sets gPrintContinue to 0 and closes the dialog.
-// 1 when handled, else 0.
+// The cancel dialog's procedure: Cancel (id 2) sets gPrintContinue to 0, destroys the dialog and
+// clears gPrintCancelDialog. 1 when handled, else 0.
 INT_PTR PrintCancelDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Start-up values of the print globals (a job still open is abandoned, its file removed).

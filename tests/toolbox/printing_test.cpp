@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "frame/globals.h"
+#include "layout/sheet.h"
 #include "tests/support/fixture.h"
+#include "tests/toolbox/window_fixture.h"
+#include "toolbox/files.h"
 #include "toolbox/memory.h"
+#include "toolbox/windows.h"
 
 namespace fs = std::filesystem;
 
@@ -320,3 +324,189 @@ TEST_F(PrintingTest, PostScriptPrinterAndPageSetup) {
     EXPECT_STREQ(info.lpszDocName, "Label");
     EXPECT_EQ(info.lpszOutput, nullptr);
 }
+
+// ---- The job with the program's windows: the "PrCancel" dialog pressed by injected input ----
+
+namespace {
+
+class PrintWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        unsetenv("VINTREL_ANSWERS");
+        fs::create_directories("Printed");
+        ASSERT_TRUE(WriteProfileStringA("printing", "folder", "Printed"));
+        record_ = NewHandle(kPrintRecordSize);
+    }
+    void TearDown() override {
+        DisposeHandle(record_);
+        WindowTest::TearDown();
+    }
+    std::string Printed() const { return TempDir() + "/Printed"; }
+
+    // A job of up to `pages` pages; before closing page `pressAt` the person presses Cancel in
+    // the cancel dialog (by `press`), which PrClosePage's abort procedure takes.
+    int PrintPages(int pages, int pressAt, void (*press)(HWND dialog)) {
+        PrOpen();
+        PrValidate(record_);
+        EXPECT_NE(PrJobDialog(record_), 0);
+        EXPECT_GT(PrOpenDoc(record_, nullptr, nullptr), 0);
+        int printed = 0;
+        for (int page = 0; page < pages && gPrintContinue; page++) {
+            PrOpenPage(nullptr, nullptr);
+            Rectangle(gPortDC, 100, 100, 900, 400);
+            if (page == pressAt) press(gPrintCancelDialog);
+            PrClosePage(nullptr);
+            printed++;
+        }
+        PrCloseDoc(nullptr);
+        PrClose();
+        return printed;
+    }
+
+    Handle record_ = nullptr;
+};
+
+void ClickCancel(HWND dialog) {
+    HWND button = GetDlgItem(dialog, 2);
+    ASSERT_NE(button, nullptr);
+    RECT r{};
+    GetWindowRect(button, &r);
+    InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void PressEscape(HWND dialog) {
+    SetFocus(GetDlgItem(dialog, 2));
+    InjectKey(VK_ESCAPE);
+}
+
+TEST_F(PrintWindowTest, JobDialogOpensTheCancelDialog) {
+    ASSERT_NE(PrJobDialog(record_), 0);
+    HWND dialog = gPrintCancelDialog;
+    ASSERT_NE(dialog, nullptr);
+    char text[32] = {};
+    GetWindowTextA(dialog, text, sizeof text);
+    EXPECT_STREQ(text, "Printing");
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(GetParent(dialog), gDialogOwnerWindow);
+    HWND button = GetDlgItem(dialog, 2);
+    ASSERT_NE(button, nullptr);
+    GetWindowTextA(button, text, sizeof text);
+    EXPECT_STREQ(text, "Cancel");
+    // 100 x 40 dialog units at 10, 10; the button 30 x 14 at 35, 12.
+    RECT units{35, 12, 65, 26};
+    MapDialogRect(dialog, &units);
+    RECT r{};
+    GetWindowRect(button, &r);
+    POINT corner{r.left, r.top};
+    ScreenToClient(dialog, &corner);
+    EXPECT_EQ(corner.x, units.left);
+    EXPECT_EQ(corner.y, units.top);
+    EXPECT_EQ(r.right - r.left, units.right - units.left);
+    EXPECT_EQ(r.bottom - r.top, units.bottom - units.top);
+    // A job that runs to the end closes the dialog with the document.
+    PrOpenDoc(record_, nullptr, nullptr);
+    PrOpenPage(nullptr, nullptr);
+    PrClosePage(nullptr);
+    PrCloseDoc(nullptr);
+    EXPECT_EQ(gPrintCancelDialog, nullptr);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(fs::exists(Printed() + "/Vintrel Printing 1.pdf"), true);
+}
+
+TEST_F(PrintWindowTest, CancelInTheDialogStopsTheJobAndLeavesNoFile) {
+    struct Case {
+        const char* how;
+        void (*press)(HWND);
+        int pressAt;
+    };
+    const Case cases[] = {{"click, first page", ClickCancel, 0},
+                          {"click, second page", ClickCancel, 1},
+                          {"escape, first page", PressEscape, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const int printed = PrintPages(5, c.pressAt, c.press);
+        EXPECT_EQ(printed, c.pressAt + 1) << "the loop stops after the page the press came in";
+        EXPECT_EQ(gPrintContinue, 0);
+        EXPECT_EQ(gPrintCancelDialog, nullptr);
+        EXPECT_EQ(gPrinting, 0);
+        EXPECT_EQ(gPrinterDC, nullptr);
+        EXPECT_TRUE(fs::is_empty(Printed())) << "no file, not even a part of one";
+    }
+}
+
+TEST_F(PrintWindowTest, AbortProcedureDispatchesTheOtherMessages) {
+    ASSERT_NE(PrJobDialog(record_), 0);
+    PrOpenDoc(record_, nullptr, nullptr);
+    Rect bounds{0, 0, 100, 100};
+    Str255 title = {1, 'L'};
+    WindowPtr w = NewWindow(nullptr, &bounds, title, 1, 0, nullptr, 0, 0);
+    Pump();
+    PostMessageA(w, WM_USER + 7, 3, 4);
+    EXPECT_EQ(PrintAbortProc(gPrinterDC, 0), 1);
+    EXPECT_EQ(gLastMessage, int16_t(WM_USER + 7)) << "handed to the window's procedure";
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "the queue is empty";
+    PrCloseDoc(nullptr);
+}
+
+TEST_F(PrintWindowTest, PrCloseRepaintsTheWindowsAndBringsTheMainWindowForward) {
+    Rect bounds{0, 0, 100, 100};
+    Str255 title = {1, 'M'};
+    gMainWindow = NewWindow(nullptr, &bounds, title, 1, 0, nullptr, 0, 0);
+    gLayoutWindow = NewWindow(nullptr, &bounds, title, 1, 2050, nullptr, 0, 0);
+    gToolbarWindow = NewWindow(nullptr, &bounds, title, 1, 16, nullptr, 0, 0);
+    Pump();
+    ASSERT_NE(GetForegroundWindow(), gMainWindow);
+    PrintPages(1, -1, nullptr);
+    EXPECT_EQ(gPrintScale, 1.0);
+    RECT update{};
+    for (WindowPtr w : {gMainWindow, gLayoutWindow, gToolbarWindow})
+        EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+    EXPECT_EQ(GetForegroundWindow(), gMainWindow);
+    EXPECT_TRUE(fs::exists(Printed() + "/Vintrel Printing 1.pdf"));
+}
+
+LRESULT gReplied = -1;
+void OnReply(LRESULT result, void*) { gReplied = result; }
+
+// A print request another program sent is answered before the dialogs, and what waits in the
+// queue (paint requests among it) is served first.
+TEST_F(PrintWindowTest, DialogsReplyToTheSenderAndServeTheQueueFirst) {
+    Rect bounds{0, 0, 100, 100};
+    Str255 title = {1, 'M'};
+    WindowPtr w = NewWindow(nullptr, &bounds, title, 1, 0, nullptr, 0, 0);
+    Pump();
+    for (int dialog = 0; dialog < 3; dialog++) {
+        SCOPED_TRACE(dialog);
+        InvalidateRect(w, nullptr, TRUE);
+        PostMessageA(w, WM_USER, 0, 0);
+        gReplied = -1;
+        StandInEnterExternalSend(OnReply, nullptr);
+        gInCommonDialog = 0;
+        if (dialog == 0) {
+            StandInQueueAnswer("cancel");
+            EXPECT_EQ(PrJobDialog(record_), 0);
+        } else if (dialog == 1) {
+            EXPECT_NE(PrStlDialog(record_), 0);
+        } else {
+            SFReply reply{};
+            StandInQueueAnswer("cancel");
+            SFGetFile(0, 0, reinterpret_cast<ConstStringPtr>("\0"), nullptr, 0, nullptr, nullptr, &reply);
+            EXPECT_EQ(reply.good, 0);
+        }
+        EXPECT_EQ(gReplied, 0) << "the sender was released with 0";
+        EXPECT_TRUE(StandInLeaveExternalSend());
+        MSG msg{};
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+        RECT update{};
+        EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+    }
+    // Without a sender nothing is replied to.
+    gReplied = -1;
+    StandInQueueAnswer("cancel");
+    PrJobDialog(record_);
+    EXPECT_EQ(gReplied, -1);
+}
+
+} // namespace

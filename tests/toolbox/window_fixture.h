@@ -5,6 +5,7 @@
 
 #include "frame/globals.h"
 #include "frame/windowprocs.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 #include "tests/support/fixture.h"
