@@ -16,14 +16,14 @@ static const int16_t kButtonProc = 0;
 static const int16_t kScrollBarProc = 16;
 
 // "Button" or "ScrollBar": the classes that stand for controls.
-static bool IsControl(HWND child, bool* button) {
+static bool IsControl(HWND child, bool *button) {
     char name[32] = {};
     if (!GetClassNameA(child, name, sizeof name)) return false;
     *button = strcasecmp(name, "Button") == 0;
     return *button || strcasecmp(name, "ScrollBar") == 0;
 }
 
-ControlHandle NewControl(WindowPtr owner, const Rect* bounds, ConstStringPtr title, Boolean visible, int16_t value,
+ControlHandle NewControl(WindowPtr owner, const Rect *bounds, ConstStringPtr title, Boolean visible, int16_t value,
                          int16_t minimum, int16_t maximum, int16_t procID, int32_t refCon) {
     if (!bounds) return nullptr;
     Rect r = *bounds;
@@ -40,7 +40,7 @@ ControlHandle NewControl(WindowPtr owner, const Rect* bounds, ConstStringPtr tit
     }
     gControlIdCounter++;
 
-    const char* className = nullptr;
+    const char *className = nullptr;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     if (procID == kButtonProc) {
         className = "Button";
@@ -71,7 +71,7 @@ ControlHandle NewButtonFromIndString(WindowPtr owner, int32_t left, int32_t top,
     unsigned char text[257] = {};
     GetIndString(text, list, index);
     Str255 title = {};
-    const size_t length = strnlen(reinterpret_cast<const char*>(text), 255);
+    const size_t length = strnlen(reinterpret_cast<const char *>(text), 255);
     title[0] = uint8_t(length);
     memcpy(title + 1, text, length);
     return NewControl(owner, &r, title, 1, 0, 0, 1, kButtonProc, 0);
@@ -107,7 +107,7 @@ void HideAllControls(WindowPtr w) {
     UpdateWindow(w);
 }
 
-int16_t FindControl(int32_t h, int32_t v, WindowPtr w, ControlHandle* c) {
+int16_t FindControl(int32_t h, int32_t v, WindowPtr w, ControlHandle *c) {
     if (!w) return 0;
     const int32_t x = ZoomH(h);
     const int32_t y = ZoomV(v);
@@ -122,7 +122,7 @@ int16_t FindControl(int32_t h, int32_t v, WindowPtr w, ControlHandle* c) {
     return 0;
 }
 
-int16_t TrackControl(ControlHandle c, int32_t h, int32_t v, void* action) {
+int16_t TrackControl(ControlHandle c, int32_t h, int32_t v, void *action) {
     return 1;
 }
 
@@ -146,7 +146,7 @@ void SetControlMaximum(ControlHandle c, int32_t maximum) {
 
 void ScrollFieldToValue(WindowPtr field, int32_t value) {}
 
-void GetControlRect(WindowPtr child, Rect* r) {
+void GetControlRect(WindowPtr child, Rect *r) {
     if (!r) return;
     *r = Rect{0, 0, 0, 0};
     if (!child) return;

@@ -20,7 +20,7 @@ enum : int16_t { kControlButtonPart = 10 };
 // scroll bar (procID 16; horizontal when wider than high), made hidden at the rectangle (in
 // kScaleScreen: +20 on left and right in the main window, then zoomed). `visible` becomes the
 // control identifier; value and refCon are ignored. The caller's rectangle is unchanged.
-ControlHandle NewControl(WindowPtr owner, const Rect* bounds, ConstStringPtr title, Boolean visible, int16_t value,
+ControlHandle NewControl(WindowPtr owner, const Rect *bounds, ConstStringPtr title, Boolean visible, int16_t value,
                          int16_t minimum, int16_t maximum, int16_t procID, int32_t refCon);
 // NewControl with the rectangle (low 16 bits of each value), the catalogue string of the list and
 // index as title, visible 1, value 0, minimum 0, maximum 1, procID 0.
@@ -34,9 +34,9 @@ void DrawControls(WindowPtr w);
 void HideAllControls(WindowPtr w);
 // 10 when the point (logical) lies on a visible button of w (edges included), with *c that
 // button; else 0, *c then the last visible button or scroll bar visited.
-int16_t FindControl(int32_t h, int32_t v, WindowPtr w, ControlHandle* c);
+int16_t FindControl(int32_t h, int32_t v, WindowPtr w, ControlHandle *c);
 // The click always counts as completed inside: 1.
-int16_t TrackControl(ControlHandle c, int32_t h, int32_t v, void* action);
+int16_t TrackControl(ControlHandle c, int32_t h, int32_t v, void *action);
 int32_t GetControlValue(ControlHandle c);
 void SetControlValue(ControlHandle c, int32_t value);
 int32_t GetControlMaximum(ControlHandle c);
@@ -44,7 +44,7 @@ void SetControlMaximum(ControlHandle c, int32_t maximum);
 // Does nothing.
 void ScrollFieldToValue(WindowPtr field, int32_t value);
 // The child's rectangle in device pixels relative to its parent's client area.
-void GetControlRect(WindowPtr child, Rect* r);
+void GetControlRect(WindowPtr child, Rect *r);
 
 // Start-up values of this file's globals.
 void ResetControlGlobals();

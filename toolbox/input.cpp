@@ -11,7 +11,7 @@
 static const DWORD kDelayUnitMillis = 16; // one Delay tick
 
 // Takes, translates and dispatches the next pending mouse message; false when none was pending.
-static bool TakeMouseMessage(MSG* msg) {
+static bool TakeMouseMessage(MSG *msg) {
     if (!PeekMessageA(msg, nullptr, WM_MOUSEFIRST, WM_MOUSEHWHEEL, PM_REMOVE)) return false;
     TranslateMessage(msg);
     DispatchMessageA(msg);
@@ -37,7 +37,7 @@ Boolean StillDown() {
     }
 }
 
-void GetMouse(Point* p) {
+void GetMouse(Point *p) {
     if (!p) return;
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -79,7 +79,7 @@ Boolean FlushEvents(int32_t eventMask, int32_t stopMask) {
         // modal dialog. gPortDC is left naming the ended paint context: callers set the port
         // again before drawing.
         SetPortDC(nullptr);
-        PAINTSTRUCT* paint = UpdatePaintRecord();
+        PAINTSTRUCT *paint = UpdatePaintRecord();
         gPortDC = BeginPaint(msg.hwnd, paint);
         EndPaint(msg.hwnd, paint);
     }
@@ -89,7 +89,7 @@ uint32_t TickCount() {
     return GetTickCount() / 10;
 }
 
-void Delay(int32_t ticks, uint32_t* finalTicks) {
+void Delay(int32_t ticks, uint32_t *finalTicks) {
     const DWORD start = GetTickCount();
     const int64_t wait = int64_t(ticks) * kDelayUnitMillis;
     while (int64_t(GetTickCount() - start) <= wait)
@@ -102,9 +102,9 @@ void InitCursor() {
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
 
-void SetCursor(const Cursor* cursor) {}
+void SetCursor(const Cursor *cursor) {}
 
-void* GetCursor(int16_t number) {
+void *GetCursor(int16_t number) {
     if (number == 4) return LoadCursorA(nullptr, IDC_WAIT);
     HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(number), "CURS");
     return resource ? LoadResource(nullptr, resource) : nullptr;

@@ -13,7 +13,7 @@ enum : int32_t { kKeyMapShift = 1, kKeyMapControl = 2, kKeyMapOption = 4 };
 
 // A cursor of the Toolbox; the platform draws its own, so nothing reads it.
 struct Cursor;
-typedef Cursor** CursHandle;
+typedef Cursor **CursHandle;
 
 // Take the next pending mouse message (mouse-move to horizontal wheel), translate and dispatch it.
 // Button: true when it was a left-button press. StillDown: true when none was pending, false
@@ -21,7 +21,7 @@ typedef Cursor** CursHandle;
 Boolean Button();
 Boolean StillDown();
 // The cursor in client pixels of gPortWindow (no zoom, no margin).
-void GetMouse(Point* p);
+void GetMouse(Point *p);
 // The modifier state: option (the latch gOptionKeyDown) before shift before control; clears the
 // latch.
 void GetKeys(KeyMap keys);
@@ -33,16 +33,16 @@ Boolean FlushEvents(int32_t eventMask, int32_t stopMask);
 // Hundredths of a second since the system started.
 uint32_t TickCount();
 // Waits, without handling messages, until more than ticks x 16 milliseconds have passed.
-void Delay(int32_t ticks, uint32_t* finalTicks);
+void Delay(int32_t ticks, uint32_t *finalTicks);
 // Does nothing.
 void YieldToSystem(int32_t a, int32_t b);
 // The platform's arrow cursor.
 void InitCursor();
 // Does nothing.
-void SetCursor(const Cursor* cursor);
+void SetCursor(const Cursor *cursor);
 // Number 4: the platform's wait cursor; other numbers: the "CURS" resource of that number (null
 // when there is none).
-void* GetCursor(int16_t number);
+void *GetCursor(int16_t number);
 // The C library's r (0..32767) as r / (32767 / n) + 1; 0 for n below 1, r + 1 for n above 32767.
 int32_t Random(int32_t n);
 // True when some bit of the mask is missing from the value.

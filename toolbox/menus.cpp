@@ -16,7 +16,7 @@ static const int32_t kWideMenuCommandFloor = 100000;
 static const int kMenuItemTextMax = 31;
 static const char kCustomSubmenuTitle[] = "&Custom";
 
-bool DecodeMenuCommand(int64_t id, int32_t* menu, int32_t* item) {
+bool DecodeMenuCommand(int64_t id, int32_t *menu, int32_t *item) {
     int32_t m = 0, i = 0;
     bool command = false;
     if (id > kWideMenuCommandFloor && id <= INT32_MAX) {
@@ -68,7 +68,7 @@ static void CopyText(ConstStringPtr text, char out[256]) {
 static void RecordMenu(MenuHandle menu, int32_t number) {
     gLastMenuNumber = number;
     if (!menu) return;
-    for (MenuTableEntry& entry : gMenuTable) {
+    for (MenuTableEntry &entry : gMenuTable) {
         if (entry.menu) continue;
         entry.menu = menu;
         entry.menuNumber = number;
@@ -98,7 +98,7 @@ MenuHandle GetMenu(int16_t menuNumber) {
 
 void DeleteMenu(int16_t menuNumber) {
     if (menuNumber == gCodeTypeMenuId) return;
-    for (MenuTableEntry& entry : gMenuTable) {
+    for (MenuTableEntry &entry : gMenuTable) {
         if (!entry.menu || entry.menuNumber != menuNumber) continue;
         DestroyMenu(entry.menu);
         entry.menu = nullptr;
@@ -109,7 +109,7 @@ void DeleteMenu(int16_t menuNumber) {
 
 // ---- Items -------------------------------------------------------------------------------------
 
-static int AppendFontItem(const LOGFONTA* logFont, const TEXTMETRICA* metrics, DWORD fontType, LPARAM lParam) {
+static int AppendFontItem(const LOGFONTA *logFont, const TEXTMETRICA *metrics, DWORD fontType, LPARAM lParam) {
     HMENU menu = reinterpret_cast<HMENU>(lParam);
     const int64_t command = int64_t(gLastMenuNumber) * 1000 + GetMenuItemCount(menu) + 1;
     AppendMenuA(menu, MF_STRING, UINT_PTR(command), logFont->lfFaceName);
@@ -206,7 +206,7 @@ void DisableItem(MenuHandle menu, int16_t item) {}
 void EnableItem(MenuHandle menu, int16_t item) {}
 
 void ResetMenuGlobals() {
-    for (MenuTableEntry& entry : gMenuTable)
+    for (MenuTableEntry &entry : gMenuTable)
         entry = MenuTableEntry{nullptr, 0};
     gLastMenuNumber = 0;
 }

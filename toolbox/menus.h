@@ -9,7 +9,7 @@
 #include "toolbox/types.h"
 
 struct HMENU__;
-typedef HMENU__* MenuHandle;
+typedef HMENU__ *MenuHandle;
 
 // One recorded menu; an entry whose menu is null is free.
 struct MenuTableEntry {
@@ -31,7 +31,7 @@ constexpr int32_t kFirstFontCommand = 142001; // "VintrelAB", the first item of 
 
 // A command id c above 12800: menu c / 100 and item c mod 100 up to 100000, above that menu
 // c / 1000 and item c mod 1000. False (menu and item 0) for ids up to 12800.
-bool DecodeMenuCommand(int64_t id, int32_t* menu, int32_t* item);
+bool DecodeMenuCommand(int64_t id, int32_t *menu, int32_t *item);
 
 // A new empty pop-up menu (the single item of a new holder menu), recorded under the number.
 MenuHandle NewMenu(int16_t menuNumber, ConstStringPtr title);

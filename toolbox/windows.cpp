@@ -35,10 +35,10 @@ static int32_t TruncateZoom(double value) {
 }
 
 // Writes the NUL that turns the Str255's text into a C string (always inside its 257 bytes).
-static const char* TerminateTitle(StringPtr title) {
+static const char *TerminateTitle(StringPtr title) {
     if (!title) return "";
     title[title[0] + 1] = 0;
-    return reinterpret_cast<const char*>(title + 1);
+    return reinterpret_cast<const char *>(title + 1);
 }
 
 // True for the children that stand for controls and fields: the platform's standard classes.
@@ -50,7 +50,7 @@ static bool IsControlClass(WindowPtr w) {
 }
 
 // The rectangle as device pixels: a copy, zoomed by the forward rule in kScaleScreen.
-static RECT DeviceRect(const Rect* r) {
+static RECT DeviceRect(const Rect *r) {
     Rect copy = *r;
     ZoomRect(&copy);
     return RECT{LONG(copy.left), LONG(copy.top), LONG(copy.right), LONG(copy.bottom)};
@@ -62,7 +62,7 @@ static RECT DeviceRect(const Rect* r) {
 
 // Platform style and kind code of a kind passed to NewWindow; *plain when the caption, system
 // menu, sizing frame and boxes are taken off after the window is made.
-static DWORD KindStyle(int16_t kind, int32_t* code, bool* plain) {
+static DWORD KindStyle(int16_t kind, int32_t *code, bool *plain) {
     *plain = false;
     switch (kind) {
     case 0:
@@ -86,9 +86,9 @@ static DWORD KindStyle(int16_t kind, int32_t* code, bool* plain) {
     }
 }
 
-WindowPtr NewWindow(void* storage, const Rect* bounds, StringPtr title, Boolean visible, int16_t kind,
-                    WindowPtr behind, Boolean goAway, int32_t refCon) {
-    const char* text = TerminateTitle(title);
+WindowPtr NewWindow(void *storage, const Rect *bounds, StringPtr title, Boolean visible, int16_t kind, WindowPtr behind,
+                    Boolean goAway, int32_t refCon) {
+    const char *text = TerminateTitle(title);
     if (!bounds) return nullptr;
     const double zoom = gZoomFactor;
     // The platform's frame sizes, and the visual theme's (with no theme data open the theme
@@ -151,13 +151,13 @@ WindowPtr NewWindow(void* storage, const Rect* bounds, StringPtr title, Boolean 
     return window;
 }
 
-WindowPtr NewWindowFromIndString(const Rect* bounds, int list, int index, Boolean visible, int16_t kind,
+WindowPtr NewWindowFromIndString(const Rect *bounds, int list, int index, Boolean visible, int16_t kind,
                                  WindowPtr behind, Boolean goAway, int32_t refCon) {
     // The catalogue gives a C string: make it a Str255 (at most 255 characters).
     unsigned char text[257] = {};
     GetIndString(text, list, index);
     Str255 title = {};
-    const size_t length = strnlen(reinterpret_cast<const char*>(text), 255);
+    const size_t length = strnlen(reinterpret_cast<const char *>(text), 255);
     title[0] = uint8_t(length);
     memcpy(title + 1, text, length);
     return NewWindow(nullptr, bounds, title, visible, kind, behind, goAway, refCon);
@@ -187,7 +187,7 @@ void HideWindow(WindowPtr w) {
 }
 
 void SetWTitle(WindowPtr w, StringPtr title) {
-    const char* text = TerminateTitle(title);
+    const char *text = TerminateTitle(title);
     if (w) SetWindowTextA(w, text);
 }
 
@@ -210,17 +210,17 @@ void SelectWindow(WindowPtr w) {}
 
 void BringToFront(WindowPtr w) {}
 
-void DragWindow(WindowPtr w, Point start, const Rect* limit) {
+void DragWindow(WindowPtr w, Point start, const Rect *limit) {
     if (!w || IsControlClass(w)) return;
     ReleaseCapture();
     SendMessageA(w, WM_NCLBUTTONDOWN, WPARAM(HTCAPTION), 0);
 }
 
-int IgnoreWindowDrag(WindowPtr w, int32_t h, int32_t v, const Rect* limit) {
+int IgnoreWindowDrag(WindowPtr w, int32_t h, int32_t v, const Rect *limit) {
     return 0;
 }
 
-int32_t GrowWindow(WindowPtr w, Point start, const Rect* sizeLimits) {
+int32_t GrowWindow(WindowPtr w, Point start, const Rect *sizeLimits) {
     if (!w || IsControlClass(w)) return 0;
     LockWindowUpdate(w);
     SetCapture(w);
@@ -272,7 +272,7 @@ void SetWindowPixelSize(WindowPtr w, int32_t width, int32_t height) {
 // 4. Window parts
 // ---------------------------------------------------------------------------------------------
 
-int16_t FindWindow(int32_t h, int32_t v, WindowPtr* w) {
+int16_t FindWindow(int32_t h, int32_t v, WindowPtr *w) {
     WindowPtr window = gLastMessageWindow;
     if (w) *w = window;
     if (gLastMessage == int16_t(WM_COMMAND) && gLastWParam > WPARAM(kMenuCommandFloor)) return kInMenuBar;
@@ -293,7 +293,7 @@ int32_t MenuSelect(int32_t h, int32_t v) {
     return int32_t((uint32_t(v) << 16) | (uint32_t(h) & 0xFFFFu));
 }
 
-void SystemClick(const void* event, WindowPtr w) {}
+void SystemClick(const void *event, WindowPtr w) {}
 
 intptr_t DefWindowProcLast(WindowPtr w) {
     return DefWindowProcA(w, UINT(uint16_t(gLastMessage)), gLastWParam, gLastLParam);
@@ -303,25 +303,25 @@ intptr_t DefWindowProcLast(WindowPtr w) {
 // 5. Invalidation
 // ---------------------------------------------------------------------------------------------
 
-void InvalWindowRect(WindowPtr w, const Rect* r) {
+void InvalWindowRect(WindowPtr w, const Rect *r) {
     if (!w || !r) return;
     RECT device = DeviceRect(r);
     InvalidateRect(w, &device, TRUE);
 }
 
-void ValidWindowRect(WindowPtr w, const Rect* r) {
+void ValidWindowRect(WindowPtr w, const Rect *r) {
     if (!w || !r) return;
     RECT device = DeviceRect(r);
     ValidateRect(w, &device);
 }
 
-void InvalPortRect(const Rect* r) {
+void InvalPortRect(const Rect *r) {
     if (!gPortWindow || !r) return;
     RECT device = DeviceRect(r);
     InvalidateRect(gPortWindow, &device, FALSE);
 }
 
-void ValidPortRect(const Rect* r) {
+void ValidPortRect(const Rect *r) {
     if (!gPortWindow || !r) return;
     RECT device = DeviceRect(r);
     ValidateRect(gPortWindow, &device);

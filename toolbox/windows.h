@@ -24,10 +24,10 @@ enum : int32_t {
 // every scale mode). Writes a NUL after the title's text in the caller's string. The new window
 // becomes gPortWindow (its context comes with the next SetPort). Storage, visible, behind, goAway
 // and refCon are ignored. Null on failure.
-WindowPtr NewWindow(void* storage, const Rect* bounds, StringPtr title, Boolean visible, int16_t kind,
-                    WindowPtr behind, Boolean goAway, int32_t refCon);
+WindowPtr NewWindow(void *storage, const Rect *bounds, StringPtr title, Boolean visible, int16_t kind, WindowPtr behind,
+                    Boolean goAway, int32_t refCon);
 // NewWindow titled with the catalogue string of the list and index (GetIndString).
-WindowPtr NewWindowFromIndString(const Rect* bounds, int list, int index, Boolean visible, int16_t kind,
+WindowPtr NewWindowFromIndString(const Rect *bounds, int list, int index, Boolean visible, int16_t kind,
                                  WindowPtr behind, Boolean goAway, int32_t refCon);
 // Destroys the window; nothing for null. Returns 0.
 int DisposeWindow(WindowPtr w);
@@ -46,12 +46,12 @@ WindowPtr FrontWindow();
 void SelectWindow(WindowPtr w);
 void BringToFront(WindowPtr w);
 // Lets the platform drag the window by its caption (not for controls).
-void DragWindow(WindowPtr w, Point start, const Rect* limit);
+void DragWindow(WindowPtr w, Point start, const Rect *limit);
 // Does nothing; 0.
-int IgnoreWindowDrag(WindowPtr w, int32_t h, int32_t v, const Rect* limit);
+int IgnoreWindowDrag(WindowPtr w, int32_t h, int32_t v, const Rect *limit);
 // Resizes the window after the mouse until the button is released; returns gLastLParam (the
 // client position of the final mouse message, v high, h low). 0 for a control.
-int32_t GrowWindow(WindowPtr w, Point start, const Rect* sizeLimits);
+int32_t GrowWindow(WindowPtr w, Point start, const Rect *sizeLimits);
 // Outer size to trunc(width x zoom) by trunc(height x zoom) in any scale mode; position and
 // stacking kept. update 1: the whole window is invalidated with erasing.
 void SizeWindow(WindowPtr w, int32_t width, int32_t height, Boolean update);
@@ -61,23 +61,23 @@ void MoveWindow(WindowPtr w, int32_t h, int32_t v, Boolean front);
 void SetWindowPixelSize(WindowPtr w, int32_t width, int32_t height);
 // The part of the window that the last recorded mouse message hit; *w = that message's window.
 // h and v are client pixels.
-int16_t FindWindow(int32_t h, int32_t v, WindowPtr* w);
+int16_t FindWindow(int32_t h, int32_t v, WindowPtr *w);
 // Closing boxes are never tracked: 0.
 int TrackGoAway(WindowPtr w, int32_t h, int32_t v);
 // (v << 16) | (h & 0xFFFF): the packed menu choice of a mouse-down in the menu bar.
 int32_t MenuSelect(int32_t h, int32_t v);
 // Does nothing.
-void SystemClick(const void* event, WindowPtr w);
+void SystemClick(const void *event, WindowPtr w);
 // The platform's default window procedure for w with the last recorded message, wParam and lParam.
 intptr_t DefWindowProcLast(WindowPtr w);
 
 // Invalidate (erasing) or validate a part of the window; the caller's rectangle is left unchanged
 // (a copy is zoomed in kScaleScreen).
-void InvalWindowRect(WindowPtr w, const Rect* r);
-void ValidWindowRect(WindowPtr w, const Rect* r);
+void InvalWindowRect(WindowPtr w, const Rect *r);
+void ValidWindowRect(WindowPtr w, const Rect *r);
 // The same on gPortWindow; InvalPortRect does not erase.
-void InvalPortRect(const Rect* r);
-void ValidPortRect(const Rect* r);
+void InvalPortRect(const Rect *r);
+void ValidPortRect(const Rect *r);
 // Invalidates, with erasing, the whole of the layout window, the main window, the tool box and
 // the toolbar (those that are open).
 void InvalidateMainWindows();

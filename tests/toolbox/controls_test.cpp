@@ -68,7 +68,7 @@ TEST_F(ControlsTest, MainWindowControlsSitTwentyUnitsRight) {
         {1.5, true, {30, 0, 90, 30}},
         {1.5, false, {0, 0, 60, 30}},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << c.zoom << (c.main ? " main" : " other"));
         gZoomFactor = c.zoom;
         WindowPtr w = MakeWindow();
@@ -172,7 +172,7 @@ TEST_F(ControlsTest, ButtonsAreOwnerDrawnSubclassedAndCounted) {
 
 TEST_F(ControlsTest, NewButtonFromIndStringIsAVisibleButtonWithTheCatalogueTitle) {
     WindowPtr w = MakeWindow();
-    const char* expected = GetCatalogString101(137, 2);
+    const char *expected = GetCatalogString101(137, 2);
     ASSERT_GT(strlen(expected), 0u);
     // The low 16 bits of each value: 0x10005 is 5.
     ControlHandle b = NewButtonFromIndString(w, 0x10005, 5, 45, 25, 137, 2);

@@ -104,7 +104,7 @@ TEST_F(InputTest, GetKeysPutsTheOptionLatchBeforeShiftAndControl) {
         {0, false, false, 0}, {0, true, false, 1}, {0, false, true, 2}, {0, true, true, 1},
         {1, false, false, 4}, {1, true, false, 4}, {1, false, true, 4}, {1, true, true, 4},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << c.latch << c.shift << c.control);
         if (c.shift) InjectKeyDown(VK_SHIFT);
         if (c.control) InjectKeyDown(VK_CONTROL);
@@ -162,7 +162,7 @@ TEST_F(InputTest, LacksFlagsIsTrueWhenAMaskBitIsMissing) {
     static const Case kCases[] = {
         {6, 2, 0}, {4, 6, 1}, {0, 0, 0}, {0, 1, 1}, {7, 7, 0}, {-1, int32_t(0x80000000), 0}, {0x7FFFFFFF, -1, 1},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << c.value << " " << c.mask);
         EXPECT_EQ(LacksFlags(c.value, c.mask), c.lacks);
     }
@@ -205,9 +205,9 @@ TEST_F(InputTest, FlushEventsEmptiesTheQueueAndValidatesPaintRequests) {
 TEST_F(InputTest, CursorsAndPlatform) {
     InitCursor();
     EXPECT_EQ(::GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
-    SetCursor(static_cast<const Cursor*>(nullptr));
+    SetCursor(static_cast<const Cursor *>(nullptr));
     EXPECT_EQ(::GetCursor(), LoadCursorA(nullptr, IDC_ARROW)) << "SetCursor does nothing";
-    EXPECT_EQ(GetCursor(int16_t(4)), static_cast<void*>(LoadCursorA(nullptr, IDC_WAIT)));
+    EXPECT_EQ(GetCursor(int16_t(4)), static_cast<void *>(LoadCursorA(nullptr, IDC_WAIT)));
     EXPECT_EQ(GetCursor(int16_t(128)), nullptr) << "no CURS resources";
     EXPECT_EQ(GetPlatformId(), 2);
     YieldToSystem(0, 0);

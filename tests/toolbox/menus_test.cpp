@@ -19,7 +19,7 @@ std::string ItemText(HMENU menu, int position) {
     return text;
 }
 
-void ToStr255(const char* text, Str255 out) {
+void ToStr255(const char *text, Str255 out) {
     memset(out, 0, sizeof(Str255));
     out[0] = uint8_t(strlen(text));
     memcpy(out + 1, text, out[0]);
@@ -32,8 +32,8 @@ class MenusTest : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         HMENU bar = CreateMenu();
-        const char* titles[] = {"&About", "&File", "&Edit"};
-        for (const char* t : titles) {
+        const char *titles[] = {"&About", "&File", "&Edit"};
+        for (const char *t : titles) {
             HMENU m = CreatePopupMenu();
             AppendMenuA(m, MF_STRING, 100, "x");
             AppendMenuA(bar, MF_POPUP, UINT_PTR(m), t);
@@ -46,8 +46,8 @@ class MenusTest : public WindowTest {
         AppendMenuA(item_, MF_STRING, 13409, "Save Custom Code Type");
         AppendMenuA(bar, MF_POPUP, UINT_PTR(item_), "&Item");
         codeTypes_ = CreatePopupMenu();
-        const char* groups[] = {"&GS1", "&Retail", "&Save Output As"};
-        for (const char* g : groups) {
+        const char *groups[] = {"&GS1", "&Retail", "&Save Output As"};
+        for (const char *g : groups) {
             HMENU m = CreatePopupMenu();
             AppendMenuA(m, MF_STRING, 13308, "PC EPS &Illustrator");
             AppendMenuA(codeTypes_, MF_POPUP, UINT_PTR(m), g);
@@ -77,11 +77,11 @@ TEST_F(MenusTest, CommandIdsDecodeIntoMenuAndItem) {
         int32_t menu, item;
     };
     static const Case kCases[] = {
-        {12903, true, 129, 3},    {142001, true, 142, 1}, {100000, true, 1000, 0}, {12800, false, 0, 0},
-        {12801, true, 128, 1},    {100001, true, 100, 1}, {25425, true, 254, 25},  {0, false, 0, 0},
-        {13406, true, 134, 6},    {-13406, false, 0, 0},
+        {12903, true, 129, 3}, {142001, true, 142, 1}, {100000, true, 1000, 0}, {12800, false, 0, 0},
+        {12801, true, 128, 1}, {100001, true, 100, 1}, {25425, true, 254, 25},  {0, false, 0, 0},
+        {13406, true, 134, 6}, {-13406, false, 0, 0},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(c.id);
         int32_t menu = -1, item = -1;
         EXPECT_EQ(DecodeMenuCommand(c.id, &menu, &item), c.command);
@@ -94,23 +94,32 @@ TEST_F(MenusTest, CommandIdsDecodeIntoMenuAndItem) {
 TEST_F(MenusTest, MenuResourcesHoldTheirTitlesAndCommandRanges) {
     struct Row {
         int16_t number;
-        const char* title;
+        const char *title;
         int items;
         UINT first, last;
     };
     static const Row kRows[] = {
-        {132, "&Numeric", 3, 13201, 13203},          {133, "&Format", 15, 13301, 13319},
-        {135, "&Align", 4, 13501, 13504},            {136, "&Shape", 6, 13601, 13606},
-        {137, "&Import", 4, 13701, 13704},           {138, "&Thermals", 5, 13801, 13805}, // 5
-        {139, "&Ports", 10, 13901, 13910},           {140, "&BWR", 5, 14004, 14008},
-        {141, "&Object Align", 2, 14101, 14102},     {145, "&Scale", 12, 14501, 14512},
-        {146, "&Shape", 1, 14601, 14601},            {147, "&Line Size", 8, 14701, 14708}, // 10
-        {148, "&Text Size", 9, 14801, 14809},        {150, "&Human", 2, 15001, 15002},
-        {154, "&Baseline", 2, 15401, 15402},         {156, "&Label Orient", 4, 15601, 15604},
-        {235, "&Colour Libraries", 11, 23501, 23511}, {251, "&Code Scale", 12, 25101, 25114}, // 15
+        {132, "&Numeric", 3, 13201, 13203},
+        {133, "&Format", 15, 13301, 13319},
+        {135, "&Align", 4, 13501, 13504},
+        {136, "&Shape", 6, 13601, 13606},
+        {137, "&Import", 4, 13701, 13704},
+        {138, "&Thermals", 5, 13801, 13805}, // 5
+        {139, "&Ports", 10, 13901, 13910},
+        {140, "&BWR", 5, 14004, 14008},
+        {141, "&Object Align", 2, 14101, 14102},
+        {145, "&Scale", 12, 14501, 14512},
+        {146, "&Shape", 1, 14601, 14601},
+        {147, "&Line Size", 8, 14701, 14708}, // 10
+        {148, "&Text Size", 9, 14801, 14809},
+        {150, "&Human", 2, 15001, 15002},
+        {154, "&Baseline", 2, 15401, 15402},
+        {156, "&Label Orient", 4, 15601, 15604},
+        {235, "&Colour Libraries", 11, 23501, 23511},
+        {251, "&Code Scale", 12, 25101, 25114}, // 15
         {252, "&Code Height", 3, 25201, 25203},
     };
-    for (const Row& r : kRows) {
+    for (const Row &r : kRows) {
         SCOPED_TRACE(r.number);
         HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(r.number));
         ASSERT_NE(bar, nullptr);
@@ -156,7 +165,7 @@ TEST_F(MenusTest, ThirtyFirstMenuIsReturnedButNotRecorded) {
     MenuHandle extra = NewMenu(250, nullptr);
     ASSERT_NE(extra, nullptr);
     EXPECT_EQ(gLastMenuNumber, 250);
-    for (const MenuTableEntry& e : gMenuTable)
+    for (const MenuTableEntry &e : gMenuTable)
         EXPECT_NE(e.menu, extra);
     DeleteMenu(250);
     EXPECT_TRUE(IsMenu(extra)) << "an unrecorded menu is not destroyed";
@@ -215,10 +224,10 @@ TEST_F(MenusTest, CustomCodeTypesGetConsecutiveCommandsInBothMenus) {
     // GetMenuItemText reads the "&Custom" submenu for gCustomCodeMenu, at most 31 characters.
     Str255 out;
     EXPECT_EQ(GetMenuItemText(gCustomCodeMenu, 2, out), 6);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1)), "My EAN");
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(out + 1)), "My EAN");
     EXPECT_EQ(GetMenuItemText(gCustomCodeMenu, 3, out), 31);
     EXPECT_EQ(out[0], 31);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1)), "Another type whose name runs to");
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(out + 1)), "Another type whose name runs to");
     EXPECT_EQ(GetMenuItemText(gCustomCodeMenu, 9, out), 0) << "no such item";
     EXPECT_EQ(out[0], 0);
 

@@ -34,7 +34,7 @@ TEST_F(WindowsTest, ToolWindowWidthHasFourPixelPadOnlyAtZoomOne) {
         {1.0, 124, 50 + s, 10 - border, 20 + frame},
         {1.5, 180, 75 + s, 15 - border, int((20 + frame) * 1.5)},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.zoom);
         gZoomFactor = c.zoom;
         Rect bounds{10, 20, 110, 70};
@@ -63,7 +63,7 @@ TEST_F(WindowsTest, DisposeWindowOfNullDoesNothing) {
     EXPECT_EQ(DisposeWindow(nullptr), 0);
 }
 
-WindowPtr MakeWindow(int16_t kind, Rect bounds = Rect{100, 100, 300, 250}, const char* text = "W") {
+WindowPtr MakeWindow(int16_t kind, Rect bounds = Rect{100, 100, 300, 250}, const char *text = "W") {
     Str255 title = {};
     title[0] = uint8_t(strlen(text));
     memcpy(title + 1, text, title[0]);
@@ -87,14 +87,12 @@ TEST_F(WindowsTest, EachKindHasTheGeometryOfItsRow) {
         bool caption;
     };
     const Row rows[] = {
-        {0, 100 - b, 200 + b, 150 + 2 * b, 1, false},
-        {2, 100 - b, 200 + b, 150 - c + 2 * b, 0, false},
+        {0, 100 - b, 200 + b, 150 + 2 * b, 1, false},    {2, 100 - b, 200 + b, 150 - c + 2 * b, 0, false},
         {777, 100 - 8, 200 + 16, 150 + 9, 777, true}, // the platform gives overlapped windows a caption
-        {2050, 100 - 8, 200 + 16, 150 - c + 9, 2, true},
-        {2058, 100 - 8, 200 + 16, 150 - c + 9, 2, true},
+        {2050, 100 - 8, 200 + 16, 150 - c + 9, 2, true}, {2058, 100 - 8, 200 + 16, 150 - c + 9, 2, true},
         {5, 100 - b, 200 + b, 150 + 2 * b, 0, false},
     };
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.kind);
         WindowPtr w = MakeWindow(r.kind);
         ASSERT_NE(w, nullptr);
@@ -118,7 +116,7 @@ TEST_F(WindowsTest, EachKindHasTheGeometryOfItsRow) {
 }
 
 TEST_F(WindowsTest, NewWindowFromIndStringTakesTheCatalogueTitle) {
-    const char* expected = GetCatalogString101(137, 1);
+    const char *expected = GetCatalogString101(137, 1);
     ASSERT_GT(strlen(expected), 0u);
     Rect bounds{10, 10, 60, 60};
     WindowPtr w = NewWindowFromIndString(&bounds, 137, 1, 1, 16, nullptr, 0, 0);
@@ -126,7 +124,7 @@ TEST_F(WindowsTest, NewWindowFromIndStringTakesTheCatalogueTitle) {
     Str255 title = {};
     GetWTitle(w, title);
     EXPECT_EQ(title[0], strlen(expected));
-    EXPECT_STREQ(reinterpret_cast<char*>(title + 1), expected);
+    EXPECT_STREQ(reinterpret_cast<char *>(title + 1), expected);
 }
 
 TEST_F(WindowsTest, TitlesRoundTripWithANulWritten) {
@@ -139,7 +137,7 @@ TEST_F(WindowsTest, TitlesRoundTripWithANulWritten) {
     Str255 back = {};
     GetWTitle(w, back);
     EXPECT_EQ(back[0], 5);
-    EXPECT_STREQ(reinterpret_cast<char*>(back + 1), "Layou");
+    EXPECT_STREQ(reinterpret_cast<char *>(back + 1), "Layou");
 }
 
 // Kind 0 windows have a grow box in the last 16 x 16 client pixels; kind 777 windows never do.
@@ -150,10 +148,10 @@ TEST_F(WindowsTest, FindWindowReportsTheGrowBoxOfPlainWindowsOnly) {
         int16_t part;
     };
     static const Case kCases[] = {
-        {0, -5, -5, kInGrow},  {0, -15, -15, kInGrow}, {0, -16, -5, kInContent}, {0, -5, -16, kInContent},
+        {0, -5, -5, kInGrow},      {0, -15, -15, kInGrow},    {0, -16, -5, kInContent},   {0, -5, -16, kInContent},
         {0, -50, -50, kInContent}, {777, -5, -5, kInContent}, {2050, -5, -5, kInContent}, {16, -5, -5, kInContent},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.x << "," << c.y);
         WindowPtr w = MakeWindow(c.kind);
         RECT client{};
