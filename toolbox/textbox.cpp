@@ -9,8 +9,8 @@
 
 #include "frame/globals.h"
 #include "platform/gdi/gdi.h"
-#include "toolbox/piccomments.h"
 #include "toolbox/pens.h"
+#include "toolbox/piccomments.h"
 #include "toolbox/ports.h"
 
 HFONT gTextBoxFont;
@@ -23,7 +23,7 @@ static HDC sTextBoxFontDC; // the context the box's font is selected into
 
 // The extent of `count` characters in the context's current font, after resetting its text
 // justification. An empty run is 0 wide and as high as the font.
-static void MeasureRun(HDC dc, const char* text, ptrdiff_t count, int32_t* w, int32_t* h) {
+static void MeasureRun(HDC dc, const char *text, ptrdiff_t count, int32_t *w, int32_t *h) {
     SetTextJustification(dc, 0, 0);
     SIZE extent{0, 0};
     if (count > 0) {
@@ -37,11 +37,11 @@ static void MeasureRun(HDC dc, const char* text, ptrdiff_t count, int32_t* w, in
 }
 
 struct WrappedLine {
-    const char* start = nullptr; // first character drawn
-    const char* end = nullptr;   // one past the last character drawn
+    const char *start = nullptr; // first character drawn
+    const char *end = nullptr;   // one past the last character drawn
     int words = 0;               // break characters the line holds
     bool byReturn = false;       // the line ends at a carriage return
-    const char* next = nullptr;  // where the next line starts
+    const char *next = nullptr;  // where the next line starts
     bool last = false;           // the text ends with this line
 };
 
@@ -52,17 +52,18 @@ struct WrappedLine {
 // Each word is measured without the separator that ends it, the last word of the text whole, so
 // that no line drawn is wider than the box. A word wider than the box is split after the last
 // characters that fit, always keeping at least one character so that every line makes progress.
-static WrappedLine BreakLine(HDC dc, const char* lineStart, int32_t width, const int32_t* boxBottom) {
+static WrappedLine BreakLine(HDC dc, const char *lineStart, int32_t width, const int32_t *boxBottom) {
     WrappedLine line;
-    const char* const from = lineStart;
+    const char *const from = lineStart;
     if (*lineStart == '\n') lineStart++; // a line feed at the start of a line is skipped
-    const char* p = lineStart;
-    const char* candidate = p;
+    const char *p = lineStart;
+    const char *candidate = p;
     int words = 0;
     int32_t w = 0, ht = 0;
     for (;;) {
         candidate = p;
-        while (*p && *p != ' ' && *p != '\r') p++;
+        while (*p && *p != ' ' && *p != '\r')
+            p++;
         const bool atEnd = *p == 0;
         if (atEnd) {
             MeasureRun(dc, lineStart, p - lineStart, &w, &ht);
@@ -99,10 +100,10 @@ static WrappedLine BreakLine(HDC dc, const char* lineStart, int32_t width, const
     return line;
 }
 
-int16_t CountWrappedLines(HDC dc, const char* text, int32_t width) {
+int16_t CountWrappedLines(HDC dc, const char *text, int32_t width) {
     if (width < 5 || !text || !dc) return 0;
     int16_t count = 0;
-    const char* p = text;
+    const char *p = text;
     for (;;) {
         const WrappedLine line = BreakLine(dc, p, width, nullptr);
         count = int16_t(count + 1);
@@ -116,13 +117,13 @@ int16_t CountWrappedLines(HDC dc, const char* text, int32_t width) {
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
-void DrawWrappedLines(TextBoxParams* box, HDC dc, const char* text, int32_t width, int16_t hAlign, int32_t top) {
+void DrawWrappedLines(TextBoxParams *box, HDC dc, const char *text, int32_t width, int16_t hAlign, int32_t top) {
     if (!box || !dc || !text) return;
     SetTextColor(dc, gForeColor);
     if (width < 5) return;
-    const Rect& r = box->bounds;
+    const Rect &r = box->bounds;
     int32_t y = top;
-    const char* p = text;
+    const char *p = text;
     for (;;) {
         const WrappedLine line = BreakLine(dc, p, width, &r.bottom);
         const ptrdiff_t count = line.end - line.start;
@@ -161,9 +162,9 @@ void DrawWrappedLines(TextBoxParams* box, HDC dc, const char* text, int32_t widt
     }
 }
 
-void LayOutTextBox(TextBoxParams* box, HDC dc, int16_t hAlign, int16_t vPlacement) {
+void LayOutTextBox(TextBoxParams *box, HDC dc, int16_t hAlign, int16_t vPlacement) {
     if (!box || !dc || !box->text) return;
-    const Rect& r = box->bounds;
+    const Rect &r = box->bounds;
     const int32_t width = r.right - r.left;
     int32_t h = box->lineHeight;
     if (h == -1) {
@@ -184,7 +185,7 @@ void LayOutTextBox(TextBoxParams* box, HDC dc, int16_t hAlign, int16_t vPlacemen
 // Fonts and the record
 // ---------------------------------------------------------------------------------------------
 
-HFONT CreatePointSizeFont(HDC dc, const char* face, int32_t size, int32_t width, int16_t style, int logical) {
+HFONT CreatePointSizeFont(HDC dc, const char *face, int32_t size, int32_t width, int16_t style, int logical) {
     if (!dc) return nullptr;
     const int saved = SaveDC(dc);
     SetGraphicsMode(dc, GM_ADVANCED);
@@ -217,15 +218,16 @@ HFONT CreatePointSizeFont(HDC dc, const char* face, int32_t size, int32_t width,
         GetTextMetricsA(dc, &metrics);
         SelectObject(dc, previous);
         DeleteObject(font);
-        const int fontWidth = int(std::trunc(std::abs(double(p.x)) * metrics.tmAveCharWidth / std::abs(double(p.y)) + 0.5));
+        const int fontWidth =
+            int(std::trunc(std::abs(double(p.x)) * metrics.tmAveCharWidth / std::abs(double(p.y)) + 0.5));
         font = make(fontWidth);
     }
     if (saved) RestoreDC(dc, saved);
     return font;
 }
 
-TextBoxParams* InitTextBox(TextBoxParams* box, const char* text, int32_t lineHeight, int32_t left, int32_t top,
-                           int32_t right, int32_t bottom, const char* fontName, int16_t size, int16_t style,
+TextBoxParams *InitTextBox(TextBoxParams *box, const char *text, int32_t lineHeight, int32_t left, int32_t top,
+                           int32_t right, int32_t bottom, const char *fontName, int16_t size, int16_t style,
                            int16_t opaque, int16_t hAlign, int16_t vPlacement) {
     if (!box) return box;
     *box = TextBoxParams{};
@@ -246,7 +248,7 @@ TextBoxParams* InitTextBox(TextBoxParams* box, const char* text, int32_t lineHei
     return box;
 }
 
-void RestoreTextBoxFont(TextBoxParams* box) {
+void RestoreTextBoxFont(TextBoxParams *box) {
     (void)box;
     if (!gTextBoxFont) return;
     if (sTextBoxFontDC && gTextBoxPrevFont) SelectObject(sTextBoxFontDC, gTextBoxPrevFont);
@@ -256,7 +258,7 @@ void RestoreTextBoxFont(TextBoxParams* box) {
     sTextBoxFontDC = nullptr;
 }
 
-void SelectTextBoxFont(TextBoxParams* box) {
+void SelectTextBoxFont(TextBoxParams *box) {
     if (!box || !gPortDC) return;
     RestoreTextBoxFont(box); // a font left from an earlier box is given back first
     if (!box->opaque) SetBkMode(gPortDC, TRANSPARENT);
@@ -266,13 +268,13 @@ void SelectTextBoxFont(TextBoxParams* box) {
     sTextBoxFontDC = gPortDC;
 }
 
-void DrawTextBoxText(TextBoxParams* box) {
+void DrawTextBoxText(TextBoxParams *box) {
     if (!box || !box->text || !box->text[0]) return;
     SelectTextBoxFont(box);
     if (gPortDC) LayOutTextBox(box, gPortDC, box->hAlign, box->vPlacement);
 }
 
-void DrawTextBox(const char* text, int32_t lineHeight, Rect bounds, const char* fontName, int16_t size, int16_t style,
+void DrawTextBox(const char *text, int32_t lineHeight, Rect bounds, const char *fontName, int16_t size, int16_t style,
                  int16_t opaque, int16_t hAlign, int16_t vPlacement) {
     if (gRotationAngle != 0) UnrotateRectByPicComment(&bounds);
     TextBoxParams box;

@@ -12,6 +12,7 @@
 #include "symbology/settings.h"
 #include "symbology2d/reset.h"
 #include "toolbox/files.h"
+#include "toolbox/interface.h"
 #include "toolbox/numbered.h"
 #include "toolbox/ports.h"
 #include "toolbox/printing.h"
@@ -25,6 +26,7 @@ void ResetAllGlobals() {
     ResetDrawingGlobals();  // gives back the contexts, worlds and fonts the drawing layer holds
     ResetNumberedGlobals();
     ResetToolboxFiles();
+    ResetInterfaceGlobals(); // the program's GDI+ token; the platform's reset stops GDI+
     ResetGdiplusGlobals(); // before the contexts its graphics objects draw on go
     ResetGdiGlobals();
     ResetPlatformUser();

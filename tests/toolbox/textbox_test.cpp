@@ -32,7 +32,7 @@ struct DrawnLine {
 // count at 9, the UTF-16 text from byte 76 of the record (value 17 on).
 std::vector<DrawnLine> DrawnLines(PicHandle picture) {
     std::vector<DrawnLine> lines;
-    for (const EmfRecord& r : RecordsOfType(picture, kEmrExtTextOutW)) {
+    for (const EmfRecord &r : RecordsOfType(picture, kEmrExtTextOutW)) {
         DrawnLine line;
         line.x = r.values[7];
         line.y = r.values[8];
@@ -46,9 +46,10 @@ std::vector<DrawnLine> DrawnLines(PicHandle picture) {
     return lines;
 }
 
-std::string Joined(const std::vector<DrawnLine>& lines) {
+std::string Joined(const std::vector<DrawnLine> &lines) {
     std::string s;
-    for (const DrawnLine& l : lines) s += "[" + l.text + "]";
+    for (const DrawnLine &l : lines)
+        s += "[" + l.text + "]";
     return s;
 }
 
@@ -71,7 +72,7 @@ class TextBoxTest : public VintrelTest {
     }
 
     // Records the box into a picture and returns the lines drawn.
-    std::vector<DrawnLine> Record(const char* text, int32_t lineHeight, Rect bounds, int16_t align, int16_t place) {
+    std::vector<DrawnLine> Record(const char *text, int32_t lineHeight, Rect bounds, int16_t align, int16_t place) {
         Rect frame{0, 0, 600, 600};
         OpenPicture(&frame);
         DrawTextBox(text, lineHeight, bounds, kFixedFace, kFixedSize, 0, 0, align, place);
@@ -82,7 +83,7 @@ class TextBoxTest : public VintrelTest {
     }
 
     // CountWrappedLines with the box's font selected into a context.
-    int Count(const char* text, int32_t width) {
+    int Count(const char *text, int32_t width) {
         ColorCanvas canvas(10, 10);
         HFONT font = CreatePointSizeFont(canvas.context, kFixedFace, kFixedSize, 0, 0, 0);
         HGDIOBJ old = SelectObject(canvas.context, font);
@@ -97,9 +98,9 @@ class TextBoxTest : public VintrelTest {
 
 TEST_F(TextBoxTest, BreaksAtSpacesReturnsAndSplitsLongWords) {
     struct Case {
-        const char* text;
+        const char *text;
         double widthInChars; // box width in character advances
-        const char* lines;   // expected lines, each in brackets
+        const char *lines;   // expected lines, each in brackets
     };
     static const Case kCases[] = {
         // Two words fit (7 characters), three do not (11): the third word goes to line 2.
@@ -115,7 +116,7 @@ TEST_F(TextBoxTest, BreaksAtSpacesReturnsAndSplitsLongWords) {
         {"ab\r\ncd", 10, "[ab][cd]"},
         {"one two\rthree four five", 10.5, "[one two][three four ][five]"},
     };
-    for (const Case& k : kCases) {
+    for (const Case &k : kCases) {
         SCOPED_TRACE(k.text);
         const int32_t width = int32_t(k.widthInChars * c_);
         const std::vector<DrawnLine> lines = Record(k.text, 30, Rect{10, 10, 10 + width, 590}, kTextBoxLeft, 0);
@@ -123,7 +124,8 @@ TEST_F(TextBoxTest, BreaksAtSpacesReturnsAndSplitsLongWords) {
         // The count agrees with the lines drawn in a box tall enough for all of them.
         EXPECT_EQ(Count(k.text, width), int(lines.size()));
         // No line is wider than the box.
-        for (const DrawnLine& l : lines) EXPECT_LT(int(l.text.size()) * c_, width + c_) << l.text;
+        for (const DrawnLine &l : lines)
+            EXPECT_LT(int(l.text.size()) * c_, width + c_) << l.text;
         for (size_t i = 0; i < lines.size(); i++) {
             EXPECT_EQ(lines[i].x, 10);
             EXPECT_EQ(lines[i].y, 10 + 30 * int(i));
@@ -141,7 +143,8 @@ TEST_F(TextBoxTest, NarrowBoxesDrawNothing) {
 TEST_F(TextBoxTest, VerticalPlacement) {
     const int32_t width = 8 * c_;
     // Three lines of 12 pixels in a box whose bottom is 100 start at 64 when placed at the bottom.
-    std::vector<DrawnLine> lines = Record("aaa bbb ccc ddd eee", 12, Rect{0, 0, width, 100}, kTextBoxLeft, kTextBoxBottom);
+    std::vector<DrawnLine> lines =
+        Record("aaa bbb ccc ddd eee", 12, Rect{0, 0, width, 100}, kTextBoxLeft, kTextBoxBottom);
     ASSERT_EQ(lines.size(), 3u) << Joined(lines);
     EXPECT_EQ(lines[0].y, 64);
     EXPECT_EQ(lines[1].y, 76);
@@ -208,7 +211,7 @@ TEST_F(TextBoxTest, TheLinesDrawnAreTheLinesCounted) {
     // Pixels: the 30-pixel line slots of a drawn box that hold ink, one per line the count gives.
     ColorCanvas canvas(300, 400);
     const int32_t width = 10 * c_;
-    const char* text = "the quick brown fox jumps over the lazy dog";
+    const char *text = "the quick brown fox jumps over the lazy dog";
     DrawTextBox(text, 30, Rect{5, 5, 5 + width, 395}, kFixedFace, kFixedSize, 0, 0, kTextBoxLeft, 0);
     int slots = 0;
     for (int top = 5; top + 30 <= canvas.height; top += 30)
@@ -254,7 +257,7 @@ TEST_F(TextBoxTest, PointSizeFontTurnsOnlyForPositiveAngles) {
         LONG escapement;
     };
     static const Case kCases[] = {{0, 0}, {90, 900}, {45.5f, 455}, {-90, 0}};
-    for (const Case& k : kCases) {
+    for (const Case &k : kCases) {
         SCOPED_TRACE(k.angle);
         gRotationAngle = k.angle;
         HFONT font = CreatePointSizeFont(canvas.context, "Arial", 14, 0, 1 | 2 | 8, 0);
