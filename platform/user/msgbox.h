@@ -1,7 +1,9 @@
-// The platform's message boxes, headless: the component-system start-up, the task dialog in its
-// indirect form, the plain message box and the message beep, under their Win32 names. A dialog takes its answer from
-// the scripted answers (a queue that tests fill, then the file named by VINTREL_ANSWERS) or,
-// with none, its default button. Every dialog shown and every beep is recorded for the tests.
+// The platform's message boxes: the component-system start-up, the task dialog in its indirect
+// form, the plain message box and the message beep, under their Win32 names. The boxes are modal
+// dialogs of the window layer (platform/user/user.h): keys and clicks answer them; when the queue
+// is idle they take the next scripted answer (a queue that tests fill, then the file named by
+// VINTREL_ANSWERS) or, with none, their default button. Every dialog shown and every beep is
+// recorded for the tests.
 #pragma once
 
 #include <cstddef>
