@@ -6,8 +6,10 @@
 
 #include "frame/globals.h"
 #include "platform/user/user.h"
+#include "toolbox/interface.h"
 #include "toolbox/ports.h"
 #include "toolbox/rects.h"
+#include "toolbox/shapes.h"
 #include "toolbox/strings.h"
 
 int gControlIdCounter;
@@ -161,6 +163,15 @@ void GetControlRect(WindowPtr child, Rect *r) {
     r->top = corners[0].y;
     r->right = corners[1].x;
     r->bottom = corners[1].y;
+}
+
+void DrawGrowIcon(WindowPtr w) {
+    if (!w) return;
+    Rect port;
+    GetPortRect(w, &port);
+    Rect box{port.right - 16, port.bottom - 16, port.right, port.bottom};
+    EraseRect(&box);
+    DrawResourceBitmap(131, 1, box.left, box.top);
 }
 
 void ResetControlGlobals() {

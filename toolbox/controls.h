@@ -46,5 +46,9 @@ void ScrollFieldToValue(WindowPtr field, int32_t value);
 // The child's rectangle in device pixels relative to its parent's client area.
 void GetControlRect(WindowPtr child, Rect *r);
 
+// Erases the bottom-right 16 x 16 square of the window's port rectangle on the current port and
+// draws bitmap 13101 (list 131, item 1) there.
+void DrawGrowIcon(WindowPtr w);
+
 // Start-up values of this file's globals.
 void ResetControlGlobals();

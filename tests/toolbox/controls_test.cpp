@@ -3,9 +3,12 @@
 #include "toolbox/controls.h"
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "platform/gdi/gdi.h"
 #include "tests/toolbox/window_fixture.h"
+#include "toolbox/pens.h"
 #include "toolbox/ports.h"
 #include "toolbox/strings.h"
 #include "toolbox/windows.h"
@@ -194,6 +197,35 @@ TEST_F(ControlsTest, ControlRectIsBelowTheCaptionOfACaptionedParent) {
     EXPECT_EQ(r.top, 10);
     EXPECT_EQ(r.right, 50);
     EXPECT_EQ(r.bottom, 30);
+}
+
+TEST_F(ControlsTest, GrowIconIsDrawnInTheBottomRightSquare) {
+    WindowPtr w = MakeWindow();
+    SetPort(w);
+    gLeftMarginFlag = 0; // as inside the window's update
+    RECT client{};
+    GetClientRect(w, &client);
+    FillRect(gPortDC, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetWhiteBackColor();
+    DrawGrowIcon(w);
+    // Erased to white, then the bitmap laid over it: each pixel is the bitmap's own.
+    std::ifstream file(std::string(VINTREL_SOURCE_DIR) + "/resources/BITMAP/13101.txt");
+    std::string line;
+    while (std::getline(file, line) && line != "pixels") {
+    }
+    int grey = 0;
+    for (int y = 0; y < 16 && std::getline(file, line); y++) {
+        ASSERT_EQ(line.size(), 16u);
+        for (int x = 0; x < 16; x++) {
+            const COLORREF expected = line[size_t(x)] == 'g' ? RGB(0x80, 0x80, 0x80) : RGB(255, 255, 255);
+            grey += line[size_t(x)] == 'g' ? 1 : 0;
+            EXPECT_EQ(StandInWindowPixel(w, client.right - 16 + x, client.bottom - 16 + y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_GT(grey, 0);
+    EXPECT_EQ(StandInWindowPixel(w, client.right - 17, client.bottom - 1), RGB(0, 0, 0));
+    EXPECT_EQ(StandInWindowPixel(w, client.right - 1, client.bottom - 17), RGB(0, 0, 0));
+    gLeftMarginFlag = 1;
 }
 
 } // namespace

@@ -183,7 +183,7 @@ TEST_F(NumberedWindowTest, FieldsAreFoundByPointAndTheWindowIsDisposed) {
     gCurrentWindowNumber = 4;
     const RECT places[] = {{10, 10, 110, 30}, {10, 40, 110, 60}, {120, 10, 220, 30}};
     for (int i = 0; i < 3; i++) {
-        const RECT& p = places[i];
+        const RECT &p = places[i];
         gNumberedFields[i + 1] = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, p.left, p.top, p.right - p.left,
                                                  p.bottom - p.top, w, nullptr, nullptr, nullptr);
         ASSERT_NE(gNumberedFields[i + 1], nullptr);
@@ -196,7 +196,7 @@ TEST_F(NumberedWindowTest, FieldsAreFoundByPointAndTheWindowIsDisposed) {
     static const Case kCases[] = {
         {10, 10, 1}, {110, 30, 1}, {50, 50, 2}, {111, 20, 0}, {120, 30, 3}, {221, 30, 0}, {5, 5, 0},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(testing::Message() << c.h << "," << c.v);
         EXPECT_EQ(FindNumberedFieldAt(c.h, c.v, nullptr), c.field);
     }

@@ -416,14 +416,14 @@ TEST_F(PrintWindowTest, JobDialogOpensTheCancelDialog) {
 
 TEST_F(PrintWindowTest, CancelInTheDialogStopsTheJobAndLeavesNoFile) {
     struct Case {
-        const char* how;
+        const char *how;
         void (*press)(HWND);
         int pressAt;
     };
     const Case cases[] = {{"click, first page", ClickCancel, 0},
                           {"click, second page", ClickCancel, 1},
                           {"escape, first page", PressEscape, 0}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
         const int printed = PrintPages(5, c.pressAt, c.press);
         EXPECT_EQ(printed, c.pressAt + 1) << "the loop stops after the page the press came in";
@@ -468,7 +468,9 @@ TEST_F(PrintWindowTest, PrCloseRepaintsTheWindowsAndBringsTheMainWindowForward) 
 }
 
 LRESULT gReplied = -1;
-void OnReply(LRESULT result, void*) { gReplied = result; }
+void OnReply(LRESULT result, void *) {
+    gReplied = result;
+}
 
 // A print request another program sent is answered before the dialogs, and what waits in the
 // queue (paint requests among it) is served first.
