@@ -19,7 +19,7 @@ const char kCompositeOurs[] = "0501234567890|2112345678";
 const char kCompositeLinear[] = "0501234567890";
 const char kCompositeZint[] = "[21]12345678";
 
-void EncodeOurs(const char* data, int type, int variant) {
+void EncodeOurs(const char *data, int type, int variant) {
     gCodeFamily = 37;
     gCodeVariant = variant;
     gHumanReadable = 0;
@@ -28,22 +28,22 @@ void EncodeOurs(const char* data, int type, int variant) {
     EncodeDataBar(type);
 }
 
-void EncodeZint(benchmark::State& state, int symbology, const char* data, const char* primary, int mode) {
-    zint_symbol* symbol = ZBarcode_Create();
+void EncodeZint(benchmark::State &state, int symbology, const char *data, const char *primary, int mode) {
+    zint_symbol *symbol = ZBarcode_Create();
     for (auto _ : state) {
         ZBarcode_Clear(symbol);
         symbol->symbology = symbology;
         symbol->input_mode = GS1_MODE;
         symbol->option_1 = mode;
         if (primary) std::snprintf(symbol->primary, sizeof symbol->primary, "%s", primary);
-        const int rc = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data), int(std::strlen(data)));
+        const int rc = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data), int(std::strlen(data)));
         if (rc >= ZINT_ERROR) state.SkipWithError(symbol->errtxt);
         benchmark::DoNotOptimize(symbol->encoded_data);
     }
     ZBarcode_Delete(symbol);
 }
 
-void BM_ExpandedVintrel(benchmark::State& state) {
+void BM_ExpandedVintrel(benchmark::State &state) {
     for (auto _ : state) {
         EncodeOurs(kExpandedOurs, kDataBarExpanded, 5);
         if (gDataBarError) state.SkipWithError("refused");
@@ -52,10 +52,12 @@ void BM_ExpandedVintrel(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandedVintrel);
 
-void BM_ExpandedZint(benchmark::State& state) { EncodeZint(state, BARCODE_DBAR_EXP, kExpandedZint, nullptr, 0); }
+void BM_ExpandedZint(benchmark::State &state) {
+    EncodeZint(state, BARCODE_DBAR_EXP, kExpandedZint, nullptr, 0);
+}
 BENCHMARK(BM_ExpandedZint);
 
-void BM_CcaCompositeVintrel(benchmark::State& state) {
+void BM_CcaCompositeVintrel(benchmark::State &state) {
     for (auto _ : state) {
         EncodeOurs(kCompositeOurs, kDataBar14, 0);
         if (gDataBarError) state.SkipWithError("refused");
@@ -64,7 +66,7 @@ void BM_CcaCompositeVintrel(benchmark::State& state) {
 }
 BENCHMARK(BM_CcaCompositeVintrel);
 
-void BM_CcaCompositeZint(benchmark::State& state) {
+void BM_CcaCompositeZint(benchmark::State &state) {
     EncodeZint(state, BARCODE_DBAR_OMN_CC, kCompositeZint, kCompositeLinear, 1);
 }
 BENCHMARK(BM_CcaCompositeZint);

@@ -19,13 +19,13 @@
 // Per column count, by size index: CC-A sizes first, then CC-B sizes.
 
 struct CcSizes {
-    int ccaCount;         // number of CC-A sizes
-    const int* capacity;  // bits per size, ended by 0 (gCcCapacityTable)
-    const int* rows;
-    const int* dataCodewords;
-    const int* ecCodewords;
-    const int* start;     // starting row address (1-52)
-    const int* offset;    // centre/right pattern offset of the CC-B sizes
+    int ccaCount;        // number of CC-A sizes
+    const int *capacity; // bits per size, ended by 0 (gCcCapacityTable)
+    const int *rows;
+    const int *dataCodewords;
+    const int *ecCodewords;
+    const int *start;  // starting row address (1-52)
+    const int *offset; // centre/right pattern offset of the CC-B sizes
 };
 
 static const int kCc2Capacity[] = {59, 78, 88, 108, 118, 138, 167, 208, 256, 296, 336, 0};
@@ -50,7 +50,8 @@ static const int kCc4Start[] = {40, 43, 46, 34, 29, 15, 25, 37, 1, 1, 21, 15, 1}
 static const int kCc4Offset[] = {0, 0, 0, 16, 8, 8, 16, 24};
 
 static const CcSizes kCcSizes[5] = {
-    {}, {},
+    {},
+    {},
     {7, kCc2Capacity, kCc2Rows, kCc2Data, kCc2Ec, kCc2Start, kCc2Offset},
     {5, kCc3Capacity, kCc3Rows, kCc3Data, kCc3Ec, kCc3Start, kCc3Offset},
     {5, kCc4Capacity, kCc4Rows, kCc4Data, kCc4Ec, kCc4Start, kCc4Offset},
@@ -64,12 +65,12 @@ constexpr int kMaxCodewords = kCccMaxRows * kCccMaxColumns + 8;
 static int sCodewords[kMaxCodewords];
 static int sCodewordCount;
 
-int GetCompositeCodewords(const int** codewords) {
+int GetCompositeCodewords(const int **codewords) {
     *codewords = sCodewords;
     return sCodewordCount;
 }
 
-int GetCcb4Size(int index, int* rows, int* bytes, int* dataCodewords, int* ecCodewords) {
+int GetCcb4Size(int index, int *rows, int *bytes, int *dataCodewords, int *ecCodewords) {
     if (index < 0 || index > 7) return 0;
     const int i = 5 + index;
     *rows = kCc4Rows[i];
@@ -128,7 +129,7 @@ int Gf929Divide(int a, int b) {
     return sGfPower[(sGfLog[a % 929] - sGfLog[b % 929] + 928) % 928];
 }
 
-int CompactBitsBase928(const uint8_t* bits, int* codewords, int bitCount) {
+int CompactBitsBase928(const uint8_t *bits, int *codewords, int bitCount) {
     int count = 0;
     for (int start = 0; start < bitCount; start += 69) {
         const int n = bitCount - start < 69 ? bitCount - start : 69;
@@ -136,7 +137,7 @@ int CompactBitsBase928(const uint8_t* bits, int* codewords, int bitCount) {
         int value[7] = {};
         for (int b = 0; b < n; b++) {
             if (!GetBit(bits, start + b)) continue;
-            const int* power = sBase928Powers[n - 1 - b];
+            const int *power = sBase928Powers[n - 1 - b];
             int carry = 0;
             for (int d = 6; d >= 0; d--) {
                 int v = value[d] + power[d] + carry;
@@ -151,7 +152,7 @@ int CompactBitsBase928(const uint8_t* bits, int* codewords, int bitCount) {
     return count;
 }
 
-int CompactBytesBase900(const uint8_t* bytes, int* codewords, int byteCount) {
+int CompactBytesBase900(const uint8_t *bytes, int *codewords, int byteCount) {
     if (byteCount <= 0) return 0;
     // The PDF417 byte compaction writes its mode codeword first; here only the data is wanted.
     static int work[kMaxCodewords + 2];
@@ -161,7 +162,7 @@ int CompactBytesBase900(const uint8_t* bytes, int* codewords, int byteCount) {
     return n - 1;
 }
 
-void ComputeCompositeEcc(int dataCount, int ecCount, int* codewords) {
+void ComputeCompositeEcc(int dataCount, int ecCount, int *codewords) {
     // Generator polynomial (x - 3)(x - 3^2)...(x - 3^k), coefficients a0..a(k-1) (a(k) = 1).
     int g[513] = {1};
     for (int i = 1; i <= ecCount; i++) {
@@ -180,7 +181,7 @@ void ComputeCompositeEcc(int dataCount, int ecCount, int* codewords) {
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-void GetCodewordWidths(int cluster, int codeword, uint8_t* widths) {
+void GetCodewordWidths(int cluster, int codeword, uint8_t *widths) {
     const uint32_t bits = kPdf417Patterns[cluster][codeword];
     int k = 0, run = 0, colour = 1;
     for (int m = 16; m >= 0; m--) {
@@ -196,20 +197,20 @@ void GetCodewordWidths(int cluster, int codeword, uint8_t* widths) {
     widths[k] = uint8_t(run);
 }
 
-static int AppendPacked(uint8_t* out, int n, uint32_t pattern) {
+static int AppendPacked(uint8_t *out, int n, uint32_t pattern) {
     for (int k = 5; k >= 0; k--)
         out[n++] = uint8_t((pattern >> (3 * k)) & 7);
     return n;
 }
 
-static int AppendCodeword(uint8_t* out, int n, int cluster, int codeword) {
+static int AppendCodeword(uint8_t *out, int n, int cluster, int codeword) {
     GetCodewordWidths(cluster, codeword, out + n);
     return n + 8;
 }
 
 // Rows of a CC-A (ccb false) or CC-B component of `columns` columns, size index within its kind.
-static int BuildCcRows(int columns, bool ccb, int size, const int* cw, CcRowBuffer rows, int* widthsPerRow) {
-    const CcSizes& t = kCcSizes[columns];
+static int BuildCcRows(int columns, bool ccb, int size, const int *cw, CcRowBuffer rows, int *widthsPerRow) {
+    const CcSizes &t = kCcSizes[columns];
     const int index = ccb ? t.ccaCount + size : size;
     const int rowCount = t.rows[index];
     const int start = t.start[index];
@@ -218,8 +219,8 @@ static int BuildCcRows(int columns, bool ccb, int size, const int* cw, CcRowBuff
     for (int i = 0; i < rowCount; i++) {
         const int a = (start - 1 + i) % 52;
         const int cluster = a % 3;
-        const int* c = cw + i * columns;
-        uint8_t* out = rows[i];
+        const int *c = cw + i * columns;
+        uint8_t *out = rows[i];
         int n = 0;
         out[n++] = 1;
         if (columns == 2) {
@@ -250,14 +251,26 @@ static int BuildCcRows(int columns, bool ccb, int size, const int* cw, CcRowBuff
     return rowCount;
 }
 
-int BuildCcaRows2(int size, const int* cw, CcRowBuffer rows) { return BuildCcRows(2, false, size, cw, rows, nullptr); }
-int BuildCcbRows2(int size, const int* cw, CcRowBuffer rows) { return BuildCcRows(2, true, size, cw, rows, nullptr); }
-int BuildCcaRows3(int size, const int* cw, CcRowBuffer rows) { return BuildCcRows(3, false, size, cw, rows, nullptr); }
-int BuildCcbRows3(int size, const int* cw, CcRowBuffer rows) { return BuildCcRows(3, true, size, cw, rows, nullptr); }
-int BuildCcaRows4(int size, const int* cw, CcRowBuffer rows) { return BuildCcRows(4, false, size, cw, rows, nullptr); }
-int BuildCcbRows4(int size, const int* cw, CcRowBuffer rows) { return BuildCcRows(4, true, size, cw, rows, nullptr); }
+int BuildCcaRows2(int size, const int *cw, CcRowBuffer rows) {
+    return BuildCcRows(2, false, size, cw, rows, nullptr);
+}
+int BuildCcbRows2(int size, const int *cw, CcRowBuffer rows) {
+    return BuildCcRows(2, true, size, cw, rows, nullptr);
+}
+int BuildCcaRows3(int size, const int *cw, CcRowBuffer rows) {
+    return BuildCcRows(3, false, size, cw, rows, nullptr);
+}
+int BuildCcbRows3(int size, const int *cw, CcRowBuffer rows) {
+    return BuildCcRows(3, true, size, cw, rows, nullptr);
+}
+int BuildCcaRows4(int size, const int *cw, CcRowBuffer rows) {
+    return BuildCcRows(4, false, size, cw, rows, nullptr);
+}
+int BuildCcbRows4(int size, const int *cw, CcRowBuffer rows) {
+    return BuildCcRows(4, true, size, cw, rows, nullptr);
+}
 
-int BuildCccRows(const int* cw, CccRowBuffer rows) {
+int BuildCccRows(const int *cw, CccRowBuffer rows) {
     const int columns = gCccColumns, rowCount = gCccRows;
     int level = 2;
     for (int e = 8; e < gCccEccCount; e *= 2)
@@ -265,7 +278,7 @@ int BuildCccRows(const int* cw, CccRowBuffer rows) {
     const int l[3] = {(rowCount - 1) / 3, 3 * level + (rowCount - 1) % 3, columns - 1};
     for (int r = 0; r < rowCount; r++) {
         const int cluster = r % 3;
-        uint8_t* out = rows[r];
+        uint8_t *out = rows[r];
         int n = 0;
         out[n++] = 2;
         for (uint8_t w : kPdf417Start)
@@ -284,8 +297,8 @@ int BuildCccRows(const int* cw, CccRowBuffer rows) {
 // ---------------------------------------------------------------------------------------------
 // Encoders
 
-static int EncodeCompositeAB(int columns, char* text, CcRowBuffer rows, int* widthsPerRow) {
-    const CcSizes& t = kCcSizes[columns];
+static int EncodeCompositeAB(int columns, char *text, CcRowBuffer rows, int *widthsPerRow) {
+    const CcSizes &t = kCcSizes[columns];
     gCompactionMode = 0;
     gCcCapacityTable = t.capacity;
     uint8_t bits[kGs1BitBufferBytes] = {};
@@ -314,17 +327,17 @@ static int EncodeCompositeAB(int columns, char* text, CcRowBuffer rows, int* wid
     return BuildCcRows(columns, ccb, ccb ? size - t.ccaCount : size, sCodewords, rows, widthsPerRow);
 }
 
-int EncodeCompositeAB2(char* text, CcRowBuffer rows, int* widthsPerRow) {
+int EncodeCompositeAB2(char *text, CcRowBuffer rows, int *widthsPerRow) {
     return EncodeCompositeAB(2, text, rows, widthsPerRow);
 }
-int EncodeCompositeAB3(char* text, CcRowBuffer rows, int* widthsPerRow) {
+int EncodeCompositeAB3(char *text, CcRowBuffer rows, int *widthsPerRow) {
     return EncodeCompositeAB(3, text, rows, widthsPerRow);
 }
-int EncodeCompositeAB4(char* text, CcRowBuffer rows, int* widthsPerRow) {
+int EncodeCompositeAB4(char *text, CcRowBuffer rows, int *widthsPerRow) {
     return EncodeCompositeAB(4, text, rows, widthsPerRow);
 }
 
-int EncodeCompositeC(char* text, CccRowBuffer rows) {
+int EncodeCompositeC(char *text, CccRowBuffer rows) {
     gCompactionMode = -1;
     static uint8_t bits[kCccBitBufferBytes];
     std::memset(bits, 0, sizeof bits);

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-constexpr int kCcMaxRows = 44;    // CC-A/CC-B and MicroPDF417 rows
-constexpr int kCcRowWidths = 53;  // widths of the widest (4-column) row
+constexpr int kCcMaxRows = 44;   // CC-A/CC-B and MicroPDF417 rows
+constexpr int kCcRowWidths = 53; // widths of the widest (4-column) row
 constexpr int kCccMaxRows = 90;
 constexpr int kCccMaxColumns = 30;
 constexpr int kCccRowWidths = 8 * kCccMaxColumns + 35;
@@ -17,22 +17,22 @@ typedef uint8_t CccRowBuffer[kCccMaxRows][kCccRowWidths];
 // Builds the CC-A or CC-B component of the GS1 data text (edited in place; "#" FNC1, "^"
 // symbol separator) in 2, 3 or 4 columns. Returns the number of rows and their width count,
 // 0 on failure (gDataBarError 1, no rows).
-int EncodeCompositeAB2(char* text, CcRowBuffer rows, int* widthsPerRow);
-int EncodeCompositeAB3(char* text, CcRowBuffer rows, int* widthsPerRow);
-int EncodeCompositeAB4(char* text, CcRowBuffer rows, int* widthsPerRow);
+int EncodeCompositeAB2(char *text, CcRowBuffer rows, int *widthsPerRow);
+int EncodeCompositeAB3(char *text, CcRowBuffer rows, int *widthsPerRow);
+int EncodeCompositeAB4(char *text, CcRowBuffer rows, int *widthsPerRow);
 
 // Builds the CC-C component with the columns set in gCccColumns (which the size rule may
 // lower); the size is left in gCccColumns, gCccRows and gCccEccCount. Returns 1, 0 on failure.
-int EncodeCompositeC(char* text, CccRowBuffer rows);
+int EncodeCompositeC(char *text, CccRowBuffer rows);
 
 // Base-928 compaction of a CC-A bit field of bitCount bits; returns the codeword count.
-int CompactBitsBase928(const uint8_t* bits, int* codewords, int bitCount);
+int CompactBitsBase928(const uint8_t *bits, int *codewords, int bitCount);
 // Byte compaction without its mode codeword: five base-900 codewords per six bytes, one per
 // remaining byte. Returns the codeword count.
-int CompactBytesBase900(const uint8_t* bytes, int* codewords, int byteCount);
+int CompactBytesBase900(const uint8_t *bytes, int *codewords, int byteCount);
 // Appends ecCount Reed-Solomon codewords (GF(929), roots 3^1..3^k) after the dataCount
 // codewords of the list.
-void ComputeCompositeEcc(int dataCount, int ecCount, int* codewords);
+void ComputeCompositeEcc(int dataCount, int ecCount, int *codewords);
 int Gf929Multiply(int a, int b);
 int Gf929Divide(int a, int b);
 
@@ -41,20 +41,20 @@ void InitBase928Powers();
 void InitGf929Tables();
 
 // Row element lists of the component sizes; each returns the number of rows.
-int BuildCcaRows2(int size, const int* codewords, CcRowBuffer rows);
-int BuildCcbRows2(int size, const int* codewords, CcRowBuffer rows);
-int BuildCcaRows3(int size, const int* codewords, CcRowBuffer rows);
-int BuildCcbRows3(int size, const int* codewords, CcRowBuffer rows);
-int BuildCcaRows4(int size, const int* codewords, CcRowBuffer rows);
-int BuildCcbRows4(int size, const int* codewords, CcRowBuffer rows);
-int BuildCccRows(const int* codewords, CccRowBuffer rows);
+int BuildCcaRows2(int size, const int *codewords, CcRowBuffer rows);
+int BuildCcbRows2(int size, const int *codewords, CcRowBuffer rows);
+int BuildCcaRows3(int size, const int *codewords, CcRowBuffer rows);
+int BuildCcbRows3(int size, const int *codewords, CcRowBuffer rows);
+int BuildCcaRows4(int size, const int *codewords, CcRowBuffer rows);
+int BuildCcbRows4(int size, const int *codewords, CcRowBuffer rows);
+int BuildCccRows(const int *codewords, CccRowBuffer rows);
 
 // The 8 widths of a codeword's pattern in cluster 0, 3 or 6 (index 0, 1, 2).
-void GetCodewordWidths(int cluster, int codeword, uint8_t* widths);
+void GetCodewordWidths(int cluster, int codeword, uint8_t *widths);
 
 // 4-column CC-B sizes (also the MicroPDF417 code type's sizes): rows, byte capacity, data and
 // error-correction codewords of size index 0-7.
-int GetCcb4Size(int index, int* rows, int* bytes, int* dataCodewords, int* ecCodewords);
+int GetCcb4Size(int index, int *rows, int *bytes, int *dataCodewords, int *ecCodewords);
 
 // The codewords (data and error correction) of the last component built; for tests.
-int GetCompositeCodewords(const int** codewords);
+int GetCompositeCodewords(const int **codewords);

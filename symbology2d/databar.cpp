@@ -41,7 +41,7 @@ void AppendDataBarModules(int count, int dark) {
 
 // Expands a row into modules (1 dark) as AppendDataBarRow writes them; returns the module
 // count, or -1 when the row is wider than capacity.
-static int ExpandRow(const DataBarParams* params, const RowPattern* row, uint8_t* modules, int capacity) {
+static int ExpandRow(const DataBarParams *params, const RowPattern *row, uint8_t *modules, int capacity) {
     const int m = params ? params->moduleUnit : 1;
     const int n = row->elementCount;
     bool firstDark = row->lightFirst == 0;
@@ -81,7 +81,7 @@ static int ExpandRow(const DataBarParams* params, const RowPattern* row, uint8_t
     return overflow ? -1 : count;
 }
 
-void AppendDataBarRow(const DataBarParams* params, const RowPattern* row, int lastRow) {
+void AppendDataBarRow(const DataBarParams *params, const RowPattern *row, int lastRow) {
     (void)lastRow;
     if (sRowOverflow) return;
     static uint8_t modules[kMaxRowModules];
@@ -98,7 +98,7 @@ void AppendDataBarRow(const DataBarParams* params, const RowPattern* row, int la
         gElementBuffer[gElementCount++] = kRowEnd;
 }
 
-void AppendCompositeRows(const DataBarParams* params, const uint8_t (*rows)[53], int rowCount, int widthsPerRow) {
+void AppendCompositeRows(const DataBarParams *params, const uint8_t (*rows)[53], int rowCount, int widthsPerRow) {
     for (int r = 0; r < rowCount; r++) {
         RowPattern row{widthsPerRow, 0, 0, 0, 1, 1, 0, rows[r]};
         AppendDataBarRow(params, &row, 0);
@@ -108,7 +108,7 @@ void AppendCompositeRows(const DataBarParams* params, const uint8_t (*rows)[53],
 // ---------------------------------------------------------------------------------------------
 // Front end
 
-int InitDataBarParams(DataBarParams* p) {
+int InitDataBarParams(DataBarParams *p) {
     p->symbolType = 1;
     p->dataSource = 0;
     p->moduleUnit = 1;
@@ -192,7 +192,7 @@ static void FinishDataTexts(int type) {
 // number of at least 1.
 static int ReadSegmentsPerRow() {
     if (gSecondFieldLength <= 0 || gSecondField[0] == 0) return 4;
-    char* end = nullptr;
+    char *end = nullptr;
     const long value = std::strtol(gSecondField, &end, 10);
     if (end == gSecondField || value < 1) return 0;
     return value > 22 ? 22 : int(value);
@@ -215,10 +215,18 @@ void EncodeDataBar(int symbolType) {
 
     switch (symbolType) {
     case kDataBar14:
-    case kDataBarTruncated: EncodeDataBar14(&params); break;
-    case kDataBarStacked: EncodeDataBarStacked(&params); break;
-    case kDataBarStackedOmni: EncodeDataBarStackedOmni(&params); break;
-    case kDataBarLimited: EncodeDataBarLimited(&params); break;
+    case kDataBarTruncated:
+        EncodeDataBar14(&params);
+        break;
+    case kDataBarStacked:
+        EncodeDataBarStacked(&params);
+        break;
+    case kDataBarStackedOmni:
+        EncodeDataBarStackedOmni(&params);
+        break;
+    case kDataBarLimited:
+        EncodeDataBarLimited(&params);
+        break;
     case kDataBarExpanded:
         if (gCodeVariant == 6 || gCodeVariant == 7) params.segmentsPerRow = ReadSegmentsPerRow();
         if (params.segmentsPerRow < 1) {
@@ -231,11 +239,20 @@ void EncodeDataBar(int symbolType) {
     case kCompositeUpcA:
     case kCompositeUpcE:
     case kCompositeEan13:
-    case kCompositeEan8: break;
-    case kGs1128CompositeAB: EncodeGs1128CompositeAB(&params); break;
-    case kGs1128CompositeC: EncodeGs1128CompositeC(&params); break;
-    case kMicroPdf417: EncodeMicroPdf417(&params); break;
-    default: gDataBarError = 1; break;
+    case kCompositeEan8:
+        break;
+    case kGs1128CompositeAB:
+        EncodeGs1128CompositeAB(&params);
+        break;
+    case kGs1128CompositeC:
+        EncodeGs1128CompositeC(&params);
+        break;
+    case kMicroPdf417:
+        EncodeMicroPdf417(&params);
+        break;
+    default:
+        gDataBarError = 1;
+        break;
     }
 
     if (sRowOverflow) {
@@ -261,7 +278,7 @@ int64_t CountCombinations(int n, int r) {
     return value;
 }
 
-void GetDataBarWidths(int value, int n, int elements, int maxWidth, int noNarrow, int* widths) {
+void GetDataBarWidths(int value, int n, int elements, int maxWidth, int noNarrow, int *widths) {
     int64_t v = value;
     int narrowMask = 0;
     int e = 0;
@@ -293,14 +310,14 @@ void GetDataBarWidths(int value, int n, int elements, int maxWidth, int noNarrow
 
 // Widths of one character of value v from a group table: first set at first[0..3], second
 // set at second[0..3] (positions in the element list).
-static void PlaceCharacter(const int (*groups)[6], int groupCount, int v, int elements, uint8_t* list,
-                           const int* firstAt, const int* secondAt) {
+static void PlaceCharacter(const int (*groups)[6], int groupCount, int v, int elements, uint8_t *list,
+                           const int *firstAt, const int *secondAt) {
     int g = 0;
     while (g < groupCount - 1 && v >= groups[g][5]) {
         v -= groups[g][5];
         g++;
     }
-    const int* group = groups[g];
+    const int *group = groups[g];
     const int firstValue = v / group[4];
     const int secondValue = v - firstValue * group[4];
     int first[8], second[8];
@@ -314,14 +331,14 @@ static void PlaceCharacter(const int (*groups)[6], int groupCount, int v, int el
 
 // The 13 characters (left-padded with zeros) read as a decimal number, up to the first
 // character that is no digit.
-static int64_t ReadThirteenDigits(const char* number) {
+static int64_t ReadThirteenDigits(const char *number) {
     int64_t v = 0;
     for (int i = 0; i < 13 && number[i] >= '0' && number[i] <= '9'; i++)
         v = v * 10 + (number[i] - '0');
     return v;
 }
 
-int ComputeDataBar14Widths(const char* number, uint8_t* w, int composite) {
+int ComputeDataBar14Widths(const char *number, uint8_t *w, int composite) {
     int64_t v = ReadThirteenDigits(number);
     if (composite) v += 10000000000000LL;
     const int64_t left = v / 4537077, right = v % 4537077;
@@ -348,8 +365,8 @@ int ComputeDataBar14Widths(const char* number, uint8_t* w, int composite) {
     int t = sum % 79;
     if (t >= 8) t++;
     if (t >= 72) t++;
-    const uint8_t* leftFinder = kDataBarFinders[t / 9];
-    const uint8_t* rightFinder = kDataBarFinders[t % 9];
+    const uint8_t *leftFinder = kDataBarFinders[t / 9];
+    const uint8_t *rightFinder = kDataBarFinders[t % 9];
     w[8] = leftFinder[0];
     w[9] = leftFinder[1];
     w[10] = leftFinder[2];
@@ -363,7 +380,7 @@ int ComputeDataBar14Widths(const char* number, uint8_t* w, int composite) {
     return 1;
 }
 
-int ComputeLimitedWidths(const char* number, uint8_t* w, int composite) {
+int ComputeLimitedWidths(const char *number, uint8_t *w, int composite) {
     int64_t v = ReadThirteenDigits(number);
     if (v > 1999999999999LL) return 0;
     if (composite) v += 2015133531096LL;
@@ -377,7 +394,7 @@ int ComputeLimitedWidths(const char* number, uint8_t* w, int composite) {
         sum += kLimitedWeights[0][e] * w[e];
         sum += kLimitedWeights[1][e] * w[28 + e];
     }
-    const uint8_t* check = kLimitedCheckPatterns[sum % 89];
+    const uint8_t *check = kLimitedCheckPatterns[sum % 89];
     for (int e = 0; e < 14; e++)
         w[14 + e] = check[e];
     return 1;
@@ -390,7 +407,7 @@ constexpr int kMaxSeparatorWidths = 1024;
 
 // Start rule: the first widths of the list (after `s` modules of guard) up to more than 4
 // modules become light 4 and the dark rest, or one light run. Returns the widths taken.
-static int StartSeparator(const uint8_t* w, int n, int lightFirst, int s, uint8_t* out, int* length) {
+static int StartSeparator(const uint8_t *w, int n, int lightFirst, int s, uint8_t *out, int *length) {
     int k = 0;
     while (k < n && s <= 4)
         s += w[k++];
@@ -406,7 +423,7 @@ static int StartSeparator(const uint8_t* w, int n, int lightFirst, int s, uint8_
 
 // End rule: the last widths (with `s` modules of guard) up to more than 4 modules become the
 // dark rest and light 4, or one light run, so the row always ends with 4 light modules.
-static void EndSeparator(int s, uint8_t* out, int* length) {
+static void EndSeparator(int s, uint8_t *out, int *length) {
     int removed = 0;
     while (*length - removed > 1 && s <= 4)
         s += out[*length - 1 - removed++];
@@ -420,12 +437,12 @@ static void EndSeparator(int s, uint8_t* out, int* length) {
     }
 }
 
-const RowPattern* MakeCompositeSeparator(const DataBarParams* params, const RowPattern* row, int listOffset,
+const RowPattern *MakeCompositeSeparator(const DataBarParams *params, const RowPattern *row, int listOffset,
                                          int listLength) {
     (void)params;
     static uint8_t widths[kMaxSeparatorWidths];
     static RowPattern result;
-    const uint8_t* w = row->elements;
+    const uint8_t *w = row->elements;
     const int n = row->elementCount;
     int available = listLength - listOffset;
     if (available < n) available = n;
@@ -482,7 +499,7 @@ const RowPattern* MakeCompositeSeparator(const DataBarParams* params, const RowP
     return &result;
 }
 
-const RowPattern* MakeStackedSeparator(const DataBarParams* params, const RowPattern* list) {
+const RowPattern *MakeStackedSeparator(const DataBarParams *params, const RowPattern *list) {
     static uint8_t widths[64];
     static RowPattern result;
     uint8_t top[64], bottom[64];
@@ -513,7 +530,7 @@ const RowPattern* MakeStackedSeparator(const DataBarParams* params, const RowPat
     return &result;
 }
 
-const RowPattern* MakeLimitedSeparator(const DataBarParams* params, const RowPattern* row) {
+const RowPattern *MakeLimitedSeparator(const DataBarParams *params, const RowPattern *row) {
     (void)params;
     static uint8_t widths[64];
     static RowPattern result;
@@ -536,8 +553,8 @@ const RowPattern* MakeLimitedSeparator(const DataBarParams* params, const RowPat
 
 // Splits the parameter text at its first "|": returns the 2-D part (nullptr when there is
 // none) and leaves the linear part terminated.
-static char* SplitComposite(char* text) {
-    char* bar = std::strchr(text, '|');
+static char *SplitComposite(char *text) {
+    char *bar = std::strchr(text, '|');
     if (!bar) return nullptr;
     *bar = 0;
     return bar + 1;
@@ -545,7 +562,7 @@ static char* SplitComposite(char* text) {
 
 // Common input handling: the 13-digit number of the linear part, or false (after alert 71)
 // when it is too long. `cc` receives the 2-D part.
-static bool ReadLinearNumber(DataBarParams* p, char* number, char** cc) {
+static bool ReadLinearNumber(DataBarParams *p, char *number, char **cc) {
     *cc = SplitComposite(p->dataText);
     const int length = int(std::strlen(p->dataText));
     if (length > 13) {
@@ -561,7 +578,7 @@ static bool ReadLinearNumber(DataBarParams* p, char* number, char** cc) {
 
 // Builds the 2-D component in `columns` columns. Returns its rows (0 when it failed) and sets
 // *stop when rows were built but an error stands, in which case nothing is to be written.
-static int BuildComponent(char* cc, int columns, CcRowBuffer rows, int* widthsPerRow, bool* stop) {
+static int BuildComponent(char *cc, int columns, CcRowBuffer rows, int *widthsPerRow, bool *stop) {
     int count = 0;
     if (columns == 2) count = EncodeCompositeAB2(cc, rows, widthsPerRow);
     if (columns == 3) count = EncodeCompositeAB3(cc, rows, widthsPerRow);
@@ -572,9 +589,9 @@ static int BuildComponent(char* cc, int columns, CcRowBuffer rows, int* widthsPe
 
 static CcRowBuffer sCcRows;
 
-void EncodeDataBar14(DataBarParams* p) {
+void EncodeDataBar14(DataBarParams *p) {
     char number[14];
-    char* cc = nullptr;
+    char *cc = nullptr;
     if (!ReadLinearNumber(p, number, &cc)) return;
     static uint8_t w[42];
     ComputeDataBar14Widths(number, w, cc != nullptr);
@@ -590,9 +607,9 @@ void EncodeDataBar14(DataBarParams* p) {
     AppendDataBarRow(p, &linear, 1);
 }
 
-void EncodeDataBarStacked(DataBarParams* p) {
+void EncodeDataBarStacked(DataBarParams *p) {
     char number[14];
-    char* cc = nullptr;
+    char *cc = nullptr;
     if (!ReadLinearNumber(p, number, &cc)) return;
     static uint8_t w[42];
     ComputeDataBar14Widths(number, w, cc != nullptr);
@@ -621,9 +638,9 @@ static const uint8_t kStackedOmniMiddle[43] = {
     1, 1, 4,                      // 40
 };
 
-void EncodeDataBarStackedOmni(DataBarParams* p) {
+void EncodeDataBarStackedOmni(DataBarParams *p) {
     char number[14];
-    char* cc = nullptr;
+    char *cc = nullptr;
     if (!ReadLinearNumber(p, number, &cc)) return;
     static uint8_t w[42];
     ComputeDataBar14Widths(number, w, cc != nullptr);
@@ -645,9 +662,9 @@ void EncodeDataBarStackedOmni(DataBarParams* p) {
     AppendDataBarRow(p, &bottom, 1);
 }
 
-void EncodeDataBarLimited(DataBarParams* p) {
+void EncodeDataBarLimited(DataBarParams *p) {
     char number[14];
-    char* cc = nullptr;
+    char *cc = nullptr;
     if (!ReadLinearNumber(p, number, &cc)) return;
     static uint8_t w[42];
     if (!ComputeLimitedWidths(number, w, cc != nullptr)) {

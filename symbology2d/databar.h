@@ -33,15 +33,15 @@ constexpr uint8_t kLightModule = 59;
 // The parameters EncodeDataBar hands to every encoder.
 struct DataBarParams {
     int symbolType;
-    int dataSource;          // 0: the data text below
-    int moduleUnit;          // modules per element unit (1)
-    int horizontalUndercut;  // added to dark and taken from light widths (0)
-    int verticalUndercut;    // empty rows before each row end (0)
-    int separatorHeight;     // separator row height (1), not written
-    int segmentsPerRow;      // Expanded Stacked
-    int bitmapOutput;        // 0
-    int linearHeight;        // 25, not written
-    FILE* outputStream;      // none
+    int dataSource;         // 0: the data text below
+    int moduleUnit;         // modules per element unit (1)
+    int horizontalUndercut; // added to dark and taken from light widths (0)
+    int verticalUndercut;   // empty rows before each row end (0)
+    int separatorHeight;    // separator row height (1), not written
+    int segmentsPerRow;     // Expanded Stacked
+    int bitmapOutput;       // 0
+    int linearHeight;       // 25, not written
+    FILE *outputStream;     // none
     char dataFileName[kDataBarFileNameSize];
     char outputFileName[kDataBarFileNameSize];
     char dataText[kDataBarTextSize]; // copy of gCodeData; the encoders cut and edit it
@@ -50,17 +50,17 @@ struct DataBarParams {
 // One row as the encoders describe it.
 struct RowPattern {
     int elementCount;
-    int leftPad;    // modules of offset before the row, not written
-    int rightPad;   // modules of offset after the row, not written
-    int guards;     // 1: one-module guard at each end
-    int height;     // row height in modules, not written
-    int lightFirst; // 1: the row begins with a light module
-    int reversed;   // 1: the list is read from its last width to its first
-    const uint8_t* elements; // widths in modules, alternately dark and light
+    int leftPad;             // modules of offset before the row, not written
+    int rightPad;            // modules of offset after the row, not written
+    int guards;              // 1: one-module guard at each end
+    int height;              // row height in modules, not written
+    int lightFirst;          // 1: the row begins with a light module
+    int reversed;            // 1: the list is read from its last width to its first
+    const uint8_t *elements; // widths in modules, alternately dark and light
 };
 
-extern int gDataBarError;       // 1 after any failure of the last EncodeDataBar
-extern int gCompositeRowCount;  // 2-D rows at the top of the last Expanded symbol
+extern int gDataBarError;      // 1 after any failure of the last EncodeDataBar
+extern int gCompositeRowCount; // 2-D rows at the top of the last Expanded symbol
 
 // Makes the symbol of the given type from gCodeData into gElementBuffer: one code per module
 // (190 dark, 59 light), 13 after each row. Sets gDataBarError on failure; afterwards puts the
@@ -68,27 +68,27 @@ extern int gCompositeRowCount;  // 2-D rows at the top of the last Expanded symb
 void EncodeDataBar(int symbolType);
 
 // Fills the parameter record's fixed fields and copies gCodeData into its data text. Returns 0.
-int InitDataBarParams(DataBarParams* params);
+int InitDataBarParams(DataBarParams *params);
 
 // Appends one row (and its row end). A row that would pass the end of the element buffer is
 // not written: the symbol is then refused when EncodeDataBar finishes.
-void AppendDataBarRow(const DataBarParams* params, const RowPattern* row, int lastRow);
+void AppendDataBarRow(const DataBarParams *params, const RowPattern *row, int lastRow);
 
 // Appends count codes 190 (dark) or 59 (light).
 void AppendDataBarModules(int count, int dark);
 
 // ---- Linear DataBar symbols ----
-void EncodeDataBar14(DataBarParams* params);
-void EncodeDataBarStacked(DataBarParams* params);
-void EncodeDataBarStackedOmni(DataBarParams* params);
-void EncodeDataBarLimited(DataBarParams* params);
+void EncodeDataBar14(DataBarParams *params);
+void EncodeDataBarStacked(DataBarParams *params);
+void EncodeDataBarStackedOmni(DataBarParams *params);
+void EncodeDataBarLimited(DataBarParams *params);
 
 // The 42 widths of DataBar for a 13-digit number; returns 1.
-int ComputeDataBar14Widths(const char* number, uint8_t* widths, int composite);
+int ComputeDataBar14Widths(const char *number, uint8_t *widths, int composite);
 // The 42 widths of Limited; returns 1, or 0 when the value is above 1999999999999.
-int ComputeLimitedWidths(const char* number, uint8_t* widths, int composite);
+int ComputeLimitedWidths(const char *number, uint8_t *widths, int composite);
 // Element widths of one element set (the standard's combinatorial procedure).
-void GetDataBarWidths(int value, int n, int elements, int maxWidth, int noNarrow, int* widths);
+void GetDataBarWidths(int value, int n, int elements, int maxWidth, int noNarrow, int *widths);
 // The binomial coefficient C(n, r), 0 when r < 0 or r > n.
 int64_t CountCombinations(int n, int r);
 
@@ -97,12 +97,12 @@ int64_t CountCombinations(int n, int r);
 // length of that list: finder patterns stand at list indexes 21k + 8 (their three wide widths
 // from 21k + 8 when printed forward, from 21k + 10 when mirrored), and widths past the row are
 // read when a finder straddles its end.
-const RowPattern* MakeCompositeSeparator(const DataBarParams* params, const RowPattern* row, int listOffset,
+const RowPattern *MakeCompositeSeparator(const DataBarParams *params, const RowPattern *row, int listOffset,
                                          int listLength);
-const RowPattern* MakeStackedSeparator(const DataBarParams* params, const RowPattern* list);
-const RowPattern* MakeLimitedSeparator(const DataBarParams* params, const RowPattern* row);
+const RowPattern *MakeStackedSeparator(const DataBarParams *params, const RowPattern *list);
+const RowPattern *MakeLimitedSeparator(const DataBarParams *params, const RowPattern *row);
 
 // Writes the rows of a CC-A/CC-B component (widthsPerRow widths each, light first, no guards).
-void AppendCompositeRows(const DataBarParams* params, const uint8_t (*rows)[53], int rowCount, int widthsPerRow);
+void AppendCompositeRows(const DataBarParams *params, const uint8_t (*rows)[53], int rowCount, int widthsPerRow);
 
 void ResetDataBarGlobals();

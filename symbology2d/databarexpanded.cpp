@@ -15,47 +15,49 @@
 // Bit position of the two length bits of the variable-length methods, -1 for the others.
 static int sLengthBitsAt = -1;
 
-int GetTwelveBits(const uint8_t* bits, int k) {
+int GetTwelveBits(const uint8_t *bits, int k) {
     int value = 0;
     for (int i = 0; i < 12; i++)
         value = value * 2 + GetBit(bits, 12 * k + i);
     return value;
 }
 
-int FindSymbolSeparator(const char* text) {
-    const char* p = std::strchr(text, '^');
+int FindSymbolSeparator(const char *text) {
+    const char *p = std::strchr(text, '^');
     return p ? int(p - text) : -1;
 }
 
-static int ThreeDigits(const char* t) { return (t[0] - '0') * 100 + (t[1] - '0') * 10 + (t[2] - '0'); }
+static int ThreeDigits(const char *t) {
+    return (t[0] - '0') * 100 + (t[1] - '0') * 10 + (t[2] - '0');
+}
 
-void PackGtin12Digits(const char* text, int position, uint8_t* bits, int* bitCount) {
+void PackGtin12Digits(const char *text, int position, uint8_t *bits, int *bitCount) {
     for (int g = 0; g < 4; g++) {
         PutBits(bits, *bitCount, 10, ThreeDigits(text + position + 3 * g));
         *bitCount += 10;
     }
 }
 
-void PackGtin13Digits(const char* text, int position, uint8_t* bits, int* bitCount) {
+void PackGtin13Digits(const char *text, int position, uint8_t *bits, int *bitCount) {
     PutBits(bits, *bitCount, 4, text[position] - '0');
     *bitCount += 4;
     PackGtin12Digits(text, position + 1, bits, bitCount);
 }
 
-static bool AllDigits(const char* t, int from, int count) {
+static bool AllDigits(const char *t, int from, int count) {
     for (int i = from; i < from + count; i++)
         if (t[i] < '0' || t[i] > '9') return false;
     return true;
 }
 
-static int SixDigitValue(const char* t) {
+static int SixDigitValue(const char *t) {
     int v = 0;
     for (int i = 0; i < 6; i++)
         v = v * 10 + (t[i] - '0');
     return v;
 }
 
-int EncodeExpandedMethod(const char* t, int* position, uint8_t* bits, int* bitCount) {
+int EncodeExpandedMethod(const char *t, int *position, uint8_t *bits, int *bitCount) {
     const int length = int(std::strlen(t));
     auto put = [&](int count, int value) {
         PutBits(bits, *bitCount, count, value);
@@ -144,13 +146,13 @@ int EncodeExpandedMethod(const char* t, int* position, uint8_t* bits, int* bitCo
     return kModeNumeric;
 }
 
-int ComputeExpandedCharacter(uint8_t* block, int value, int checksum, int firstWeight, int forward) {
+int ComputeExpandedCharacter(uint8_t *block, int value, int checksum, int firstWeight, int forward) {
     int g = 0;
     while (g < 4 && value >= kExpandedGroups[g][5]) {
         value -= kExpandedGroups[g][5];
         g++;
     }
-    const int* group = kExpandedGroups[g];
+    const int *group = kExpandedGroups[g];
     const int oddValue = value / group[4];
     const int evenValue = value - oddValue * group[4];
     int odd[4], even[4];
@@ -173,7 +175,7 @@ int ComputeExpandedCharacter(uint8_t* block, int value, int checksum, int firstW
     return checksum;
 }
 
-int ComputeExpandedWidths(char* text, uint8_t* widths, int linkage) {
+int ComputeExpandedWidths(char *text, uint8_t *widths, int linkage) {
     gCompactionMode = 1;
     if (FindInvalidCharacter(text) >= 0 || FindSymbolSeparator(text) >= 0) {
         gDataBarError = 1;
@@ -192,17 +194,17 @@ int ComputeExpandedWidths(char* text, uint8_t* widths, int linkage) {
         PutBits(bits, sLengthBitsAt + 1, 1, d >= 14 ? 1 : 0);
     }
 
-    const int8_t* sequence = kExpandedSequences[(d - 2) / 2];
+    const int8_t *sequence = kExpandedSequences[(d - 2) / 2];
     int checksum = 0;
     for (int i = 0; 2 * i <= d; i++) {
         const int e = sequence[i];
         const int finder = (e > 0 ? e : -e) - 1;
         const int entry = 2 * finder + (e < 0 ? 1 : 0);
-        uint8_t* block = widths + 21 * i;
+        uint8_t *block = widths + 21 * i;
         if (i > 0)
             checksum = ComputeExpandedCharacter(block, GetTwelveBits(bits, 2 * i - 1), checksum,
                                                 kExpandedFirstWeights[entry][0], 1);
-        const uint8_t* f = kExpandedFinders[finder];
+        const uint8_t *f = kExpandedFinders[finder];
         if (e > 0) {
             block[8] = f[0];
             block[9] = f[1];
@@ -225,7 +227,7 @@ int ComputeExpandedWidths(char* text, uint8_t* widths, int linkage) {
 }
 
 // Shows a message composed in code.
-static void ShowMessage(const char* text) {
+static void ShowMessage(const char *text) {
     Str255 message;
     const size_t n = std::strlen(text);
     message[0] = uint8_t(n);
@@ -236,11 +238,11 @@ static void ShowMessage(const char* text) {
 
 static CcRowBuffer sCcRows;
 
-void EncodeDataBarExpanded(DataBarParams* p) {
+void EncodeDataBarExpanded(DataBarParams *p) {
     gCompositeRowCount = 0;
     const int segments = p->segmentsPerRow;
-    char* bar = std::strchr(p->dataText, '|');
-    char* cc = nullptr;
+    char *bar = std::strchr(p->dataText, '|');
+    char *cc = nullptr;
     if (bar) {
         *bar = 0;
         cc = bar + 1;

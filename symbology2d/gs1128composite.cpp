@@ -13,16 +13,18 @@
 #include "symbology/code128_patterns.inc"
 
 constexpr int kFnc1 = 129;
-constexpr int kMaxValues = 43;           // start and 42 data values
-constexpr int kMaxWidths = 6 * 47 + 3;   // 43 values, linkage, check, stop
+constexpr int kMaxValues = 43;         // start and 42 data values
+constexpr int kMaxWidths = 6 * 47 + 3; // 43 values, linkage, check, stop
 
 // Linkage characters by last code set (A, B, C): [0] CC-A/CC-B, [1] CC-C.
 static const int kLinkage[3][2] = {{100, 99}, {99, 101}, {101, 100}};
 
-static bool IsDigitByte(int c) { return c >= '0' && c <= '9'; }
+static bool IsDigitByte(int c) {
+    return c >= '0' && c <= '9';
+}
 
 // Digits in a row from position.
-static int DigitRun(const unsigned char* t, int p) {
+static int DigitRun(const unsigned char *t, int p) {
     int n = 0;
     while (IsDigitByte(t[p + n]))
         n++;
@@ -31,7 +33,7 @@ static int DigitRun(const unsigned char* t, int p) {
 
 // Set for the rest of the text from p: A when a control character (or 128, or the end) comes
 // before any byte of 96 to 127, else B.
-static int LookAheadSet(const unsigned char* t, int p) {
+static int LookAheadSet(const unsigned char *t, int p) {
     for (;; p++) {
         const int c = t[p];
         if (c == 0 || c < 32 || c == 128) return 0;
@@ -39,7 +41,7 @@ static int LookAheadSet(const unsigned char* t, int p) {
     }
 }
 
-int AddCode128SetA(const unsigned char* t, int* p, int* values, int* count, int set) {
+int AddCode128SetA(const unsigned char *t, int *p, int *values, int *count, int set) {
     (void)set;
     const int c = t[*p];
     const int run = DigitRun(t, *p);
@@ -63,7 +65,7 @@ int AddCode128SetA(const unsigned char* t, int* p, int* values, int* count, int 
     return 0;
 }
 
-int AddCode128SetB(const unsigned char* t, int* p, int* values, int* count, int set) {
+int AddCode128SetB(const unsigned char *t, int *p, int *values, int *count, int set) {
     (void)set;
     const int c = t[*p];
     const int run = DigitRun(t, *p);
@@ -85,7 +87,7 @@ int AddCode128SetB(const unsigned char* t, int* p, int* values, int* count, int 
     return 1;
 }
 
-int AddCode128SetC(const unsigned char* t, int* p, int* values, int* count, int set) {
+int AddCode128SetC(const unsigned char *t, int *p, int *values, int *count, int set) {
     (void)set;
     const int c = t[*p];
     if (IsDigitByte(c) && IsDigitByte(t[*p + 1])) {
@@ -104,14 +106,14 @@ int AddCode128SetC(const unsigned char* t, int* p, int* values, int* count, int 
 }
 
 // The widths of one pattern of the generated table ("p212222": a Str255 literal).
-static int AppendPattern(int value, unsigned char* widths, int n) {
-    const char* pattern = kCode128Patterns[value] + 1;
+static int AppendPattern(int value, unsigned char *widths, int n) {
+    const char *pattern = kCode128Patterns[value] + 1;
     for (int i = 0; i < 6; i++)
         widths[n++] = static_cast<unsigned char>(pattern[i] - '0');
     return n;
 }
 
-int Code128ValuesToWidths(const int* values, unsigned char* widths) {
+int Code128ValuesToWidths(const int *values, unsigned char *widths) {
     int n = 0;
     widths[n++] = 10;
     for (int i = 0; values[i] >= 0; i++)
@@ -121,7 +123,7 @@ int Code128ValuesToWidths(const int* values, unsigned char* widths) {
     return n;
 }
 
-int EncodeCode128Widths(const char* text, unsigned char* widths, int linkage) {
+int EncodeCode128Widths(const char *text, unsigned char *widths, int linkage) {
     unsigned char t[64];
     int length = 0;
     for (; text[length] && length < 63; length++)
@@ -163,8 +165,8 @@ int EncodeCode128Widths(const char* text, unsigned char* widths, int linkage) {
 }
 
 // Cuts the data text at "|" and makes the linear text; false (error set) when too long.
-static bool PrepareLinear(DataBarParams* p, char* linear, char** cc) {
-    char* bar = std::strchr(p->dataText, '|');
+static bool PrepareLinear(DataBarParams *p, char *linear, char **cc) {
+    char *bar = std::strchr(p->dataText, '|');
     *cc = nullptr;
     if (bar) {
         *bar = 0;
@@ -183,16 +185,16 @@ static bool PrepareLinear(DataBarParams* p, char* linear, char** cc) {
 
 // The separator: the linear row's widths from its first bar, without the quiet zones, light
 // first, so that it is the complement of the symbol.
-static void AppendSeparatorAndLinear(DataBarParams* p, const unsigned char* widths, int count) {
+static void AppendSeparatorAndLinear(DataBarParams *p, const unsigned char *widths, int count) {
     const RowPattern separator{6 * count + 1, 0, 0, 0, 1, 1, 0, widths + 1};
     const RowPattern linear{6 * count + 3, 0, 0, 0, 25, 1, 0, widths};
     AppendDataBarRow(p, &separator, 0);
     AppendDataBarRow(p, &linear, 1);
 }
 
-void EncodeGs1128CompositeAB(DataBarParams* p) {
+void EncodeGs1128CompositeAB(DataBarParams *p) {
     char linear[64];
-    char* cc = nullptr;
+    char *cc = nullptr;
     if (!PrepareLinear(p, linear, &cc)) return;
     static unsigned char widths[kMaxWidths];
     const int count = EncodeCode128Widths(linear, widths, cc ? 1 : 0);
@@ -217,9 +219,9 @@ void EncodeGs1128CompositeAB(DataBarParams* p) {
     AppendSeparatorAndLinear(p, widths, count);
 }
 
-void EncodeGs1128CompositeC(DataBarParams* p) {
+void EncodeGs1128CompositeC(DataBarParams *p) {
     char linear[64];
-    char* cc = nullptr;
+    char *cc = nullptr;
     if (!PrepareLinear(p, linear, &cc)) return;
     static unsigned char widths[kMaxWidths];
     const int count = EncodeCode128Widths(linear, widths, cc ? 2 : 0);

@@ -5,20 +5,20 @@
 struct DataBarParams;
 
 // Symbol types 11 (CC-A or CC-B) and 12 (CC-C) of EncodeDataBar.
-void EncodeGs1128CompositeAB(DataBarParams* params);
-void EncodeGs1128CompositeC(DataBarParams* params);
+void EncodeGs1128CompositeAB(DataBarParams *params);
+void EncodeGs1128CompositeC(DataBarParams *params);
 
 // Code 128 of text ("#" FNC1) as a width list: light quiet zone 10, six widths per value
 // (start, data, linkage character, check, stop), the stop's final 2-module bar, quiet zone 10.
 // linkage: 0 none, 1 CC-A/CC-B, 2 CC-C. Returns the number of values including start, check
 // and stop, 0 when the text does not fit 42 data values or holds bytes above 127.
-int EncodeCode128Widths(const char* text, unsigned char* widths, int linkage);
+int EncodeCode128Widths(const char *text, unsigned char *widths, int linkage);
 
 // Adds one value (or a code-set change) in the current set; returns the new set (0 A, 1 B,
 // 2 C), or -1 for a byte no set holds. *position moves past what was encoded.
-int AddCode128SetA(const unsigned char* text, int* position, int* values, int* count, int set);
-int AddCode128SetB(const unsigned char* text, int* position, int* values, int* count, int set);
-int AddCode128SetC(const unsigned char* text, int* position, int* values, int* count, int set);
+int AddCode128SetA(const unsigned char *text, int *position, int *values, int *count, int set);
+int AddCode128SetB(const unsigned char *text, int *position, int *values, int *count, int set);
+int AddCode128SetC(const unsigned char *text, int *position, int *values, int *count, int set);
 
 // Width list of a value list ended by -1; returns the number of widths.
-int Code128ValuesToWidths(const int* values, unsigned char* widths);
+int Code128ValuesToWidths(const int *values, unsigned char *widths);

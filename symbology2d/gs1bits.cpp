@@ -12,7 +12,7 @@
 #include <cstring>
 
 int gCompactionMode;
-const int* gCcCapacityTable;
+const int *gCcCapacityTable;
 int gSegmentsPerRow;
 int gCccColumns;
 int gCccRows;
@@ -36,11 +36,17 @@ static uint8_t ClassOf(char ch) {
     return 0;
 }
 
-static bool IsNumericChar(char c) { return (ClassOf(c) & kClassNumeric) != 0; }
-static bool IsAlnumChar(char c) { return (ClassOf(c) & kClassAlnum) != 0; }
-static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+static bool IsNumericChar(char c) {
+    return (ClassOf(c) & kClassNumeric) != 0;
+}
+static bool IsAlnumChar(char c) {
+    return (ClassOf(c) & kClassAlnum) != 0;
+}
+static bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-int FindInvalidCharacter(const char* text) {
+int FindInvalidCharacter(const char *text) {
     for (int i = 0; text[i]; i++)
         if (ClassOf(text[i]) == 0) return i;
     return -1;
@@ -49,9 +55,11 @@ int FindInvalidCharacter(const char* text) {
 // ---------------------------------------------------------------------------------------------
 // Bit buffer
 
-static int BufferBits() { return 8 * (gCompactionMode == -1 ? kCccBitBufferBytes : kGs1BitBufferBytes); }
+static int BufferBits() {
+    return 8 * (gCompactionMode == -1 ? kCccBitBufferBytes : kGs1BitBufferBytes);
+}
 
-void PutBits(uint8_t* buffer, int position, int count, int value) {
+void PutBits(uint8_t *buffer, int position, int count, int value) {
     if (count < 0 || count > 16 || position < 0 || position + count > BufferBits()) {
         gDataBarError = 1;
         return;
@@ -67,9 +75,11 @@ void PutBits(uint8_t* buffer, int position, int count, int value) {
     }
 }
 
-int GetBit(const uint8_t* buffer, int position) { return (buffer[position >> 3] >> (7 - (position & 7))) & 1; }
+int GetBit(const uint8_t *buffer, int position) {
+    return (buffer[position >> 3] >> (7 - (position & 7))) & 1;
+}
 
-static void Put(CompactionState* s, int count, int value) {
+static void Put(CompactionState *s, int count, int value) {
     PutBits(s->bits, s->bitCount, count, value);
     s->bitCount += count;
 }
@@ -78,9 +88,11 @@ static void Put(CompactionState* s, int count, int value) {
 // Size rules
 
 // Bytes that h codewords of byte compaction hold.
-static int BytesInCodewords(int h) { return 6 * (h / 5) + h % 5; }
+static int BytesInCodewords(int h) {
+    return 6 * (h / 5) + h % 5;
+}
 
-int GetUnusedBits(int bitsWritten, int* size) {
+int GetUnusedBits(int bitsWritten, int *size) {
     const int b = bitsWritten;
     if (gCompactionMode == 1) {
         if (b > 252 || gSegmentsPerRow < 1) return -1;
@@ -140,7 +152,7 @@ int GetUnusedBits(int bitsWritten, int* size) {
 // ---------------------------------------------------------------------------------------------
 // Composite method header
 
-int PackDate(const char* text) {
+int PackDate(const char *text) {
     const int yy = (text[0] - '0') * 10 + (text[1] - '0');
     const int mm = (text[2] - '0') * 10 + (text[3] - '0');
     const int dd = (text[4] - '0') * 10 + (text[5] - '0');
@@ -149,7 +161,7 @@ int PackDate(const char* text) {
 
 // "90" followed by 0 to 3 digits and an upper-case letter: true with the number, the letter
 // and the position after the letter.
-static bool ParseAi90Prefix(const char* text, int* number, char* letter, int* end) {
+static bool ParseAi90Prefix(const char *text, int *number, char *letter, int *end) {
     if (text[0] != '9' || text[1] != '0') return false;
     int i = 2, n = 0;
     while (i < 5 && IsDigit(text[i])) {
@@ -163,19 +175,24 @@ static bool ParseAi90Prefix(const char* text, int* number, char* letter, int* en
     return true;
 }
 
-static int RunMode(CompactionState* s, int mode) {
+static int RunMode(CompactionState *s, int mode) {
     switch (mode) {
-    case kModeNumeric: return EncodeNumericMode(s);
-    case kModeAlphanumeric: return EncodeAlphanumericMode(s);
-    case kModeIso646: return EncodeIso646Mode(s);
-    case kModeAlpha: return EncodeAlphaMode(s);
-    default: return -1;
+    case kModeNumeric:
+        return EncodeNumericMode(s);
+    case kModeAlphanumeric:
+        return EncodeAlphanumericMode(s);
+    case kModeIso646:
+        return EncodeIso646Mode(s);
+    case kModeAlpha:
+        return EncodeAlphaMode(s);
+    default:
+        return -1;
     }
 }
 
 // The AI 90 field after the method bits 11 (ISO/IEC 24723 encodation method "11").
-static int EncodeAi90Field(CompactionState* s) {
-    char* t = s->text;
+static int EncodeAi90Field(CompactionState *s) {
+    char *t = s->text;
     const int start = s->position;
 
     // Scan the field: first non-digit and the balance of upper-case letters over digits.
@@ -218,7 +235,7 @@ static int EncodeAi90Field(CompactionState* s) {
         Put(s, 2, s->followingAi);
 
     static const char kLetters[] = "BDHIJKLNPQRSTVWZ";
-    const char* place = std::strchr(kLetters, s->ai90Letter);
+    const char *place = std::strchr(kLetters, s->ai90Letter);
     if (s->ai90Number <= 30 && place && s->ai90Letter) {
         Put(s, 5, s->ai90Number);
         Put(s, 4, int(place - kLetters));
@@ -250,8 +267,8 @@ static int EncodeAi90Field(CompactionState* s) {
     return mode;
 }
 
-int EncodeCompositeMethod(CompactionState* s) {
-    char* t = s->text;
+int EncodeCompositeMethod(CompactionState *s) {
+    char *t = s->text;
     const int length = int(std::strlen(t));
     if (length >= 8 && t[0] == '1' && (t[1] == '1' || t[1] == '7')) {
         // Method 10: production or expiry date, optionally followed by a batch number.
@@ -283,10 +300,12 @@ int EncodeCompositeMethod(CompactionState* s) {
 // ---------------------------------------------------------------------------------------------
 // Compaction modes
 
-static int NumericValue(char c) { return c == '#' ? 10 : c - '0'; }
+static int NumericValue(char c) {
+    return c == '#' ? 10 : c - '0';
+}
 
-int EncodeNumericMode(CompactionState* s) {
-    const char* t = s->text;
+int EncodeNumericMode(CompactionState *s) {
+    const char *t = s->text;
     const char c = t[s->position];
     const char d = c ? t[s->position + 1] : 0;
     int size = 0;
@@ -322,15 +341,15 @@ int EncodeNumericMode(CompactionState* s) {
 }
 
 // Length of the run of characters from `from` on that pass `test`, looking at most `limit`.
-static int RunLength(const char* t, int from, bool (*test)(char), int limit) {
+static int RunLength(const char *t, int from, bool (*test)(char), int limit) {
     int n = 0;
     while (n < limit && t[from + n] && test(t[from + n]))
         n++;
     return n;
 }
 
-int EncodeAlphanumericMode(CompactionState* s) {
-    const char* t = s->text;
+int EncodeAlphanumericMode(CompactionState *s) {
+    const char *t = s->text;
     const char c = t[s->position];
     if (c == 0) return kModeFinished;
     if (!IsAlnumChar(c)) {
@@ -365,8 +384,8 @@ int EncodeAlphanumericMode(CompactionState* s) {
     return kModeAlphanumeric;
 }
 
-int EncodeIso646Mode(CompactionState* s) {
-    const char* t = s->text;
+int EncodeIso646Mode(CompactionState *s) {
+    const char *t = s->text;
     const char c = t[s->position];
     if (c == 0) return kModeFinished;
     if (IsAlnumChar(c) && c != '#') {
@@ -403,12 +422,12 @@ int EncodeIso646Mode(CompactionState* s) {
         return kModeNumeric;
     }
     static const char kIsoSpecials[] = "!\"%&'()*+,-./:;<=>?_ ";
-    const char* p = std::strchr(kIsoSpecials, c);
+    const char *p = std::strchr(kIsoSpecials, c);
     Put(s, 8, 232 + int(p - kIsoSpecials));
     return kModeIso646;
 }
 
-int EncodeAlphaMode(CompactionState* s) {
+int EncodeAlphaMode(CompactionState *s) {
     const char c = s->text[s->position];
     if (c >= 'A' && c <= 'Z') {
         Put(s, 5, c - 'A');
@@ -431,7 +450,7 @@ int EncodeAlphaMode(CompactionState* s) {
     return kModeNumeric;
 }
 
-int AppendPadBits(CompactionState* s) {
+int AppendPadBits(CompactionState *s) {
     int size = 0;
     int u = GetUnusedBits(s->bitCount, &size);
     if (u < 0) return -1;
@@ -446,7 +465,7 @@ int AppendPadBits(CompactionState* s) {
 
 // ---------------------------------------------------------------------------------------------
 
-int CompactGs1Data(char* text, uint8_t* bits) {
+int CompactGs1Data(char *text, uint8_t *bits) {
     if (FindInvalidCharacter(text) >= 0) {
         gDataBarError = 1;
         return -1;

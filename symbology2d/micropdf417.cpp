@@ -13,12 +13,12 @@
 static int sCodewords[kCcMaxRows * 4];
 static int sCodewordCount;
 
-int GetMicroPdf417Codewords(const int** codewords) {
+int GetMicroPdf417Codewords(const int **codewords) {
     *codewords = sCodewords;
     return sCodewordCount;
 }
 
-int EncodeMicroPdf417Bytes(const char* text, CcRowBuffer rows, int columns) {
+int EncodeMicroPdf417Bytes(const char *text, CcRowBuffer rows, int columns) {
     (void)columns; // the code type is always made in 4 columns
     const int n = int(std::strlen(text));
     int size = 0, rowCount = 0, bytes = 0, dataCount = 0, ecCount = 0;
@@ -32,9 +32,9 @@ int EncodeMicroPdf417Bytes(const char* text, CcRowBuffer rows, int columns) {
     }
     // Only the data is compacted; the data codewords it leaves are filled with the pad
     // codeword 900, so that a reader returns the text without trailing zero bytes.
-    int* codewords = sCodewords;
+    int *codewords = sCodewords;
     sCodewordCount = 0;
-    const int used = CompactBytes(reinterpret_cast<const unsigned char*>(text), n, codewords, dataCount);
+    const int used = CompactBytes(reinterpret_cast<const unsigned char *>(text), n, codewords, dataCount);
     if (used < 0) {
         gDataBarError = 1;
         return 0;
@@ -46,7 +46,7 @@ int EncodeMicroPdf417Bytes(const char* text, CcRowBuffer rows, int columns) {
     return BuildCcbRows4(size, codewords, rows);
 }
 
-void EncodeMicroPdf417(DataBarParams* p) {
+void EncodeMicroPdf417(DataBarParams *p) {
     static CcRowBuffer rows;
     const int count = EncodeMicroPdf417Bytes(p->dataText, rows, 4);
     if (count == 0) {

@@ -25,7 +25,7 @@ class CompositeTest : public VintrelTest {
         VintrelTest::SetUp();
         gHumanReadable = 0;
     }
-    int Make(int variant, const std::string& data, const std::string& second = "") {
+    int Make(int variant, const std::string &data, const std::string &second = "") {
         gCodeFamily = 37;
         gCodeVariant = variant;
         SplitCodeText(data.c_str(), int(data.size()), second.c_str(), int(second.size()));
@@ -35,7 +35,7 @@ class CompositeTest : public VintrelTest {
 
 // zint's GS1 syntax: AIs in square brackets.
 std::string ZintGs1(std::string s) {
-    for (char& c : s) {
+    for (char &c : s) {
         if (c == '(') c = '[';
         if (c == ')') c = ']';
     }
@@ -48,7 +48,7 @@ std::string ZintGs1(std::string s) {
 // data that begins with AI 10 and no date, for which zint takes method 10 and this encoder
 // method 0; and AI 90 data whose first non-digit after the prefix stands fifth, which zint
 // starts in alphanumeric mode and this encoder in numeric mode.)
-const char* const kComponentData[] = {
+const char *const kComponentData[] = {
     "(21)12345678",
     "(17)010200(10)LOT7",
     "(11)991231",
@@ -69,7 +69,7 @@ TEST_F(CompositeTest, DataBarCompositesMatchZint) {
     struct Type {
         int variant;
         int symbology;
-        const char* linear;
+        const char *linear;
     };
     static const Type kTypes[] = {
         {0, BARCODE_DBAR_OMN_CC, "0501234567890"},
@@ -77,8 +77,8 @@ TEST_F(CompositeTest, DataBarCompositesMatchZint) {
         {3, BARCODE_DBAR_OMNSTK_CC, "0501234567890"},
         {4, BARCODE_DBAR_LTD_CC, "0501234567890"},
     };
-    for (const auto& t : kTypes) {
-        for (const char* data : kComponentData) {
+    for (const auto &t : kTypes) {
+        for (const char *data : kComponentData) {
             SCOPED_TRACE(std::to_string(t.variant) + " " + data);
             ASSERT_EQ(Make(t.variant, std::string(t.linear) + "|" + data), 0);
             EXPECT_TRUE(SameRowsAsZint(StackedModules(), EncodeWithZint(t.symbology, ZintGs1(data), t.linear, 1)));
@@ -87,10 +87,9 @@ TEST_F(CompositeTest, DataBarCompositesMatchZint) {
 }
 
 TEST_F(CompositeTest, ExpandedCompositesMatchZint) {
-    static const char* const kLinear[] = {"(01)98898765432106", "(01)98898765432106(3103)001750",
-                                          "(10)ABCD(21)123"};
-    for (const char* linear : kLinear) {
-        for (const char* data : kComponentData) {
+    static const char *const kLinear[] = {"(01)98898765432106", "(01)98898765432106(3103)001750", "(10)ABCD(21)123"};
+    for (const char *linear : kLinear) {
+        for (const char *data : kComponentData) {
             SCOPED_TRACE(std::string(linear) + " " + data);
             ASSERT_EQ(Make(5, std::string(linear) + "|" + data), 0);
             EXPECT_TRUE(SameRowsAsZint(StackedModules(),
@@ -107,7 +106,7 @@ TEST_F(CompositeTest, ExpandedCompositesMatchZint) {
 TEST_F(CompositeTest, ComponentsOfEanAndUpcMatchZint) {
     struct Linear {
         int symbology;
-        const char* primary;
+        const char *primary;
         int columns;
     };
     static const Linear kLinear[] = {
@@ -118,8 +117,8 @@ TEST_F(CompositeTest, ComponentsOfEanAndUpcMatchZint) {
     };
     InitBase928Powers();
     InitGf929Tables();
-    for (const auto& l : kLinear) {
-        for (const char* data : kComponentData) {
+    for (const auto &l : kLinear) {
+        for (const char *data : kComponentData) {
             SCOPED_TRACE(std::string(l.primary) + " " + data);
             // The data text as the maker hands it over: brackets removed, "#" after variable fields.
             gCodeFamily = 37;
@@ -127,7 +126,7 @@ TEST_F(CompositeTest, ComponentsOfEanAndUpcMatchZint) {
             std::string typed = std::string("|") + data;
             SplitCodeText(typed.c_str(), int(typed.size()), "", 0);
             InsertGs1Separators(1, "#");
-            char text[256];
+            static char text[kCodeDataSize];
             std::snprintf(text, sizeof text, "%s", gCodeData + 1);
             static CcRowBuffer rows;
             int widths = 0;
@@ -172,7 +171,7 @@ TEST_F(CompositeTest, ComponentSizes) {
     std::strcpy(text, "10ABC");
     EXPECT_EQ(EncodeCompositeAB4(text, rows, &widths), 3);
     EXPECT_EQ(widths, 53);
-    const int* codewords = nullptr;
+    const int *codewords = nullptr;
     EXPECT_EQ(GetCompositeCodewords(&codewords), 12);
     // CC-B starts with 920 and the byte-compaction codeword.
     std::strcpy(text, "21ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop");

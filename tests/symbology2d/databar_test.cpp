@@ -24,28 +24,28 @@ class DataBarTest : public VintrelTest {
         gHumanReadable = 0;
     }
     // Through the maker, as the program makes a code: family 37 with the variant.
-    int Make(int variant, const std::string& data, const std::string& second = "") {
+    int Make(int variant, const std::string &data, const std::string &second = "") {
         gCodeFamily = 37;
         gCodeVariant = variant;
         SplitCodeText(data.c_str(), int(data.size()), second.c_str(), int(second.size()));
         return MakeBarcode();
     }
     // Straight to the encoder with the data text as the maker hands it over.
-    void Encode(int type, const std::string& data) {
+    void Encode(int type, const std::string &data) {
         std::snprintf(gCodeData, sizeof gCodeData, "%s", data.c_str());
         gCodeDataLength = int(data.size());
         EncodeDataBar(type);
     }
     static std::string LastMessage() {
-        const auto& shown = StandInShownMessages();
+        const auto &shown = StandInShownMessages();
         return shown.empty() ? std::string() : shown.back().text;
     }
 };
 
 // Row heights for the raster: linear rows tall, separators and CC rows thin.
-std::vector<int> Heights(const ModuleMatrix& m, int tall) {
+std::vector<int> Heights(const ModuleMatrix &m, int tall) {
     std::vector<int> h;
-    for (const auto& row : m) {
+    for (const auto &row : m) {
         int changes = 0;
         for (size_t i = 1; i < row.size(); i++)
             changes += row[i] != row[i - 1];
@@ -54,7 +54,7 @@ std::vector<int> Heights(const ModuleMatrix& m, int tall) {
     return h;
 }
 
-std::string Widths(const uint8_t* w, int from, int to) {
+std::string Widths(const uint8_t *w, int from, int to) {
     std::string s;
     for (int i = from; i <= to; i++)
         s += (s.empty() ? "" : ",") + std::to_string(w[i]);
@@ -82,8 +82,8 @@ TEST_F(DataBarTest, WidthsOfTheExampleNumber) {
 TEST_F(DataBarTest, LinearTypesDecodeToTheGtin) {
     struct Case {
         int variant;
-        const char* data;
-        const char* gtin; // zxing's text; its check digit by the GS1 rule
+        const char *data;
+        const char *gtin; // zxing's text; its check digit by the GS1 rule
     };
     static const Case kCases[] = {
         {0, "0501234567890", "05012345678900"},
@@ -96,7 +96,7 @@ TEST_F(DataBarTest, LinearTypesDecodeToTheGtin) {
         {3, "0501234567890", "05012345678900"},
         {3, "0000000000000", "00000000000000"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(std::to_string(c.variant) + " " + c.data);
         ASSERT_EQ(Make(c.variant, c.data), 0);
         const ModuleMatrix m = StackedModules();
@@ -104,7 +104,9 @@ TEST_F(DataBarTest, LinearTypesDecodeToTheGtin) {
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.text, c.gtin);
         const std::string zbar = DecodeWithZbar(RasterizeModules(m, 3, Heights(m, 14)), TempDir());
-        if (c.variant < 2) EXPECT_EQ(zbar, std::string("DataBar:01") + c.gtin);
+        if (c.variant < 2) {
+            EXPECT_EQ(zbar, std::string("DataBar:01") + c.gtin);
+        }
     }
 }
 
@@ -117,8 +119,8 @@ TEST_F(DataBarTest, TruncatedWritesTheRowsOfDataBar) {
 
 // zxing and zbar do not read Limited; zint makes the same modules for the same number.
 TEST_F(DataBarTest, LimitedMatchesZint) {
-    static const char* const kNumbers[] = {"0501234567890", "1999999999999", "0000000000000", "1234567890123"};
-    for (const char* number : kNumbers) {
+    static const char *const kNumbers[] = {"0501234567890", "1999999999999", "0000000000000", "1234567890123"};
+    for (const char *number : kNumbers) {
         SCOPED_TRACE(number);
         ASSERT_EQ(Make(4, number), 0);
         EXPECT_TRUE(SameRowsAsZint(StackedModules(), EncodeWithZint(BARCODE_DBAR_LTD, number)));
@@ -138,14 +140,14 @@ TEST_F(DataBarTest, StackedFormsMatchZint) {
     struct Case {
         int variant;
         int symbology;
-        const char* number;
+        const char *number;
     };
     static const Case kCases[] = {
-        {2, BARCODE_DBAR_STK, "0501234567890"},   {2, BARCODE_DBAR_STK, "7612345678900"},
+        {2, BARCODE_DBAR_STK, "0501234567890"},    {2, BARCODE_DBAR_STK, "7612345678900"},
         {3, BARCODE_DBAR_OMNSTK, "0501234567890"}, {3, BARCODE_DBAR_OMNSTK, "0000000000001"},
-        {0, BARCODE_DBAR_OMN, "0501234567890"},   {0, BARCODE_DBAR_OMN, "3333333333333"},
+        {0, BARCODE_DBAR_OMN, "0501234567890"},    {0, BARCODE_DBAR_OMN, "3333333333333"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.number);
         ASSERT_EQ(Make(c.variant, c.number), 0);
         EXPECT_TRUE(SameRowsAsZint(StackedModules(), EncodeWithZint(c.symbology, c.number)));
@@ -171,14 +173,14 @@ TEST_F(DataBarTest, TooLongPrimaryDataShowsAlert71) {
 }
 
 TEST_F(DataBarTest, CompositeSeparatorsStartAndEndWithFourLightModules) {
-    static const char* const kData[] = {"0501234567890|10ABC", "1001234567890|17010200", "0000000000000|21X"};
+    static const char *const kData[] = {"0501234567890|10ABC", "1001234567890|17010200", "0000000000000|21X"};
     struct Type {
         int variant;
         size_t fromEnd; // rows from the separator under the 2-D rows to the end
     };
     static const Type kTypes[] = {{0, 2}, {2, 4}, {3, 6}, {4, 2}};
-    for (const auto& t : kTypes) {
-        for (const char* data : kData) {
+    for (const auto &t : kTypes) {
+        for (const char *data : kData) {
             SCOPED_TRACE(std::to_string(t.variant) + " " + data);
             ASSERT_EQ(Make(t.variant, data), 0);
             const ModuleMatrix m = StackedModules();
@@ -197,18 +199,24 @@ TEST_F(DataBarTest, RowWriterColoursAndGuards) {
     InitDataBarParams(&p);
     struct Case {
         int guards, lightFirst, reversed, count;
-        const char* modules;
+        const char *modules;
     };
     static const Case kCases[] = {
         {0, 1, 0, 4, "0110001111"},
-        {1, 1, 0, 4, "01" "0110001111" "01"},
+        {1, 1, 0, 4,
+         "01"
+         "0110001111"
+         "01"},
         {0, 0, 0, 3, "100111"},
-        {1, 0, 0, 3, "10" "100111" "01"},
+        {1, 0, 0, 3,
+         "10"
+         "100111"
+         "01"},
         // Reversed with an even count: the first colour flips, so each width keeps its colour.
         {0, 1, 1, 4, "1111000110"},
         {0, 1, 1, 3, "000110"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.modules);
         ResetElementBuffer();
         const RowPattern row{c.count, 0, 0, c.guards, 1, c.lightFirst, c.reversed, kWidths};
@@ -227,20 +235,19 @@ TEST_F(DataBarTest, DataTextsAfterEncoding) {
     struct Case {
         int variant;
         int human;
-        const char* data;
-        const char* text;  // gCodeData and gHumanText afterwards
-        const char* row;   // human-readable row, "" when off
+        const char *data;
+        const char *text; // gCodeData and gHumanText afterwards
+        const char *row;  // human-readable row, "" when off
     };
     static const Case kCases[] = {
         {0, 1, "0501234567890", "05012345678900", "(01)05012345678900"},
         {0, 0, "0501234567890", "05012345678900", ""},
         {0, 0, "12345", "00000000123457", ""},
         {0, 1, "12345|10ABC", "00000000123457", "(01)00000000123457"},
-        {5, 1, "(01)98898765432106(3103)001750", "(01)98898765432106(3103)001750",
-         "(01)98898765432106(3103)001750"},
+        {5, 1, "(01)98898765432106(3103)001750", "(01)98898765432106(3103)001750", "(01)98898765432106(3103)001750"},
         {5, 0, "(01)98898765432106(10)AB12", "(01)98898765432106(10)AB12", ""},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.data);
         std::memset(gCodeData, '9', 60); // stale bytes of a longer, earlier text
         gHumanReadable = c.human;

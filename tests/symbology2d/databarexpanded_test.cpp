@@ -26,7 +26,7 @@ class ExpandedTest : public VintrelTest {
         VintrelTest::SetUp();
         gHumanReadable = 0;
     }
-    int Make(int variant, const std::string& data, const std::string& second = "") {
+    int Make(int variant, const std::string &data, const std::string &second = "") {
         gCodeFamily = 37;
         gCodeVariant = variant;
         SplitCodeText(data.c_str(), int(data.size()), second.c_str(), int(second.size()));
@@ -35,7 +35,7 @@ class ExpandedTest : public VintrelTest {
 };
 
 std::string ZintGs1(std::string s) {
-    for (char& c : s) {
+    for (char &c : s) {
         if (c == '(') c = '[';
         if (c == ')') c = ']';
     }
@@ -54,8 +54,8 @@ Raster ExpandedRaster() {
 
 // Element strings for every encodation method (the method each takes is in the comment).
 struct MethodCase {
-    const char* data;
-    const char* method;
+    const char *data;
+    const char *method;
 };
 const MethodCase kMethodCases[] = {
     {"(01)98898765432106(3103)001750", "0100: AI 01 with indicator 9, 3103, weight up to 32767"},
@@ -80,7 +80,7 @@ const MethodCase kMethodCases[] = {
 } // namespace
 
 TEST_F(ExpandedTest, EveryMethodDecodesAndMatchesZint) {
-    for (const auto& c : kMethodCases) {
+    for (const auto &c : kMethodCases) {
         SCOPED_TRACE(std::string(c.data) + "  " + c.method);
         std::string typed = c.data;
         ASSERT_EQ(Make(5, typed), 0);
@@ -100,14 +100,16 @@ TEST_F(ExpandedTest, ZbarReadsTheSingleRow) {
     ASSERT_EQ(Make(5, "(01)98898765432106(3103)032768"), 0);
     EXPECT_EQ(DecodeWithZbar(ExpandedRaster(), TempDir()), "DataBar-Exp:01988987654321063103032768");
     ASSERT_EQ(Make(5, "(01)00012345678905(10)ABC123(21)XYZ"), 0);
-    EXPECT_EQ(DecodeWithZbar(ExpandedRaster(), TempDir()), "DataBar-Exp:010001234567890510ABC123\x1d" "21XYZ");
+    EXPECT_EQ(DecodeWithZbar(ExpandedRaster(), TempDir()), "DataBar-Exp:010001234567890510ABC123\x1d"
+                                                           "21XYZ");
 }
 
 // The weight 32767 still fits the 15 bits of method 0100; 32768 takes the 7-bit method whose
 // weight field has 20 bits and whose date field holds 38400 ("no date"): one data character
 // more.
 TEST_F(ExpandedTest, Weight32767And32768) {
-    char text[64] = "0198898765432106310303276" "7";
+    char text[64] = "0198898765432106310303276"
+                    "7";
     uint8_t w[11 * 21];
     gSegmentsPerRow = 22;
     EXPECT_EQ(ComputeExpandedWidths(text, w, 0), 6);
@@ -133,8 +135,8 @@ TEST_F(ExpandedTest, Weight32767And32768) {
 
 TEST_F(ExpandedTest, StackedRowsDecodeAndMatchZint) {
     struct Case {
-        const char* data;
-        const char* segments;
+        const char *data;
+        const char *segments;
         int zintColumns; // zint counts pairs of segments
     };
     static const Case kCases[] = {
@@ -147,14 +149,14 @@ TEST_F(ExpandedTest, StackedRowsDecodeAndMatchZint) {
         {"(10)ABCDEFGHIJKLMNOPQR(21)1234567890", "10", 5},
         {"(90)ABC(91)XYZ(92)12345678901234567890", "4", 2},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(std::string(c.data) + " segments " + c.segments);
         ASSERT_EQ(Make(6, c.data, c.segments), 0);
         const DecodedSymbol d = DecodeRaster(ExpandedRaster(), "DataBarExpanded");
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.text, c.data);
-        EXPECT_TRUE(SameRowsAsZint(StackedModules(),
-                                   EncodeWithZint(BARCODE_DBAR_EXPSTK, ZintGs1(c.data), "", 0, c.zintColumns, GS1_MODE)));
+        EXPECT_TRUE(SameRowsAsZint(
+            StackedModules(), EncodeWithZint(BARCODE_DBAR_EXPSTK, ZintGs1(c.data), "", 0, c.zintColumns, GS1_MODE)));
     }
 }
 
@@ -187,9 +189,11 @@ TEST_F(ExpandedTest, RowLayout) {
     // finder pattern, even counts read back.
     for (int segments = 1; segments <= 22; segments++) {
         SCOPED_TRACE(segments);
-        const char* data = "(01)00012345678905(10)ABC123(21)XYZ12345";
+        const char *data = "(01)00012345678905(10)ABC123(21)XYZ12345";
         ASSERT_EQ(Make(6, data, std::to_string(segments)), 0);
-        if (segments % 2 == 0) EXPECT_EQ(DecodeRaster(ExpandedRaster(), "DataBarExpanded").text, data);
+        if (segments % 2 == 0) {
+            EXPECT_EQ(DecodeRaster(ExpandedRaster(), "DataBarExpanded").text, data);
+        }
     }
     // An odd segment count must not raise 21 data characters to 22: no finder sequence has them.
     gSegmentsPerRow = 3;
@@ -199,25 +203,25 @@ TEST_F(ExpandedTest, RowLayout) {
 TEST_F(ExpandedTest, Refusals) {
     struct Case {
         int variant;
-        const char* data;
-        const char* second;
-        const char* message; // "" when the refusal is silent
+        const char *data;
+        const char *second;
+        const char *message; // "" when the refusal is silent
     };
     static const Case kCases[] = {
-        {5, "(10)AB^CD", "", ""},                          // the symbol separator has no place here
-        {5, "(10)AB$CD", "", ""},                          // no compaction mode holds "$"
+        {5, "(10)AB^CD", "", ""}, // the symbol separator has no place here
+        {5, "(10)AB$CD", "", ""}, // no compaction mode holds "$"
         {5, "(10)ABCDEFGHIJKLMNOPQRST(21)ABCDEFGHIJKLMNOPQRST(22)ABCDEFGHIJ", "", ""}, // over 252 bits
         {6, "(01)98898765432106|(10)ABC", "2", "Composite must be at least 4 segments wide"},
         {6, "(01)98898765432106", "0", ""},
         {6, "(01)98898765432106", "x", ""},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.data);
         StandInClearShownMessages();
         EXPECT_EQ(Make(c.variant, c.data, c.second), 1);
         EXPECT_EQ(gElementCount, 0);
         EXPECT_EQ(gDataBarError, 1);
-        const auto& shown = StandInShownMessages();
+        const auto &shown = StandInShownMessages();
         EXPECT_EQ(shown.empty() ? std::string() : shown.back().text, c.message);
     }
     // With 4 segments the same composite is made.

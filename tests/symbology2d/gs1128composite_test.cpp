@@ -30,7 +30,7 @@ class Gs1128CompositeTest : public VintrelTest {
         gCodeVariant = 0;
     }
     // The data text as the encoder receives it: "#" for FNC1, "|" before the 2-D part.
-    void Encode(int type, const std::string& data) {
+    void Encode(int type, const std::string &data) {
         std::snprintf(gCodeData, sizeof gCodeData, "%s", data.c_str());
         gCodeDataLength = int(data.size());
         EncodeDataBar(type);
@@ -38,7 +38,7 @@ class Gs1128CompositeTest : public VintrelTest {
 };
 
 // The Code 128 values of a width list (quiet zone, six widths per value, the stop's bar).
-std::vector<int> Values(const unsigned char* widths, int count) {
+std::vector<int> Values(const unsigned char *widths, int count) {
     std::map<std::string, int> byPattern;
     for (int v = 0; v < 107; v++)
         byPattern[std::string(kCode128Patterns[v] + 1, 6)] = v;
@@ -53,10 +53,10 @@ std::vector<int> Values(const unsigned char* widths, int count) {
 }
 
 struct ZintCase {
-    const char* linear; // our syntax
-    const char* cc;
-    const char* zintLinear;
-    const char* zintCc;
+    const char *linear; // our syntax
+    const char *cc;
+    const char *zintLinear;
+    const char *zintCc;
 };
 // (Data that begins with AI 10 is left out: zint takes encodation method 10 for it, this
 // encoder method 0; and linear texts where zint's shortest Code 128 differs from the code-set
@@ -75,7 +75,7 @@ const ZintCase kZintCases[] = {
 } // namespace
 
 TEST_F(Gs1128CompositeTest, CcaAndCcbMatchZint) {
-    for (const auto& c : kZintCases) {
+    for (const auto &c : kZintCases) {
         SCOPED_TRACE(std::string(c.linear) + "|" + c.cc);
         Encode(kGs1128CompositeAB, std::string(c.linear) + "|" + c.cc);
         ASSERT_EQ(gDataBarError, 0);
@@ -84,20 +84,21 @@ TEST_F(Gs1128CompositeTest, CcaAndCcbMatchZint) {
 }
 
 TEST_F(Gs1128CompositeTest, CccMatchesZint) {
-    for (const auto& c : kZintCases) {
+    for (const auto &c : kZintCases) {
         SCOPED_TRACE(std::string(c.linear) + "|" + c.cc);
         Encode(kGs1128CompositeC, std::string(c.linear) + "|" + c.cc);
         ASSERT_EQ(gDataBarError, 0);
         EXPECT_TRUE(SameRowsAsZint(StackedModules(), EncodeWithZint(BARCODE_GS1_128_CC, c.zintCc, c.zintLinear, 3)));
     }
     // A large CC-C of many rows and columns.
-    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz!%&+:;<=>?_ABCDEFGHIJKLMNOP";
+    const std::string letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz!%&+:;<=>?_ABCDEFGHIJKLMNOP";
     Encode(kGs1128CompositeC, "0012345678901234567501095011015300033103001750|91" + letters + "#92" + letters);
     ASSERT_EQ(gDataBarError, 0);
     EXPECT_GT(StackedModules().size(), 10u);
-    EXPECT_TRUE(SameRowsAsZint(StackedModules(),
-                               EncodeWithZint(BARCODE_GS1_128_CC, "[91]" + letters + "[92]" + letters,
-                                              "[00]123456789012345675[01]09501101530003[3103]001750", 3)));
+    EXPECT_TRUE(
+        SameRowsAsZint(StackedModules(), EncodeWithZint(BARCODE_GS1_128_CC, "[91]" + letters + "[92]" + letters,
+                                                        "[00]123456789012345675[01]09501101530003[3103]001750", 3)));
 }
 
 TEST_F(Gs1128CompositeTest, LinearComponentReadsAsGs1128) {
@@ -114,9 +115,9 @@ TEST_F(Gs1128CompositeTest, LinearComponentReadsAsGs1128) {
 
 TEST_F(Gs1128CompositeTest, StartSetsAndLinkage) {
     struct Case {
-        const char* text;
+        const char *text;
         int linkage;
-        int start;    // start value: 103 A, 104 B, 105 C
+        int start;     // start value: 103 A, 104 B, 105 C
         int linkValue; // value before the check value, -1 for none
     };
     static const Case kCases[] = {
@@ -124,12 +125,12 @@ TEST_F(Gs1128CompositeTest, StartSetsAndLinkage) {
         {"#1234567890123456", 2, 105, 100}, // CC-C link from C
         {"#ABC123", 1, 103, 100},           // digits and upper case: set A
         {"#ABC123", 2, 103, 99},
-        {"#AbC\x01", 1, 104, 100},          // lower case before a control character: set B, ends in A
+        {"#AbC\x01", 1, 104, 100}, // lower case before a control character: set B, ends in A
         {"#abc", 1, 104, 99},
         {"#abc", 2, 104, 101},
-        {"#12", 0, 105, -1},                // two digits that end the text: set C
+        {"#12", 0, 105, -1}, // two digits that end the text: set C
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.text);
         unsigned char widths[400];
         const int count = EncodeCode128Widths(c.text, widths, c.linkage);
@@ -138,13 +139,15 @@ TEST_F(Gs1128CompositeTest, StartSetsAndLinkage) {
         EXPECT_EQ(v.front(), c.start);
         EXPECT_EQ(v.back(), 106);
         EXPECT_EQ(v[1], 102); // FNC1 first
-        if (c.linkValue >= 0) EXPECT_EQ(v[size_t(count) - 3], c.linkValue);
+        if (c.linkValue >= 0) {
+            EXPECT_EQ(v[size_t(count) - 3], c.linkValue);
+        }
         int check = v[0];
         for (int i = 1; i < count - 2; i++)
             check += v[size_t(i)] * i;
         EXPECT_EQ(v[size_t(count) - 2], check % 103);
-        EXPECT_EQ(widths[6 * count + 1], 2);  // the stop's final bar
-        EXPECT_EQ(widths[0], 10);             // quiet zones
+        EXPECT_EQ(widths[6 * count + 1], 2); // the stop's final bar
+        EXPECT_EQ(widths[0], 10);            // quiet zones
         EXPECT_EQ(widths[6 * count + 2], 10);
     }
 }

@@ -28,7 +28,7 @@ class MicroPdf417Test : public VintrelTest {
         VintrelTest::SetUp();
         gHumanReadable = 0;
     }
-    int Make(const std::string& data) {
+    int Make(const std::string &data) {
         gCodeFamily = 41;
         gCodeVariant = 0;
         SplitCodeText(data.c_str(), int(data.size()), "", 0);
@@ -50,19 +50,19 @@ std::string HighBytes(int n) {
 // table of their row's cluster; the data codewords are read as byte compaction (901/924: six
 // bytes per five base-900 codewords, one byte per codeword after them) up to the first pad
 // codeword 900, the error-correction codewords (ecCount) are left out.
-std::string ReadBytes(const ModuleMatrix& rows, int ecCount) {
+std::string ReadBytes(const ModuleMatrix &rows, int ecCount) {
     std::map<uint32_t, int> byPattern[3];
     for (int c = 0; c < 3; c++)
         for (int cw = 0; cw < 929; cw++)
             byPattern[c][kPdf417Patterns[c][cw]] = cw;
     std::vector<int> codewords;
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         for (size_t at : {11u, 28u, 55u, 72u}) {
             uint32_t bits = 0;
             for (size_t i = 0; i < 17; i++)
                 bits = bits * 2 + (row[at + i] ? 1 : 0);
             int found = -1;
-            for (auto& table : byPattern)
+            for (auto &table : byPattern)
                 if (table.count(bits)) found = table[bits];
             codewords.push_back(found);
         }
@@ -94,7 +94,7 @@ std::string ReadBytes(const ModuleMatrix& rows, int ecCount) {
 // symbol's remaining capacity could hold.
 TEST_F(MicroPdf417Test, ReadsBackWithoutTrailingZeroBytes) {
     struct Case {
-        const char* text;
+        const char *text;
         int ecCount; // of the size the text takes
     };
     static const Case kCases[] = {
@@ -102,7 +102,7 @@ TEST_F(MicroPdf417Test, ReadsBackWithoutTrailingZeroBytes) {
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 16},
         {"0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789", 38},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.text);
         ASSERT_EQ(Make(c.text), 0);
         EXPECT_EQ(ReadBytes(StackedModules(), c.ecCount), c.text);
@@ -130,18 +130,20 @@ TEST_F(MicroPdf417Test, SizesAndCodewords) {
         {1, 10, 16, 913},  {26, 10, 16, 901}, {27, 12, 18, 901}, {33, 12, 18, 901},
         {34, 15, 21, 901}, {84, 26, 32, 924}, {85, 32, 38, 901}, {148, 44, 50, 901},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.bytes);
         ASSERT_EQ(Make(std::string(size_t(c.bytes), 'A')), 0);
         EXPECT_EQ(StackedModules().size(), c.rows);
-        const int* codewords = nullptr;
+        const int *codewords = nullptr;
         const int count = GetMicroPdf417Codewords(&codewords);
         ASSERT_EQ(size_t(count), 4 * c.rows);
         EXPECT_EQ(codewords[0], c.modeCodeword);
         // The data alone is compacted; pad codewords 900 fill the data codewords after it, so
         // no zero bytes follow the text.
         const int used = c.bytes == 1 ? 2 : 1 + 5 * (c.bytes / 6) + c.bytes % 6;
-        if (c.bytes % 6) EXPECT_EQ(codewords[used - 1], 'A');
+        if (c.bytes % 6) {
+            EXPECT_EQ(codewords[used - 1], 'A');
+        }
         for (int i = used; i < count - c.ecCodewords; i++)
             EXPECT_EQ(codewords[i], 900) << i;
     }
