@@ -65,6 +65,24 @@ extern HFONT__* gControlFont;         // font of the buttons, TENewScaled fields
 extern HFONT__* gFieldFont;           // font of the TENew fields
 extern WindowPtr gQuestionWindow;     // the two-button question window, null while closed
 
+// The event record the frame's event translation makes from a message (six signed 32-bit
+// fields), handed to the window routines' click handlers, and its kinds.
+struct EventRecord {
+    int32_t what;      // EventKind
+    int32_t message;   // the character or key code, the window of an update or activate event, ...
+    int32_t when;      // milliseconds since the system started
+    Point where;       // a mouse event's point in client pixels; a menu command's item (h) and menu (v)
+    int32_t modifiers; // 3 for a character typed with Control; 1 on activation
+};
+enum EventKind : int32_t {
+    kNullEvent = 0,
+    kMouseDown = 1,
+    kMouseUp = 2,
+    kKeyDown = 3,
+    kUpdateEvt = 6,
+    kActivateEvt = 8
+};
+
 // Palette construction, preferences and the question window, as the text boxes, fields, prompts
 // and progress window of the toolbox read them.
 extern int gFieldKind;          // kind of the next TENew / TENewScaled field (0, 1, 2, 3 or 22)

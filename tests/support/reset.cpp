@@ -16,6 +16,8 @@
 #include "toolbox/numbered.h"
 #include "toolbox/ports.h"
 #include "toolbox/printing.h"
+#include "toolbox/progress.h"
+#include "toolbox/prompts.h"
 #include "toolbox/reset.h"
 #include "toolbox/textbox.h"
 #include "toolbox/textedit.h"
@@ -34,6 +36,8 @@ void ResetAllGlobals() {
     ResetPlatformPrint();
     ResetToolboxGlobals();
     ResetTextEditFields();
+    ResetPromptGlobals();
+    ResetProgressGlobals();
     ResetSymbologyGlobals();
     ResetSymbology2dGlobals();
     ResetFrameGlobals();
