@@ -140,6 +140,22 @@ static void AppendItfHumanRow(int n) {
     if (gAddOnLength >= 2) AppendElement(uint8_t(gSecondField[2] - 60));
 }
 
+void MakeGtinDataText() {
+    // The GTIN digits before any "|", zero-padded in front to 13 digits as the encoder reads
+    // them, so that the check digit is computed over the data itself and never over stale bytes.
+    int length = 0;
+    while (length < 13 && length < gCodeDataLength && gCodeData[length] && gCodeData[length] != '|')
+        length++;
+    char digits[14];
+    const int pad = 13 - length;
+    std::memset(digits, '0', size_t(pad));
+    std::memcpy(digits + pad, gCodeData, size_t(length));
+    std::memcpy(gCodeData, digits, 13);
+    gCodeData[13] = 0;
+    gCodeDataLength = 13;
+    AppendMod10CheckDigit();
+}
+
 static void AppendDataBarHumanRow() {
     if (gCodeVariant >= 5 && gCodeVariant <= 7) {
         // Expanded, Expanded Stacked and Coupon: the element string as typed, with its AIs in
@@ -154,21 +170,10 @@ static void AppendDataBarHumanRow() {
             AppendElement(uint8_t(gCodeData[i]));
         return;
     }
-    // The GTIN digits before any "|", zero-padded in front to 13 digits as the encoder reads
-    // them, so that the check digit is computed over the data itself and never over stale bytes.
-    int length = 0;
-    while (length < 13 && length < gCodeDataLength && gCodeData[length] && gCodeData[length] != '|')
-        length++;
-    char digits[14];
-    const int pad = 13 - length;
-    std::memset(digits, '0', size_t(pad));
-    std::memcpy(digits + pad, gCodeData, size_t(length));
-    std::memcpy(gCodeData, digits, 13);
-    gCodeData[13] = 0;
-    gCodeDataLength = 13;
+    MakeGtinDataText();
     std::memcpy(gHumanText, gCodeData, 14);
+    gHumanText[13] = 0;
     gHumanTextLength = 13;
-    AppendMod10CheckDigit();
     AppendElement('(');
     AppendElement('0');
     AppendElement('1');

@@ -7,3 +7,7 @@ int ExtendBarRows(int pitch);
 
 // Appends the human-readable line as one more row of character codes, laid out by family.
 int AppendHumanReadable();
+
+// Replaces gCodeData by the GS1 DataBar GTIN: the digits before any "|", zero-padded in front
+// to 13 as the encoder reads them, followed by their GS1 check digit (14 characters).
+void MakeGtinDataText();

@@ -144,22 +144,6 @@ static void MakeCouponCaption() {
     gCaptionLength = out;
 }
 
-// The data text of DataBar types 1 to 5 after encoding: the GTIN digits before any "|",
-// zero-padded in front to 13 as the encoder reads them, and their GS1 check digit.
-static void MakeGtinDataText() {
-    int length = 0;
-    while (length < 13 && length < kCodeDataSize && gCodeData[length] && gCodeData[length] != '|')
-        length++;
-    char digits[14];
-    const int pad = 13 - length;
-    std::memset(digits, '0', size_t(pad));
-    std::memcpy(digits + pad, gCodeData, size_t(length));
-    std::memcpy(gCodeData, digits, 13);
-    gCodeData[13] = 0;
-    gCodeDataLength = 13;
-    AppendMod10CheckDigit();
-}
-
 // The data text of Expanded after encoding: the element string as typed, in brackets, before
 // any "|".
 static void MakeElementStringDataText() {
