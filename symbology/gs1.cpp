@@ -144,10 +144,11 @@ int InsertGs1Separators(int start, const char* separator) {
         int length = row ? row->length : 1;
         if (row && row->variable) {
             // The field runs to the next "(" within its maximum length; when its own ")" lies
-            // inside that stretch it takes the "(" along, and a separator marks its end.
+            // inside that stretch it takes the "(" along, and a separator marks its end. The "("
+            // right after a field of full length counts too: it still needs its separator.
             int j = length;
             bool found = false;
-            for (int k = 0; k < length && pos + k < n; k++) {
+            for (int k = 0; k <= length && pos + k < n; k++) {
                 if (gCodeData[pos + k] == '(') {
                     j = k;
                     found = true;

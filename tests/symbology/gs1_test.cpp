@@ -53,6 +53,10 @@ TEST_F(VintrelTest, Gs1SeparatorsByCaller) {
         {7, kGs1Start + "(01)09501101530003(17)26010", 2, "\xC4", kGs1Start + "010950110153000317" "26010"},
         // An AI outside the table: its first character stands alone, 004 then reads as AI 00.
         {37, "(7004)12345(10)A", 0, "#", "70041234510A"},
+        // A variable field of its full length (AI 21: 20 characters) still gets its separator.
+        {37, "(21)" + std::string(20, 'S') + "(92)X", 0, "#", "21" + std::string(20, 'S') + "#92X"},
+        {7, kGs1Start + "(21)" + std::string(20, 'S') + "(92)X", 2, "\xC4",
+         kGs1Start + "21" + std::string(20, 'S') + "\xC4" "92X"},
         // A variable field as the last field: no separator after it.
         {7, kGs1Start + "(10)ABC", 2, "\xC4", kGs1Start + "10ABC"},
     };
