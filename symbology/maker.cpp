@@ -25,11 +25,16 @@ static bool KeepsSeparators(int family) {
 }
 
 int SplitCodeText(const char* text, int textLength, const char* second, int secondLength) {
-    const bool keep = KeepsSeparators(gCodeFamily);
-    const bool keepInHuman = keep || gCodeFamily == 1 || gCodeFamily == 4;
+    bool keep = KeepsSeparators(gCodeFamily);
+    // GS1 DataBar: "-" and " " are data in an element string (Expanded, and the 2-D part after
+    // "|"); only the GTIN of the linear forms drops them.
+    const bool dataBar = gCodeFamily == 37;
+    if (dataBar && gCodeVariant >= 5) keep = true;
     int n = 0, h = 0;
     for (int i = 0; text && i < textLength && text[i]; i++) {
         const char c = text[i];
+        if (dataBar && c == '|') keep = true;
+        const bool keepInHuman = keep || gCodeFamily == 1 || gCodeFamily == 4;
         const bool separator = c == '-' || c == ' ';
         if ((!separator || keep) && n < kCodeDataSize - 1) gCodeData[n++] = c;
         if ((!separator || keepInHuman) && h < kCodeDataSize - 1) gHumanText[h++] = c;

@@ -68,6 +68,17 @@ TEST_F(MakerTest, SplitCodeTextKeepsSeparatorsWhereTheFamilyNeedsThem) {
     }
 }
 
+TEST_F(MakerTest, SplitCodeTextKeepsDataBarElementStringSeparators) {
+    gCodeFamily = 37;
+    gCodeVariant = 0; // the GTIN drops them, the 2-D part keeps them
+    SplitCodeText("0-501234-567890|(21)A-B C", 25, "", 0);
+    EXPECT_STREQ(gCodeData, "0501234567890|(21)A-B C");
+    gCodeVariant = 5; // Expanded: an element string throughout
+    SplitCodeText("(01)09501101530003(21)A-1", 25, "", 0);
+    EXPECT_STREQ(gCodeData, "(01)09501101530003(21)A-1");
+    EXPECT_STREQ(gHumanText, "(01)09501101530003(21)A-1");
+}
+
 TEST_F(MakerTest, SplitCodeTextBoundsOverlongText) {
     const std::string longText(5000, '7');
     SplitCodeText(longText.c_str(), int(longText.size()), longText.c_str(), int(longText.size()));

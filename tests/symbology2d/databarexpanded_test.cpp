@@ -86,12 +86,9 @@ TEST_F(ExpandedTest, EveryMethodDecodesAndMatchesZint) {
         ASSERT_EQ(Make(5, typed), 0);
         const DecodedSymbol d = DecodeRaster(ExpandedRaster(), "DataBarExpanded");
         ASSERT_TRUE(d.ok);
-        std::string expected = c.data;
-        // The reader shows the data without the "-" the entry fields drop.
-        expected.erase(std::remove(expected.begin(), expected.end(), '-'), expected.end());
-        EXPECT_EQ(d.text, expected);
-        std::string zintData = ZintGs1(c.data);
-        zintData.erase(std::remove(zintData.begin(), zintData.end(), '-'), zintData.end());
+        // An element string keeps its "-" (a character of the ISO/IEC 646 set) as typed.
+        EXPECT_EQ(d.text, c.data);
+        const std::string zintData = ZintGs1(c.data);
         EXPECT_TRUE(SameRowsAsZint(StackedModules(), EncodeWithZint(BARCODE_DBAR_EXP, zintData, "", 0, 0, GS1_MODE)));
     }
 }
