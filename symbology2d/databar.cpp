@@ -560,18 +560,20 @@ static bool ReadLinearNumber(DataBarParams *p, char *number, char **cc) {
     return true;
 }
 
-// Builds the 2-D component in `columns` columns. Returns its rows (0 when it failed) and sets
-// *stop when rows were built but an error stands, in which case nothing is to be written.
-static int BuildComponent(char *cc, int columns, CcRowBuffer rows, int *widthsPerRow, bool *stop) {
-    int count = 0;
-    if (columns == 2) count = EncodeCompositeAB2(cc, rows, widthsPerRow);
-    if (columns == 3) count = EncodeCompositeAB3(cc, rows, widthsPerRow);
-    if (columns == 4) count = EncodeCompositeAB4(cc, rows, widthsPerRow);
-    *stop = count > 0 && gDataBarError != 0;
-    return count;
-}
-
 static CcRowBuffer sCcRows;
+
+// Builds the 2-D component in `columns` columns and appends its rows. False when rows were
+// built but an error stands: then nothing is written and the symbol stops.
+static bool AppendComponent(DataBarParams *p, char *cc, int columns) {
+    int widthsPerRow = 0;
+    int count = 0;
+    if (columns == 2) count = EncodeCompositeAB2(cc, sCcRows, &widthsPerRow);
+    if (columns == 3) count = EncodeCompositeAB3(cc, sCcRows, &widthsPerRow);
+    if (columns == 4) count = EncodeCompositeAB4(cc, sCcRows, &widthsPerRow);
+    if (count > 0 && gDataBarError != 0) return false;
+    AppendCompositeRows(p, sCcRows, count, widthsPerRow);
+    return true;
+}
 
 void EncodeDataBar14(DataBarParams *p) {
     char number[14];
@@ -581,11 +583,7 @@ void EncodeDataBar14(DataBarParams *p) {
     ComputeDataBar14Widths(number, w, cc != nullptr);
     const RowPattern linear{42, 0, 0, 1, 25, 1, 0, w};
     if (cc) {
-        int widthsPerRow = 0;
-        bool stop = false;
-        const int rows = BuildComponent(cc, 4, sCcRows, &widthsPerRow, &stop);
-        if (stop) return;
-        AppendCompositeRows(p, sCcRows, rows, widthsPerRow);
+        if (!AppendComponent(p, cc, 4)) return;
         AppendDataBarRow(p, MakeCompositeSeparator(p, &linear, 0, 42), 0);
     }
     AppendDataBarRow(p, &linear, 1);
@@ -601,11 +599,7 @@ void EncodeDataBarStacked(DataBarParams *p) {
     const RowPattern bottom{21, 0, 0, 1, 7, 0, 0, w + 21};
     const RowPattern whole{42, 0, 0, 1, 12, 1, 0, w};
     if (cc) {
-        int widthsPerRow = 0;
-        bool stop = false;
-        const int rows = BuildComponent(cc, 2, sCcRows, &widthsPerRow, &stop);
-        if (stop) return;
-        AppendCompositeRows(p, sCcRows, rows, widthsPerRow);
+        if (!AppendComponent(p, cc, 2)) return;
         AppendDataBarRow(p, MakeCompositeSeparator(p, &top, 0, 42), 0);
     }
     AppendDataBarRow(p, &top, 0);
@@ -632,11 +626,7 @@ void EncodeDataBarStackedOmni(DataBarParams *p) {
     const RowPattern bottom{21, 0, 0, 1, 33, 0, 0, w + 21};
     const RowPattern middle{43, 0, 0, 0, 1, 1, 0, kStackedOmniMiddle};
     if (cc) {
-        int widthsPerRow = 0;
-        bool stop = false;
-        const int rows = BuildComponent(cc, 2, sCcRows, &widthsPerRow, &stop);
-        if (stop) return;
-        AppendCompositeRows(p, sCcRows, rows, widthsPerRow);
+        if (!AppendComponent(p, cc, 2)) return;
         AppendDataBarRow(p, MakeCompositeSeparator(p, &top, 0, 42), 0);
     }
     AppendDataBarRow(p, &top, 0);
@@ -657,11 +647,7 @@ void EncodeDataBarLimited(DataBarParams *p) {
     }
     const RowPattern linear{42, 0, 0, 1, 10, 1, 0, w};
     if (cc) {
-        int widthsPerRow = 0;
-        bool stop = false;
-        const int rows = BuildComponent(cc, 3, sCcRows, &widthsPerRow, &stop);
-        if (stop) return;
-        AppendCompositeRows(p, sCcRows, rows, widthsPerRow);
+        if (!AppendComponent(p, cc, 3)) return;
         AppendDataBarRow(p, MakeLimitedSeparator(p, &linear), 0);
     }
     AppendDataBarRow(p, &linear, 1);
