@@ -4,6 +4,7 @@
 // dialogs, the default dialog procedure (default button, focus, WM_CLOSE as Cancel) and the
 // dialog item calls.
 #include "platform/user/internal.h"
+#include "platform/user/rcscript.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -332,57 +333,9 @@ const Constant kConstants[] = {
     {"IDC_STATIC", DWORD(-1)},
 };
 
-class DialogScript {
+class DialogScript : public ResourceScriptTokens {
   public:
-    DialogScript(const char *data, size_t size) : text_(data, size) {}
-
-    // The next token: a word, a number, a string (quoted), ',' or '|'.
-    bool Next(std::string *token, bool *isString) {
-        Skip();
-        if (pos_ >= text_.size()) return false;
-        *isString = false;
-        char c = text_[pos_];
-        if (c == '"') {
-            *isString = true;
-            token->clear();
-            pos_++;
-            while (pos_ < text_.size()) {
-                char ch = text_[pos_++];
-                if (ch == '"') {
-                    if (pos_ < text_.size() && text_[pos_] == '"') {
-                        *token += '"';
-                        pos_++;
-                        continue;
-                    }
-                    return true;
-                }
-                if (ch == '\\' && pos_ < text_.size()) {
-                    char e = text_[pos_++];
-                    *token += e == 't' ? '\t' : e == 'n' ? '\n' : e;
-                    continue;
-                }
-                *token += ch;
-            }
-            return true;
-        }
-        if (c == ',' || c == '|' || c == '{' || c == '}') {
-            *token = std::string(1, c);
-            pos_++;
-            return true;
-        }
-        size_t start = pos_;
-        while (pos_ < text_.size() && !isspace((unsigned char)text_[pos_]) && strchr(",|\"{}", text_[pos_]) == nullptr)
-            pos_++;
-        *token = text_.substr(start, pos_ - start);
-        return true;
-    }
-
-    bool Peek(std::string *token, bool *isString) {
-        size_t saved = pos_;
-        bool ok = Next(token, isString);
-        pos_ = saved;
-        return ok;
-    }
+    using ResourceScriptTokens::ResourceScriptTokens;
 
     bool Expect(const char *what) {
         std::string t;
@@ -451,27 +404,6 @@ class DialogScript {
             }
         return false;
     }
-
-    void Skip() {
-        for (;;) {
-            while (pos_ < text_.size() && isspace((unsigned char)text_[pos_]))
-                pos_++;
-            if (text_.compare(pos_, 2, "//") == 0 || (pos_ < text_.size() && text_[pos_] == '#')) {
-                while (pos_ < text_.size() && text_[pos_] != '\n')
-                    pos_++;
-                continue;
-            }
-            if (text_.compare(pos_, 2, "/*") == 0) {
-                size_t end = text_.find("*/", pos_ + 2);
-                pos_ = end == std::string::npos ? text_.size() : end + 2;
-                continue;
-            }
-            return;
-        }
-    }
-
-    std::string text_;
-    size_t pos_ = 0;
 };
 
 struct ControlKeyword {

@@ -3,6 +3,7 @@
 // headless menu loops (the menu bar's and TrackPopupMenu's), which send the loop messages and take
 // their choice from injected input or the scripted answers.
 #include "platform/user/internal.h"
+#include "platform/user/rcscript.h"
 
 #include <algorithm>
 #include <cctype>
@@ -311,81 +312,7 @@ void ResetMenus() {
 
 namespace {
 
-// Tokens of the resource-script form: words, numbers, strings, commas and '|'.
-class Script {
-  public:
-    Script(const char *data, size_t size) : text_(data, size) {}
-
-    bool Next(std::string *token, bool *isString) {
-        SkipSpace();
-        if (pos_ >= text_.size()) return false;
-        *isString = false;
-        char c = text_[pos_];
-        if (c == '"') {
-            *isString = true;
-            token->clear();
-            pos_++;
-            while (pos_ < text_.size()) {
-                char ch = text_[pos_++];
-                if (ch == '"') {
-                    if (pos_ < text_.size() && text_[pos_] == '"') {
-                        *token += '"';
-                        pos_++;
-                        continue;
-                    }
-                    return true;
-                }
-                if (ch == '\\' && pos_ < text_.size()) {
-                    char e = text_[pos_++];
-                    *token += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'a' ? '\b' : e;
-                    continue;
-                }
-                *token += ch;
-            }
-            return true;
-        }
-        if (c == ',' || c == '|' || c == '{' || c == '}') {
-            *token = std::string(1, c);
-            pos_++;
-            return true;
-        }
-        size_t start = pos_;
-        while (pos_ < text_.size() && !isspace((unsigned char)text_[pos_]) && text_[pos_] != ',' &&
-               text_[pos_] != '|' && text_[pos_] != '"')
-            pos_++;
-        *token = text_.substr(start, pos_ - start);
-        return true;
-    }
-
-    bool Peek(std::string *token, bool *isString) {
-        size_t saved = pos_;
-        bool ok = Next(token, isString);
-        pos_ = saved;
-        return ok;
-    }
-
-  private:
-    void SkipSpace() {
-        for (;;) {
-            while (pos_ < text_.size() && isspace((unsigned char)text_[pos_]))
-                pos_++;
-            if (text_.compare(pos_, 2, "//") == 0 || (pos_ < text_.size() && text_[pos_] == '#')) {
-                while (pos_ < text_.size() && text_[pos_] != '\n')
-                    pos_++;
-                continue;
-            }
-            if (text_.compare(pos_, 2, "/*") == 0) {
-                size_t end = text_.find("*/", pos_ + 2);
-                pos_ = end == std::string::npos ? text_.size() : end + 2;
-                continue;
-            }
-            return;
-        }
-    }
-
-    std::string text_;
-    size_t pos_ = 0;
-};
+typedef ResourceScriptTokens Script;
 
 bool IsBegin(const std::string &t) {
     return strcasecmp(t.c_str(), "BEGIN") == 0 || t == "{";
