@@ -334,7 +334,7 @@ void WriteEan13Symbol() {
 
 } // namespace
 
-void EncodeBookland() {
+int EncodeBookland() {
     const int variant = gCodeVariant;
     const bool tenDigit = variant != 2 && variant != 3;
     FillDataTo(tenDigit ? 9 : 12);
@@ -349,9 +349,10 @@ void EncodeBookland() {
         gCodeDataLength = 12;
     }
     WriteEan13Symbol();
+    return 0;
 }
 
-void EncodeIssn() {
+int EncodeIssn() {
     FillDataTo(7);
     const int entered = gCodeDataLength;
     BuildIssnCaption();
@@ -367,4 +368,5 @@ void EncodeIssn() {
     gCodeData[12] = 0;
     gCodeDataLength = 12;
     WriteEan13Symbol();
+    return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
@@ -202,7 +203,7 @@ void LayoutMod10HumanText() {
 
 // ---- EncodeCodabar ----
 
-void EncodeCodabar() {
+int EncodeCodabar() {
     char saved[kCodeDataSize];
     std::memcpy(saved, gCodeData, sizeof saved);
     const int savedLength = gCodeDataLength;
@@ -223,7 +224,8 @@ void EncodeCodabar() {
     for (int i = 0; i < gCodeDataLength && i < kCodeDataSize; i++)
         AppendCodabarChar(i);
 
-    if (!RefuseOverfullRow(start)) {
+    const bool refused = RefuseOverfullRow(start);
+    if (!refused) {
         ExtendBarRows(7055);
         if (v == 0 && gNoCheckDigit == 0)
             LayoutDynixHumanText();
@@ -235,4 +237,5 @@ void EncodeCodabar() {
     std::memcpy(gCodeData, saved, sizeof saved);
     gCodeDataLength = savedLength;
     gHumanTextLength = savedHumanLength;
+    return refused ? 1 : 0;
 }

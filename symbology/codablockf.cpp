@@ -5,6 +5,7 @@
 #include "symbology/code128.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "toolbox/strings.h"
 
@@ -24,25 +25,15 @@ constexpr uint8_t kCodeB = 132; // symbol value 100: CODE B in set A; the first 
 constexpr uint8_t kCodeC = 131; // symbol value 99: the second fill byte
 
 char gWork[kWorkSize];
-char gEntryData[kCodeDataSize];
 
 void AppendQuietSpaces() {
     for (int i = 0; i < 7; i++)
         AppendElement(kElemEanSpace1);
 }
 
-// Puts the entered data back, clears the buffer and shows why the data was refused.
-void Refuse(int entryLength, int alert) {
-    gElementCount = 0;
-    std::memcpy(gCodeData, gEntryData, size_t(entryLength) + 1);
-    gCodeDataLength = entryLength;
-    AlertListString(alert);
-    gCodeDataError = 1;
-}
-
 } // namespace
 
-void EncodeCodablockF(const char* text) {
+int EncodeCodablockF(const char* text) {
     gElementCount = 0;
     int n = gCodeDataLength;
     if (n < 0) n = 0;
@@ -51,19 +42,16 @@ void EncodeCodablockF(const char* text) {
         std::memmove(gCodeData, text ? text : "", text ? size_t(n) : 1);
     }
     gCodeData[n] = 0;
-    std::memcpy(gEntryData, gCodeData, size_t(n) + 1);
 
     // Every row is read in set B: only its printable characters have a place.
     for (int i = 0; i < n; i++) {
         const unsigned char c = uint8_t(gCodeData[i]);
         if (c < 32 || c > 127) {
-            Refuse(n, kAlertNotAllowed);
-            return;
+            return RefuseData(kAlertNotAllowed);
         }
     }
     if (n > kMaxData) {
-        Refuse(n, kAlertTooLarge);
-        return;
+        return RefuseData(kAlertTooLarge);
     }
 
     int rows = 2;
@@ -98,9 +86,9 @@ void EncodeCodablockF(const char* text) {
         AppendQuietSpaces();
         // Codes past the buffer's end are dropped: a row fits when its row end still does.
         if (gElementCount >= kElementBufferSize) {
-            Refuse(n, kAlertTooLarge);
-            return;
+            return RefuseData(kAlertTooLarge);
         }
         AppendElement(kRowEnd);
     }
+    return 0;
 }

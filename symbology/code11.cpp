@@ -4,6 +4,7 @@
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
@@ -38,11 +39,12 @@ void AppendCode11Char(int pos) {
     }
 }
 
-void EncodeCode11() {
+int EncodeCode11() {
     const int start = gElementCount;
     for (int i = 0; i < gCodeDataLength && i < kCodeDataSize; i++)
         AppendCode11Char(i);
-    if (RefuseOverfullRow(start)) return;
+    if (RefuseOverfullRow(start)) return 1;
     ExtendBarRows(3527);
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }

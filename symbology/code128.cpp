@@ -13,6 +13,7 @@
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/maker.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
@@ -98,16 +99,9 @@ void SaveEntryData() {
     gEntryHuman[gEntryHumanLength] = 0;
 }
 
-// Writes nothing for refused data: the buffer goes back to where the symbol began, the data
-// to what was entered, and the alert says why.
-void RefuseData(int firstElement, PrepareResult reason) {
-    gElementCount = firstElement;
-    std::memcpy(gCodeData, gEntryData, size_t(gEntryDataLength) + 1);
-    gCodeDataLength = gEntryDataLength;
-    std::memcpy(gHumanText, gEntryHuman, size_t(gEntryHumanLength) + 1);
-    gHumanTextLength = gEntryHumanLength;
-    AlertListString(reason == kTooLong ? kAlertTooLarge : kAlertNotAllowed);
-    gCodeDataError = 1;
+// Refuses the data with the alert that says why.
+int RefuseCode128(PrepareResult reason) {
+    return RefuseData(reason == kTooLong ? kAlertTooLarge : kAlertNotAllowed);
 }
 
 // ---- Working-text operations ----
@@ -605,23 +599,20 @@ void AppendCode128Check() {
 
 // ---- Encoders ----
 
-void EncodeCode128() {
-    const int first = gElementCount;
+int EncodeCode128() {
     const int family = gCodeFamily, variant = gCodeVariant;
     const bool gs1 = family == 7;
     SaveEntryData();
     const PrepareResult prepared = PrepareCode128Text();
     if (prepared != kPrepared) {
-        RefuseData(first, prepared);
-        return;
+        return RefuseCode128(prepared);
     }
     if (variant != 1) AppendCode128Check();
     AppendRepeated(kElemEanSpace1, 7);
     AppendCode128Symbols();
     AppendRepeated(kElemEanSpace1, 7);
     if (gTextOverflow || gElementCount >= kElementBufferSize) {
-        RefuseData(first, kTooLong);
-        return;
+        return RefuseCode128(kTooLong);
     }
     ExtendBarRows(7055);
     if (gs1 && variant == 14) {
@@ -635,10 +626,10 @@ void EncodeCode128() {
         SetDataAndHumanText(gDisplayText, gDisplayLength);
     }
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }
 
-void EncodeCode128C() {
-    const int first = gElementCount;
+int EncodeCode128C() {
     SaveEntryData();
     gTextOverflow = false;
     int n = ClampLength(gCodeDataLength);
@@ -650,21 +641,19 @@ void EncodeCode128C() {
     }
     AppendDataByte('0');
     if (gTextOverflow) {
-        RefuseData(first, kTooLong);
-        return;
+        return RefuseCode128(kTooLong);
     }
     if (!PackDigitPairsStartC()) {
-        RefuseData(first, gTextOverflow ? kTooLong : kNotEncodable);
-        return;
+        return RefuseCode128(gTextOverflow ? kTooLong : kNotEncodable);
     }
     AppendCode128Check();
     AppendCode128Symbols();
     if (gElementCount >= kElementBufferSize) {
-        RefuseData(first, kTooLong);
-        return;
+        return RefuseCode128(kTooLong);
     }
     ExtendBarRows(3527);
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }
 
 // M&S BEL: 19 digits and a modulo-10 check digit (weight 3 on the even positions).
@@ -678,34 +667,30 @@ static void AppendMsBelCheckDigit() {
     AppendDataByte('0' + digit);
 }
 
-void EncodeMsBel() {
-    const int first = gElementCount;
+int EncodeMsBel() {
     SaveEntryData();
     gTextOverflow = false;
     for (int i = 0; i < gCodeDataLength; i++) {
         if (gCodeData[i] < '0' || gCodeData[i] > '9') {
-            RefuseData(first, kNotEncodable);
-            return;
+            return RefuseCode128(kNotEncodable);
         }
     }
     AppendMsBelCheckDigit();
     if (!PackDigitPairsStartC()) {
-        RefuseData(first, gTextOverflow ? kTooLong : kNotEncodable);
-        return;
+        return RefuseCode128(gTextOverflow ? kTooLong : kNotEncodable);
     }
     AppendCode128Check();
     AppendCode128Symbols();
     ExtendBarRows(3527);
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }
 
-void EncodeCode128Pairs() {
-    const int first = gElementCount;
+int EncodeCode128Pairs() {
     SaveEntryData();
     gTextOverflow = false;
     if (!PackDigitPairsStartC()) {
-        RefuseData(first, gTextOverflow ? kTooLong : kNotEncodable);
-        return;
+        return RefuseCode128(gTextOverflow ? kTooLong : kNotEncodable);
     }
     AppendCode128Check();
     AppendRepeated(kElemEanSpace3, 3);
@@ -715,6 +700,7 @@ void EncodeCode128Pairs() {
     // M&S Top Bottom shows the code data: the digits, not the symbol bytes.
     if (gCodeFamily == 34) SetDataAndHumanText(gEntryHuman, gEntryHumanLength);
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }
 
 int CountCode128SymbolCharacters() {

@@ -8,6 +8,7 @@
 #include "symbology/codabar.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/maker.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
@@ -285,7 +286,7 @@ static void RemoveSpaces() {
 
 // ---- EncodeCode39 ----
 
-void EncodeCode39() {
+int EncodeCode39() {
     const int v = gCodeVariant;
     const int start = gElementCount;
     char copy[kCodeDataSize];
@@ -309,25 +310,25 @@ void EncodeCode39() {
         RemoveSpaces();
         break;
     case kCode32:
-        if (!RequireLength("pCode 32", 9)) return;
+        if (!RequireLength("pCode 32", 9)) return 1;
         AppendCode32CheckDigit(gCodeData);
         keepCopy();
         ConvertCode32ToBase32(gCodeData);
         break;
     case kPzn7:
     case kPzn8:
-        if (!RequireLength(v == kPzn7 ? "pPZN7" : "pPZN8", v == kPzn7 ? 11 : 12)) return;
+        if (!RequireLength(v == kPzn7 ? "pPZN7" : "pPZN8", v == kPzn7 ? 11 : 12)) return 1;
         keepCopy();
         PreparePznData(gCodeData);
         break;
     case kDutch: CutData(13); break;
     case kPortuguese: CutData(7); break;
     case kAct:
-        if (!RequireLength("pACT 39", 9)) return;
+        if (!RequireLength("pACT 39", 9)) return 1;
         AppendActCheckLetter();
         break;
     case kAlice:
-        if (!RequireLength("pALICE", 11)) return;
+        if (!RequireLength("pALICE", 11)) return 1;
         SetAliceCheckLetter();
         break;
     case kCarl: AppendCarlCheckDigit(gCodeData); break;
@@ -359,7 +360,7 @@ void EncodeCode39() {
 
     if (RefuseOverfullRow(start)) {
         if (v == kDynix || v == kCode32 || v == kPzn7 || v == kPzn8) restoreCopy(-1);
-        return;
+        return 1;
     }
     ExtendBarRows(7055);
 
@@ -400,4 +401,5 @@ void EncodeCode39() {
     if (gHumanReadable == 1) AppendHumanReadable();
 
     if (v == kDynix) restoreCopy(-1);
+    return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
@@ -78,7 +79,7 @@ void AppendCode93Check(int weightLimit) {
     gCodeDataLength = n + 1;
 }
 
-void EncodeCode93() {
+int EncodeCode93() {
     const int start = gElementCount;
     AppendQuietZone(8);
     const int before = gCodeDataLength;
@@ -95,9 +96,10 @@ void EncodeCode93() {
     if (RefuseOverfullRow(start)) {
         gCodeDataLength = before;
         gCodeData[before] = 0;
-        return;
+        return 1;
     }
     ExtendBarRows(3527);
     gCodeDataLength -= added;
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }

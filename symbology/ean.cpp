@@ -419,14 +419,15 @@ void AppendGuardRowAndHumanRow() {
     AppendElement(61);
 }
 
-void EncodeEan13() {
+int EncodeEan13() {
     EncodeEan13Body();
     ExtendEanRows(3527);
-    if (gHumanReadable != 1) return;
+    if (gHumanReadable != 1) return 0;
     if (gCodeFamily == 0 && (gCodeVariant == 2 || gCodeVariant == 9))
         AppendGuardRowAndHumanRow();
     else
         AppendEan13HumanRow();
+    return 0;
 }
 
 // ---- EAN-8 ----
@@ -446,7 +447,7 @@ void PrependZeroDigit() {
     PrependDigit('0');
 }
 
-void EncodeEan8() {
+int EncodeEan8() {
     const int k = gBwrLevel;
     const bool ms7 = gCodeFamily == 16;
     const bool wickes = gCodeFamily == 3 && gCodeVariant == 2;
@@ -493,6 +494,7 @@ void EncodeEan8() {
 
     ExtendEanRows(3527);
     if (gHumanReadable == 1) AppendEan8HumanRow();
+    return 0;
 }
 
 static void AppendMs7HumanRow(int rowStart) {

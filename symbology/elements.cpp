@@ -10,6 +10,7 @@
 
 uint8_t gElementBuffer[kElementBufferSize];
 int32_t gElementCount;
+int gElementOverflow;
 
 // Mac OS Roman to Windows-1252 for the glyph codes of the symbol font (the published mapping,
 // with the font's own placements of the symbols Windows-1252 lacks, and fifteen low codes).
@@ -45,6 +46,7 @@ static_assert(sizeof kMacToWindowsGlyphs / sizeof kMacToWindowsGlyphs[0] == 123)
 void ResetElementBuffer() {
     std::memset(gElementBuffer, 0, sizeof gElementBuffer);
     gElementCount = 0;
+    gElementOverflow = 0;
 }
 
 // Laetus Mini (Pharmacode variant 1) draws the EAN-module glyphs 20 micrometres off.

@@ -37,14 +37,21 @@ enum ElementCode : uint8_t {
 
 extern uint8_t gElementBuffer[kElementBufferSize];
 extern int32_t gElementCount;
+// 1 once a code did not fit the buffer (set by AppendElement and the row writers, cleared by
+// MakeBarcode and ResetElementBuffer): MakeBarcode then refuses the symbol instead of handing
+// back a cut one.
+extern int gElementOverflow;
 
 // Clears the buffer and its count.
 void ResetElementBuffer();
 
-// Appends one code; a code that would pass the end of the buffer is dropped. Returns 0.
+// Appends one code; a code that would pass the end of the buffer is not written and sets
+// gElementOverflow. Returns 0.
 inline int AppendElement(int code) {
     if (gElementCount >= 0 && gElementCount < kElementBufferSize)
         gElementBuffer[gElementCount++] = uint8_t(code);
+    else
+        gElementOverflow = 1;
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // drawing, not here.
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/itf.h"
 #include "symbology/maker.h"
 #include "symbology/rows.h"
@@ -102,15 +103,6 @@ void RestoreEntryData(char check) {
     }
 }
 
-void Refuse(int firstElement, int alert) {
-    gElementCount = firstElement;
-    RestoreEntryData(0);
-    gHumanTextLength = gEntryHumanLength;
-    if (gHumanTextLength >= 0 && gHumanTextLength < kCodeDataSize) gHumanText[gHumanTextLength] = 0;
-    AlertListString(alert);
-    gCodeDataError = 1;
-}
-
 // The digit pairs of gCodeData: the first digit's bars interleaved with the second's spaces.
 void AppendDigitPairs() {
     for (int p = 0; p + 1 < gCodeDataLength; p += 2) {
@@ -204,8 +196,7 @@ void MapItfPrefixLetter(char* text) {
     }
 }
 
-void EncodeItf() {
-    const int first = gElementCount;
+int EncodeItf() {
     const int variant = gCodeVariant;
     const int k = gBwrLevel;
     SaveEntryData();
@@ -225,8 +216,7 @@ void EncodeItf() {
         PadToEvenLength();
     }
     if (!HasOnlyDigits()) {
-        Refuse(first, kAlertNotAllowed);
-        return;
+        return RefuseData(kAlertNotAllowed);
     }
 
     if (variant == 1) AppendElement(kElemWideBar);
@@ -239,8 +229,7 @@ void EncodeItf() {
     AppendQuietZoneItf();
     if (variant == 1) AppendElement(kElemWideBar);
     if (gElementCount >= kElementBufferSize) {
-        Refuse(first, kAlertTooLarge);
-        return;
+        return RefuseData(kAlertTooLarge);
     }
     ExtendBarRows(gCodeFamily == 24 ? 3527 : 7055);
 
@@ -253,16 +242,15 @@ void EncodeItf() {
         if (gHumanTextLength >= 0 && gHumanTextLength < kCodeDataSize) gHumanText[gHumanTextLength] = 0;
     }
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }
 
-void EncodeItf6() {
-    const int first = gElementCount;
+int EncodeItf6() {
     const int k = gBwrLevel;
     SaveEntryData();
     PadToEvenLength();
     if (!HasOnlyDigits()) {
-        Refuse(first, kAlertNotAllowed);
-        return;
+        return RefuseData(kAlertNotAllowed);
     }
     const int captionLength = gCodeDataLength < 6 ? gCodeDataLength : 6;
     std::memcpy(gCaptionText, gCodeData, size_t(captionLength));
@@ -277,9 +265,9 @@ void EncodeItf6() {
     AppendElement(kElemNarrowBar + k);
     AppendRepeated(kQuietSpace, 2);
     if (gElementCount >= kElementBufferSize) {
-        Refuse(first, kAlertTooLarge);
-        return;
+        return RefuseData(kAlertTooLarge);
     }
     ExtendBarRows(1763);
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }

@@ -5,16 +5,25 @@
 #include "toolbox/types.h"
 
 // Fills the data globals from the entered text and the second (add-on) text.
-int SplitCodeText(const char* text, int textLength, const char* second, int secondLength);
+int SplitCodeText(const char *text, int textLength, const char *second, int secondLength);
 
 // Makes the current code into gElementBuffer. 0 when a symbol was made (or the family makes
-// none), 1 when the data was rejected or empty.
+// none), 1 when the data was rejected (after RefuseData) or empty.
 int MakeBarcode();
+
+// The maker of one family: its data checks and rewrites, then its encoder. 0 when the symbol
+// was written, 1 when the data was refused (through RefuseData).
+typedef int (*FamilyMaker)();
+
+// Sets the maker of a family whose encoders live in a folder above this one (symbology2d sets
+// those of families 37, 38 and 40-45 at start-up). Until it is set, such a family makes nothing
+// and MakeBarcode returns 1.
+void SetFamilyMaker(int family, FamilyMaker maker);
 
 // Checks the data length of a fixed-length type; name is a Str255 literal held as a C string
 // ("pEAN 13"). Cuts longer data, rejects shorter with the " needs ... digits." message, drops an
 // add-on of a length the type does not take. 0 accepted, 1 rejected.
-int CheckDataLength(const char* name, int digits, int addOnA, int addOnB);
+int CheckDataLength(const char *name, int digits, int addOnA, int addOnB);
 
 void PadToOddLength();
 void PadToEvenLength();
@@ -23,7 +32,7 @@ void PadToEvenLength();
 void AppendMod10CheckDigit();
 
 // Copies a Str255 (length byte and the characters it counts).
-void CopyPString(unsigned char* destination, const unsigned char* source);
+void CopyPString(unsigned char *destination, const unsigned char *source);
 
 // Removes "-" and " " from gCodeData.
 void RemoveDataSeparators();

@@ -6,6 +6,7 @@
 #include "symbology/codabar.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
@@ -101,7 +102,7 @@ static void RemoveCharactersWithoutValue() {
     gCodeDataLength = out;
 }
 
-void EncodeMsi() {
+int EncodeMsi() {
     const int start = gElementCount;
     RemoveCharactersWithoutValue();
     const int before = gCodeDataLength;
@@ -115,7 +116,7 @@ void EncodeMsi() {
         AppendMsiChar(i);
     AppendMsiBit0();
     AppendMsiBit0();
-    if (RefuseOverfullRow(start)) return;
+    if (RefuseOverfullRow(start)) return 1;
     ExtendBarRows(3527);
     // The last check digit is not shown (the first of two stays in view).
     if (checked) {
@@ -123,9 +124,10 @@ void EncodeMsi() {
         gHumanTextLength--;
     }
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }
 
-void EncodePlessey() {
+int EncodePlessey() {
     const int start = gElementCount;
     const int before = gCodeDataLength;
     if (gNoCheckDigit == 0) AppendPlesseyCrc(gCodeData);
@@ -144,11 +146,12 @@ void EncodePlessey() {
     AppendElement(kElemNarrowSpace);
     AppendBit(1);
     AppendBit(1);
-    if (RefuseOverfullRow(start)) return;
+    if (RefuseOverfullRow(start)) return 1;
     ExtendBarRows(3527);
     if (checked) {
         gCodeDataLength -= 2;
         gHumanTextLength -= 2;
     }
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }

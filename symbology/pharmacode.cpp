@@ -97,7 +97,7 @@ static void WidenSpaceBeforeLastBar(int start) {
         gElementBuffer[i] = IsMiniature() ? kElemEanSpace3 : kElemThreeModuleSpace;
 }
 
-void EncodePharmacode() {
+int EncodePharmacode() {
     const int start = gElementCount;
     const int length = gCodeDataLength < kCodeDataSize ? gCodeDataLength : kCodeDataSize - 1;
     int end = 0;
@@ -126,9 +126,10 @@ void EncodePharmacode() {
     if (gTransparent == 1 && (gBackgroundCyan > 60 || gBackgroundMagenta > 60)) WidenSpaceBeforeLastBar(start);
     ExtendBarRows(7055);
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }
 
-void EncodeSick() {
+int EncodeSick() {
     int value = 0;
     if (!ReadDecimal(gCodeData, gCodeDataLength, &value) || value < 1 || value > kSickMax) value = 0;
     int topWeight = 0;
@@ -150,4 +151,5 @@ void EncodeSick() {
     }
     ExtendBarRows(7055);
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }

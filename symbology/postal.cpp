@@ -6,6 +6,7 @@
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
@@ -116,7 +117,7 @@ static void UppercaseData() {
         if (gCodeData[i] >= 'a' && gCodeData[i] <= 'z') gCodeData[i] = char(gCodeData[i] - 'a' + 'A');
 }
 
-void EncodeRoyalMail() {
+int EncodeRoyalMail() {
     const int v = gCodeVariant;
     const int start = gElementCount;
     UppercaseData();
@@ -143,13 +144,14 @@ void EncodeRoyalMail() {
         if (v == 0) AppendFourStateBars("4", row);
         AppendElement(kRowEnd);
     }
-    if (RefuseOverfullRow(start)) return;
+    if (RefuseOverfullRow(start)) return 1;
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }
 
-void EncodePostnet() {
+int EncodePostnet() {
     const int start = gElementCount;
-    if (gCodeDataLength < 0 || gCodeDataLength >= kCodeDataSize - 1) return;
+    if (gCodeDataLength < 0 || gCodeDataLength >= kCodeDataSize - 1) return 0;
     int sum = 0;
     for (int i = 0; i < gCodeDataLength; i++)
         if (gCodeData[i] >= '0' && gCodeData[i] <= '9') sum += gCodeData[i] - '0';
@@ -162,13 +164,14 @@ void EncodePostnet() {
         AppendFourStateBars("3", row);
         AppendElement(kRowEnd);
     }
-    RefuseOverfullRow(start);
+    return RefuseOverfullRow(start) ? 1 : 0;
 }
 
-void EncodeFim() {
+int EncodeFim() {
     const int start = gElementCount;
     AppendFimPattern(gCodeData[0]);
     // A first character other than A to D gives no mark and no rows.
-    if (gElementCount == start) return;
+    if (gElementCount == start) return 0;
     ExtendBarRows(3527);
+    return 0;
 }

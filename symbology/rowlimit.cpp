@@ -2,17 +2,15 @@
 #include "symbology/rowlimit.h"
 
 #include "symbology/elements.h"
-#include "symbology/settings.h"
-#include "toolbox/strings.h"
+#include "symbology/refusal.h"
 
 // Alert 69 of list 136: "Barcode too large for memory, reduce scale by half."
 constexpr int kTooLargeAlert = 69;
 
 bool RefuseOverfullRow(int start) {
+    (void)start;
     // One code must stay free for the row end that ExtendBarRows writes.
-    if (gElementCount < kElementBufferSize) return false;
-    gElementCount = start >= 0 && start < kElementBufferSize ? start : 0;
-    gCodeDataError = 1;
-    AlertListString(kTooLargeAlert);
+    if (gElementCount < kElementBufferSize && !gElementOverflow) return false;
+    RefuseData(kTooLargeAlert);
     return true;
 }

@@ -27,11 +27,15 @@ int ExtendBarRows(int pitch) {
     if (e < limit && n >= 0) {
         const int rowLength = n + 1;
         do {
-            if (gElementCount + rowLength > kElementBufferSize) break;
+            // A row that no longer fits would leave the bars short: the maker refuses the symbol.
+            if (gElementCount + rowLength > kElementBufferSize) {
+                gElementOverflow = 1;
+                break;
+            }
             std::memcpy(gElementBuffer + gElementCount, gElementBuffer, size_t(rowLength));
             gElementCount += rowLength;
             e += step;
-        } while (e <= limit && gElementCount < kElementBufferSize && step > 0);
+        } while (e <= limit && step > 0);
     }
     if (gCodeFamily == 14 && gElementCount > 0) gElementCount--;
     return 0;

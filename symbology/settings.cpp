@@ -1,5 +1,6 @@
 // The current code settings and the working globals of the data being encoded.
 #include "symbology/settings.h"
+#include "symbology/refusal.h"
 
 #include "symbology/elements.h"
 
@@ -170,4 +171,5 @@ void ResetSymbologyGlobals() {
     gLastBarIndex = 0;
 
     ResetElementBuffer();
+    ResetRefusalGlobals();
 }

@@ -8,6 +8,7 @@
 #include "symbology/codabar.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/maker.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
@@ -212,7 +213,7 @@ static void LayoutNumeric17Text(const char* kept, int dataLength, char digit) {
     SetDataText(text, out);
 }
 
-void EncodeTelepen() {
+int EncodeTelepen() {
     const int v = gCodeVariant;
     const int start = gElementCount;
     const TelepenForm form = ChooseTelepenForm();
@@ -290,7 +291,8 @@ void EncodeTelepen() {
     for (int i = 0; i < 7; i++)
         AppendElement(kElemEanSpace1);
 
-    if (!RefuseOverfullRow(start)) {
+    const bool refused = RefuseOverfullRow(start);
+    if (!refused) {
         ExtendBarRows(3527);
         if (v == 2) {
             WrapStartStopAB();
@@ -303,4 +305,5 @@ void EncodeTelepen() {
         SetDataText(entered, enteredLength);
     else if (v == 3 || v == 7)
         SetDataText(kept, keptLength);
+    return refused ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // stop (variant 1), and Matrix 2 of 5 (variant 2). Fixed ratio 2.5:1, no check digit.
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
@@ -56,7 +57,7 @@ static void AppendMatrix2of5Char(int pos) {
     AppendElement(kElemNarrowSpace);
 }
 
-void Encode2of5() {
+int Encode2of5() {
     static const char* const kStarts[3] = {"WnWnNn", "NnNn", "WnNnNn"};
     static const char* const kStops[3] = {"WnNnWn", "WnN", "WnNnN"};
     const int v = gCodeVariant;
@@ -70,7 +71,8 @@ void Encode2of5() {
             Append2of5Char(i);
     }
     if (known) AppendElements(kStops[v]);
-    if (RefuseOverfullRow(start)) return;
+    if (RefuseOverfullRow(start)) return 1;
     ExtendBarRows(3527);
     if (gHumanReadable == 1) AppendHumanReadable();
+    return 0;
 }

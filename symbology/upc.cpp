@@ -6,6 +6,7 @@
 #include "symbology/ean.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/maker.h"
 #include "symbology/settings.h"
 #include "toolbox/strings.h"
@@ -268,12 +269,13 @@ void AppendUpcEHumanRow() {
 
 } // namespace
 
-void EncodeUpcA() {
+int EncodeUpcA() {
     if (gCodeVariant >= 3 && gCodeVariant <= 6) PrependDigit('3');
     PrependZeroDigit();
     EncodeEan13Body();
     ExtendEanRows(3527);
     if (gHumanReadable == 1) AppendUpcAHumanRows();
+    return 0;
 }
 
 void ExpandUpcE() {
@@ -308,20 +310,8 @@ void ExpandUpcE() {
 int EncodeUpcE() {
     PrependZeroDigit();
     AppendMod10CheckDigit();
-    if (!SuppressUpcEZeros()) {
-        // Nothing is written; the data goes back to what was entered.
-        if (gCodeDataLength > 1) {
-            std::memmove(gCodeData, gCodeData + 1, size_t(gCodeDataLength) - 1);
-            gCodeDataLength -= 2;
-            gCodeData[gCodeDataLength] = 0;
-        }
-        if (gHumanTextLength > 0 && gHumanTextLength < kCodeDataSize) {
-            std::memmove(gHumanText, gHumanText + 1, size_t(gHumanTextLength));
-            gHumanTextLength--;
-        }
-        AlertListString(kAlertNotUpcE);
-        return 1;
-    }
+    // Nothing is written; the data goes back to what was entered.
+    if (!SuppressUpcEZeros()) return RefuseData(kAlertNotUpcE);
     const int k = gBwrLevel;
     AppendElement(kElemEanSpace4);
     AppendElement(kElemEanSpace3);

@@ -3,6 +3,7 @@
 #include "symbology2d/code16k.h"
 
 #include "symbology/elements.h"
+#include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "symbology2d/datamatrix.h"
 
@@ -10,7 +11,7 @@
 
 int gCode16KMode = 1;
 
-const char kCode16KTooLongMessage[] = "The data is too long for a Code 16K symbol";
+const char kCode16KTooLongMessage[] = "Data too long for Code 16K, please shorten it.";
 
 constexpr int kMaxRows = 16;
 constexpr int kPad = 103;
@@ -100,9 +101,7 @@ int EncodeCode16K() {
     while (!tooLong && n % 5 != 3)
         add(kPad);
     if (tooLong || n + 2 > limit) {
-        gCodeDataError = 1;
-        ShowSymbolMessage(kCode16KTooLongMessage);
-        return 1;
+        return RefuseData(0, kCode16KTooLongMessage);
     }
     const int rows = (n + 2) / 5;
     values[0] = 7 * (rows - 2) + gCode16KMode;

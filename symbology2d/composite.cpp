@@ -8,6 +8,7 @@
 #include "symbology2d/composite.h"
 
 #include "symbology/encoders.h"
+#include "symbology2d/databar.h"
 #include "symbology2d/databartables.h"
 #include "symbology2d/gs1bits.h"
 #include "symbology2d/pdf417.h"

@@ -8,6 +8,7 @@
 #include "symbology2d/databar.h"
 
 #include "symbology/elements.h"
+#include "symbology/refusal.h"
 #include "symbology/encoders.h"
 #include "symbology/maker.h"
 #include "symbology/rows.h"
@@ -29,6 +30,10 @@ int gCompositeRowCount;
 // Set when a row did not fit into the element buffer; the symbol is then refused as a whole.
 static int sRowOverflow;
 
+// Alerts of list 136: 69 "Barcode too large for memory, reduce scale by half.", 71 "Primary
+// data exceeds 13 digits, please enter 13 digits only."
+constexpr int kTooLargeAlert = 69;
+constexpr int kPrimaryTooLongAlert = 71;
 constexpr int kMaxRowModules = 2048; // widest row: a 30-column CC-C is 8 * 17 + 30 * 17 + 5 modules
 
 // ---------------------------------------------------------------------------------------------
@@ -182,10 +187,22 @@ static int ReadSegmentsPerRow() {
     return value > 22 ? 22 : int(value);
 }
 
-void EncodeDataBar(int symbolType) {
+// The alert or message of the failure noted last (see NoteDataBarRefusal).
+static int sRefusalAlert;
+static const char *sRefusalMessage;
+
+void NoteDataBarRefusal(int alert, const char *message) {
+    gDataBarError = 1;
+    sRefusalAlert = alert;
+    sRefusalMessage = message;
+}
+
+int EncodeDataBar(int symbolType) {
     gElementBuffer[0] = 0;
     gElementCount = 0;
     sRowOverflow = 0;
+    sRefusalAlert = 0;
+    sRefusalMessage = nullptr;
     if (gCodeVariant == 7 && gHumanReadable == 1) MakeCouponCaption();
     InitBase928Powers();
     InitGf929Tables();
@@ -241,13 +258,11 @@ void EncodeDataBar(int symbolType) {
 
     if (sRowOverflow) {
         // A symbol that does not fit the element buffer is refused whole, never cut short.
-        gElementBuffer[0] = 0;
-        gElementCount = 0;
         gCompositeRowCount = 0;
-        gDataBarError = 1;
-        AlertListString(69);
+        NoteDataBarRefusal(kTooLargeAlert, nullptr);
     }
     FinishDataTexts(symbolType);
+    return gDataBarError ? RefuseData(sRefusalAlert, sRefusalMessage) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -550,8 +565,7 @@ static bool ReadLinearNumber(DataBarParams *p, char *number, char **cc) {
     *cc = SplitComposite(p->dataText);
     const int length = int(std::strlen(p->dataText));
     if (length > 13) {
-        gDataBarError = 1;
-        AlertListString(71);
+        NoteDataBarRefusal(kPrimaryTooLongAlert, nullptr);
         return false;
     }
     std::memset(number, '0', 13);

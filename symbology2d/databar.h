@@ -63,9 +63,14 @@ extern int gDataBarError;      // 1 after any failure of the last EncodeDataBar
 extern int gCompositeRowCount; // 2-D rows at the top of the last Expanded symbol
 
 // Makes the symbol of the given type from gCodeData into gElementBuffer: one code per module
-// (190 dark, 59 light), 13 after each row. Sets gDataBarError on failure; afterwards puts the
-// human-readable row and the data texts in their DataBar form.
-void EncodeDataBar(int symbolType);
+// (190 dark, 59 light), 13 after each row, then puts the human-readable row and the data texts in
+// their DataBar form. 0 when the symbol was written; 1 when it was refused (gDataBarError set
+// by the failing step, then RefuseData with the alert that step noted).
+int EncodeDataBar(int symbolType);
+
+// Notes a failure of the symbol being made: gDataBarError = 1, and the alert of list 136
+// (alert > 0) or the message text that EncodeDataBar raises when it refuses the data.
+void NoteDataBarRefusal(int alert, const char *message);
 
 // Fills the parameter record's fixed fields and copies gCodeData into its data text. Returns 0.
 int InitDataBarParams(DataBarParams *params);

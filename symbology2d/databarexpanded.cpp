@@ -226,16 +226,6 @@ int ComputeExpandedWidths(char *text, uint8_t *widths, int linkage) {
     return d + 1;
 }
 
-// Shows a message composed in code.
-static void ShowMessage(const char *text) {
-    Str255 message;
-    const size_t n = std::strlen(text);
-    message[0] = uint8_t(n);
-    std::memcpy(message + 1, text, n);
-    message[n + 1] = 0;
-    AlertMessage(message);
-}
-
 static CcRowBuffer sCcRows;
 
 void EncodeDataBarExpanded(DataBarParams *p) {
@@ -251,8 +241,7 @@ void EncodeDataBarExpanded(DataBarParams *p) {
         if (*cc == '#') cc++;
     }
     if (cc && segments < 4) {
-        ShowMessage("Composite must be at least 4 segments wide");
-        gDataBarError = 1;
+        NoteDataBarRefusal(0, "Composite must be at least 4 segments wide");
         return;
     }
     gSegmentsPerRow = segments;

@@ -8,6 +8,7 @@
 #include "symbology2d/reedsolomon256.h"
 
 #include "symbology/elements.h"
+#include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "toolbox/strings.h"
 
@@ -17,8 +18,8 @@
 #include <cstring>
 #include <iterator>
 
-const char kMatrixNoDataMessage[] = "There is no data to encode";
-const char kDataMatrixTooLongMessage[] = "The data is too long for a Datamatrix symbol";
+const char kMatrixNoDataMessage[] = "No data to encode, please enter some.";
+const char kDataMatrixTooLongMessage[] = "Data too long for Data Matrix, please shorten it.";
 
 int gDataMatrixSizeIndex = -1;
 
@@ -39,22 +40,6 @@ void WriteModuleBands(const uint8_t *grid, int width, int rows) {
     if (gElementCount < kElementBufferSize) gElementBuffer[gElementCount] = 0;
 }
 
-int RefuseMatrixSymbol(const char *message) {
-    gElementCount = 0;
-    gElementBuffer[0] = 0;
-    gCodeDataError = 1;
-    ShowSymbolMessage(message);
-    return 1;
-}
-
-void ShowSymbolMessage(const char *message) {
-    Str255 text;
-    const size_t n = std::min<size_t>(std::strlen(message), 255);
-    text[0] = uint8_t(n);
-    std::memcpy(text + 1, message, n);
-    text[n + 1] = 0;
-    AlertMessage(text);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Escapes
@@ -356,16 +341,16 @@ void ResetDataMatrixGlobals() {
 int EncodeDataMatrix(char *data) {
     ParseDataMatrixSize();
     sCodewordCount = 0;
-    if (!data || !ExpandDataMatrixEscapes(data)) return RefuseMatrixSymbol(kDataMatrixTooLongMessage);
-    if (sExpandedLength == 0) return RefuseMatrixSymbol(kMatrixNoDataMessage);
+    if (!data || !ExpandDataMatrixEscapes(data)) return RefuseData(0, kDataMatrixTooLongMessage);
+    if (sExpandedLength == 0) return RefuseData(0, kMatrixNoDataMessage);
     const int count = EncodeDataMatrixAscii();
-    if (count < 0) return RefuseMatrixSymbol(kDataMatrixTooLongMessage);
+    if (count < 0) return RefuseData(0, kDataMatrixTooLongMessage);
 
     int index = gDataMatrixSizeIndex;
     if (index < 0 || kDataMatrixSizes[index].data < count) index = 0;
     while (index < kDataMatrixSizeCount && kDataMatrixSizes[index].data < count)
         index++;
-    if (index >= kDataMatrixSizeCount) return RefuseMatrixSymbol(kDataMatrixTooLongMessage);
+    if (index >= kDataMatrixSizeCount) return RefuseData(0, kDataMatrixTooLongMessage);
     const DataMatrixSize &s = kDataMatrixSizes[index];
 
     // Pads: 129, then 129 randomised by position (from 1).

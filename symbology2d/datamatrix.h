@@ -1,5 +1,5 @@
 // Data Matrix ECC200 (ISO/IEC 16022), and the pieces every matrix encoder of the folder shares:
-// the band writer and the refusal report.
+// the band writer.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,6 @@
 // 13 after each band and an uncounted NUL after the last band.
 void WriteModuleBands(const uint8_t *grid, int width, int rows);
 
-// Reports a symbol that cannot be made: empties the element buffer, sets gCodeDataError to 1
-// and shows the message. Returns 1 (the encoders' "refused" result).
-int RefuseMatrixSymbol(const char *message);
-
-// Shows a message text in the message box.
-void ShowSymbolMessage(const char *message);
 
 extern const char kMatrixNoDataMessage[];
 

@@ -7,6 +7,7 @@
 #include "symbology2d/gs1bits.h"
 
 #include "symbology/encoders.h"
+#include "symbology2d/databar.h"
 #include "symbology2d/databarexpanded.h"
 
 #include <cstring>

@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+const char kMicroPdf417TooLongMessage[] =
+    "MicroPDF417 data exceeds 148 characters, please enter 148 characters only.";
+
 static int sCodewords[kCcMaxRows * 4];
 static int sCodewordCount;
 
@@ -50,7 +53,7 @@ void EncodeMicroPdf417(DataBarParams *p) {
     static CcRowBuffer rows;
     const int count = EncodeMicroPdf417Bytes(p->dataText, rows, 4);
     if (count == 0) {
-        AlertListString(69); // "Barcode too large for memory, reduce scale by half."
+        NoteDataBarRefusal(0, kMicroPdf417TooLongMessage);
         return;
     }
     AppendCompositeRows(p, rows, count, kCcRowWidths);

@@ -13,5 +13,8 @@ int EncodeMicroPdf417Bytes(const char *text, CcRowBuffer rows, int columns);
 // The codewords (data, pads, error correction) of the last symbol built; for tests.
 int GetMicroPdf417Codewords(const int **codewords);
 
+// The message of data that no size holds.
+extern const char kMicroPdf417TooLongMessage[];
+
 // Symbol type 13 of EncodeDataBar: writes every row of the symbol.
 void EncodeMicroPdf417(DataBarParams *params);

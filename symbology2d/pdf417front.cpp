@@ -3,6 +3,7 @@
 #include "symbology2d/pdf417front.h"
 
 #include "symbology/elements.h"
+#include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "symbology2d/datamatrix.h"
 #include "symbology2d/pdf417.h"
@@ -18,6 +19,7 @@ const char kPdf417NoRoomForCorrectionMessage[] =
     "Not enough rows and columns for error correction level, adjust the number of columns or rows in the pdf "
     "calculation, it is easier to increase the number of rows, please remember to increase the rows in multiples "
     "of 3";
+const char kPdf417TooLongMessage[] = "Data too long for PDF417, please shorten it.";
 const char kPdf417MacroMessage[] =
     "Macro PDF417 data needs its control text between two *: *index;file ID*data (*L for the last segment)";
 
@@ -89,13 +91,10 @@ static int MakePdf417Symbol(int compaction, int truncated) {
     gMagnification = savedMagnification;
     gBwrLevel = savedLevel;
     if (result == 0) return 0;
-    gElementCount = 0;
-    gElementBuffer[0] = 0;
-    gCodeDataError = 1;
-    ShowSymbolMessage(result == kPdf417BadMacro              ? kPdf417MacroMessage
-                      : result == kPdf417NoRoomForCorrection ? kPdf417NoRoomForCorrectionMessage
-                                                             : kPdf417NoRoomMessage);
-    return 1;
+    return RefuseData(0, result == kPdf417BadMacro              ? kPdf417MacroMessage
+                         : result == kPdf417NoRoomForCorrection ? kPdf417NoRoomForCorrectionMessage
+                         : result == kPdf417DataTooLong         ? kPdf417TooLongMessage
+                                                                : kPdf417NoRoomMessage);
 }
 
 int MakePdf417() {

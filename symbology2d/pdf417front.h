@@ -4,6 +4,7 @@
 // The messages of a symbol that does not fit (shown in a message box) and of a bad Macro
 // PDF417 control text.
 extern const char kPdf417NoRoomMessage[];
+extern const char kPdf417TooLongMessage[]; // data that no symbol of the element buffer holds
 extern const char kPdf417NoRoomForCorrectionMessage[];
 extern const char kPdf417MacroMessage[];
 
@@ -15,8 +16,7 @@ void Pdf417DefaultSize();
 // the truncated form (MakePdf417Truncated). Each sizes the symbol from the data, growing the rows
 // until data and error correction fit, and writes it to gElementBuffer. 0 when the symbol was
 // written; 1 when it cannot be made (message shown, gCodeDataError = 1, element buffer empty).
-// gBarHeight, gMagnification and gBwrLevel are restored before returning. Declared in
-// symbology/encoders.h as well.
+// gBarHeight, gMagnification and gBwrLevel are restored before returning.
 int MakePdf417();
 int MakePdf417Byte();
 int MakePdf417Truncated();

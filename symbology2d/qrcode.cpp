@@ -5,6 +5,7 @@
 #include "symbology2d/qrcode.h"
 #include "symbology2d/reedsolomon256.h"
 
+#include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "symbology2d/datamatrix.h"
 
@@ -12,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-const char kQrTooLongMessage[] = "The data is too long for a QRCode symbol";
+const char kQrTooLongMessage[] = "Data too long for QR Code, please shorten it.";
 
 // ---------------------------------------------------------------------------------------------
 // Bit stream
@@ -493,11 +494,11 @@ int EncodeQrCode(char *data, int length, int level, int version, int allowLarger
     }
     if (!data || length <= 0) {
         sGs1 = false;
-        return RefuseMatrixSymbol(kMatrixNoDataMessage);
+        return RefuseData(0, kMatrixNoDataMessage);
     }
     const int ok = QrEncodeData(bytes, length, level, version, allowLarger, mask);
     sGs1 = false;
-    if (!ok) return RefuseMatrixSymbol(kQrTooLongMessage);
+    if (!ok) return RefuseData(0, kQrTooLongMessage);
     WriteModuleBands(sModules, sSize, sSize);
     return 0;
 }

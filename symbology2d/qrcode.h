@@ -1,7 +1,6 @@
 // QR Code (ISO/IEC 18004, Model 2, versions 1-40, levels L M Q H), written as matrix bands.
 #pragma once
 
-#include "symbology/encoders.h"
 
 #include <cstdint>
 
@@ -30,8 +29,7 @@ extern const char kQrTooLongMessage[];
 // FNC1 of the element string and every further 134 its separator (sent as GS). Returns 0 when
 // the symbol was written; 1 when the data is empty or does not fit (message shown,
 // gCodeDataError = 1, element buffer empty).
-// (Declared in symbology/encoders.h: int EncodeQrCode(char* data, int length, int level,
-// int version, int allowLarger, int mask, int gs1 = 0).)
+int EncodeQrCode(char *data, int length, int level, int version, int allowLarger, int mask, int gs1 = 0);
 
 // The version, level and mask of the last symbol (for tests).
 void GetQrSymbolInfo(int *version, int *level, int *mask);

@@ -5,6 +5,7 @@
 #include "symbology2d/databar.h"
 #include "symbology2d/datamatrix.h"
 #include "symbology2d/gs1bits.h"
+#include "symbology2d/makers.h"
 #include "symbology2d/pdf417.h"
 #include "symbology2d/qrcode.h"
 
@@ -15,4 +16,5 @@ void ResetSymbology2dGlobals() {
     ResetDataMatrixGlobals();
     ResetQrCodeGlobals();
     ResetCode16KGlobals();
+    InstallSymbology2dMakers();
 }

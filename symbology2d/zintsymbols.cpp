@@ -3,16 +3,17 @@
 #include "symbology2d/zintsymbols.h"
 
 #include "symbology/elements.h"
+#include "symbology/refusal.h"
 #include "symbology2d/datamatrix.h"
 
 #include <zint.h>
 
 #include <cstring>
 
-const char kAztecRefusedMessage[] = "The data cannot be encoded as Aztec";
-const char kAztecRuneRefusedMessage[] = "An Aztec Rune holds one number from 0 to 255";
-const char kCodeOneRefusedMessage[] = "The data cannot be encoded as Code One";
-const char kMicroQrRefusedMessage[] = "The data cannot be encoded as Micro QRCode";
+const char kAztecRefusedMessage[] = "Data too long or not allowed for Aztec, please shorten or change it.";
+const char kAztecRuneRefusedMessage[] = "Aztec Runes take one number from 0 to 255, please enter one.";
+const char kCodeOneRefusedMessage[] = "Data too long or not allowed for Code One, please shorten or change it.";
+const char kMicroQrRefusedMessage[] = "Data too long or not allowed for Micro QR Code, please shorten or change it.";
 
 // Module (row, column) of the result record: bit column mod 8 of byte column / 8.
 static bool ModuleIsSet(const zint_symbol *symbol, int row, int column) {
@@ -37,9 +38,9 @@ static int EncodeWithZint(int symbology, int option1, int inputMode, const char 
                           const char *refusedMessage) {
     gElementCount = 0;
     gElementBuffer[0] = 0;
-    if (!data || length <= 0) return RefuseMatrixSymbol(kMatrixNoDataMessage);
+    if (!data || length <= 0) return RefuseData(0, kMatrixNoDataMessage);
     zint_symbol *symbol = ZBarcode_Create();
-    if (!symbol) return RefuseMatrixSymbol(refusedMessage);
+    if (!symbol) return RefuseData(0, refusedMessage);
     symbol->symbology = symbology;
     symbol->option_1 = option1;
     symbol->option_2 = 0; // automatic size
@@ -51,7 +52,7 @@ static int EncodeWithZint(int symbology, int option1, int inputMode, const char 
     int refused = result >= ZINT_ERROR || symbol->rows <= 0 || symbol->width <= 0;
     if (!refused) refused = WriteMatrixToElements(symbol, symbol->width, symbol->rows);
     ZBarcode_Delete(symbol);
-    return refused ? RefuseMatrixSymbol(refusedMessage) : 0;
+    return refused ? RefuseData(0, refusedMessage) : 0;
 }
 
 // The GS1 input mode for an element string typed with "(AI)" or "[AI]".

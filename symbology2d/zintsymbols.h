@@ -14,7 +14,6 @@ enum : int {
 // Each encodes length bytes of data and writes the symbol's modules as bands. Returns 0 when the
 // symbol was written; 1 when zint refuses the data or the symbol does not fit the element buffer
 // (message shown, gCodeDataError = 1, element buffer empty). Micro QR takes no GS1 data.
-// Declared in symbology/encoders.h as well.
 int EncodeAztec(char *data, int length, int mode);
 int EncodeCodeOne(char *data, int length, int mode);
 int EncodeMicroQr(char *data, int length, int mode);

@@ -2,6 +2,7 @@
 // their check characters and hyphenation, and the caption font.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 
 #include "frame/globals.h"
 #include "symbology/elements.h"
@@ -21,10 +22,7 @@ class BooklandTest : public VintrelTest {
         gBarHeight = 26.26;
     }
     int Make(int family, int variant, const std::string& data, const std::string& addOn = "") {
-        gCodeFamily = family;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), addOn.c_str(), int(addOn.size()));
-        return MakeBarcode();
+        return MakeCode(family, variant, data, addOn);
     }
     static void UseTextFont() {
         std::memset(gHumanFontName, 0, sizeof(Str255));

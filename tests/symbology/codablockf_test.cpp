@@ -2,6 +2,7 @@
 // fill and the two modulo-86 check characters, and the refusals.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 
 #include "platform/user/msgbox.h"
 #include "symbology/elements.h"
@@ -23,10 +24,7 @@ class CodablockFTest : public VintrelTest {
         gBarHeight = 10;
     }
     int Make(const std::string& data) {
-        gCodeFamily = 39;
-        gCodeVariant = 0;
-        SplitCodeText(data.c_str(), int(data.size()), "", 0);
-        return MakeBarcode();
+        return MakeCode(39, 0, data);
     }
 };
 

@@ -3,6 +3,7 @@
 // without a check character pinned as element lists, and the refusals.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 
 #include "platform/user/msgbox.h"
 #include "symbology/elements.h"
@@ -27,10 +28,7 @@ class Code128Test : public VintrelTest {
         gHumanReadable = 1;
     }
     int Make(int family, int variant, const std::string& data) {
-        gCodeFamily = family;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), "", 0);
-        return MakeBarcode();
+        return MakeCode(family, variant, data);
     }
 };
 

@@ -269,8 +269,17 @@ TEST_F(Code39Test, RowThatDoesNotFitTheBufferIsRefused) {
     EXPECT_EQ(gCodeDataError, 1);
     ASSERT_EQ(StandInShownMessages().size(), 1u);
     EXPECT_EQ(StandInShownMessages().back().text, "Barcode too large for memory, reduce scale by half.");
-    // 1,000 characters fit: the row ends with the stop character and the quiet zone.
+    // 1,000 characters fit one row; at the usual bar height the repeated rows and the text row
+    // do not, and the symbol is refused rather than drawn with short bars.
     StandInClearShownMessages();
+    ASSERT_EQ(Make39(0, std::string(1000, 'W'), 1), 1);
+    ASSERT_EQ(StandInShownMessages().size(), 1u);
+    EXPECT_EQ(gElementCount, 0);
+    // With a bar height of one row and no text row the row is the whole symbol: it ends with the
+    // stop character and the quiet zone.
+    StandInClearShownMessages();
+    gBarHeight = 1;
+    gHumanReadable = 0;
     ASSERT_EQ(Make39(0, std::string(1000, 'W'), 1), 0);
     EXPECT_TRUE(StandInShownMessages().empty());
     const std::string row = Join(Row(0));

@@ -2,6 +2,7 @@
 // element lists of the parts the readers do not see (parity, guards, rows, raised codes).
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 
 #include "symbology/elements.h"
 #include "symbology/maker.h"
@@ -21,10 +22,7 @@ class EanTest : public VintrelTest {
         gBarHeight = 26.26;
     }
     int Make(int family, int variant, const std::string& data, const std::string& addOn = "") {
-        gCodeFamily = family;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), addOn.c_str(), int(addOn.size()));
-        return MakeBarcode();
+        return MakeCode(family, variant, data, addOn);
     }
 };
 

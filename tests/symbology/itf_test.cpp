@@ -2,6 +2,7 @@
 // element forms by ratio, the retailer variants' data, and the text they leave behind.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 
 #include "platform/user/msgbox.h"
 #include "symbology/elements.h"
@@ -24,10 +25,7 @@ class ItfTest : public VintrelTest {
         gWideRatio = 5;
     }
     int Make(int family, int variant, const std::string& data) {
-        gCodeFamily = family;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), "", 0);
-        return MakeBarcode();
+        return MakeCode(family, variant, data);
     }
 };
 

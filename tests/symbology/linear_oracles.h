@@ -10,6 +10,7 @@
 
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 
 #include "symbology/elements.h"
 #include "symbology/maker.h"
@@ -28,10 +29,7 @@ class LinearTest : public VintrelTest {
         gBarHeight = 10; // one bar row at pitch 7055 and two at 3527
     }
     int Make(int family, int variant, const std::string& data, const std::string& addOn = "") {
-        gCodeFamily = family;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), addOn.c_str(), int(addOn.size()));
-        return MakeBarcode();
+        return MakeCode(family, variant, data, addOn);
     }
 };
 

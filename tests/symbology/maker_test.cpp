@@ -1,6 +1,7 @@
 // SplitCodeText, MakeBarcode's checks and rewrites, CheckDataLength and the shared routines.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 
 #include "frame/globals.h"
 #include "layout/sheet.h"
@@ -22,14 +23,10 @@ class MakerTest : public VintrelTest {
         gBarHeight = 26.26;
     }
     int Make(int family, int variant, const std::string& data, const std::string& second = "") {
-        gCodeFamily = family;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), second.c_str(), int(second.size()));
-        return MakeBarcode();
+        return MakeCode(family, variant, data, second);
     }
     std::string LastMessage() {
-        const auto& shown = StandInShownMessages();
-        return shown.empty() ? std::string() : shown.back().text;
+        return LastShownMessage();
     }
 };
 

@@ -2,6 +2,7 @@
 // bar rows, the alert of data without a UPC-E form, and the exact guard and text rows.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 
 #include "platform/user/msgbox.h"
 #include "symbology/elements.h"
@@ -24,10 +25,7 @@ class UpcTest : public VintrelTest {
         gBarHeight = 26.26;
     }
     int Make(int family, int variant, const std::string& data, const std::string& addOn = "") {
-        gCodeFamily = family;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), addOn.c_str(), int(addOn.size()));
-        return MakeBarcode();
+        return MakeCode(family, variant, data, addOn);
     }
 };
 

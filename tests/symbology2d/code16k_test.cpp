@@ -172,7 +172,7 @@ TEST_F(Code16KTest, MoreThanSixteenRowsIsRefused) {
     gElementCount = 3;
     EXPECT_EQ(Encode(std::string(78, 'x')), 1);
     EXPECT_EQ(gCodeDataError, 1);
-    EXPECT_EQ(gElementCount, 3);
+    EXPECT_EQ(gElementCount, 0); // a refusal empties the buffer
     const auto &shown = StandInShownMessages();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, kCode16KTooLongMessage);

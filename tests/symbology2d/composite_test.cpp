@@ -3,6 +3,7 @@
 // sizes and codeword counts.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 #include "tests/support/matrix.h"
 #include "tests/symbology2d/zint_oracle.h"
 
@@ -26,10 +27,7 @@ class CompositeTest : public VintrelTest {
         gHumanReadable = 0;
     }
     int Make(int variant, const std::string &data, const std::string &second = "") {
-        gCodeFamily = 37;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), second.c_str(), int(second.size()));
-        return MakeBarcode();
+        return MakeCode(37, variant, data, second);
     }
 };
 
@@ -192,8 +190,9 @@ TEST_F(CompositeTest, EmptyComponentIsTheSmallestSize) {
 }
 
 TEST_F(CompositeTest, InvalidComponentDataIsRefused) {
-    // "$" belongs to no compaction mode: the component fails without rows; the linear symbol
-    // and its separator are still written and the data is reported as rejected.
+    // "$" belongs to no compaction mode: the component fails, and the data is refused whole
+    // (no half symbol of the linear part alone is left to draw).
     EXPECT_EQ(Make(0, "0501234567890|(21)A$B"), 1);
-    EXPECT_EQ(StackedModules().size(), 2u);
+    EXPECT_EQ(StackedModules().size(), 0u);
+    EXPECT_EQ(gElementCount, 0);
 }

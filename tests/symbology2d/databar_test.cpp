@@ -3,6 +3,7 @@
 // not (Limited, composites), and the exact widths, messages and data texts of the front end.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 #include "tests/support/matrix.h"
 #include "tests/symbology2d/zint_oracle.h"
 
@@ -25,10 +26,7 @@ class DataBarTest : public VintrelTest {
     }
     // Through the maker, as the program makes a code: family 37 with the variant.
     int Make(int variant, const std::string &data, const std::string &second = "") {
-        gCodeFamily = 37;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), second.c_str(), int(second.size()));
-        return MakeBarcode();
+        return MakeCode(37, variant, data, second);
     }
     // Straight to the encoder with the data text as the maker hands it over.
     void Encode(int type, const std::string &data) {
@@ -37,8 +35,7 @@ class DataBarTest : public VintrelTest {
         EncodeDataBar(type);
     }
     static std::string LastMessage() {
-        const auto &shown = StandInShownMessages();
-        return shown.empty() ? std::string() : shown.back().text;
+        return LastShownMessage();
     }
 };
 

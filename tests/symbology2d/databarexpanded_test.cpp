@@ -3,6 +3,7 @@
 // form, and the refusals.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 #include "tests/support/matrix.h"
 #include "tests/symbology2d/zint_oracle.h"
 
@@ -27,10 +28,7 @@ class ExpandedTest : public VintrelTest {
         gHumanReadable = 0;
     }
     int Make(int variant, const std::string &data, const std::string &second = "") {
-        gCodeFamily = 37;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), second.c_str(), int(second.size()));
-        return MakeBarcode();
+        return MakeCode(37, variant, data, second);
     }
 };
 

@@ -1,6 +1,7 @@
 // Data Matrix ECC200: codewords of the standard's examples, escapes, size choice, every size
 // read back by zxing-cpp, GS1 and the refusal of data no size holds.
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 #include "tests/support/matrix.h"
 
 #include "platform/user/msgbox.h"
@@ -35,8 +36,7 @@ class DataMatrixTest : public VintrelTest {
         return d.ok ? std::string(d.bytes.begin(), d.bytes.end()) : "<unread>";
     }
     static std::string LastMessage() {
-        const auto &shown = StandInShownMessages();
-        return shown.empty() ? std::string() : shown.back().text;
+        return LastShownMessage();
     }
     std::vector<char> text_;
 };

@@ -4,6 +4,7 @@
 // and codewords are checked against the size table.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 #include "tests/support/matrix.h"
 #include "tests/symbology2d/zint_oracle.h"
 
@@ -29,10 +30,7 @@ class MicroPdf417Test : public VintrelTest {
         gHumanReadable = 0;
     }
     int Make(const std::string &data) {
-        gCodeFamily = 41;
-        gCodeVariant = 0;
-        SplitCodeText(data.c_str(), int(data.size()), "", 0);
-        return MakeBarcode();
+        return MakeCode(41, 0, data);
     }
 };
 
@@ -164,5 +162,6 @@ TEST_F(MicroPdf417Test, TooLongTextIsRefused) {
     EXPECT_EQ(Make(std::string(149, 'x')), 1);
     EXPECT_EQ(gElementCount, 0);
     ASSERT_FALSE(StandInShownMessages().empty());
-    EXPECT_EQ(StandInShownMessages().back().text, "Barcode too large for memory, reduce scale by half.");
+    EXPECT_EQ(StandInShownMessages().back().text,
+              "MicroPDF417 data exceeds 148 characters, please enter 148 characters only.");
 }

@@ -1,6 +1,7 @@
 // The PDF417 code types through MakeBarcode: the size rule, symbols read back by zxing-cpp,
 // the report of data no symbol holds, and the borrowed settings.
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 #include "tests/support/matrix.h"
 
 #include "platform/user/msgbox.h"
@@ -18,18 +19,14 @@ namespace {
 class Pdf417FrontTest : public VintrelTest {
   protected:
     int Make(int variant, const std::string &data) {
-        gCodeFamily = 42;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), "", 0);
-        return MakeBarcode();
+        return MakeCode(42, variant, data);
     }
     static std::string Read() {
         const DecodedSymbol d = DecodeRaster(RasterizeModules(StackedModules(), 2, {3}, 4), "PDF417");
         return d.ok ? std::string(d.bytes.begin(), d.bytes.end()) : "<unread>";
     }
     static std::string LastMessage() {
-        const auto &shown = StandInShownMessages();
-        return shown.empty() ? std::string() : shown.back().text;
+        return LastShownMessage();
     }
 };
 
@@ -107,7 +104,9 @@ TEST_F(Pdf417FrontTest, DataNoSymbolHoldsIsReported) {
     EXPECT_EQ(Make(1, data), 1);
     EXPECT_EQ(gCodeDataError, 1);
     EXPECT_EQ(gElementCount, 0);
-    EXPECT_EQ(LastMessage(), kPdf417NoRoomMessage);
+    // The data is too long for any symbol: the message says so (the rows-and-columns advice
+    // stays for sizes the user chose).
+    EXPECT_EQ(LastMessage(), "Data too long for PDF417, please shorten it.");
     EXPECT_EQ(std::string(kPdf417NoRoomMessage),
               "Not enough rows and columns for the code, adjust the number of columns or rows in the pdf "
               "calculation, it is easier to increase the number of rows, please remember to increase the rows "

@@ -2,6 +2,7 @@
 // the maker, GS1 in FNC1 first-position mode, the mask penalty rule and the refusals.
 #define ZX_USE_UTF8 1
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 #include "tests/support/matrix.h"
 
 #include "platform/user/msgbox.h"
@@ -28,10 +29,7 @@ class QrCodeTest : public VintrelTest {
         return EncodeQrCode(text_.data(), int(data.size()), level, version, allowLarger, mask);
     }
     int Make(int variant, const std::string &data, const std::string &second) {
-        gCodeFamily = 40;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), second.c_str(), int(second.size()));
-        return MakeBarcode();
+        return MakeCode(40, variant, data, second);
     }
     static ZXing::Result Read() {
         const Raster raster = RasterizeModules(BandModules(), 4, {}, 4);
@@ -51,8 +49,7 @@ class QrCodeTest : public VintrelTest {
         return version;
     }
     static std::string LastMessage() {
-        const auto &shown = StandInShownMessages();
-        return shown.empty() ? std::string() : shown.back().text;
+        return LastShownMessage();
     }
     std::vector<char> text_;
 };

@@ -1,6 +1,7 @@
 // Aztec, Aztec Runes, Code One and Micro QR through zint: symbols read back by zxing-cpp where it
 // reads them, and compared module for module with the zint command's own dump of the same data.
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 #include "tests/support/matrix.h"
 
 #include "platform/user/msgbox.h"
@@ -19,10 +20,7 @@ namespace {
 class ZintSymbolsTest : public VintrelTest {
   protected:
     int Make(int family, int variant, const std::string &data) {
-        gCodeFamily = family;
-        gCodeVariant = variant;
-        SplitCodeText(data.c_str(), int(data.size()), "", 0);
-        return MakeBarcode();
+        return MakeCode(family, variant, data);
     }
     // The symbol's module rows from the element buffer, as "0101..." texts (band padding dropped).
     static std::vector<std::string> OurRows(int rows) {
@@ -64,8 +62,7 @@ class ZintSymbolsTest : public VintrelTest {
     }
     static DecodedSymbol Read() { return DecodeRaster(RasterizeModules(BandModules(), 4, {}, 4), "Aztec"); }
     static std::string LastMessage() {
-        const auto &shown = StandInShownMessages();
-        return shown.empty() ? std::string() : shown.back().text;
+        return LastShownMessage();
     }
     void ExpectSameAsZint(const std::string &options, const std::string &data) {
         const int width = Width();

@@ -1,0 +1,84 @@
+// Refusing data: every family's encoder and data check ends a refusal here, so that a refused
+// symbol always leaves the same state (input as received, empty buffer, error set, one alert).
+#include "symbology/refusal.h"
+
+#include "symbology/elements.h"
+#include "symbology/settings.h"
+#include "toolbox/strings.h"
+
+#include <algorithm>
+#include <cstring>
+
+int gDrawingLabelLayout;
+
+// The data and human texts as MakeBarcode received them; only their used length is kept.
+static char sKeptData[kCodeDataSize];
+static int sKeptDataLength;
+static char sKeptHuman[kCodeDataSize];
+static int sKeptHumanLength;
+static bool sKeeping;
+
+static int UsedLength(const char *text, int length) {
+    if (length < 0) length = 0;
+    if (length > kCodeDataSize - 1) length = kCodeDataSize - 1;
+    // The encoders read up to the terminator, which may stand behind the counted length.
+    const void *end = std::memchr(text + length, 0, size_t(kCodeDataSize - length));
+    return end ? int(static_cast<const char *>(end) - text) : kCodeDataSize - 1;
+}
+
+void KeepMakerInput() {
+    sKeptDataLength = gCodeDataLength;
+    const int data = UsedLength(gCodeData, gCodeDataLength);
+    std::memcpy(sKeptData, gCodeData, size_t(data));
+    sKeptData[data] = 0;
+    sKeptHumanLength = gHumanTextLength;
+    const int human = UsedLength(gHumanText, gHumanTextLength);
+    std::memcpy(sKeptHuman, gHumanText, size_t(human));
+    sKeptHuman[human] = 0;
+    sKeeping = true;
+}
+
+void EndMakerInput() {
+    sKeeping = false;
+}
+
+static void RestoreMakerInput() {
+    if (!sKeeping) return;
+    std::memcpy(gCodeData, sKeptData, std::strlen(sKeptData) + 1);
+    gCodeDataLength = sKeptDataLength;
+    std::memcpy(gHumanText, sKeptHuman, std::strlen(sKeptHuman) + 1);
+    gHumanTextLength = sKeptHumanLength;
+}
+
+void ShowComposedMessage(const char *text) {
+    if (gDrawingLabelLayout) return;
+    Str255 message;
+    const size_t n = std::min<size_t>(std::strlen(text), 255);
+    message[0] = uint8_t(n);
+    std::memcpy(message + 1, text, n);
+    message[n + 1] = 0;
+    AlertMessage(message);
+}
+
+int RefuseData(int alert, const char *message) {
+    RestoreMakerInput();
+    gElementCount = 0;
+    gElementBuffer[0] = 0;
+    gElementOverflow = 0;
+    gCodeDataError = 1;
+    if (gDrawingLabelLayout) return 1;
+    if (alert > 0)
+        AlertListString(alert);
+    else if (message)
+        ShowComposedMessage(message);
+    return 1;
+}
+
+void ResetRefusalGlobals() {
+    gDrawingLabelLayout = 0;
+    sKeeping = false;
+    sKeptData[0] = 0;
+    sKeptHuman[0] = 0;
+    sKeptDataLength = 0;
+    sKeptHumanLength = 0;
+}

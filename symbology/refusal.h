@@ -1,0 +1,26 @@
+// The one way an encoder refuses the data of the current code.
+#pragma once
+
+// 1 while a label layout is being drawn: refusals then raise no message (the layout draws every
+// label, and one message per label helps nobody); the failure still reaches the caller. The
+// layout renderer sets it around its drawing; 0 at start-up.
+extern int gDrawingLabelLayout;
+
+// Refuses the data: puts the data and human texts back as MakeBarcode received them (when
+// called during MakeBarcode), empties the element buffer, sets gCodeDataError to 1 and raises
+// the alert: alert n of list 136 when alert > 0, else the composed message text when it is not
+// null (no message for alert 0 and a null text). No message while gDrawingLabelLayout is set.
+// Returns 1, the encoders' "refused" result.
+int RefuseData(int alert, const char *message = nullptr);
+
+// Shows a message composed in code (a C string, cut to 255 characters) through AlertMessage,
+// unless a label layout is being drawn.
+void ShowComposedMessage(const char *text);
+
+// MakeBarcode keeps the data and human texts it received, so that a refusal can put them back;
+// the keeping ends with EndMakerInput.
+void KeepMakerInput();
+void EndMakerInput();
+
+// Start-up values of the refusal state.
+void ResetRefusalGlobals();
