@@ -9,6 +9,7 @@
 #include "platform/print/print.h"
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
+#include "portableviews/reset.h"
 #include "symbology/settings.h"
 #include "symbology2d/reset.h"
 #include "toolbox/files.h"
@@ -31,6 +32,7 @@ void ResetAllGlobals() {
     ResetInterfaceGlobals(); // the program's GDI+ token; the platform's reset stops GDI+
     ResetGdiplusGlobals(); // before the contexts its graphics objects draw on go
     ResetGdiGlobals();
+    ResetPortableViewsGlobals(); // before the window layer destroys the dialogs' windows
     ResetPlatformUser();
     ResetPlatformShell();
     ResetPlatformPrint();

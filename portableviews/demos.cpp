@@ -1,0 +1,194 @@
+// The demonstration dialogs: "String Dialog" (coded and by coordinates), the two "Shirt Size
+// Selection" dialogs, "Create New Project", and the runners that show them.
+#include "portableviews/demos.h"
+
+#include "portableviews/commands.h"
+#include "portableviews/portdialog.h"
+#include "portableviews/xmldialogs.h"
+
+namespace PortableViews {
+
+// Set by the frame; until then there is no coupon dialog to show.
+BuildCouponDialogProc gBuildCouponDialogHook = nullptr;
+
+// The string resource of the demonstration pop-ups.
+static const int16_t kDemoPopUpItems = 157;
+
+// A coded control with no length limits, character set or resource: the node places it.
+static void AddPlain(std::vector<LayoutControl> &controls, LayoutNode &box, const char *title, int16_t kind, int16_t id,
+                     uint8_t isDefault = 0, int16_t fixedWidth = 0, int16_t resourceId = 0) {
+    LayoutNode node;
+    AddDialogControl(controls, node, title, kind, id, isDefault, fixedWidth, resourceId, 0, "", 0, 0);
+    box.children.push_back(node);
+}
+
+static void AddFill(std::vector<LayoutControl> &controls, LayoutNode &box) {
+    AddPlain(controls, box, "", kFill, 0);
+}
+
+// A row of a fill, "OK" (default) and the second button.
+static void AddButtonRow(std::vector<LayoutControl> &controls, LayoutNode &parent, int16_t okId, int16_t cancelId) {
+    LayoutNode row;
+    InitBoxNode(row, 1, 0, "");
+    AddFill(controls, row);
+    AddPlain(controls, row, "OK", kPushButton, okId, 1);
+    AddPlain(controls, row, "Cancel", kPushButton, cancelId);
+    parent.children.push_back(row);
+}
+
+static void AddSizeRadios(std::vector<LayoutControl> &controls, LayoutNode &box) {
+    static const char *const kSizes[] = {"S", "M", "L", "XL", "XXL"};
+    for (int i = 0; i < 5; i++)
+        AddPlain(controls, box, kSizes[i], kRadioButton, int16_t(101 + i), i == 0 ? 1 : 0);
+}
+
+void BuildStringDialog(std::vector<LayoutControl> &controls, DialogDescription &description) {
+    LayoutNode root;
+    InitBoxNode(root, 0, 0, "");
+    AddPlain(controls, root, "A short text.", kStaticText, 102, 0, 200);
+    AddPlain(controls, root, "Hello", kEditText, 103, 0, 200);
+    AddButtonRow(controls, root, 100, 101);
+    InitDialogDescription(description, "String Dialog", root, "", "", 0);
+}
+
+void BuildShirtSizeDialog(std::vector<LayoutControl> &controls, DialogDescription &description) {
+    LayoutNode root, sizes;
+    InitBoxNode(root, 0, 0, "");
+    AddPlain(controls, root, "Choose Shirt Size", kStaticText, 100, 0, 200);
+    InitBoxNode(sizes, 1, 1, "Available Sizes:");
+    AddSizeRadios(controls, sizes);
+    root.children.push_back(sizes);
+    AddButtonRow(controls, root, 200, 201);
+    InitDialogDescription(description, "Shirt Size Selection", root, "", "", 0);
+}
+
+void BuildShirtSizeColumnsDialog(std::vector<LayoutControl> &controls, DialogDescription &description) {
+    LayoutNode root, texts, edits, sizes, buttons;
+    InitBoxNode(root, 1, 0, "");
+    InitBoxNode(texts, 0, 0, "");
+    AddPlain(controls, texts, "Choose Shirt Size", kStaticText, 100, 0, 130);
+    AddPlain(controls, texts, "Choose Shirt Size 2", kStaticText, 107, 0, 130);
+    root.children.push_back(texts);
+    InitBoxNode(edits, 0, 0, "");
+    AddPlain(controls, edits, "Untitled Project", kEditText, 7, 0, 150);
+    AddPlain(controls, edits, "Untitled Project2", kEditText, 8, 0, 150);
+    root.children.push_back(edits);
+    InitBoxNode(sizes, 0, 1, "Available Sizes:");
+    AddSizeRadios(controls, sizes);
+    root.children.push_back(sizes);
+    InitBoxNode(buttons, 0, 0, "");
+    AddFill(controls, buttons);
+    AddPlain(controls, buttons, "OK", kPushButton, 200, 1);
+    AddPlain(controls, buttons, "Cancel", kPushButton, 201);
+    root.children.push_back(buttons);
+    InitDialogDescription(description, "Shirt Size Selection", root, "", "", 0);
+}
+
+void BuildNewProjectDialog(std::vector<LayoutControl> &controls, DialogDescription &description) {
+    LayoutNode root, information, nameRow, shortRow, types, buttons;
+    InitBoxNode(root, 0, 0, "");
+    InitBoxNode(information, 0, 1, "Project Information");
+    InitBoxNode(nameRow, 1, 0, "");
+    AddPlain(controls, nameRow, "Project Name", kStaticText, 4, 0, 150);
+    AddPlain(controls, nameRow, "Untitled Project", kEditText, 7, 0, 150);
+    information.children.push_back(nameRow);
+    InitBoxNode(shortRow, 1, 0, "");
+    AddPlain(controls, shortRow, "Short Name", kStaticText, 5, 0, 150);
+    AddPlain(controls, shortRow, "Project", kEditText, 8, 0, 150);
+    information.children.push_back(shortRow);
+    InitBoxNode(types, 0, 1, "Application Type:");
+    static const char *const kTypes[] = {
+        "No Windows/No Docs", "Non Document", "Single Document", "Multi Document", "Multi Document (Old MDI Style)",
+        "Fullscreen"};
+    for (int i = 0; i < 6; i++)
+        AddPlain(controls, types, kTypes[i], kRadioButton, int16_t(20 + i), i == 0 ? 1 : 0);
+    information.children.push_back(types);
+    AddPlain(controls, information, "Use OpenGL", kCheckBox, 14, 1);
+    AddPlain(controls, information, "Use QuickTime", kCheckBox, 15);
+    AddPlain(controls, information, "Create Folder", kCheckBox, 6, 1);
+    root.children.push_back(information);
+    InitBoxNode(buttons, 1, 0, "");
+    AddFill(controls, buttons);
+    AddPlain(controls, buttons, "OK", kPushButton, 200, 1);
+    AddPlain(controls, buttons, "Cancel", kPopUpControl, 201, 0, 0, kDemoPopUpItems);
+    root.children.push_back(buttons);
+    InitDialogDescription(description, "Create New Project", root, "", "", 0);
+}
+
+void BuildCoordinateStringDialog(std::vector<LayoutControl> &controls, DialogDescription &description) {
+    LayoutNode root;
+    InitRootNode(root, 0, 1, "", 100, 20, 250, 400, 8);
+    struct Row {
+        const char *title;
+        int16_t kind, id;
+        int x, y, width;
+        uint8_t isDefault;
+        int16_t resourceId;
+        int32_t required;
+        ControlHandler handler;
+        ControlKeyFilter keyFilter;
+    };
+    static const Row kRows[] = {
+        {"A short text.", kStaticText, 102, 10, 10, 200, 0, 0, 0, nullptr, nullptr},
+        {"Hello", kEditText, 103, 10, 40, 200, 0, 0, 0, nullptr, SampleKeyFilter},
+        {"Popup", kPopUpControl, 104, 10, 70, 200, 0, kDemoPopUpItems, 1, SamplePopUpHandler, nullptr},
+        {"OK", kPushButton, 100, 10, 100, 100, 1, 0, 0, SamplePopUpHandler, nullptr},
+        {"Cancel", kPushButton, 101, 120, 100, 100, 0, 0, 0, nullptr, nullptr},
+    };
+    for (const Row &row : kRows) {
+        LayoutNode node;
+        AddLayoutControl(controls, node, row.title, row.kind, row.id, row.isDefault, row.resourceId, 0, "", 0,
+                         row.required, row.x, row.y, row.width, 25, row.handler, row.keyFilter, "", "");
+        root.children.push_back(node);
+    }
+    InitCoordinateDialogDescription(description, "String Dialog", root, "", "", 0);
+}
+
+void RunStringDialogDemo() {
+    std::vector<LayoutControl> controls;
+    DialogDescription description;
+    BuildStringDialog(controls, description);
+    PortDialog dialog(controls, description);
+    dialog.RunModal();
+    controls[0].title = "This is the same dialog, with a much greater amount";
+    controls[0].title.Append(" of text added to it.  Because static text controls");
+    controls[0].title.Append(" on the mac are limited to 255 chars, so are we, but");
+    controls[0].title.Append(" that would be an awful lot of text for one dialog, anyway");
+    dialog.SetControls(controls);
+    dialog.RunModal();
+}
+
+void RunCouponDialogDemo() {
+    std::vector<LayoutControl> controls;
+    DialogDescription description;
+    if (gBuildCouponDialogHook) gBuildCouponDialogHook(controls, description);
+    if (controls.empty()) return; // no coupon dialog to show
+    PortDialog dialog(controls, description);
+    dialog.RunModal();
+}
+
+void RunNewProjectDialogDemo() {
+    std::vector<LayoutControl> controls;
+    DialogDescription description;
+    BuildNewProjectDialog(controls, description);
+    PortDialog dialog(controls, description);
+    dialog.RunModal();
+}
+
+void RunDialogDemos() {
+    RunStringDialogDemo();
+    RunCouponDialogDemo();
+    RunNewProjectDialogDemo();
+}
+
+void RunDemonstrationDialog() {
+    std::vector<LayoutControl> controls;
+    DialogDescription description;
+    BuildCoordinateStringDialog(controls, description);
+    for (int run = 0; run < 2; run++) {
+        PortDialog dialog(controls, description);
+        dialog.RunModal();
+    }
+}
+
+} // namespace PortableViews
