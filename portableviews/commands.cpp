@@ -52,6 +52,13 @@ void PortDialog::UpdateCompleteness() {
     EnableControl(DefaultCommand(), incomplete_ ? 0 : 1);
 }
 
+void PortDialog::PopUpChanged(int16_t commandId) {
+    if (controls_.empty()) return;
+    const int16_t i = LookupCommand(commandId);
+    if (i >= 0 && IsRequiredField(controls_[size_t(i)]) && controls_[size_t(i)].kind == kPopUpControl)
+        UpdateCompleteness();
+}
+
 uint8_t PortDialog::OnCommand(int16_t commandId) {
     if (controls_.empty()) return 0;
     const int16_t i = LookupCommand(commandId);
@@ -82,8 +89,6 @@ uint8_t PortDialog::OnCommand(int16_t commandId) {
                 SendMessageA(w, EM_SCROLLCARET, 0, 0);
             }
         }
-        UpdateCompleteness();
-    } else if (kind == kPopUpControl && controls_[index].required) {
         UpdateCompleteness();
     }
     if (controls_[index].handler)

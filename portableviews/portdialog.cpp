@@ -198,7 +198,11 @@ static INT_PTR HandleDialogMessage(PortDialog *dialog, HWND window, UINT message
             dialog->Cancel();
             return FALSE;
         }
-        return dialog->OnCommand(int16_t(LOWORD(wParam)));
+        {
+            const uint8_t result = dialog->OnCommand(int16_t(LOWORD(wParam)));
+            if (HIWORD(wParam) == CBN_SELCHANGE) dialog->PopUpChanged(int16_t(LOWORD(wParam)));
+            return result;
+        }
     case WM_CHAR:
         dialog->OnKey(int(LOWORD(wParam)));
         return FALSE;

@@ -110,6 +110,8 @@ class PortDialog : public PortWindow {
     bool RequiredFieldsIncomplete();
     // Judges `incomplete` from the required fields and enables or disables the default button.
     void UpdateCompleteness();
+    // A pop-up's choice changed: a required one judges `incomplete` again.
+    void PopUpChanged(int16_t commandId);
     // Judges `incomplete` when the dialog opens, leaving the default button as it is.
     void StartCompleteness() { incomplete_ = RequiredFieldsIncomplete() ? 1 : 0; }
 
