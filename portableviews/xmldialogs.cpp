@@ -164,14 +164,13 @@ static TiXmlElement *FindDialogElement(TiXmlDocument &document, const char *titl
 
 static void ReadDialog(TiXmlElement *dialog, const char *title, std::vector<LayoutControl> &controls,
                        DialogDescription &description) {
+    description = DialogDescription();
     description.useBoxLayout = 0;
     description.width = int16_t(IntAttribute(dialog, "width", kDefaultDialogWidth));
     description.height = int16_t(IntAttribute(dialog, "height", kDefaultDialogHeight));
     description.title = title;
     if (const char *start = dialog->Attribute("sfunc")) description.startFunction = start;
     if (const char *end = dialog->Attribute("efunc")) description.endFunction = end;
-    description.completeMessage.Clear();
-    description.incompleteMessage.Clear();
     LayoutNode root;
     InitRootNode(root, 0, 0, "", 0, 0, description.width, description.height, 0);
     ReadControlElements(dialog, root, controls);

@@ -771,6 +771,19 @@ static void ExposeUnder(Window *w, const RECT &oldRect) {
     }
 }
 
+// A window that appears shows the frames (edges, scroll bars) of its visible children too: made
+// while it was hidden, they could not be painted then.
+static void PaintChildFrames(HWND hwnd) {
+    Window *w = W(hwnd);
+    if (!w) return;
+    for (HWND c : std::vector<HWND>(w->children)) {
+        Window *cw = W(c);
+        if (!cw || !(cw->style & WS_VISIBLE)) continue;
+        PaintNonClient(cw);
+        PaintChildFrames(c);
+    }
+}
+
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window *w = W(hwnd);
     if (!w) return FALSE;
@@ -840,6 +853,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             }
         }
         if (visibleNow && (showing || sized || (pos.flags & SWP_FRAMECHANGED))) PaintNonClient(w);
+        if (visibleNow && !wasVisible) PaintChildFrames(hwnd);
         if (!(w = W(hwnd))) return FALSE;
     }
     if (!sized && !(pos.flags & SWP_FRAMECHANGED)) pos.flags |= SWP_NOCLIENTSIZE;
