@@ -10,6 +10,7 @@ int gNoLengthCheck;
 double gBearerOffset;
 Str255 gSymbolFontName;
 int gPalettePage;
+int gColourTarget;
 int gOptionField4Value;
 
 WindowPtr gMainWindow;
@@ -90,6 +91,7 @@ void ResetFrameGlobals() {
     std::memset(gSymbolFontName, 0, sizeof gSymbolFontName);
     std::memcpy(gSymbolFontName, "pVintrelAB", 10);
     gPalettePage = 0;
+    gColourTarget = 0;
     gOptionField4Value = 0;
 
     gMainWindow = nullptr;

@@ -10,6 +10,7 @@ extern int gNoLengthCheck;      // 1: CheckDataLength accepts short data and kee
 extern double gBearerOffset;    // bearer width reserved in the geometry
 extern Str255 gSymbolFontName;  // counted name of the symbol font; the source of font resets
 extern int gPalettePage;        // page of the main window: 0 code ... 5 print-time entry
+extern int gColourTarget;       // colour page: 0 edits the symbol colour, 1 the background colour
 extern int gOptionField4Value;  // value behind options-page field 4
 
 // Fields of the main window (the control palette) that the symbology routines write into,
