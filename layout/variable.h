@@ -1,0 +1,73 @@
+// Variable data of label items: serial counters in bases 10, 94 and 16, zero padding and hyphen
+// removal, the import file's fields and records, merge templates, linked texts, the personal
+// details file "data.dfb", and backslash escapes with date and time tokens.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "layout/sheet.h"
+
+// Copies `count` characters of source (stopping at its NUL) into destination (size bytes), leaving
+// out every "-" except for the families that keep them (Code 128, Code 39, GS1-128, Pharmacode,
+// Code 11, Code 93); ends it with a NUL. gStrippedLength = characters kept; also returned.
+int StripHyphens(const char *source, int count, char *destination, int destinationSize);
+
+// Rewrites the text (length characters) right-aligned in width characters with "0" on the left; a
+// longer text keeps its first width characters. The text must hold width + 1 bytes.
+void PadLeftWithZeros(char *text, int length, int width);
+
+// Steps the counter in place by the increment (read as decimal digits, position by position) in
+// the base (SerialBase: 0 decimal, 1 base 94, 2 hexadecimal) over positions 0 to w; the counter
+// becomes empty when it overflows or passes the end. The end and increment are rewritten in
+// their canonical characters. Positions past a text's end read as 0 and are never written.
+// `counterCopy` is not read.
+void StepSerialNumber(const char *counterCopy, char *end, char *increment, int w, int base, char *counter);
+
+// Reads one field of the import file into field (kImportFieldSize bytes; longer fields are cut).
+// separator and recordEnd are one-character length-prefixed strings. status: 0 ended by the
+// separator, 1 by the record end, 2 by the end of the file. Returns fieldNumber + 1.
+int ReadImportField(int16_t refNum, const unsigned char *separator, const unsigned char *recordEnd, char *field,
+                    int fieldNumber, int *status);
+// Reads the next record of gImportRefNum into gImportRecord (and a line of the second file into
+// gImportedHumanText while it is open). 1 at the end of the file, else 0.
+int ReadImportRecord();
+// Reads bytes up to a carriage return (dropped) or `count` bytes into buffer (count + 1 bytes);
+// returns the number kept.
+int ReadFileLine(char *buffer, int count, int16_t refNum);
+
+// Merges the template (a length byte, then text with "<<n>>" fields) with gImportRecord into
+// result (resultSize bytes). Fields 1 to 20 are taken; blank fields and other numbers add
+// nothing. Returns the result's length.
+int MergeImportFields(char *result, int resultSize, const char *mergeTemplate);
+// Non-zero when the text is not empty and all white space.
+int IsBlankText(const char *text);
+
+// Replaces a text holding "<<name,key=N,key=type>>" by item N's data (laid out one element string
+// per line when the type word holds "GS1"); text holds size bytes. Returns the text, null for an
+// empty text. A text without a reference, or naming no item, is left as it is.
+char *ResolveLinkedText(char *text, int size);
+
+// The personal detail that the name selects by its first letter (N, C, A, P, W, L, M) read from
+// "data.dfb" into result; without the file the result is the name. For L with a handle, the logo
+// bytes go into the handle. name and result are Str255.
+void ReadPersonalDetail(const unsigned char *name, unsigned char *result, Handle handle);
+// Reads up to a NUL, line feed or carriage return, or until the position (from start) reaches
+// limit, into result (Str255, at most 255 characters). Returns the length.
+int ReadTextLine(unsigned char *result, FILE *file, int32_t start, int32_t limit);
+// The size of the open file; its position is kept.
+int32_t GetOpenFileSize(FILE *file);
+// Reads *count bytes into the handle (at most its size); *count becomes the number read. 0, or
+// eofErr when fewer arrived.
+int ReadHandleBytes(FILE *file, Handle handle, int32_t *count);
+// Writes the handle's first n bytes, or one zero byte when n < 1 or there is no handle.
+int WriteHandleBytes(FILE *file, Handle handle, int32_t n);
+// The details file is only ever read: this stores nothing. Returns 0.
+int WritePersonalDetail(const unsigned char *name, const unsigned char *value, Handle handle);
+// Passes sample values to WritePersonalDetail.
+void StoreSamplePersonalDetails();
+
+// Copies length bytes of text into result (resultSize bytes), replacing the backslash escapes
+// \1 \2 \3 \4 \n \r \t \dNNN, \<Time>, \<Date-DD/MM/YY>, \<Date-MM/DD/YY> and \\format\ (the
+// current local time); any other backslash is dropped. Returns the result's length.
+int ExpandDataEscapes(const char *text, int length, char *result, int resultSize);
