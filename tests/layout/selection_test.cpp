@@ -250,6 +250,18 @@ TEST_F(SelectionTest, ColourFieldsShowTheTargetOrTheSheetBackground) {
     EXPECT_EQ(gPlaceCalls, 1);
 }
 
+TEST_F(SelectionTest, ShiftKeyFromTheKeyboard) {
+    EXPECT_EQ(IsShiftKeyDown(), 0);
+    InjectKeyDown(VK_SHIFT);
+    Pump();
+    EXPECT_EQ(IsShiftKeyDown(), 1);
+    gOptionKeyDown = 1; // the option latch comes first
+    EXPECT_EQ(IsShiftKeyDown(), 0);
+    InjectKeyUp(VK_SHIFT);
+    Pump();
+    EXPECT_EQ(IsShiftKeyDown(), 0);
+}
+
 TEST_F(SelectionTest, SeparatedPieces) {
     EXPECT_STREQ(TextAfterLastSeparator("a/b/c", '/'), "c");
     EXPECT_STREQ(TextAfterLastSeparator("abc", '/'), "abc");

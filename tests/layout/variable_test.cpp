@@ -224,7 +224,8 @@ TEST_F(VariableTest, SecondImportFileGivesTheHumanText) {
 TEST_F(VariableTest, MergeTemplates) {
     std::strcpy(gImportRecord[0], "a");
     std::strcpy(gImportRecord[1], "b");
-    std::strcpy(gImportRecord[2], "   ");
+    std::strcpy(gImportRecord[2], "c");
+    std::strcpy(gImportRecord[4], "   ");
     std::strcpy(gImportRecord[7], "eight");
     std::strcpy(gImportRecord[19], "twenty");
     const struct {
@@ -232,8 +233,10 @@ TEST_F(VariableTest, MergeTemplates) {
         std::string merged;
     } rows[] = {
         {"<<2>>-<<0>>", "b-a"},
-        {"x<<3>>y", "xy"},            // a blank field adds nothing
-        {"<<1>> and <<2", "a and b"}, // no closing: field 2, the rest dropped
+        {"<<3>>", "c"},
+        {"x<<5>>y", "xy"},            // a blank field adds nothing
+        {"<<1>> and <<3", "a and c"}, // no closing: field 3, the rest dropped
+        {"<<3 and more", "c"},
         {"<<2>>tail<<1", "btaila"},
         {"<<25>>|<<-1>>|<<21>>", "||"}, // outside 1..20
         {"<<20>>", "twenty"},
