@@ -1,0 +1,17 @@
+// Widths of the current symbol measured on the element buffer, shared by the port drawing and
+// the vector export.
+#pragma once
+
+// The width of the current symbol in micrometres at 100 %: a matrix symbol's module columns plus
+// two modules; otherwise one bar row (plus the 330-micrometre row end, except ITF and DUN 16)
+// times the family's width factor; Codablock F half that plus its margin.
+double MeasureSymbolWidth();
+
+// Index of the bar row a linear symbol is drawn and measured from: the first copy of its first
+// row, or the first row itself when the bar height left room for no copy (the row after it is
+// then the human-readable row or nothing).
+int BarRowStart();
+
+// The width of the left quiet zone: the spaces at the start of the element buffer, micrometres
+// at 100 %.
+int GetLeadingSpaceWidth();
