@@ -11,6 +11,7 @@
 #include "output/colours.h"
 #include "output/drawlinear.h"
 #include "output/drawmatrix.h"
+#include "output/itemsettings.h"
 #include "output/symbolwidth.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
@@ -20,6 +21,7 @@
 #include "toolbox/shapes.h"
 #include "toolbox/text.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -154,7 +156,15 @@ static SymbolBox ComputeSymbolBox(int h, int v, bool measuring) {
     SymbolBox box{};
     const double mag = gMagnification;
     box.lineSize = CodeTypeLineSize();
-    const double w = int(MeasureSymbolWidth());
+    double w = int(MeasureSymbolWidth());
+    if (IsMatrixFamily(gCodeFamily) && IsLabelLayout()) {
+        // In points the modules are drawn a whole number of points wide (a quarter band rounded
+        // up): the rectangle is measured with that side, so that it holds what is drawn.
+        const int band = int(4000 * mag / 100 * 72 / 25400);
+        const double side = std::ceil(band / 4.0);
+        w = w / 1000 * side / 72 * 25400 / mag * 100;
+        w += 2 * int(mag / 100 * int(gQuietZoneMm * 1000.0 / 25400 * 72)) / 72.0 * 25400 / mag * 100;
+    }
     // UPC-A without an add-on draws its last digit beyond the bars.
     const int upcRoom = measuring && gCodeFamily == kFamilyUpcA && gSecondField[0] == 0 ? 4 : 0;
     box.right =

@@ -21,9 +21,12 @@
 #include "symbology/maker.h"
 #include "symbology/settings.h"
 #include "symbology2d/databar.h"
+#include "toolbox/pens.h"
 #include "toolbox/picturepng.h"
 #include "toolbox/ports.h"
+#include "toolbox/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -266,4 +269,401 @@ TEST_F(VintrelTest, EveryNamedTypeDrawnOnAPortReadsBack) {
     }
     std::printf("[ drawn types ] %d decoded, %d compared with the buffer, %d not built\n", decoded, compared, notBuilt);
     EXPECT_EQ(decoded + compared + notBuilt, int(kTypeCaseCount));
+}
+
+namespace {
+
+// Records every rectangle handed to the bar hook, and paints it.
+std::vector<Rect> gRecordedBars;
+int RecordBar(Rect *r) {
+    gRecordedBars.push_back(*r);
+    return PaintBarRect(r);
+}
+
+// The box of every pixel that is not white in a colour canvas (right and bottom exclusive).
+RECT NonWhiteBox(const ColorCanvas &canvas) {
+    RECT box{canvas.width, canvas.height, 0, 0};
+    for (int y = 0; y < canvas.height; y++)
+        for (int x = 0; x < canvas.width; x++)
+            if (canvas.At(x, y) != RGB(255, 255, 255)) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    return box;
+}
+
+// The box of the pixels of the yellow background.
+RECT YellowBox(const ColorCanvas &canvas) {
+    RECT box{canvas.width, canvas.height, 0, 0};
+    for (int y = 0; y < canvas.height; y++)
+        for (int x = 0; x < canvas.width; x++)
+            if (canvas.At(x, y) == RGB(255, 255, 0)) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    return box;
+}
+
+} // namespace
+
+// The measured rectangle is the painted background (a yellow item background makes it visible)
+// and holds every bar and character; for 2-D symbols, which get no item background, it holds the
+// ink.
+TEST_F(VintrelTest, MeasuredBoundsAreTheBoxOfWhatIsDrawn) {
+    struct Case {
+        const char *name;
+        const char *data;
+        bool background; // the item background is painted (linear, stacked, DataBar)
+    };
+    static const Case kCases[] = {
+        {"EAN 13", "590123412345", true}, {"Code 128", "Vintrel-128", true},     {"ITF 14", "1540014128876", true},
+        {"Code 39", "VINTREL-39", true},  {"Databar 14", "0950110153000", true}, {"DataMatrix", "Vintrel 123", false},
+        {"QRCode", "Vintrel 123", false},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ResetAllGlobals();
+        UseLabelLayout();
+        ASSERT_EQ(MakeNamed(c.name, c.data, "", 150), 0);
+        gBackgroundYellow = 100;
+        Rect bounds{}, shifted{};
+        MeasureSymbolBounds(&bounds, &shifted);
+        EXPECT_EQ(shifted.left, 200);
+        EXPECT_EQ(shifted.right - shifted.left, bounds.right);
+        ColorCanvas canvas(bounds.right + 60, bounds.bottom + 60);
+        gScaleMode = kScaleNone;
+        gRecordedBars.clear();
+        gBarRectProc = RecordBar;
+        int right = 0, bottom = 0;
+        DrawSymbol(30, 30, &right, &bottom, 0);
+        EXPECT_EQ(right - 30, bounds.right);
+        EXPECT_EQ(bottom - 30, bounds.bottom);
+        // The painted background is the rectangle; characters may reach a pixel or two of
+        // smoothing past their base line, no further.
+        if (c.background) {
+            const RECT ground = YellowBox(canvas);
+            EXPECT_EQ(ground.left, 30);
+            EXPECT_EQ(ground.top, 30);
+            EXPECT_EQ(ground.right, 30 + bounds.right);
+            EXPECT_EQ(ground.bottom, 30 + bounds.bottom);
+        }
+        const RECT drawn = NonWhiteBox(canvas);
+        EXPECT_GE(drawn.left, 30);
+        EXPECT_GE(drawn.top, 30);
+        EXPECT_LE(drawn.right, 30 + bounds.right);
+        EXPECT_LE(drawn.bottom, 30 + bounds.bottom + 3);
+        ASSERT_FALSE(gRecordedBars.empty());
+        for (const Rect &r : gRecordedBars) {
+            EXPECT_GE(r.left, 30);
+            EXPECT_LE(r.right, 30 + bounds.right);
+            EXPECT_GE(r.top, 30);
+            EXPECT_LE(r.bottom, 30 + bounds.bottom);
+        }
+    }
+}
+
+// While drawing the magnification is whole percent: 80.5 % draws as 80 %, and is 80.5 again
+// afterwards; the measurement keeps the fraction.
+TEST_F(VintrelTest, FractionalMagnificationIsDrawnWholeAndRestored) {
+    UseLabelLayout();
+    // A long symbol (about 200 mm), on which half a percent is several points.
+    ASSERT_EQ(MakeNamed("Code 128", "Vintrel-128 Vintrel-128 Vintrel-128", "", 80.5), 0);
+    auto draw = [](double magnification, int *right) {
+        gMagnification = magnification;
+        WorldCanvas canvas(800, 200);
+        gScaleMode = kScaleNone;
+        int bottom = 0;
+        DrawSymbol(10, 10, right, &bottom, 0);
+        return canvas.Snap();
+    };
+    int right805 = 0, right80 = 0, right81 = 0;
+    const auto at805 = draw(80.5, &right805);
+    EXPECT_EQ(gMagnification, 80.5);
+    const auto at80 = draw(80, &right80);
+    const auto at81 = draw(81, &right81);
+    EXPECT_EQ(at805, at80);
+    EXPECT_NE(at805, at81);
+    EXPECT_EQ(right805, right80);
+    Rect b805{}, b80{};
+    gMagnification = 80.5;
+    MeasureSymbolBounds(&b805, nullptr);
+    EXPECT_EQ(gMagnification, 80.5);
+    gMagnification = 80;
+    MeasureSymbolBounds(&b80, nullptr);
+    EXPECT_GT(b805.right, b80.right);
+    EXPECT_EQ(b80.right, right805 - 10); // drawn: the rectangle of 80 %
+}
+
+// Drawing never changes the encoder's output: a DataBar Expanded Stacked symbol with a 2-D
+// component drawn twice gives the same pixels, and its composite row count stays as made.
+TEST_F(VintrelTest, DataBarWithCompositeDrawnTwiceIsTheSame) {
+    UseLabelLayout();
+    gCodeFamily = kFamilyDataBar;
+    gCodeVariant = 6;
+    gMagnification = 200;
+    gBarHeight = 60;
+    const std::string data = "(01)98898765432106|(10)ABC";
+    SplitCodeText(data.c_str(), int(data.size()), "4", 1);
+    ASSERT_EQ(MakeBarcode(), 0);
+    const int rows = gCompositeRowCount;
+    ASSERT_GT(rows, 0);
+    Rect bounds{};
+    MeasureSymbolBounds(&bounds, nullptr);
+    WorldCanvas canvas(bounds.right + 40, bounds.bottom + 40);
+    gScaleMode = kScaleNone;
+    int right = 0, bottom = 0;
+    DrawSymbol(20, 20, &right, &bottom, 0);
+    const auto first = canvas.Snap();
+    EXPECT_GT(canvas.CountBlack(), 1000);
+    canvas.Clear();
+    DrawSymbol(20, 20, &right, &bottom, 0);
+    EXPECT_EQ(canvas.Snap(), first);
+    EXPECT_EQ(gCompositeRowCount, rows);
+}
+
+// Codablock F draws every row in order, one line size high each, each row a Code 128 line that a
+// reader reads; the result is the line size times one more than the rows.
+TEST_F(VintrelTest, CodablockFRowsAreDrawnAndRead) {
+    UseLabelLayout();
+    gCodeFamily = kFamilyCodablockF;
+    gCodeVariant = 0;
+    gMagnification = 300;
+    gBarHeight = 40;
+    gBwrMicrons = 0;
+    const char *data = "VINTREL CODABLOCK F TEST";
+    SplitCodeText(data, int(std::strlen(data)), "", 0);
+    ASSERT_EQ(MakeBarcode(), 0);
+    const int rows = int(ElementRows().size());
+    ASSERT_EQ(rows, 3);
+    Drawing d = DrawCurrentSymbol();
+    const int S = 30; // 10 points at 300 %
+    EXPECT_EQ(d.result, S * (rows + 1));
+    const Raster r = WorldAsPng(d, TempDir() + "/codablock.png");
+    // The blanks are dropped from the entered data.
+    static const char *const kRowTexts[] = {"VINTRELCOD", "ABLOCKFTES"};
+    for (int row = 0; row < 2; row++) {
+        SCOPED_TRACE(row);
+        // Row k stands between the symbol's top plus k and k + 1 line sizes, one line size down.
+        Raster band;
+        band.width = r.width;
+        band.height = S - 4;
+        const int top = kMargin + S * (row + 1) - S + 2;
+        band.pixels.assign(r.pixels.begin() + size_t(top) * size_t(r.width),
+                           r.pixels.begin() + size_t(top + band.height) * size_t(r.width));
+        const DecodedSymbol s = DecodeRaster(band, "Code128");
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(s.text, kRowTexts[row]);
+    }
+}
+
+// A Data Matrix size "R X C" in the second field sets the height to R / C of the width; a size
+// without "X" or with a zero count is drawn square instead of dividing by zero.
+TEST_F(VintrelTest, DataMatrixRectangleSizes) {
+    struct Case {
+        const char *second;
+        bool square;
+    };
+    static const Case kCases[] = {{"8X18", false}, {"", true}, {"18", true}, {"8X0", true}, {"0X18", true}};
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.second);
+        ResetAllGlobals();
+        UseLabelLayout();
+        ASSERT_EQ(MakeNamed("DataMatrix", "Vintrel", "", 100), 0);
+        std::strcpy(gSecondField, c.second);
+        gSecondFieldLength = int(std::strlen(c.second));
+        Rect bounds{};
+        MeasureSymbolBounds(&bounds, nullptr);
+        if (c.square)
+            EXPECT_EQ(bounds.bottom, bounds.right);
+        else
+            EXPECT_EQ(bounds.bottom, int(double(bounds.right) / 18 * 8));
+        WorldCanvas canvas(bounds.right + 20, bounds.bottom + 20);
+        gScaleMode = kScaleNone;
+        int right = 0, bottom = 0;
+        DrawSymbol(0, 0, &right, &bottom, 0);
+        EXPECT_EQ(bottom, bounds.bottom);
+    }
+}
+
+// The edge cases of the symbol drawing: transparency, the white ground of 2-D symbols, the ITF
+// retailer bearer, the cut marks' inset, colours, gauge marks on 2-D symbols, the copy page.
+TEST_F(VintrelTest, SymbolDrawingEdgeCases) {
+    UseLabelLayout();
+    gScaleMode = kScaleNone;
+    int right = 0, bottom = 0;
+    {
+        SCOPED_TRACE("transparent: no background, the symbol colour still set");
+        ASSERT_EQ(MakeNamed("EAN 13", "590123412345", "", 100), 0);
+        gTransparent = 1;
+        gBackgroundYellow = 100;
+        gColourCyan = 100;
+        gColourBlack = 0;
+        ColorCanvas canvas(200, 150);
+        PatBlt(canvas.context, 0, 0, 200, 150, BLACKNESS);
+        DrawSymbol(5, 5, &right, &bottom, 0);
+        EXPECT_EQ(canvas.Count(RGB(255, 255, 0), RECT{0, 0, 200, 150}), 0);
+        EXPECT_EQ(canvas.Count(RGB(255, 255, 255), RECT{0, 0, 200, 150}), 0);
+        EXPECT_GT(canvas.Count(RGB(0, 255, 255), RECT{0, 0, 200, 150}), 100);
+    }
+    {
+        SCOPED_TRACE("2-D symbol on a coloured item background: white ground");
+        ResetAllGlobals();
+        UseLabelLayout();
+        gScaleMode = kScaleNone;
+        ASSERT_EQ(MakeNamed("QRCode", "Vintrel", "", 100), 0);
+        gBackgroundYellow = 100;
+        ColorCanvas canvas(200, 200);
+        DrawSymbol(5, 5, &right, &bottom, 0);
+        EXPECT_EQ(canvas.Count(RGB(255, 255, 0), RECT{0, 0, 200, 200}), 0);
+    }
+    {
+        SCOPED_TRACE("ITF retailer variant with no bearer: a top bar, the width 0 afterwards");
+        ResetAllGlobals();
+        UseLabelLayout();
+        gScaleMode = kScaleNone;
+        ASSERT_EQ(MakeNamed("ITF 14", "1540014128876", "", 100), 0);
+        gCodeVariant = 6;
+        gBearerLineWidth = 0;
+        WorldCanvas canvas(400, 200);
+        DrawSymbol(10, 10, &right, &bottom, 0);
+        EXPECT_EQ(gBearerLineWidth, 0);
+        EXPECT_TRUE(canvas.Black(100, 10)); // 2-point bar along the top
+        EXPECT_TRUE(canvas.Black(100, 11));
+    }
+    {
+        SCOPED_TRACE("cut marks with inset 15: the inset is 15 again");
+        ResetAllGlobals();
+        UseLabelLayout();
+        gScaleMode = kScaleNone;
+        ASSERT_EQ(MakeNamed("EAN 13", "590123412345", "", 100), 0);
+        gCutMarks = 1;
+        gInset = 15;
+        gBearerLineWidth = 2;
+        WorldCanvas canvas(400, 200);
+        DrawSymbol(10, 10, &right, &bottom, 0);
+        EXPECT_EQ(gInset, 15);
+        EXPECT_TRUE(canvas.Black(10 + 9, 12)); // the top-left cut mark's upright
+    }
+    {
+        SCOPED_TRACE("colours");
+        ColorCanvas canvas(4, 4);
+        RGBColor c{};
+        SetForeColorCmyk(0, 0, 0, 0);
+        GetForeColor(&c);
+        EXPECT_EQ(c.red, 65280);
+        EXPECT_EQ(c.blue, 65280);
+        SetForeColorCmyk(0, 0, 0, 100);
+        GetForeColor(&c);
+        EXPECT_EQ(c.red, 0);
+        EXPECT_EQ(c.green, 0);
+        SetForeColorCmyk(60, 0, 0, 50);
+        GetForeColor(&c);
+        EXPECT_EQ(c.red, 0);
+        EXPECT_EQ(c.green, 32512); // (int)(50 x 655.355) = 32767, high byte 127
+    }
+    {
+        SCOPED_TRACE("H gauges on a 2-D symbol: no marks; the copy page changes nothing");
+        ResetAllGlobals();
+        UseLabelLayout();
+        gScaleMode = kScaleNone;
+        ASSERT_EQ(MakeNamed("DataMatrix", "Vintrel", "", 100), 0);
+        WorldCanvas canvas(100, 100);
+        DrawSymbol(5, 5, &right, &bottom, 0);
+        const auto plain = canvas.Snap();
+        canvas.Clear();
+        gHGauges = 1;
+        DrawSymbol(5, 5, &right, &bottom, 0);
+        EmitCopyPage();
+        EXPECT_EQ(canvas.Snap(), plain);
+    }
+}
+
+// Module geometry of a small Data Matrix at 100 %: bands of 12 points with 3-point modules,
+// the first column one module right of the symbol's left (plus its one-point edge); in
+// single-code mode modules of 99 hundredths of a millimetre standing 99 apart.
+TEST_F(VintrelTest, DataMatrixModuleGeometry) {
+    for (int label = 1; label >= 0; label--) {
+        SCOPED_TRACE(label);
+        ResetAllGlobals();
+        if (label) UseLabelLayout();
+        ASSERT_EQ(MakeNamed("DataMatrix", "123456", "", 100), 0);
+        gTransparent = 1;
+        gRecordedBars.clear();
+        gBarRectProc = RecordBar;
+        ColorCanvas canvas(1200, 1200);
+        gScaleMode = kScaleNone;
+        int right = 0, bottom = 0;
+        DrawSymbol(0, 0, &right, &bottom, 0);
+        ASSERT_FALSE(gRecordedBars.empty());
+        const int side = label ? 3 : 99;
+        int left = 1 << 30, top = 1 << 30;
+        for (const Rect &r : gRecordedBars) {
+            EXPECT_EQ(r.right - r.left, side);
+            EXPECT_EQ(r.bottom - r.top, side);
+            left = std::min(left, r.left);
+            top = std::min(top, r.top);
+        }
+        // Columns stand a module apart: 3 points, or 1000 micrometres (99.2 hundredths, each
+        // position truncated); rows a quarter band apart: 3 points or 99 hundredths.
+        const double pitch = label ? 3 : 72 * 35000 / 25400.0;
+        for (const Rect &r : gRecordedBars) {
+            const double columns = (r.left - left) / pitch;
+            EXPECT_NEAR(r.left - left, std::round(columns) * pitch, 1.0);
+            EXPECT_EQ((r.top - top) % side, 0);
+        }
+        if (label) EXPECT_EQ(left, 1 + 3); // h + 1, then one module
+    }
+}
+
+// The character routines: advances of "M" and "A", the scaled text size, Code 39 variant 1
+// between asterisks, the postal rows.
+TEST_F(VintrelTest, LinearCharacterAndRowRoutines) {
+    WorldCanvas canvas(100, 100);
+    gScaleMode = kScaleNone;
+    EXPECT_EQ(DrawGlyph("M", 10, 50), 3122);
+    EXPECT_EQ(DrawGlyph("A", 10, 50), 0);
+    EXPECT_EQ(DrawGlyph("(", 10, 50), 1320);
+    gMagnification = 150;
+    SetScaledTextSize(100, 10);
+    EXPECT_DOUBLE_EQ(gHumanTextScale, 1.5);
+    EXPECT_EQ(gTextSize, 100);
+
+    static std::string glyphs;
+    gGlyphProc = [](const char *c, int h, int v) {
+        glyphs += *c;
+        return DrawGlyph(c, h, v);
+    };
+    UseLabelLayout();
+    ASSERT_EQ(MakeNamed("Code 39", "VINTREL", "", 100), 0);
+    gCodeVariant = 1;
+    glyphs.clear();
+    WorldCanvas wide(600, 200);
+    int right = 0, bottom = 0;
+    DrawSymbol(0, 0, &right, &bottom, 0);
+    EXPECT_EQ(glyphs.substr(0, 9), "*VINTREL*");
+
+    struct Postal {
+        const char *name;
+        const char *data;
+        size_t bands;
+    };
+    for (const Postal &p : {Postal{"Royal Mail", "SN34RD1A", 3}, Postal{"ZIP 4+", "12345", 2}}) {
+        SCOPED_TRACE(p.name);
+        ResetAllGlobals();
+        UseLabelLayout();
+        gScaleMode = kScaleNone;
+        ASSERT_EQ(MakeNamed(p.name, p.data, "", 100), 0);
+        gRecordedBars.clear();
+        gBarRectProc = RecordBar;
+        WorldCanvas world(800, 200);
+        DrawSymbol(0, 0, &right, &bottom, 0);
+        std::vector<int> tops;
+        for (const Rect &r : gRecordedBars)
+            if (std::find(tops.begin(), tops.end(), r.top) == tops.end()) tops.push_back(r.top);
+        EXPECT_EQ(tops.size(), p.bands);
+    }
 }
