@@ -26,20 +26,40 @@ static void AddFill(std::vector<LayoutControl> &controls, LayoutNode &box) {
     AddPlain(controls, box, "", kFill, 0);
 }
 
-// A row of a fill, "OK" (default) and the second button.
-static void AddButtonRow(std::vector<LayoutControl> &controls, LayoutNode &parent, int16_t okId, int16_t cancelId) {
-    LayoutNode row;
-    InitBoxNode(row, 1, 0, "");
-    AddFill(controls, row);
-    AddPlain(controls, row, "OK", kPushButton, okId, 1);
-    AddPlain(controls, row, "Cancel", kPushButton, cancelId);
-    parent.children.push_back(row);
+// A box of a fill, "OK" (default) and "Cancel" (a push button, or another kind).
+static void AddButtonBox(std::vector<LayoutControl> &controls, LayoutNode &parent, uint8_t horizontal, int16_t okId,
+                         int16_t cancelId, int16_t cancelKind = kPushButton, int16_t cancelResource = 0) {
+    LayoutNode box;
+    InitBoxNode(box, horizontal, 0, "");
+    AddFill(controls, box);
+    AddPlain(controls, box, "OK", kPushButton, okId, 1);
+    AddPlain(controls, box, "Cancel", cancelKind, cancelId, 0, 0, cancelResource);
+    parent.children.push_back(box);
 }
 
-static void AddSizeRadios(std::vector<LayoutControl> &controls, LayoutNode &box) {
+struct DemoControl {
+    const char *title;
+    int16_t kind, id;
+};
+
+// A plain box of two controls of the same fixed width.
+static void AddPairBox(std::vector<LayoutControl> &controls, LayoutNode &parent, uint8_t horizontal,
+                       const DemoControl &first, const DemoControl &second, int16_t width) {
+    LayoutNode box;
+    InitBoxNode(box, horizontal, 0, "");
+    AddPlain(controls, box, first.title, first.kind, first.id, 0, width);
+    AddPlain(controls, box, second.title, second.kind, second.id, 0, width);
+    parent.children.push_back(box);
+}
+
+// The framed box "Available Sizes:" of the radio buttons "S" (on) to "XXL".
+static void AddSizesBox(std::vector<LayoutControl> &controls, LayoutNode &parent, uint8_t horizontal) {
     static const char *const kSizes[] = {"S", "M", "L", "XL", "XXL"};
+    LayoutNode sizes;
+    InitBoxNode(sizes, horizontal, 1, "Available Sizes:");
     for (int i = 0; i < 5; i++)
-        AddPlain(controls, box, kSizes[i], kRadioButton, int16_t(101 + i), i == 0 ? 1 : 0);
+        AddPlain(controls, sizes, kSizes[i], kRadioButton, int16_t(101 + i), i == 0 ? 1 : 0);
+    parent.children.push_back(sizes);
 }
 
 void BuildStringDialog(std::vector<LayoutControl> &controls, DialogDescription &description) {
@@ -47,55 +67,36 @@ void BuildStringDialog(std::vector<LayoutControl> &controls, DialogDescription &
     InitBoxNode(root, 0, 0, "");
     AddPlain(controls, root, "A short text.", kStaticText, 102, 0, 200);
     AddPlain(controls, root, "Hello", kEditText, 103, 0, 200);
-    AddButtonRow(controls, root, 100, 101);
+    AddButtonBox(controls, root, 1, 100, 101);
     InitDialogDescription(description, "String Dialog", root, "", "", 0);
 }
 
 void BuildShirtSizeDialog(std::vector<LayoutControl> &controls, DialogDescription &description) {
-    LayoutNode root, sizes;
+    LayoutNode root;
     InitBoxNode(root, 0, 0, "");
     AddPlain(controls, root, "Choose Shirt Size", kStaticText, 100, 0, 200);
-    InitBoxNode(sizes, 1, 1, "Available Sizes:");
-    AddSizeRadios(controls, sizes);
-    root.children.push_back(sizes);
-    AddButtonRow(controls, root, 200, 201);
+    AddSizesBox(controls, root, 1);
+    AddButtonBox(controls, root, 1, 200, 201);
     InitDialogDescription(description, "Shirt Size Selection", root, "", "", 0);
 }
 
 void BuildShirtSizeColumnsDialog(std::vector<LayoutControl> &controls, DialogDescription &description) {
-    LayoutNode root, texts, edits, sizes, buttons;
+    LayoutNode root;
     InitBoxNode(root, 1, 0, "");
-    InitBoxNode(texts, 0, 0, "");
-    AddPlain(controls, texts, "Choose Shirt Size", kStaticText, 100, 0, 130);
-    AddPlain(controls, texts, "Choose Shirt Size 2", kStaticText, 107, 0, 130);
-    root.children.push_back(texts);
-    InitBoxNode(edits, 0, 0, "");
-    AddPlain(controls, edits, "Untitled Project", kEditText, 7, 0, 150);
-    AddPlain(controls, edits, "Untitled Project2", kEditText, 8, 0, 150);
-    root.children.push_back(edits);
-    InitBoxNode(sizes, 0, 1, "Available Sizes:");
-    AddSizeRadios(controls, sizes);
-    root.children.push_back(sizes);
-    InitBoxNode(buttons, 0, 0, "");
-    AddFill(controls, buttons);
-    AddPlain(controls, buttons, "OK", kPushButton, 200, 1);
-    AddPlain(controls, buttons, "Cancel", kPushButton, 201);
-    root.children.push_back(buttons);
+    AddPairBox(controls, root, 0, {"Choose Shirt Size", kStaticText, 100}, {"Choose Shirt Size 2", kStaticText, 107},
+               130);
+    AddPairBox(controls, root, 0, {"Untitled Project", kEditText, 7}, {"Untitled Project2", kEditText, 8}, 150);
+    AddSizesBox(controls, root, 0);
+    AddButtonBox(controls, root, 0, 200, 201);
     InitDialogDescription(description, "Shirt Size Selection", root, "", "", 0);
 }
 
 void BuildNewProjectDialog(std::vector<LayoutControl> &controls, DialogDescription &description) {
-    LayoutNode root, information, nameRow, shortRow, types, buttons;
+    LayoutNode root, information, types;
     InitBoxNode(root, 0, 0, "");
     InitBoxNode(information, 0, 1, "Project Information");
-    InitBoxNode(nameRow, 1, 0, "");
-    AddPlain(controls, nameRow, "Project Name", kStaticText, 4, 0, 150);
-    AddPlain(controls, nameRow, "Untitled Project", kEditText, 7, 0, 150);
-    information.children.push_back(nameRow);
-    InitBoxNode(shortRow, 1, 0, "");
-    AddPlain(controls, shortRow, "Short Name", kStaticText, 5, 0, 150);
-    AddPlain(controls, shortRow, "Project", kEditText, 8, 0, 150);
-    information.children.push_back(shortRow);
+    AddPairBox(controls, information, 1, {"Project Name", kStaticText, 4}, {"Untitled Project", kEditText, 7}, 150);
+    AddPairBox(controls, information, 1, {"Short Name", kStaticText, 5}, {"Project", kEditText, 8}, 150);
     InitBoxNode(types, 0, 1, "Application Type:");
     static const char *const kTypes[] = {
         "No Windows/No Docs", "Non Document", "Single Document", "Multi Document", "Multi Document (Old MDI Style)",
@@ -107,11 +108,7 @@ void BuildNewProjectDialog(std::vector<LayoutControl> &controls, DialogDescripti
     AddPlain(controls, information, "Use QuickTime", kCheckBox, 15);
     AddPlain(controls, information, "Create Folder", kCheckBox, 6, 1);
     root.children.push_back(information);
-    InitBoxNode(buttons, 1, 0, "");
-    AddFill(controls, buttons);
-    AddPlain(controls, buttons, "OK", kPushButton, 200, 1);
-    AddPlain(controls, buttons, "Cancel", kPopUpControl, 201, 0, 0, kDemoPopUpItems);
-    root.children.push_back(buttons);
+    AddButtonBox(controls, root, 1, 200, 201, kPopUpControl, kDemoPopUpItems);
     InitDialogDescription(description, "Create New Project", root, "", "", 0);
 }
 

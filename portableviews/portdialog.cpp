@@ -465,11 +465,17 @@ int16_t ListSelection(HWND list) {
     return int16_t(SendMessageA(list, LB_GETCURSEL, 0, 0));
 }
 
-void ListItemText(HWND list, int index, PortString &text) {
+// The text of item `index` of a list or pop-up, through its length and text messages.
+static void ItemText(HWND control, UINT lengthMessage, UINT textMessage, int index, PortString &text) {
     char buffer[1024] = "";
-    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(index), 0);
-    if (length >= 0 && length < LRESULT(sizeof buffer)) SendMessageA(list, LB_GETTEXT, WPARAM(index), LPARAM(buffer));
+    LRESULT length = SendMessageA(control, lengthMessage, WPARAM(index), 0);
+    if (length >= 0 && length < LRESULT(sizeof buffer))
+        SendMessageA(control, textMessage, WPARAM(index), LPARAM(buffer));
     text.Assign(buffer);
+}
+
+void ListItemText(HWND list, int index, PortString &text) {
+    ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, index, text);
 }
 
 void ListInsertItem(HWND list, int index, const PortString &text) {
@@ -494,11 +500,7 @@ int16_t PopUpSelection(HWND popUp) {
 }
 
 void PopUpItemText(HWND popUp, int index, PortString &text) {
-    char buffer[1024] = "";
-    LRESULT length = SendMessageA(popUp, CB_GETLBTEXTLEN, WPARAM(index), 0);
-    if (length >= 0 && length < LRESULT(sizeof buffer))
-        SendMessageA(popUp, CB_GETLBTEXT, WPARAM(index), LPARAM(buffer));
-    text.Assign(buffer);
+    ItemText(popUp, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text);
 }
 
 void PopUpInsertItem(HWND popUp, int index, const PortString &text) {

@@ -42,34 +42,21 @@ void AddLayoutControl(std::vector<LayoutControl> &controls, LayoutNode &node, Po
                       int16_t commandId, uint8_t isDefault, int16_t resourceId, int32_t maxLength,
                       PortString allowedChars, int32_t minLength, int32_t required, int x, int y, int width, int height,
                       ControlHandler handler, ControlKeyFilter keyFilter, PortString function, PortString filterText) {
-    if (kind == kFill || kind == kEmpty) {
-        AddDialogControl(controls, node, title, kind, commandId, isDefault, 0, resourceId, int16_t(maxLength),
-                         allowedChars, int16_t(minLength), int16_t(required));
-    } else {
-        LayoutControl control;
-        control.kind = kind;
-        control.commandId = commandId;
-        control.title = title;
-        control.text = title;
+    const size_t before = controls.size();
+    AddDialogControl(controls, node, title, kind, commandId, isDefault, 0, resourceId, int16_t(maxLength), allowedChars,
+                     int16_t(minLength), int16_t(required));
+    if (controls.size() > before) {
+        // The control keeps the bounds it is given, whatever its caption measures.
+        LayoutControl &control = controls.back();
         control.bounds = Rect{x, y, x + width, y + height};
         control.fixedWidth = control.fixedHeight = 1;
-        control.isDefault = isDefault;
-        control.isCancel = 0;
-        control.endsDialog = kind == kPushButton ? 1 : 0;
-        control.radioGroup = 1;
-        control.value = isDefault ? 1 : 0;
-        control.resourceId = resourceId;
         control.maxLength = maxLength;
         control.minLength = minLength;
-        control.allowedChars = allowedChars;
         control.required = required;
-        control.validatorKind = 0;
         control.handler = handler;
         control.keyFilter = keyFilter;
         if (function.Length() != 0) control.function = function;
         if (filterText.Length() != 0) control.filterText = filterText;
-        controls.push_back(control);
-        node.kind = commandId;
     }
     node.x = uint16_t(x);
     node.y = uint16_t(y);

@@ -17,32 +17,6 @@ using namespace PortableViews;
 
 namespace {
 
-struct Coded {
-    std::vector<LayoutControl> controls;
-    LayoutNode root;
-    Coded() { InitBoxNode(root, 0, 0, ""); }
-    LayoutControl &Add(const char *title, int16_t kind, int16_t id, uint8_t isDefault = 0, int16_t resourceId = 0,
-                       int16_t maxLength = 0, const char *allowed = "", int16_t minLength = 0, int16_t required = 0) {
-        LayoutNode node;
-        AddDialogControl(controls, node, title, kind, id, isDefault, 0, resourceId, maxLength, allowed, minLength,
-                         required);
-        root.children.push_back(node);
-        return controls.back();
-    }
-    DialogDescription Description(const char *complete = "", const char *incomplete = "") {
-        DialogDescription description;
-        InitDialogDescription(description, "Commands", root, complete, incomplete, 0);
-        return description;
-    }
-};
-
-int CountBeeps(UINT type) {
-    int n = 0;
-    for (UINT beep : StandInBeeps())
-        if (beep == type) n++;
-    return n;
-}
-
 DWORD Caret(HWND dialog, int id) {
     DWORD start = 0, end = 0;
     SendMessageA(GetDlgItem(dialog, id), EM_GETSEL, WPARAM(&start), LPARAM(&end));
@@ -52,7 +26,7 @@ DWORD Caret(HWND dialog, int id) {
 class CommandsTest : public DialogTest {};
 
 TEST_F(CommandsTest, KeyBeyondTheMaximumIsRefusedWhereverItIsTyped) {
-    Coded coded;
+    CodedDialog coded;
     coded.Add("", kEditText, 1, 0, 0, 4);
     coded.Add("OK", kPushButton, 10, 1);
     PortDialog dialog(coded.controls, coded.Description());
@@ -81,7 +55,7 @@ TEST_F(CommandsTest, KeyBeyondTheMaximumIsRefusedWhereverItIsTyped) {
 }
 
 TEST_F(CommandsTest, AllowedCharactersAndKeyFilters) {
-    Coded coded;
+    CodedDialog coded;
     coded.Add("", kEditText, 1, 0, 0, 0, "0123456789");
     LayoutControl &filtered = coded.Add("", kEditText, 2);
     filtered.keyFilter = SampleKeyFilter; // beeps and refuses every key
@@ -122,7 +96,7 @@ TEST_F(CommandsTest, AllowedCharactersAndKeyFilters) {
 }
 
 TEST_F(CommandsTest, RequiredPopUpKeepsTheDialogOpenUntilChosen) {
-    Coded coded;
+    CodedDialog coded;
     coded.Add("Code", kPopUpControl, 1, 0, 157, 0, "", 0, 1);
     coded.Add("OK", kPushButton, 10, 1);
     coded.Add("Cancel", kPushButton, 11);
@@ -158,7 +132,7 @@ TEST_F(CommandsTest, RequiredPopUpKeepsTheDialogOpenUntilChosen) {
 TEST_F(CommandsTest, DefaultButtonFollowsTheRequiredFieldsAsTheyAre) {
     // An optional field and a required field of at least 3 digits: typing into the optional one
     // does not lock the default button for good; it is usable exactly when the form is complete.
-    Coded coded;
+    CodedDialog coded;
     coded.Add("", kEditText, 1);
     coded.Add("", kEditText, 2, 0, 0, 5, "0123456789", 3, 1);
     coded.Add("OK", kPushButton, 10, 1);
@@ -191,7 +165,7 @@ TEST_F(CommandsTest, DefaultButtonFollowsTheRequiredFieldsAsTheyAre) {
     EXPECT_EQ(dialog.Incomplete(), 0);
 
     // Without required fields the default button is never disabled by typing.
-    Coded plain;
+    CodedDialog plain;
     plain.Add("", kEditText, 1);
     plain.Add("OK", kPushButton, 10, 1);
     PortDialog second(plain.controls, plain.Description());
@@ -212,7 +186,7 @@ int KeepOpenOnce(HWND control, int index) {
 }
 
 TEST_F(CommandsTest, ControlFunctionKeepsTheDialogOpenOnceAndValuesComeBack) {
-    Coded coded;
+    CodedDialog coded;
     coded.Add("Name", kEditText, 1);
     coded.Add("Option", kCheckBox, 2);
     coded.Add("S", kRadioButton, 3, 1);
@@ -251,7 +225,7 @@ TEST_F(CommandsTest, ControlFunctionKeepsTheDialogOpenOnceAndValuesComeBack) {
 }
 
 TEST_F(CommandsTest, EscapeAndTheCloseBoxCancel) {
-    Coded coded;
+    CodedDialog coded;
     coded.Add("8110", kEditText, 1);
     coded.Add("", kEditText, 2); // a field whose id is the dialog manager's Cancel
     coded.Add("OK", kPushButton, 10, 1);
@@ -268,7 +242,7 @@ TEST_F(CommandsTest, EscapeAndTheCloseBoxCancel) {
     EXPECT_EQ(second.RunModal(), IDCANCEL);
 
     // A push button with the Cancel id is pressed by Escape like any click.
-    Coded withCancel;
+    CodedDialog withCancel;
     withCancel.Add("Cancel", kPushButton, IDCANCEL);
     PortDialog third(withCancel.controls, withCancel.Description());
     Then([](HWND) { InjectKey(VK_ESCAPE); });
@@ -302,7 +276,7 @@ TEST_F(CommandsTest, MisusedLookupIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(gPortDialogBeingCreated, nullptr);
 
     // Inside a running dialog: reported, and the dialog stays usable.
-    Coded coded;
+    CodedDialog coded;
     LayoutControl &button = coded.Add("Misuse", kPushButton, 1);
     button.handler = MisusedLookup;
     coded.Add("", kEditText, 2);
@@ -325,7 +299,7 @@ TEST_F(CommandsTest, MisusedLookupIsReportedAndTheProgramGoesOn) {
 TEST_F(CommandsTest, KeyThatChangesNothingIsNotJudgedLater) {
     // Ctrl+B types no character into the field; a later command of the field (losing the focus)
     // must not judge it and take a character out of the field.
-    Coded coded;
+    CodedDialog coded;
     LayoutControl &field = coded.Add("12", kEditText, 1);
     field.filterText = "103'width";
     coded.Add("", kEditText, 2);

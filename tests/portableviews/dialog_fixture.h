@@ -4,8 +4,6 @@
 // Manual clock: waits take no time.
 #pragma once
 
-#include <png.h>
-
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -13,8 +11,10 @@
 #include <vector>
 
 #include "platform/user/input.h"
+#include "platform/user/msgbox.h"
 #include "platform/user/user.h"
 #include "portableviews/portdialog.h"
+#include "tests/platform/user/user_fixture.h" // Png, ReadPng
 #include "tests/support/fixture.h"
 
 class DialogTest : public VintrelTest {
@@ -76,11 +76,11 @@ class DialogTest : public VintrelTest {
     static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
     static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
-    // The client area of the dialog as a PNG in the test's folder.
-    std::string Snapshot(HWND dialog, const char *name) {
+    // The client area of the dialog as a PNG in the test's folder, read back.
+    Png Snapshot(HWND dialog, const char *name) {
         const std::string path = TempDir() + "/" + name + ".png";
         EXPECT_TRUE(StandInWriteWindowPng(dialog, path.c_str(), TRUE));
-        return path;
+        return ReadPng(path);
     }
 
     HWND owner_ = nullptr;
@@ -100,31 +100,31 @@ class DialogTest : public VintrelTest {
     static inline DialogTest *current_ = nullptr;
 };
 
-// The colours of a PNG file, read back.
-class PngPixels {
-  public:
-    explicit PngPixels(const std::string &path) {
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str())) return;
-        image.format = PNG_FORMAT_RGB;
-        rgb_.resize(PNG_IMAGE_SIZE(image));
-        if (png_image_finish_read(&image, nullptr, rgb_.data(), 0, nullptr)) {
-            width_ = int(image.width);
-            height_ = int(image.height);
-        }
-        png_image_free(&image);
+// A coded dialog under construction: a vertical root box with the controls added in order.
+struct CodedDialog {
+    std::vector<PortableViews::LayoutControl> controls;
+    PortableViews::LayoutNode root;
+    CodedDialog() { PortableViews::InitBoxNode(root, 0, 0, ""); }
+    PortableViews::LayoutControl &Add(const char *title, int16_t kind, int16_t id, uint8_t isDefault = 0,
+                                      int16_t resourceId = 0, int16_t maxLength = 0, const char *allowed = "",
+                                      int16_t minLength = 0, int16_t required = 0, int16_t fixedWidth = 0) {
+        PortableViews::LayoutNode node;
+        PortableViews::AddDialogControl(controls, node, title, kind, id, isDefault, fixedWidth, resourceId, maxLength,
+                                        allowed, minLength, required);
+        root.children.push_back(node);
+        return controls.back();
     }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    COLORREF At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
-        const uint8_t *p = &rgb_[(size_t(y) * size_t(width_) + size_t(x)) * 3];
-        return RGB(p[0], p[1], p[2]);
+    PortableViews::DialogDescription Description(const char *complete = "", const char *incomplete = "") {
+        PortableViews::DialogDescription description;
+        PortableViews::InitDialogDescription(description, "Test Dialog", root, complete, incomplete, 0);
+        return description;
     }
-
-  private:
-    int width_ = 0, height_ = 0;
-    std::vector<uint8_t> rgb_;
 };
+
+// The beeps of that type played so far.
+inline int CountBeeps(UINT type) {
+    int n = 0;
+    for (UINT beep : StandInBeeps())
+        if (beep == type) n++;
+    return n;
+}

@@ -16,25 +16,6 @@ using namespace PortableViews;
 namespace {
 
 // A coded dialog under construction: a vertical root with the controls added in order.
-struct Coded {
-    std::vector<LayoutControl> controls;
-    LayoutNode root;
-    Coded() { InitBoxNode(root, 0, 0, ""); }
-    LayoutControl &Add(const char *title, int16_t kind, int16_t id, uint8_t isDefault = 0, int16_t fixedWidth = 0,
-                       int16_t resourceId = 0, int16_t maxLength = 0, const char *allowed = "", int16_t minLength = 0,
-                       int16_t required = 0) {
-        LayoutNode node;
-        AddDialogControl(controls, node, title, kind, id, isDefault, fixedWidth, resourceId, maxLength, allowed,
-                         minLength, required);
-        root.children.push_back(node);
-        return controls.back();
-    }
-    DialogDescription Description(const char *complete = "", const char *incomplete = "") {
-        DialogDescription description;
-        InitDialogDescription(description, "Test Dialog", root, complete, incomplete, 0);
-        return description;
-    }
-};
 
 class PortDialogTest : public DialogTest {};
 
@@ -60,14 +41,10 @@ TEST_F(PortDialogTest, TemplateHoldsOnlyTheWindow) {
     EXPECT_EQ(words[11 + 255], 0);           // its terminating zero
 
     // Run: a coded dialog whose layout is 400 x 300 opens with that client size.
-    Coded coded;
-    LayoutControl &list = coded.Add("", kListBox, 1, 0, 372);
+    CodedDialog coded;
+    LayoutControl &list = coded.Add("", kListBox, 1, 0, 0, 0, "", 0, 0, 372);
     list.fixedHeight = 1;
     list.bounds.bottom = 272;
-    coded.Add("", kPushButton, 2);
-    coded.controls.back().isCancel = 1;
-    coded.root.children.pop_back(); // the button is not placed by the layout
-    coded.controls.pop_back();
     StandInSetScreen(1920, 1080, 96);
     PortDialog dialog(coded.controls, coded.Description());
     RECT client{};
@@ -108,10 +85,10 @@ TEST_F(PortDialogTest, PopUpsTakeEveryPieceOfTheirText) {
 
     // In a running dialog: resource 162 of the coupon with all its pieces, the first selected;
     // a check box built as default starts checked; an edit with resource 1 is disabled.
-    Coded coded;
-    coded.Add("Flag", kPopUpControl, 1, 0, 0, 162);
+    CodedDialog coded;
+    coded.Add("Flag", kPopUpControl, 1, 0, 162);
     coded.Add("Use OpenGL", kCheckBox, 2, 1);
-    coded.Add("8110", kEditText, 3, 0, 0, 1);
+    coded.Add("8110", kEditText, 3, 0, 1);
     coded.Add("Close", kPushButton, 4);
     PortDialog dialog(coded.controls, coded.Description());
     Then([&](HWND d) {

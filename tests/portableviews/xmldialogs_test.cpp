@@ -36,13 +36,6 @@ const LayoutControl *Find(const std::vector<LayoutControl> &controls, int id) {
     return nullptr;
 }
 
-int CountBeeps(UINT type) {
-    int n = 0;
-    for (UINT beep : StandInBeeps())
-        if (beep == type) n++;
-    return n;
-}
-
 void ExpectBounds(const RECT &r, int left, int top, int right, int bottom) {
     EXPECT_EQ(r.left, left);
     EXPECT_EQ(r.top, top);
@@ -154,9 +147,9 @@ TEST_F(XmlDialogTest, LayoutRunsWithItsControlsWhereTheDescriptionPutsThem) {
         ExpectBounds(ClientBounds(d, 147), 21, 474, 101, 494);
         ExpectBounds(ClientBounds(d, 144), 230, 520, 310, 540);
         ExpectBounds(ClientBounds(d, 107), 15, 7, 95, 27);
-        const PngPixels png(Snapshot(d, "layout"));
-        ASSERT_EQ(png.Width(), 420);
-        ASSERT_EQ(png.Height(), 560);
+        const Png png = Snapshot(d, "layout");
+        ASSERT_EQ(png.width, 420);
+        ASSERT_EQ(png.height, 560);
         EXPECT_EQ(png.At(5, 200), kFace);
         // Edit 103: the sunken edge at its left, white inside, the dialog around it.
         EXPECT_EQ(png.At(94, 45), kFace);
@@ -217,9 +210,9 @@ TEST_F(XmlDialogTest, TextAboveCodeTakesAnyTextAndStoresItOnOk) {
         ExpectBounds(ClientBounds(d, 203), 10, 40, 210, 60);
         ExpectBounds(ClientBounds(d, 204), 10, 70, 90, 90);
         ExpectBounds(ClientBounds(d, 205), 130, 70, 210, 90);
-        const PngPixels png(Snapshot(d, "textabove"));
-        ASSERT_EQ(png.Width(), 220);
-        ASSERT_EQ(png.Height(), 100);
+        const Png png = Snapshot(d, "textabove");
+        ASSERT_EQ(png.width, 220);
+        ASSERT_EQ(png.height, 100);
         EXPECT_EQ(png.At(9, 50), kFace);
         EXPECT_EQ(png.At(10, 50), kShadow);
         EXPECT_EQ(png.At(200, 50), kWhite);
