@@ -220,20 +220,25 @@ int CloseToolWindow(WindowPtr window, int kind) {
     return 0;
 }
 
-void ApplySheetSetup() {
+int CheckSheetSetup(const SheetLayout &sheet) {
     const struct {
         int32_t value;
         int alert;
-    } checks[] = {{gSheetEdit.labelWidth, 35}, // "You haven't set a width"
-                  {gSheetEdit.labelHeight, 36},
-                  {GetLabelsAcross(gSheetEdit), 37},
-                  {GetLabelsDown(gSheetEdit), 38}};
+    } checks[] = {{sheet.labelWidth, 35}, // "You haven't set a width"
+                  {sheet.labelHeight, 36},
+                  {GetLabelsAcross(sheet), 37},
+                  {GetLabelsDown(sheet), 38}};
     for (const auto &check : checks) {
         if (check.value == 0) {
             AlertListString(check.alert);
-            return;
+            return 1;
         }
     }
+    return 0;
+}
+
+void ApplySheetSetup() {
+    if (CheckSheetSetup(gSheetEdit)) return;
 
     if (gSheet.flags < kSheetTenthPoints) gSheet.flags += kSheetTenthPoints;
     gSheet.pageWidth = gSheetEdit.pageWidth / 1000;

@@ -31,6 +31,9 @@ int ApplyItemGeometryFields();
 // gap down, label width, label height, left, top, page width, page height, typed in gUnits.
 void StoreSheetSetupField(int field, double value);
 
+// Shows alert 35, 36, 37 or 38 for the first of label width, label height, count across and
+// count down that is 0, and returns 1; 0 when the sheet has all four.
+int CheckSheetSetup(const SheetLayout &sheet);
 // Applies gSheetEdit (to gSheet, or to gExportSheetLayout while gEditingExportSheet is 1) and
 // closes the set-up window. A missing width, height, across or down count shows alert 35, 36,
 // 37 or 38 and changes nothing.
