@@ -12,7 +12,6 @@
 #include "frame/globals.h"
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
-#include "output/itemsettings.h"
 #include "output/symbolwidth.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
@@ -404,7 +403,7 @@ static int CollectHumanText(char *text, int size) {
         if (n < size - 1) text[n++] = c;
     };
     const int f = gCodeFamily;
-    if (gDataSource == kImportDataSource && gUseSecondImportFile == 1) {
+    if (gDataSource == kDataImport && gUseSecondImportFile == 1) {
         for (const char *p = gImportedHumanText; *p && p < gImportedHumanText + sizeof gImportedHumanText; p++)
             put(*p);
     } else if (f == kFamilyCode39) {

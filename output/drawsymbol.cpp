@@ -11,7 +11,6 @@
 #include "output/colours.h"
 #include "output/drawlinear.h"
 #include "output/drawmatrix.h"
-#include "output/itemsettings.h"
 #include "output/symbolwidth.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
