@@ -2,6 +2,8 @@
 // order they are compared, with the family, variant, expected digits and options of each.
 #include "symbology/byname.h"
 
+#include "symbology/apply.h"
+
 #include "frame/globals.h"
 #include "symbology/settings.h"
 
@@ -11,7 +13,7 @@
 
 namespace {
 
-constexpr int kUnset = -1000;      // the option is left as it is
+constexpr int kUnset = -1000;       // the option is left as it is
 constexpr int kKeepVariant = -1000; // the entry leaves gCodeVariant as it is
 
 // Stands for the symbol font (gSymbolFontName) in the font columns.
@@ -20,27 +22,27 @@ const char kSymbolFont[] = "<symbol font>";
 // Options an entry sets; kUnset and null leave the global as it is. Designated initialisers
 // in the table must follow this order.
 struct NameOptions {
-    int margins = kUnset;  // gLightMarginMarks
-    int ratio = kUnset;    // gWideRatio
-    int noCheck = kUnset;  // gNoCheckDigit
-    int group = kUnset;    // gGroupItfDigits
-    int human = kUnset;    // gHumanReadable
-    int guards = kUnset;   // gGuardBarsExtended
-    int style = kUnset;    // gHumanTextStyle
-    int fontSize = kUnset; // gHumanFontSize
-    int shoe = kUnset;     // gMsShoeStyle
-    int inset = 0;         // added to gInset
-    const char* font = nullptr;    // gHumanFontName
-    const char* caption = nullptr; // gCaptionFont
+    int margins = kUnset;          // gLightMarginMarks
+    int ratio = kUnset;            // gWideRatio
+    int noCheck = kUnset;          // gNoCheckDigit
+    int group = kUnset;            // gGroupItfDigits
+    int human = kUnset;            // gHumanReadable
+    int guards = kUnset;           // gGuardBarsExtended
+    int style = kUnset;            // gHumanTextStyle
+    int fontSize = kUnset;         // gHumanFontSize
+    int shoe = kUnset;             // gMsShoeStyle
+    int inset = 0;                 // added to gInset
+    const char *font = nullptr;    // gHumanFontName
+    const char *caption = nullptr; // gCaptionFont
 };
 
 struct CodeTypeNameEntry {
-    const char* names[4]; // the names of the entry, unused ones null
+    const char *names[4]; // the names of the entry, unused ones null
     int family;
     int variant; // kKeepVariant leaves it
     int digits;
     NameOptions options;
-    const char* storedName; // null: the given name is stored
+    const char *storedName; // null: the given name is stored
 };
 
 // Options shared by many entries.
@@ -71,8 +73,8 @@ constexpr CodeTypeNameEntry kCodeTypeNames[] = {
     {{"UPC E"}, 11, 0, 11, {}, nullptr},
     {{"UPC E 8 Digit"}, 11, 1, 7, {}, nullptr},
     {{"Small EAN"}, 9, kKeepVariant, 7, {}, nullptr},
-    /* 15 */ {{"ITF6 NoCheck"}, 14, kKeepVariant, 6,
-              {.ratio = 5, .noCheck = 1, .group = 0, .caption = kSymbolFont}, nullptr},
+    /* 15 */
+    {{"ITF6 NoCheck"}, 14, kKeepVariant, 6, {.ratio = 5, .noCheck = 1, .group = 0, .caption = kSymbolFont}, nullptr},
     {{"ITF NC HALLMARK"}, 4, 0, 0, kItfNoCheck, nullptr},
     {{"ITF ICELAND"}, 4, 0, 13, kItfCheck, nullptr},
     {{"ITF ICELAND 3551"}, 4, 0, 13, kItfCheck, nullptr},
@@ -137,10 +139,14 @@ constexpr CodeTypeNameEntry kCodeTypeNames[] = {
     {{"Lwood"}, 0, 1, 12, {.margins = 1, .inset = 2}, "Lwood"},
     {{"Quarry"}, 0, 2, 12, kRetailTextFont, "Quarry"},
     {{"Wickes 8"}, 3, 2, 7, {.margins = 0}, nullptr},
-    /* 80 */ {{"Code 32"}, 6, 3, 0,
-              {.margins = 0, .ratio = 5, .noCheck = 1, .fontSize = 8, .font = "OCR-ANormal"}, "Code 32"},
-    {{"Next"}, 4, 2, 0,
-     {.margins = 0, .ratio = 5, .noCheck = 1, .group = 0, .fontSize = 10, .font = "Helvetica"}, "Next"},
+    /* 80 */
+    {{"Code 32"}, 6, 3, 0, {.margins = 0, .ratio = 5, .noCheck = 1, .fontSize = 8, .font = "OCR-ANormal"}, "Code 32"},
+    {{"Next"},
+     4,
+     2,
+     0,
+     {.margins = 0, .ratio = 5, .noCheck = 1, .group = 0, .fontSize = 10, .font = "Helvetica"},
+     "Next"},
     {{"PZN7"}, 6, 4, 0, kPharmaNoCheck, "PZN"},
     {{"PZN8"}, 6, 14, 0, kPharmaNoCheck, "PZN8"},
     {{"CIP7"}, 6, 15, 0, kPharmaNoCheck, "CIP7"},
@@ -149,8 +155,8 @@ constexpr CodeTypeNameEntry kCodeTypeNames[] = {
     {{"HIBC39"}, 6, 5, 0, {.margins = 0, .noCheck = 0, .font = "Helvetica"}, "HIBC39"},
     {{"Debenhams"}, 0, 3, 12, kRetailTextFont, "Debenhams"},
     {{"Belg MSI"}, 35, 1, 6, {.margins = 0, .noCheck = 0, .fontSize = 12, .font = "Helvetica"}, "Belgium MSI"},
-    /* 90 */ {{"DutchPharma"}, 6, 6, 0,
-              {.margins = 0, .noCheck = 0, .fontSize = 10, .font = "Helvetica"}, "Dutch Pharma"},
+    /* 90 */
+    {{"DutchPharma"}, 6, 6, 0, {.margins = 0, .noCheck = 0, .fontSize = 10, .font = "Helvetica"}, "Dutch Pharma"},
     {{"PortuPharma"}, 6, 7, 0, {.margins = 0, .noCheck = 1, .fontSize = 10, .font = "Helvetica"}, "Portugese Pharma"},
     {{"KIX"}, 30, 1, 0, {}, nullptr},
     {{"Accessorize"}, 4, 7, 10, kItfCheck, nullptr},
@@ -179,8 +185,8 @@ static_assert(sizeof kCodeTypeNames / sizeof kCodeTypeNames[0] == 113);
 
 constexpr int CountNames() {
     int count = 0;
-    for (const auto& entry : kCodeTypeNames)
-        for (const char* name : entry.names)
+    for (const auto &entry : kCodeTypeNames)
+        for (const char *name : entry.names)
             if (name) count++;
     return count;
 }
@@ -188,7 +194,7 @@ static_assert(CountNames() == 120);
 
 // Makes `name` the counted font name in `font`, with a NUL after it; kSymbolFont copies the
 // symbol font's name.
-void SetFont(Str255 font, const char* name) {
+void SetFont(Str255 font, const char *name) {
     if (name == kSymbolFont) {
         const size_t n = gSymbolFontName[0];
         std::memmove(font, gSymbolFontName, n + 1);
@@ -201,24 +207,24 @@ void SetFont(Str255 font, const char* name) {
     font[n + 1] = 0;
 }
 
-void SetIfGiven(int& global, int value) {
+void SetIfGiven(int &global, int value) {
     if (value != kUnset) global = value;
 }
 
-const CodeTypeNameEntry* FindCodeTypeName(const char* name) {
-    for (const auto& entry : kCodeTypeNames)
-        for (const char* candidate : entry.names)
+const CodeTypeNameEntry *FindCodeTypeName(const char *name) {
+    for (const auto &entry : kCodeTypeNames)
+        for (const char *candidate : entry.names)
             if (candidate && std::strcmp(candidate, name) == 0) return &entry;
     return nullptr;
 }
 
 } // namespace
 
-void SetCodeTypeName(const char* name) {
+void SetCodeTypeName(const char *name) {
     std::snprintf(gCodeTypeName, sizeof gCodeTypeName, "%s", name ? name : "");
 }
 
-void SetCodeTypeByName(const char* name) {
+void SetCodeTypeByName(const char *name) {
     gLightMarginMarks = 0;
     SetFont(gHumanFontName, kSymbolFont);
     gHumanTextStyle = 0;
@@ -227,13 +233,13 @@ void SetCodeTypeByName(const char* name) {
     gSmallFirstDigit = 0;
     gExpectedDigits = 0;
 
-    const CodeTypeNameEntry* entry = name ? FindCodeTypeName(name) : nullptr;
+    const CodeTypeNameEntry *entry = name ? FindCodeTypeName(name) : nullptr;
     if (!entry) return;
     gCodeFamily = entry->family;
     if (entry->variant != kKeepVariant) gCodeVariant = entry->variant;
     gExpectedDigits = entry->digits;
 
-    const NameOptions& o = entry->options;
+    const NameOptions &o = entry->options;
     SetIfGiven(gLightMarginMarks, o.margins);
     SetIfGiven(gWideRatio, o.ratio);
     SetIfGiven(gNoCheckDigit, o.noCheck);
@@ -248,4 +254,11 @@ void SetCodeTypeByName(const char* name) {
     if (o.caption) SetFont(gCaptionFont, o.caption);
 
     SetCodeTypeName(entry->storedName ? entry->storedName : name);
+}
+
+void SelectCodeTypeByName(const char *name) {
+    SetCodeTypeByName(name);
+    const CodeTypeNameEntry *entry = name ? FindCodeTypeName(name) : nullptr;
+    ApplyCodeType();
+    if (entry && entry->options.ratio != kUnset) gWideRatio = entry->options.ratio;
 }

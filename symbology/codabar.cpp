@@ -120,7 +120,8 @@ void AppendMsiCheckDigit(char* text) {
     text[n] = char('0' + Mod10Digit(sum));
     text[n + 1] = 0;
     gCodeDataLength++;
-    gHumanTextLength++;
+    // The human text's length never passes its array (characters the data dropped still count).
+    if (gHumanTextLength < kCodeDataSize - 1) gHumanTextLength++;
 }
 
 // ---- Start/stop wrappers and grouped layouts ----

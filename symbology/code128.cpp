@@ -13,6 +13,7 @@
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/gs1.h"
 #include "symbology/refusal.h"
 #include "symbology/maker.h"
 #include "symbology/rows.h"
@@ -120,7 +121,8 @@ bool OpenDataSlot(int pos) {
         return false;
     }
     if (pos < -1 || pos >= gCodeDataLength) return false;
-    std::memmove(gCodeData + pos + 2, gCodeData + pos + 1, size_t(gCodeDataLength - pos));
+    // Index arithmetic first: gCodeData + pos would point before the array for pos -1.
+    std::memmove(gCodeData + (pos + 2), gCodeData + (pos + 1), size_t(gCodeDataLength - pos));
     gCodeDataLength++;
     return true;
 }
@@ -529,10 +531,16 @@ PrepareResult PrepareCode128Text() {
     gTextOverflow = false;
     const int family = gCodeFamily, variant = gCodeVariant;
     const bool gs1 = family == 7;
+    // GS1-128 shows the characters its "\d" escapes make ("(10)A\d066" shows "(10)AB").
+    static char typedHuman[kCodeDataSize];
+    const int typedLength = ClampLength(gHumanTextLength);
+    if (gs1) std::memcpy(typedHuman, gHumanText, size_t(typedLength));
     ExpandEscapes(gCodeData);
     if (gs1) {
         // Only this symbol's element string may decide the human-readable text.
         gDataForFileName[0] = 0;
+        std::memcpy(gHumanText, typedHuman, size_t(typedLength));
+        gHumanTextLength = ShowEscapedText(gHumanText, typedLength);
         KeepDisplayCopy();
         RemoveDataSpaces();
         if (variant == 10 || variant == 11) MakeGs1KeyText("(01)");

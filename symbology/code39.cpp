@@ -18,8 +18,10 @@
 #include <cstring>
 
 // The 43 data characters in the order of their modulo-43 values (ISO/IEC 16388).
-static const char kCode39Characters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+static constexpr char kCode39Characters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
 constexpr int kCode39StartStop = 43;
+// Alert 27 of list 136: "Not allowed in this code type Sorry".
+constexpr int kAlertNotAllowed = 27;
 
 // Patterns by value (ISO/IEC 16388), the start/stop "*" last: a placeholder for the length byte,
 // nine flags bar first (1 = wide), then the narrow inter-character gap. Transcribed from
@@ -330,6 +332,11 @@ int EncodeCode39() {
     case kAlice:
         if (!RequireLength("pALICE", 11)) return 1;
         SetAliceCheckLetter();
+        break;
+    case kFullAscii:
+        // Full ASCII has characters for bytes 0-127 only: other bytes are refused, not dropped.
+        for (int i = 0; i < gCodeDataLength; i++)
+            if (uint8_t(gCodeData[i]) >= 128) return RefuseData(kAlertNotAllowed);
         break;
     case kCarl: AppendCarlCheckDigit(gCodeData); break;
     case kAmeritech: AppendAmeritechCheckDigit(); break;

@@ -30,8 +30,8 @@ static const char* const kCode93Patterns[47] = {
 static const char kCode93Start[] = "p111141";
 static const char kCode93Stop[] = "p1111411"; // the start pattern and the termination bar
 
-static const char kCode93Characters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
-static const uint8_t kCode93ShiftBytes[4] = {162, 176, 214, 173};
+static constexpr char kCode93Characters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+static constexpr uint8_t kCode93ShiftBytes[4] = {162, 176, 214, 173};
 
 // Value 0-46 of every byte, -1 for a byte Code 93 has no data pattern for (the start/stop "*"
 // among them).

@@ -11,46 +11,50 @@
 namespace {
 
 // Application identifiers by their leading characters (GS1 General Specifications, AI table):
-// field length counted from the first AI digit with the closing bracket, fixed or variable,
-// and whether GS1-128 completes a missing check digit (AIs 00, 01, 02). Longer prefixes are
+// field length counted from the first AI digit with the closing bracket, whether the field
+// needs a separator when another field follows, and whether GS1-128 completes a missing check
+// digit (AIs 00, 01, 02). Only the AIs whose length GS1 predefines (those beginning 00-04,
+// 11-20, 31-36, 41) go without a separator; the other fixed-length AIs (402, 422, 424-426,
+// 7001, 7003, 8001, 8005, 8006, 8018, 8100-8102, and 243 and 255 in rows 24 and 25) are
+// separated like the variable ones, their length being the most they take. Longer prefixes are
 // tried first, so the rows 24 and 25 apply only to AIs the three-character rows leave over.
 struct AiRow {
-    const char* prefix;
+    const char *prefix;
     int length;
-    bool variable;
+    bool separated; // a separator ends the field when another follows
     bool checkDigit;
 };
 
 const AiRow kAiRows[] = {
-    {"7001", 18, false, false}, {"7002", 35, true, false},  {"7003", 15, false, false}, // 0
-    {"8001", 19, false, false}, {"8002", 25, true, false},  {"8003", 35, true, false},
-    {"8004", 35, true, false},  {"8005", 11, false, false}, {"8006", 23, false, false}, // 5
-    {"8007", 35, true, false},  {"8008", 17, true, false},  {"8018", 23, false, false},
-    {"8020", 30, true, false},  {"8100", 11, false, false}, {"8101", 15, false, false}, // 10
-    {"8102", 7, false, false},  {"240", 34, true, false},   {"241", 34, true, false},
-    {"242", 10, true, false},   {"250", 34, true, false},   {"251", 34, true, false},   // 15
-    {"253", 34, true, false},   {"254", 24, true, false},   {"390", 20, true, false},
-    {"391", 23, true, false},   {"392", 20, true, false},   {"393", 20, true, false},   // 20
-    {"400", 34, true, false},   {"401", 34, true, false},   {"402", 21, false, false},
-    {"403", 34, true, false},   {"410", 17, false, false},  {"411", 17, false, false},  // 25
-    {"412", 17, false, false},  {"413", 17, false, false},  {"414", 17, false, false},
-    {"415", 17, false, false},  {"420", 13, true, false},   {"421", 16, true, false},   // 30
-    {"422", 7, false, false},   {"423", 19, true, false},   {"424", 7, false, false},
-    {"425", 7, false, false},   {"426", 7, false, false},   {"703", 35, true, false},   // 35
-    {"00", 21, false, true},    {"01", 17, false, true},    {"02", 17, false, true},
-    {"10", 23, true, false},    {"21", 23, true, false},    {"11", 9, false, false},    // 40
-    {"13", 9, false, false},    {"15", 9, false, false},    {"17", 9, false, false},
-    {"20", 5, false, false},    {"22", 32, true, false},    {"23", 22, true, false},    // 45
-    {"24", 11, false, false},   {"25", 11, false, false},   {"30", 11, true, false},
-    {"37", 11, true, false},    {"31", 11, false, false},   {"32", 11, false, false},   // 50
-    {"33", 11, false, false},   {"34", 11, false, false},   {"35", 11, false, false},
-    {"36", 11, false, false},   {"9", 36, true, false},                                 // 55
+    {"7001", 18, true, false}, {"7002", 35, true, false}, {"7003", 15, true, false}, // 0
+    {"8001", 19, true, false}, {"8002", 25, true, false}, {"8003", 35, true, false},
+    {"8004", 35, true, false}, {"8005", 11, true, false}, {"8006", 23, true, false}, // 5
+    {"8007", 35, true, false}, {"8008", 17, true, false}, {"8018", 23, true, false},
+    {"8020", 30, true, false}, {"8100", 11, true, false}, {"8101", 15, true, false}, // 10
+    {"8102", 7, true, false},  {"240", 34, true, false},  {"241", 34, true, false},
+    {"242", 10, true, false},  {"250", 34, true, false},  {"251", 34, true, false}, // 15
+    {"253", 34, true, false},  {"254", 24, true, false},  {"390", 20, true, false},
+    {"391", 23, true, false},  {"392", 20, true, false},  {"393", 20, true, false}, // 20
+    {"400", 34, true, false},  {"401", 34, true, false},  {"402", 21, true, false},
+    {"403", 34, true, false},  {"410", 17, false, false}, {"411", 17, false, false}, // 25
+    {"412", 17, false, false}, {"413", 17, false, false}, {"414", 17, false, false},
+    {"415", 17, false, false}, {"420", 13, true, false},  {"421", 16, true, false}, // 30
+    {"422", 7, true, false},   {"423", 19, true, false},  {"424", 7, true, false},
+    {"425", 7, true, false},   {"426", 7, true, false},   {"703", 35, true, false}, // 35
+    {"00", 21, false, true},   {"01", 17, false, true},   {"02", 17, false, true},
+    {"10", 23, true, false},   {"21", 23, true, false},   {"11", 9, false, false}, // 40
+    {"13", 9, false, false},   {"15", 9, false, false},   {"17", 9, false, false},
+    {"20", 5, false, false},   {"22", 32, true, false},   {"23", 22, true, false}, // 45
+    {"24", 11, true, false},   {"25", 11, true, false},   {"30", 11, true, false},
+    {"37", 11, true, false},   {"31", 11, false, false},  {"32", 11, false, false}, // 50
+    {"33", 11, false, false},  {"34", 11, false, false},  {"35", 11, false, false},
+    {"36", 11, false, false},  {"9", 36, true, false}, // 55
 };
 
 // The row whose prefix the text at `text` (available characters) begins with, or null: the
 // character is then a one-character fixed field of its own.
-const AiRow* FindAiRow(const char* text, int available) {
-    for (const AiRow& row : kAiRows) {
+const AiRow *FindAiRow(const char *text, int available) {
+    for (const AiRow &row : kAiRows) {
         int n = 0;
         while (row.prefix[n] && n < available && text[n] == row.prefix[n])
             n++;
@@ -86,20 +90,28 @@ void CopyElementStringToHumanText() {
 // The byte a one-character escape stands for, or -1.
 int EscapeByte(char c) {
     switch (c) {
-    case '1': return 134; // FNC1
-    case '2': return 129; // FNC2
-    case '3': return 128; // FNC3
-    case '4': return 133; // symbol value 101 (FNC4 in Code 128 set A)
-    case 'r': return 13;
-    case 'n': return 10;
-    case 't': return 9;
-    default: return -1;
+    case '1':
+        return 134; // FNC1
+    case '2':
+        return 129; // FNC2
+    case '3':
+        return 128; // FNC3
+    case '4':
+        return 133; // symbol value 101 (FNC4 in Code 128 set A)
+    case 'r':
+        return 13;
+    case 'n':
+        return 10;
+    case 't':
+        return 9;
+    default:
+        return -1;
     }
 }
 
 // The value of the three characters after "\d", read as a decimal number (leading digits),
 // kept to 8 bits.
-int DecimalEscapeValue(const char* p) {
+int DecimalEscapeValue(const char *p) {
     int value = 0;
     for (int i = 0; i < 3 && p[i] >= '0' && p[i] <= '9'; i++)
         value = value * 10 + (p[i] - '0');
@@ -113,7 +125,7 @@ int ClampLength(int length) {
 
 } // namespace
 
-char Gs1CheckDigit(const char* digits, int n) {
+char Gs1CheckDigit(const char *digits, int n) {
     int sum = 0;
     for (int i = n - 2, weight = 3; i >= 0; i--, weight = 4 - weight) {
         const char c = digits[i];
@@ -122,13 +134,13 @@ char Gs1CheckDigit(const char* digits, int n) {
     return char('0' + (10 - sum % 10) % 10);
 }
 
-int InsertGs1Separators(int start, const char* separator) {
+int InsertGs1Separators(int start, const char *separator) {
     int n = ClampLength(gCodeDataLength);
     gCodeData[n] = 0;
     if (start < 0) start = 0;
     if (start > n) start = n;
-    const char* sep = separator ? separator : "";
-    Gs1Result& result = gGs1Result;
+    const char *sep = separator ? separator : "";
+    Gs1Result &result = gGs1Result;
     result.length = 0;
     for (int i = 0; i < start; i++)
         result.Put(gCodeData[i]);
@@ -140,9 +152,9 @@ int InsertGs1Separators(int start, const char* separator) {
             pos++;
             if (pos >= n) break;
         }
-        const AiRow* row = FindAiRow(gCodeData + pos, n - pos);
+        const AiRow *row = FindAiRow(gCodeData + pos, n - pos);
         int length = row ? row->length : 1;
-        if (row && row->variable) {
+        if (row && row->separated) {
             // The field runs to the next "(" within its maximum length; when its own ")" lies
             // inside that stretch it takes the "(" along, and a separator marks its end. The "("
             // right after a field of full length counts too: it still needs its separator.
@@ -155,13 +167,13 @@ int InsertGs1Separators(int start, const char* separator) {
                     break;
                 }
             }
-            const char* close = static_cast<const char*>(std::memchr(gCodeData + pos, ')', size_t(n - pos)));
+            const char *close = static_cast<const char *>(std::memchr(gCodeData + pos, ')', size_t(n - pos)));
             if (close && close - (gCodeData + pos) <= j) j++;
             for (int k = 0; k < j && pos + k < n; k++)
                 result.Put(gCodeData[pos + k]);
             pos += j;
             if (found && pos < n)
-                for (const char* s = sep; *s; s++)
+                for (const char *s = sep; *s; s++)
                     result.Put(*s);
             continue;
         }
@@ -193,7 +205,29 @@ int InsertGs1Separators(int start, const char* separator) {
     return 0;
 }
 
-void ExpandEscapes(char* text) {
+int ShowEscapedText(char *text, int length) {
+    const int h = ClampLength(length);
+    int kept = 0;
+    for (int i = 0; i < h;) {
+        if (text[i] == '\\' && i + 1 < h) {
+            if (text[i + 1] != 'd') {
+                i += 2;
+                continue;
+            }
+            if (i + 4 < h) {
+                const int value = DecimalEscapeValue(text + i + 2);
+                if ((value >= 32 && value <= 126) || value >= 160) text[kept++] = char(value);
+                i += 5;
+                continue;
+            }
+        }
+        text[kept++] = text[i++];
+    }
+    text[kept] = 0;
+    return kept;
+}
+
+void ExpandEscapes(char *text) {
     if (!text) return;
     // Data side: escapes become the bytes they stand for. An escape cut short by the end of
     // the text ("\" last, "\d" with fewer than three characters) stays as literal text.

@@ -237,7 +237,10 @@ int EncodeItf() {
     // before the entered text is put back, and follows that text.
     const char check = (gNoCheckDigit == 0 && gCodeDataLength > 0) ? gCodeData[gCodeDataLength - 1] : 0;
     if (variant == 2 || variant == 16 || variant == 7) {
-        RestoreEntryData(check);
+        // The check digit follows the entered text only for the text row, which reads it there;
+        // without the row Next and Next 9 keep the entered text alone.
+        const bool next = variant == 2 || variant == 16;
+        RestoreEntryData(next && gHumanReadable != 1 ? 0 : check);
         gHumanTextLength = gEntryHumanLength;
         if (gHumanTextLength >= 0 && gHumanTextLength < kCodeDataSize) gHumanText[gHumanTextLength] = 0;
     }

@@ -89,7 +89,7 @@ void AppendPlesseyCrc(char* text) {
     text[n + 1] = HexCharacter(second);
     text[n + 2] = 0;
     gCodeDataLength += 2;
-    gHumanTextLength += 2;
+    gHumanTextLength = gHumanTextLength + 2 < kCodeDataSize ? gHumanTextLength + 2 : kCodeDataSize - 1;
 }
 
 // Takes the characters without a value out of gCodeData, so that the check digits are computed

@@ -15,7 +15,7 @@
 #include <cstring>
 
 // RM4SCC characters (Royal Mail 4-state customer code) in matrix order: row r, column c at 6r + c.
-static const char kRoyalMailCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+static constexpr char kRoyalMailCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // Which of the four bars carry an ascender (by matrix row) or a descender (by column).
 static const char kRoyalMailHalves[6][5] = {"0011", "0101", "0110", "1001", "1010", "1100"};
 

@@ -178,13 +178,15 @@ static void FinishDataTexts(int type) {
 }
 
 // Segments per row of Expanded Stacked from the second field: 4 when empty, 0 when it is no
-// number of at least 1.
+// number of at least 1. An odd count is taken up to the next even one: rows of an odd number
+// of segments put the finders in an order no reader accepts.
 static int ReadSegmentsPerRow() {
     if (gSecondFieldLength <= 0 || gSecondField[0] == 0) return 4;
     char *end = nullptr;
     const long value = std::strtol(gSecondField, &end, 10);
     if (end == gSecondField || value < 1) return 0;
-    return value > 22 ? 22 : int(value);
+    if (value >= 22) return 22;
+    return int(value + value % 2);
 }
 
 // The alert or message of the failure noted last (see NoteDataBarRefusal).

@@ -73,7 +73,6 @@ static int MakePdf417Symbol(int compaction, int truncated) {
     gHumanTextLength = length;
     gCodeDataLength = length;
     gElementCount = 0;
-    gCodeDataError = 0;
 
     Pdf417DefaultSize();
     int rows = int(gBarHeight);

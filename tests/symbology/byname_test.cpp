@@ -1,9 +1,11 @@
 // Selecting a code type by name: every name of the table, the resets that happen for any
 // name, and the quirks of the stored names.
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
 
 #include "frame/globals.h"
 #include "symbology/byname.h"
+#include "symbology/elements.h"
 #include "symbology/settings.h"
 
 #include <cstring>
@@ -299,4 +301,36 @@ TEST_F(VintrelTest, SetCodeTypeNameCopiesAndCutsTheName) {
     EXPECT_EQ(std::strlen(gCodeTypeName), sizeof gCodeTypeName - 1);
     SetCodeTypeName(nullptr);
     EXPECT_STREQ(gCodeTypeName, "");
+}
+
+TEST_F(VintrelTest, NamedItfRatiosStandWhenTheTypeIsApplied) {
+    // ApplyCodeType gives ITF 2.5:1; a type chosen by name and then applied keeps the ratio its
+    // name carries, and the symbol's wide bars are drawn in it.
+    struct Case {
+        const char* name;
+        int ratio;
+        int wideBar; // the element code of a wide bar at that ratio
+    };
+    const Case kCases[] = {
+        {"ITF NC 2.0", 0, kElemNarrowBar},
+        {"ITF NC 2.2", 2, kElemWideBar22},
+        {"ITF NC 3.0", 3, kElemNarrowBar},
+        {"ITF NC", 5, kElemWideBar},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SelectCodeTypeByName(c.name);
+        EXPECT_EQ(gCodeFamily, 4);
+        EXPECT_EQ(gNoCheckDigit, 1);
+        EXPECT_EQ(gWideRatio, c.ratio);
+        ASSERT_EQ(MakeCode(gCodeFamily, gCodeVariant, "12345678"), 0);
+        bool found = false;
+        for (int i = 0; i < gElementCount; i++)
+            found = found || gElementBuffer[i] == c.wideBar;
+        EXPECT_TRUE(found);
+        // 2.0:1 and 3.0:1 are written as two and three narrow bars: no 2.5:1 wide bar at all.
+        if (c.ratio != 5)
+            for (int i = 0; i < gElementCount; i++)
+                EXPECT_NE(gElementBuffer[i], kElemWideBar);
+    }
 }

@@ -285,3 +285,16 @@ TEST_F(Code39Test, RowThatDoesNotFitTheBufferIsRefused) {
     const std::string row = Join(Row(0));
     EXPECT_EQ(row.substr(row.size() - 71), "130,129,130,128,140,128,140,128,130,128,128,128,128,128,128,128,128,128");
 }
+
+TEST_F(Code39Test, FullAsciiRefusesBytesAbove127) {
+    // Full ASCII has no characters for bytes 128-255: "A\xE9B" used to read back as "AB".
+    StandInClearShownMessages();
+    EXPECT_EQ(Make39(10, "A\xE9" "B", 1), 1);
+    EXPECT_EQ(gElementCount, 0);
+    EXPECT_EQ(gCodeDataError, 1);
+    ASSERT_EQ(StandInShownMessages().size(), 1u);
+    EXPECT_EQ(StandInShownMessages().back().text, "Not allowed in this code type Sorry");
+    EXPECT_STREQ(gCodeData, "A\xE9" "B");
+    ASSERT_EQ(Make39(10, "Ab", 1), 0);
+    EXPECT_EQ(DecodeLinearSymbol("Code39").ok, true);
+}

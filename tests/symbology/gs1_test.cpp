@@ -53,6 +53,12 @@ TEST_F(VintrelTest, Gs1SeparatorsByCaller) {
         {7, kGs1Start + "(01)09501101530003(17)26010", 2, "\xC4", kGs1Start + "010950110153000317" "26010"},
         // An AI outside the table: its first character stands alone, 004 then reads as AI 00.
         {37, "(7004)12345(10)A", 0, "#", "70041234510A"},
+        // Fixed data lengths that GS1 does not predefine (402, 422, 424-426, 7001, 7003, 8001,
+        // 8005, 8006, 8018, 8100-8102, 243, 255) are followed by a separator like variable ones.
+        {37, "(01)09501101530003(422)250(10)LOT7", 0, "#", "0109501101530003" "422250#10LOT7"},
+        {37, "(8102)03(8100)123456(7001)1234567890123(10)A", 0, "#", "810203#8100123456#70011234567890123#10A"},
+        {38, "\\1(426)250(8018)123456789012345678(17)260101(10)A", 1, "\\1",
+         "\\1426250\\1" "8018123456789012345678\\1" "1726010110A"},
         // A variable field of its full length (AI 21: 20 characters) still gets its separator.
         {37, "(21)" + std::string(20, 'S') + "(92)X", 0, "#", "21" + std::string(20, 'S') + "#92X"},
         {7, kGs1Start + "(21)" + std::string(20, 'S') + "(92)X", 2, "\xC4",

@@ -122,11 +122,12 @@ TEST_F(ItfTest, GaugesAndEndBars) {
 
 TEST_F(ItfTest, NextVariantsPutTheEnteredTextBack) {
     gHumanReadable = 0;
+    // Without the text row the entered text alone comes back (the check digit is only for it).
     ASSERT_EQ(Make(4, 2, "M1234567"), 0);
-    EXPECT_EQ(Data(), "M12345671"); // the entered text, then the check digit
+    EXPECT_EQ(Data(), "M1234567");
     EXPECT_EQ(gHumanTextLength, 8);
     ASSERT_EQ(Make(4, 16, "1234567"), 0);
-    EXPECT_EQ(Data(), "12345671");
+    EXPECT_EQ(Data(), "1234567");
     EXPECT_EQ(gHumanTextLength, 7);
     ASSERT_EQ(Make(4, 7, "1234567890"), 0);
     EXPECT_EQ(Data(), "12345678905");

@@ -112,3 +112,15 @@ TEST_F(MsiTest, PlesseyCrcOfATextAppendsTwoCharacters) {
     EXPECT_EQ(gCodeDataLength, 10);
     EXPECT_EQ(gHumanTextLength, 10);
 }
+
+TEST_F(MsiTest, HumanTextLengthStaysInsideItsArray) {
+    // A text of the longest length whose characters mostly have no MSI value: the check digits
+    // used to push gHumanTextLength past the end of gHumanText.
+    const std::string data = std::string(kCodeDataSize - 4, 'Z') + "123";
+    for (int variant : {0, 2}) {
+        SCOPED_TRACE(variant);
+        MakeMsi(kMsi, variant, data, 0);
+        EXPECT_GE(gHumanTextLength, 0);
+        EXPECT_LT(gHumanTextLength, kCodeDataSize);
+    }
+}

@@ -115,4 +115,18 @@ TEST_F(RefusalTest, LongCode128FillsTheBufferWithNothingCut) {
     EXPECT_EQ(gElementBuffer[gElementCount - 1], kRowEnd);
 }
 
+TEST_F(RefusalTest, TheErrorFlagOfFamilies41To45IsLeftAsItWas) {
+    // MicroPDF417, PDF417, Aztec, Code One and Micro QR leave gCodeDataError as it was before a
+    // symbol they make; the other families clear it.
+    for (int family : {kFamilyMicroPdf417, kFamilyPdf417, kFamilyAztec, kFamilyCodeOne, kFamilyMicroQr}) {
+        SCOPED_TRACE(family);
+        gCodeDataError = 1;
+        ASSERT_EQ(MakeCode(family, 0, "ABC123"), 0);
+        EXPECT_EQ(gCodeDataError, 1);
+    }
+    gCodeDataError = 1;
+    ASSERT_EQ(MakeCode(kFamilyQrCode, 0, "ABC123"), 0);
+    EXPECT_EQ(gCodeDataError, 0);
+}
+
 } // namespace

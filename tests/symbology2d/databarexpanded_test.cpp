@@ -143,6 +143,10 @@ TEST_F(ExpandedTest, StackedRowsDecodeAndMatchZint) {
         {"(01)00012345678905(10)ABC123(21)XYZ12345", "2", 1},
         {"(10)ABCDEFGHIJKLMNOPQR(21)1234567890", "10", 5},
         {"(90)ABC(91)XYZ(92)12345678901234567890", "4", 2},
+        // An odd count of segments is taken up to the next even one (odd rows read nowhere).
+        {"(01)00012345678905(10)ABC123(21)XYZ12345", "1", 1},
+        {"(01)00012345678905(10)ABC123(21)XYZ12345", "3", 2},
+        {"(01)00012345678905(10)ABC123(21)XYZ12345", "5", 3},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(std::string(c.data) + " segments " + c.segments);

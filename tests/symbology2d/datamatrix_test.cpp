@@ -177,6 +177,13 @@ TEST_F(DataMatrixTest, Gs1VariantsStartWithFnc1) {
     }
 }
 
+TEST_F(DataMatrixTest, Gs1FieldsOfUnpredefinedLengthAreSeparated) {
+    ASSERT_EQ(MakeCode(38, 2, "(01)03453120000011(422)250(10)LOT7"), 0);
+    const DecodedSymbol d = Read();
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "0103453120000011422250\x1D" "10LOT7");
+}
+
 TEST_F(DataMatrixTest, DataNoSizeHoldsIsRefused) {
     gElementCount = 0;
     // 1,559 codewords: one more than 144 x 144 holds.
