@@ -186,13 +186,13 @@ int CloseToolWindow(WindowPtr window, int kind) {
     if (window) DisposeWindow(window);
     switch (kind) {
     case 0:
-        if (window == gPrintSetupWindow) gPrintSetupWindow = nullptr;
+        gPrintSetupWindow = nullptr;
         break;
     case 1:
-        if (window == gSheetSetupWindow) gSheetSetupWindow = nullptr;
+        gSheetSetupWindow = nullptr;
         break;
     case 3:
-        if (window == gProgressWindow) gProgressWindow = nullptr;
+        gProgressWindow = nullptr;
         break;
     default:
         break;
