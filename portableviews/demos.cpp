@@ -155,21 +155,22 @@ void RunStringDialogDemo() {
     dialog.RunModal();
 }
 
-void RunCouponDialogDemo() {
+// Builds a dialog and runs it once; nothing is shown when the builder made no controls.
+static void RunBuiltDialog(DialogBuilder build) {
     std::vector<LayoutControl> controls;
     DialogDescription description;
-    if (gBuildCouponDialogHook) gBuildCouponDialogHook(controls, description);
-    if (controls.empty()) return; // no coupon dialog to show
+    if (build) build(controls, description);
+    if (controls.empty()) return;
     PortDialog dialog(controls, description);
     dialog.RunModal();
 }
 
+void RunCouponDialogDemo() {
+    RunBuiltDialog(gBuildCouponDialogHook);
+}
+
 void RunNewProjectDialogDemo() {
-    std::vector<LayoutControl> controls;
-    DialogDescription description;
-    BuildNewProjectDialog(controls, description);
-    PortDialog dialog(controls, description);
-    dialog.RunModal();
+    RunBuiltDialog(BuildNewProjectDialog);
 }
 
 void RunDialogDemos() {

@@ -26,7 +26,8 @@ void RunDemonstrationDialog();
 
 // The application frame's coupon dialog builder, set by the frame at start-up. Without it (or
 // when it builds no controls) the coupon demonstration shows nothing.
-typedef void (*BuildCouponDialogProc)(std::vector<LayoutControl> &controls, DialogDescription &description);
+typedef void (*DialogBuilder)(std::vector<LayoutControl> &controls, DialogDescription &description);
+typedef DialogBuilder BuildCouponDialogProc;
 extern BuildCouponDialogProc gBuildCouponDialogHook;
 
 } // namespace PortableViews
