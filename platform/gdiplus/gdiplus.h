@@ -543,6 +543,8 @@ GpStatus WINAPI GdipLoadImageFromFile(const WCHAR *filename, GpImage **image);
 GpStatus WINAPI GdipCreateBitmapFromStream(IStream *stream, GpBitmap **bitmap);
 GpStatus WINAPI GdipLoadImageFromStream(IStream *stream, GpImage **image);
 GpStatus WINAPI GdipDisposeImage(GpImage *image);
+// A new bitmap with the image's size, pixel format, resolution and a copy of its pixels.
+GpStatus WINAPI GdipCloneImage(GpImage *image, GpImage **cloneImage);
 
 GpStatus WINAPI GdipGetImageWidth(GpImage *image, UINT *width);
 GpStatus WINAPI GdipGetImageHeight(GpImage *image, UINT *height);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 using namespace Gdiplus;
@@ -298,6 +299,27 @@ GpStatus WINAPI GdipDisposeImage(GpImage *image) {
     BitmapObj *b = FindBitmap(image);
     if (!b) return InvalidParameter;
     DeleteBitmap(b);
+    return Ok;
+}
+
+GpStatus WINAPI GdipCloneImage(GpImage *image, GpImage **cloneImage) {
+    if (!cloneImage) return InvalidParameter;
+    *cloneImage = nullptr;
+    BitmapObj *b = FindBitmap(image);
+    if (!b) return InvalidParameter;
+    BitmapObj *copy = NewBitmap(b->width, b->height, b->format);
+    if (!copy) return OutOfMemory;
+    cairo_surface_flush(b->surface);
+    const uint8_t *src = cairo_image_surface_get_data(b->surface);
+    uint8_t *dst = cairo_image_surface_get_data(copy->surface);
+    const int srcStride = cairo_image_surface_get_stride(b->surface);
+    const int dstStride = cairo_image_surface_get_stride(copy->surface);
+    for (int y = 0; y < b->height; y++)
+        std::memcpy(dst + size_t(y) * dstStride, src + size_t(y) * srcStride, size_t(std::min(srcStride, dstStride)));
+    cairo_surface_mark_dirty(copy->surface);
+    copy->dpiX = b->dpiX;
+    copy->dpiY = b->dpiY;
+    *cloneImage = copy;
     return Ok;
 }
 

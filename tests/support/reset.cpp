@@ -1,6 +1,7 @@
 // Calls the reset routine of every folder, so that each test starts from the start-up state.
 #include "tests/support/fixture.h"
 
+#include "bitmaprender/reset.h"
 #include "frame/globals.h"
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
@@ -30,6 +31,7 @@ void ResetAllGlobals() {
     ResetNumberedGlobals();
     ResetToolboxFiles();
     ResetInterfaceGlobals(); // the program's GDI+ token; the platform's reset stops GDI+
+    ResetBitmapRenderGlobals(); // deletes the string formats it keeps while GDI+ still has them
     ResetGdiplusGlobals(); // before the contexts its graphics objects draw on go
     ResetGdiGlobals();
     ResetPortableViewsGlobals(); // before the window layer destroys the dialogs' windows

@@ -125,6 +125,32 @@ TEST_F(GdiplusTest, RotateFlipTurnsClockwiseAndMirrors) {
     GdipDisposeImage(b);
 }
 
+TEST_F(GdiplusTest, CloneImageCopiesPixelsAndLeavesTheOriginal) {
+    std::vector<uint32_t> memory(kSix, kSix + 6);
+    GpBitmap *b = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(3, 2, 12, PixelFormat32bppPARGB, reinterpret_cast<BYTE *>(memory.data()), &b),
+              Ok);
+    GdipBitmapSetResolution(b, 203, 300);
+    GpImage *copy = nullptr;
+    ASSERT_EQ(GdipCloneImage(b, &copy), Ok);
+    ASSERT_NE(copy, nullptr);
+    // Turning the copy leaves the original, and the caller's memory, as they were.
+    ASSERT_EQ(GdipImageRotateFlip(copy, Rotate90FlipNone), Ok);
+    int w, h;
+    std::vector<uint32_t> turned = Pixels(static_cast<GpBitmap *>(copy), &w, &h);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(turned[0], kSix[3]);
+    std::vector<uint32_t> original = Pixels(b, &w, &h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(std::vector<uint32_t>(original.begin(), original.end()), std::vector<uint32_t>(kSix, kSix + 6));
+    EXPECT_EQ(memory[0], kSix[0]);
+    GpImage *none = nullptr;
+    EXPECT_EQ(GdipCloneImage(nullptr, &none), InvalidParameter);
+    EXPECT_EQ(GdipCloneImage(b, nullptr), InvalidParameter);
+    GdipDisposeImage(copy);
+    GdipDisposeImage(b);
+}
+
 TEST_F(GdiplusTest, ImageFileLoadedTurnedAndDrawnLandsTurned) {
     std::string path = TempDir() + "/six.png";
     WritePng(path, 3, 2, kSix);
