@@ -6,6 +6,7 @@
 #include "symbology/elements.h"
 #include "symbology/settings.h"
 #include "symbology2d/pdf417.h"
+#include "symbology2d/pdf417front.h"
 #include "toolbox/resources.h"
 
 #include <algorithm>
@@ -27,14 +28,6 @@ static const struct {
 };
 static const double kUnknownResolutionFactor = 4.16; // the factor of 300 dpi
 static const int kUnknownResolutionBecomes = 203;
-
-// Error-correction level and its count of correction codewords by data length (below 41, 41 to
-// 160, 161 to 320, above 320 characters).
-static const struct {
-    int maxLength;
-    int level;
-    int codewords;
-} kPdf417Levels[] = {{40, 2, 8}, {160, 3, 16}, {320, 4, 32}, {INT32_MAX, 5, 64}};
 
 static const char kRenderFolderName[] = "vintrelxfm";
 static const char kRenderDataDefault[] = "501234567890";
@@ -111,15 +104,13 @@ void SetRenderScale(RenderParams *params) {
 }
 
 RenderParams *Pdf417DefaultParamsSize(RenderParams *params) {
-    const size_t n = strnlen(gCodeData, sizeof gCodeData);
-    for (const auto &row : kPdf417Levels) {
-        if (n <= size_t(row.maxLength)) {
-            gBwrLevel = row.level;
-            const double size = std::floor(std::sqrt(row.codewords + double(n) * 0.8333) + 1.0);
-            params->pdfRows = params->pdfColumns = size;
-            break;
-        }
-    }
+    // The encoders' PDF417 size rule, which also puts the size into the magnification and the bar
+    // height: the record takes the size and the encoder settings keep theirs.
+    const double magnification = gMagnification, barHeight = gBarHeight;
+    Pdf417DefaultSize();
+    params->pdfRows = params->pdfColumns = gBarHeight;
+    gMagnification = magnification;
+    gBarHeight = barHeight;
     return params;
 }
 
