@@ -64,19 +64,26 @@ uint8_t ElementModuleCount(const RenderParams &params, uint8_t code) {
     return code;
 }
 
-// The number of bar rows the encoder wrote (each ended by 13; a human-readable row after them
-// has no row end).
-static int CountBarRows(const RenderParams &params) {
-    int rows = 0;
-    for (int i = 0; i < params.elementCount; i++)
-        if (params.elements[i] == 13) rows++;
-    return rows;
+// Whether a code can stand in a bar row: a module count (converted or not) or a code without width.
+static bool IsBarRowCode(const RenderParams &params, uint8_t code) {
+    const int v = static_cast<int8_t>(code);
+    return (v >= -5 && v <= 5 && v != 0) || code == 111 || ElementModuleCount(params, code) != code;
 }
 
 int BarRowNumber(const RenderParams &params, int family) {
+    if (!IsEanUpcFamily(family)) return 1;
     // The EAN/UPC encoders write the bars again in the second row (the first may hold the add-on's
-    // digits); a symbol whose row was not repeated has its bars in the first row only.
-    return IsEanUpcFamily(family) && CountBarRows(params) >= 2 ? 2 : 1;
+    // digits). When the row was not repeated, the second row is the guard-bar row or the text:
+    // the bars are then taken from the first row.
+    const int count = std::clamp(params.elementCount, 0, kRenderElementsSize - 1);
+    const char *first = static_cast<const char *>(std::memchr(params.elements, 13, size_t(count)));
+    if (!first) return 1;
+    const int start = int(first - params.elements) + 1;
+    const char *second = static_cast<const char *>(std::memchr(params.elements + start, 13, size_t(count - start)));
+    if (!second) return 1;
+    for (const char *c = params.elements + start; c < second; c++)
+        if (!IsBarRowCode(params, uint8_t(*c))) return 1;
+    return 2;
 }
 
 void ConvertElementsToModules(RenderParams *params) {
