@@ -14,6 +14,7 @@
 #include "symbology2d/datamatrix.h"
 #include "symbology2d/pdf417.h"
 #include "symbology2d/pdf417front.h"
+#include "symbology2d/qrcode.h"
 #include "symbology2d/zintsymbols.h"
 
 #include <algorithm>
