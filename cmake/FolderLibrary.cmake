@@ -1,8 +1,38 @@
-# vintrel_folder_library(NAME [DEPS ...]): a static library of every .cpp in the calling folder
-# (sub-folders included), with the project root as include path.
+# vintrel_folder_library(NAME [DEPS ...] [PRIVATE_DEPS ...] [GLOBALS file.cpp ...] [GLOBALS_DEPS ...]):
+# a static library of every .cpp in the calling folder (sub-folders included), with the project
+# root as include path.
+#
+# The globals of a folder that lower folders read live in its globals library, NAME_globals: the
+# files named by GLOBALS (default: globals.cpp, when the folder has one) with their headers of the
+# same name. Lower folders link NAME_globals, never NAME. Those files hold data, its byte forms
+# and its reset only, and include nothing but the platform, toolbox/types.h and other globals
+# libraries (GLOBALS_DEPS names the libraries they need); scripts/check-layers holds them to it.
+# NAME links its globals library publicly.
 function(vintrel_folder_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;GLOBALS;GLOBALS_DEPS" ${ARGN})
     file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT ARG_GLOBALS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/globals.cpp)
+        set(ARG_GLOBALS globals.cpp)
+    endif()
+    if(ARG_GLOBALS)
+        set(_globals)
+        foreach(file ${ARG_GLOBALS})
+            list(APPEND _globals ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        endforeach()
+        list(REMOVE_ITEM _src ${_globals})
+        add_library(${name}_globals STATIC ${_globals})
+        target_include_directories(${name}_globals PUBLIC ${PROJECT_SOURCE_DIR})
+        if(ARG_GLOBALS_DEPS)
+            target_link_libraries(${name}_globals PUBLIC ${ARG_GLOBALS_DEPS})
+        endif()
+        list(APPEND ARG_DEPS ${name}_globals)
+    endif()
+    if(NOT _src)
+        # Only globals so far: the folder's library is its globals library.
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     if(ARG_DEPS)

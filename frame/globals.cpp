@@ -1,8 +1,7 @@
-// Globals of the application frame read by the symbology and Toolbox layers.
+// Globals of the application frame read by the symbology and Toolbox layers, and the hooks into it.
 #include "frame/globals.h"
 
 #include "platform/gdi/gdi.h"
-#include "symbology/settings.h"
 
 #include <cstring>
 
@@ -49,8 +48,8 @@ uintptr_t gLastWParam;
 intptr_t gLastLParam;
 int gOptionKeyDown;
 int32_t gCodeTypeMenuId;
-HMENU__* gCustomCodeMenu;
-intptr_t (*gControlWndProc)(HWND__*, unsigned, uintptr_t, intptr_t);
+HMENU__ *gCustomCodeMenu;
+intptr_t (*gControlWndProc)(HWND__ *, unsigned, uintptr_t, intptr_t);
 HFONT gControlFont;
 HFONT gFieldFont;
 WindowPtr gQuestionWindow;
@@ -61,28 +60,11 @@ int gAskLabelCount;
 int gQuestionButton;
 int gQuestionDone;
 
-// Placeholder until the palette's drawing is written: there is no window to draw yet.
-void DrawMainWindow() {}
+static void DrawNothing() {}
+static void InvalidateNothing(const Rect &r) {}
 
-// Placeholder until the window layer is written: with no ports there is nothing to
-// invalidate. Its body becomes GetPort, SetPort (gMainWindow), InvalRect (r), SetPort.
-void InvalidateMainWindowRect(const Rect& r) {}
-
-void UpdateBwrLevel() {
-    const int divisor = int(gMagnification * 50 / 100);
-    int level = divisor > 0 ? gBwrMicrons / divisor : 0;
-    int limit = 5;
-    switch (gCodeFamily) {
-    case 0: case 1: case 2: case 3: case 5: case 7: case 8: case 10: case 11: case 13: case 15:
-        limit = 3;
-        break;
-    default:
-        break;
-    }
-    if (level < 0) level = 0;
-    if (level > limit) level = limit;
-    gBwrLevel = level;
-}
+void (*gDrawMainWindowHook)() = DrawNothing;
+void (*gInvalidateMainWindowRectHook)(const Rect &r) = InvalidateNothing;
 
 void ResetFrameGlobals() {
     gNoLengthCheck = 0;
@@ -95,16 +77,16 @@ void ResetFrameGlobals() {
     gOptionField4Value = 0;
 
     gMainWindow = nullptr;
-    for (WindowPtr& field : gCodeFields)
+    for (WindowPtr &field : gCodeFields)
         field = nullptr;
     gAddOnField = nullptr;
     gSizeField = nullptr;
     gHeightField = nullptr;
     gBwrField = nullptr;
     gCodeTypeNameLabel = nullptr;
-    for (WindowPtr& field : gSerialPageFields)
+    for (WindowPtr &field : gSerialPageFields)
         field = nullptr;
-    for (WindowPtr& field : gImportPageFields)
+    for (WindowPtr &field : gImportPageFields)
         field = nullptr;
     gCyanField = nullptr;
     gMagentaField = nullptr;
@@ -119,7 +101,7 @@ void ResetFrameGlobals() {
     gZoomFactor = 1.0;
     gFrameWindow = nullptr;
     gLeftMarginFlag = 1;
-    for (int32_t& inset : gWindowFrameInsets)
+    for (int32_t &inset : gWindowFrameInsets)
         inset = 0;
     gPaletteTheme = 1; // start-up chooses the grey theme whatever the preferences held
     // The stock brushes the frame fetches at start-up for the patterns.
@@ -140,6 +122,8 @@ void ResetFrameGlobals() {
     gAskLabelCount = 0;
     gQuestionButton = 0;
     gQuestionDone = 0;
+    gDrawMainWindowHook = DrawNothing;
+    gInvalidateMainWindowRectHook = InvalidateNothing;
     gBlackPattern = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     gWhitePattern = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     gGrayPattern = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));

@@ -1,39 +1,41 @@
 // Globals the application frame owns that the lower layers read: automation options, the
-// symbol font's name, the palette page, and the bar-width-reduction level rule.
+// symbol font's name, the palette page, the windows and fields the lower layers draw into, and
+// the hooks through which they call the frame. This is the frame's globals library (frame_globals):
+// it sits below the toolbox and uses only the platform and toolbox/types.h.
 #pragma once
 
 #include <cstdint>
 
 #include "toolbox/types.h"
 
-extern int gNoLengthCheck;      // 1: CheckDataLength accepts short data and keeps any add-on
-extern double gBearerOffset;    // bearer width reserved in the geometry
-extern Str255 gSymbolFontName;  // counted name of the symbol font; the source of font resets
-extern int gPalettePage;        // page of the main window: 0 code ... 5 print-time entry
-extern int gColourTarget;       // colour page: 0 edits the symbol colour, 1 the background colour
-extern int gOptionField4Value;  // value behind options-page field 4
+extern int gNoLengthCheck;     // 1: CheckDataLength accepts short data and keeps any add-on
+extern double gBearerOffset;   // bearer width reserved in the geometry
+extern Str255 gSymbolFontName; // counted name of the symbol font; the source of font resets
+extern int gPalettePage;       // page of the main window: 0 code ... 5 print-time entry
+extern int gColourTarget;      // colour page: 0 edits the symbol colour, 1 the background colour
+extern int gOptionField4Value; // value behind options-page field 4
 
 // Fields of the main window (the control palette) that the symbology routines write into,
 // null until the palette makes them.
-extern WindowPtr gMainWindow;          // the control palette
-extern WindowPtr gCodeFields[17];      // the palette's edit fields; entry 16 is the data field of page 0
-extern WindowPtr gAddOnField;          // add-on (second data) field of page 0
-extern WindowPtr gSizeField;           // magnification field of page 0
-extern WindowPtr gHeightField;         // bar height field of page 0
-extern WindowPtr gBwrField;            // bar-width-reduction field of page 0
-extern WindowPtr gCodeTypeNameLabel;   // static label of page 0 showing the code type's name
-extern WindowPtr gSerialPageFields[9]; // serial page; entry 3 is its data length field
+extern WindowPtr gMainWindow;           // the control palette
+extern WindowPtr gCodeFields[17];       // the palette's edit fields; entry 16 is the data field of page 0
+extern WindowPtr gAddOnField;           // add-on (second data) field of page 0
+extern WindowPtr gSizeField;            // magnification field of page 0
+extern WindowPtr gHeightField;          // bar height field of page 0
+extern WindowPtr gBwrField;             // bar-width-reduction field of page 0
+extern WindowPtr gCodeTypeNameLabel;    // static label of page 0 showing the code type's name
+extern WindowPtr gSerialPageFields[9];  // serial page; entry 3 is its data length field
 extern WindowPtr gImportPageFields[10]; // import page; entry 6 is its data length field
-extern WindowPtr gCyanField;           // colour page: C, M, Y and K fields
+extern WindowPtr gCyanField;            // colour page: C, M, Y and K fields
 extern WindowPtr gMagentaField;
 extern WindowPtr gYellowField;
 extern WindowPtr gBlackField;
 
 // Start-up state that the file, shell and print services of the toolbox read.
-extern char gProgramFolder[256];       // the program's folder with a trailing separator ("" until set)
-extern int gInCommonDialog;            // 1 while a print, page set-up, open or save dialog runs
-extern WindowPtr gDialogOwnerWindow;   // hidden owner of the print, page set-up and open dialogs
-extern WindowPtr gWindow6Field;        // the field of numbered window 6 that the idle routine serves
+extern char gProgramFolder[256];     // the program's folder with a trailing separator ("" until set)
+extern int gInCommonDialog;          // 1 while a print, page set-up, open or save dialog runs
+extern WindowPtr gDialogOwnerWindow; // hidden owner of the print, page set-up and open dialogs
+extern WindowPtr gWindow6Field;      // the field of numbered window 6 that the idle routine serves
 
 // Start-up state that the drawing layer of the toolbox reads.
 struct HBRUSH__;
@@ -43,28 +45,28 @@ extern int gLeftMarginFlag;           // 1: x is shifted 20 units right before z
 extern int32_t gWindowFrameInsets[4]; // left, top (with the caption), right and bottom borders of a window
 extern int gPaletteTheme;             // colour theme of the main window: 0 light blue, 1 grey, 2 white
 // The platform's stock brushes that stand for the drawing patterns (never deleted).
-extern HBRUSH__* gBlackPattern;
-extern HBRUSH__* gWhitePattern;
-extern HBRUSH__* gGrayPattern;
-extern HBRUSH__* gDarkGrayPattern;
-extern HBRUSH__* gLightGrayPattern;
+extern HBRUSH__ *gBlackPattern;
+extern HBRUSH__ *gWhitePattern;
+extern HBRUSH__ *gGrayPattern;
+extern HBRUSH__ *gDarkGrayPattern;
+extern HBRUSH__ *gLightGrayPattern;
 
 // What the window procedures record of each message they see (timer messages are not recorded):
 // read by FindWindow, FlushEvents, GrowWindow, DefWindowProcLast and PopUpMenuSelect.
 struct HMENU__;
 struct HFONT__;
-extern int16_t gLastMessage;          // message number
-extern WindowPtr gLastMessageWindow;  // its window
+extern int16_t gLastMessage;         // message number
+extern WindowPtr gLastMessageWindow; // its window
 extern uintptr_t gLastWParam;
 extern intptr_t gLastLParam;
-extern int gOptionKeyDown;            // 1 once an Alt-key message was translated; GetKeys clears it
-extern int32_t gCodeTypeMenuId;       // the code-type menu of the menu bar: 144 from start-up on
-extern HMENU__* gCustomCodeMenu;      // menu 151 of the custom code types; null until made
+extern int gOptionKeyDown;       // 1 once an Alt-key message was translated; GetKeys clears it
+extern int32_t gCodeTypeMenuId;  // the code-type menu of the menu bar: 144 from start-up on
+extern HMENU__ *gCustomCodeMenu; // menu 151 of the custom code types; null until made
 // The control window procedure every field and control gets (ControlSubclassProc).
-extern intptr_t (*gControlWndProc)(HWND__*, unsigned, uintptr_t, intptr_t);
-extern HFONT__* gControlFont;         // font of the buttons, TENewScaled fields and list boxes
-extern HFONT__* gFieldFont;           // font of the TENew fields
-extern WindowPtr gQuestionWindow;     // the two-button question window, null while closed
+extern intptr_t (*gControlWndProc)(HWND__ *, unsigned, uintptr_t, intptr_t);
+extern HFONT__ *gControlFont;     // font of the buttons, TENewScaled fields and list boxes
+extern HFONT__ *gFieldFont;       // font of the TENew fields
+extern WindowPtr gQuestionWindow; // the two-button question window, null while closed
 
 // The event record the frame's event translation makes from a message (six signed 32-bit
 // fields), handed to the window routines' click handlers, and its kinds.
@@ -93,17 +95,11 @@ extern int gAskLabelCount;      // preference: 1 shows the second "How Many" fie
 extern int gQuestionButton;     // number of the button that ended the question
 extern int gQuestionDone;       // 1 once the question window was answered
 
-// Redraws the main window with the page of gPalettePage. Does nothing until the palette exists.
-void DrawMainWindow();
-
-// Makes the main window the port, invalidates `r` in it and restores the previous port.
-// Does nothing until the window layer exists.
-void InvalidateMainWindowRect(const Rect& r);
-
-// Sets gBwrLevel from gBwrMicrons and gMagnification: microns divided by the integer part of
-// magnification x 50 / 100, limited to 0..5 (0..3 for the EAN/UPC and Code 128 families).
-// A divisor below 1 (magnification under 2 %) gives level 0.
-void UpdateBwrLevel();
+// Calls the lower layers make upward into the frame. Start-up (InstallFrameHooks) points them at
+// the frame's routines; until then, and after ResetFrameGlobals, they do nothing, so a caller
+// never finds them null.
+extern void (*gDrawMainWindowHook)(); // DrawMainWindow: the main window redrawn with the page of gPalettePage
+extern void (*gInvalidateMainWindowRectHook)(const Rect &r); // InvalidateMainWindowRect
 
 // Start-up values of the frame's globals.
 void ResetFrameGlobals();

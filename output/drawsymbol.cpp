@@ -31,7 +31,6 @@ static const unsigned char kSymbolFont[] = "\x09VintrelAB";
 constexpr int kHundredthsPerInch = 2540;
 constexpr int kPointsPerInch = 72;
 
-int gPostalBarState;
 double gMatrixTextOverhang;
 int gBoldGlyph;
 int gGaugeMarkAdvance;
@@ -70,6 +69,7 @@ void InstallSymbolDrawingHooks() {
 }
 
 void ResetOutputGlobals() {
+    gOutputFormat = 95;
     gPostalBarState = 0;
     gMatrixTextOverhang = 0;
     gBoldGlyph = 0;

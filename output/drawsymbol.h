@@ -7,11 +7,10 @@
 // millimetre in single-code mode, where a point length becomes port units by x 2540 / 72.
 #pragma once
 
+#include "output/globals.h"
 #include "toolbox/types.h"
 
-// Height class (0..3) of the postal bar about to be drawn; read by GetGuardBarDrop and
-// GetBarTopOffset for the RM4SCC/KIX and POSTNET families.
-extern int gPostalBarState;
+// gPostalBarState, the height class of the postal bar being drawn, is in output/globals.h.
 
 // ---- The drawing hooks (all coordinates port units) ----
 

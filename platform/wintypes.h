@@ -49,6 +49,27 @@ typedef struct HBITMAP__* HBITMAP;
 typedef struct HRGN__* HRGN;
 typedef struct HENHMETAFILE__* HENHMETAFILE;
 
+typedef struct HINSTANCE__* HINSTANCE;
+typedef const WCHAR* PCWSTR;
+
+// Results of the component and shell calls.
+typedef int32_t HRESULT;
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+enum : HRESULT {
+    S_OK = 0,
+    S_FALSE = 1,
+    E_FAIL = HRESULT(0x80004005u),
+    E_INVALIDARG = HRESULT(0x80070057u),
+    RPC_E_CHANGED_MODE = HRESULT(0x80010106u) // the thread was initialised in another mode
+};
+
+// Dialog results: the ids of the common buttons.
+enum : int { IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7, IDCLOSE = 8 };
+
+// How a window is shown (ShowWindow, ShellExecuteA).
+constexpr INT SW_SHOWNORMAL = 1;
+
 // 0x00bbggrr: red in the low byte.
 typedef DWORD COLORREF;
 

@@ -271,7 +271,7 @@ int ApplyCodeTypeDefaults() {
     std::snprintf(level, sizeof level, "%i", gBwrLevel);
     TESetText(level, int(std::strlen(level)), gBwrField);
 
-    InvalidateMainWindowRect(kPaletteCodeRect);
+    gInvalidateMainWindowRectHook(kPaletteCodeRect);
     return 0;
 }
 
@@ -309,5 +309,5 @@ void SetColourFieldText(int channel, ConstStringPtr text) {
     std::memcpy(value, text + 1, text[0]);
     value[text[0]] = 0;
     TESetText(value, text[0], field);
-    if (gPalettePage == 4) DrawMainWindow();
+    if (gPalettePage == 4) gDrawMainWindowHook();
 }

@@ -3,7 +3,7 @@
 #include "symbology/elements.h"
 
 #include "frame/globals.h"
-#include "output/drawsymbol.h"
+#include "output/globals.h"
 #include "symbology/settings.h"
 
 #include <cstring>

@@ -36,7 +36,6 @@ int gNegGrip;
 int gNoCheckDigit;
 int gHumanFontSize;
 int gStripCodeTypeFromName;
-int gOutputFormat;
 int gKeepFileType;
 double gBearerLineWidth;
 int gLineAboveHumanText;
@@ -122,7 +121,6 @@ void ResetSymbologyGlobals() {
     gNoCheckDigit = 0;
     gHumanFontSize = 0;
     gStripCodeTypeFromName = 0;
-    gOutputFormat = 95;
     gKeepFileType = 1;
     gBearerLineWidth = 0.0;
     gLineAboveHumanText = 0;

@@ -35,7 +35,6 @@ extern int gNegGrip;
 extern int gNoCheckDigit;            // 1: the data carries all digits
 extern int gHumanFontSize;           // points, 0 = automatic
 extern int gStripCodeTypeFromName;
-extern int gOutputFormat;            // 1, 2, 88, 93, 95, 1115, 0, 2048
 extern int gKeepFileType;
 extern double gBearerLineWidth;      // points, 0 = none
 extern int gLineAboveHumanText;

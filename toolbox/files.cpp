@@ -7,7 +7,7 @@
 #include "frame/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
-#include "symbology/settings.h"
+#include "output/globals.h"
 #include "toolbox/input.h"
 #include "toolbox/shelldialogs.h"
 

@@ -12,7 +12,7 @@
 //   dpi=<dots per inch>                  the printers' resolution (default 600)
 //   paper=A4 | A3 | A5 | Letter | Legal  the paper (default A4)
 //
-// A dialog takes the next scripted answer (platform/user/msgbox.h): "default" or "ok" (the
+// A dialog takes the next scripted answer (platform/answers/answers.h): "default" or "ok" (the
 // default printer), a printer's name, "cancel" or "fail"; with none it is confirmed with the
 // default printer. Every dialog is recorded.
 #pragma once

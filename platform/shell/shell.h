@@ -18,7 +18,7 @@
 // separator must look for '/' as well as '\'.
 //
 // Headless: the file, folder and open dialogs take their answers from the scripted answers of
-// the message boxes (platform/user/msgbox.h: the queue, then the VINTREL_ANSWERS file). A dialog
+// platform/answers/answers.h (the queue, then the VINTREL_ANSWERS file). A dialog
 // reads a path (UTF-8), "default" (the proposed name), "cancel" or "fail". With no answer it takes
 // the proposed file name (the working folder for the folder picker). Every dialog is recorded.
 //
@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/msgbox.h"
+#include "platform/answers/answers.h"
 #include "platform/wintypes.h"
 
 typedef HINSTANCE HMODULE;
@@ -240,7 +240,6 @@ BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 // xdg-open, and only once the program has switched launching on; every request is recorded.
 // ---------------------------------------------------------------------------------------------
 
-constexpr INT SW_SHOWNORMAL = 1;
 constexpr INT_PTR SE_ERR_FNF = 2;
 constexpr INT_PTR SE_ERR_ACCESSDENIED = 5;
 constexpr INT_PTR SE_ERR_NOASSOC = 31;

@@ -17,8 +17,6 @@
 
 namespace user_impl {
 
-void UngetScriptedAnswer(const std::string &answer); // msgbox.cpp
-
 namespace {
 
 struct DialogData : ControlData {
@@ -104,7 +102,7 @@ bool PeekScriptedFail() {
     std::string s;
     if (!StandInTakeAnswer(&s)) return false;
     if (s == "fail") return true;
-    UngetScriptedAnswer(s);
+    StandInUngetAnswer(s);
     return false;
 }
 

@@ -1,6 +1,5 @@
 // Message boxes and the task dialog as modal dialogs of the window layer (answered by input, by
-// the scripted answers or with the default button), the scripted answers themselves, the records
-// of dialogs shown and beeps, and the component-system start-up.
+// the scripted answers or with the default button), and the records of dialogs shown and beeps.
 #include "platform/user/msgbox.h"
 
 #include <algorithm>
@@ -12,93 +11,8 @@
 #include "platform/text/text.h"
 #include "platform/user/internal.h"
 
-static std::deque<std::string> gAnswerQueue;
-static std::vector<std::string> gAnswerFileLines;
-static size_t gAnswerFileNext = 0;
-static bool gAnswerFileRead = false;
 static std::deque<StandInShownMessage> gShownMessages;
 static std::vector<UINT> gBeeps;
-static bool gComInitialized = false;
-static DWORD gComInitFlags = 0;
-static bool gComInitFails = false;
-
-// ---- Scripted answers ------------------------------------------------------------------------
-
-static void ReadAnswerFile() {
-    gAnswerFileRead = true;
-    const char *path = getenv("VINTREL_ANSWERS");
-    if (!path || !*path) return;
-    std::ifstream file(path);
-    if (!file) {
-        fprintf(stderr, "vintrel: cannot read the answers file %s\n", path);
-        return;
-    }
-    std::string line;
-    while (std::getline(file, line)) {
-        size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#') continue;
-        size_t end = line.find_last_not_of(" \t\r");
-        gAnswerFileLines.push_back(line.substr(start, end - start + 1));
-    }
-}
-
-void StandInQueueDialogAnswer(int answer) {
-    gAnswerQueue.push_back(answer == kStandInAnswerFail ? std::string("fail") : std::to_string(answer));
-}
-
-void StandInQueueAnswer(const char *answer) {
-    gAnswerQueue.push_back(answer ? answer : "");
-}
-
-namespace user_impl {
-
-// Puts an answer back in front of the others (a dialog that only looked at it).
-void UngetScriptedAnswer(const std::string &answer) {
-    gAnswerQueue.push_front(answer);
-}
-
-} // namespace user_impl
-
-size_t StandInPendingDialogAnswers() {
-    return gAnswerQueue.size();
-}
-
-bool StandInTakeAnswer(std::string *answer) {
-    if (!gAnswerQueue.empty()) {
-        *answer = gAnswerQueue.front();
-        gAnswerQueue.pop_front();
-        return true;
-    }
-    if (!gAnswerFileRead) ReadAnswerFile();
-    if (gAnswerFileNext < gAnswerFileLines.size()) {
-        *answer = gAnswerFileLines[gAnswerFileNext++];
-        return true;
-    }
-    return false;
-}
-
-// ---- Component system ------------------------------------------------------------------------
-
-HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit) {
-    if (gComInitFails) return E_FAIL;
-    DWORD model = coInit & COINIT_APARTMENTTHREADED;
-    if (gComInitialized) return (gComInitFlags & COINIT_APARTMENTTHREADED) == model ? S_FALSE : RPC_E_CHANGED_MODE;
-    gComInitialized = true;
-    gComInitFlags = coInit;
-    return S_OK;
-}
-
-bool StandInComInitialized() {
-    return gComInitialized;
-}
-
-DWORD StandInComInitFlags() {
-    return gComInitFlags;
-}
-
-void StandInSetComInitFails(bool fails) {
-    gComInitFails = fails;
-}
 
 // ---- Dialogs -----------------------------------------------------------------------------------
 
@@ -398,13 +312,6 @@ void StandInClearBeeps() {
 // ---- Reset -----------------------------------------------------------------------------------
 
 void user_impl::ResetMessageBoxes() {
-    gAnswerQueue.clear();
-    gAnswerFileLines.clear();
-    gAnswerFileNext = 0;
-    gAnswerFileRead = false;
     gShownMessages.clear();
     gBeeps.clear();
-    gComInitialized = false;
-    gComInitFlags = 0;
-    gComInitFails = false;
 }

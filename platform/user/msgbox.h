@@ -1,9 +1,8 @@
-// The platform's message boxes: the component-system start-up, the task dialog in its indirect
-// form, the plain message box and the message beep, under their Win32 names. The boxes are modal
-// dialogs of the window layer (platform/user/user.h): keys and clicks answer them; when the queue
-// is idle they take the next scripted answer (a queue that tests fill, then the file named by
-// VINTREL_ANSWERS) or, with none, their default button. Every dialog shown and every beep is
-// recorded for the tests.
+// The platform's message boxes: the task dialog in its indirect form, the plain message box and
+// the message beep, under their Win32 names. The boxes are modal dialogs of the window layer
+// (platform/user/user.h): keys and clicks answer them; when the queue is idle they take the next
+// scripted answer (platform/answers/answers.h, which also holds the component-system start-up)
+// or, with none, their default button. Every dialog shown and every beep is recorded for the tests.
 #pragma once
 
 #include <cstddef>
@@ -12,35 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/answers/answers.h"
 #include "platform/wintypes.h"
-
-// Win32 types of these calls beyond the shared ones.
-typedef int32_t HRESULT;
-typedef const WCHAR *PCWSTR;
-typedef struct HINSTANCE__ *HINSTANCE;
-
-#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
-#define FAILED(hr) (((HRESULT)(hr)) < 0)
-
-enum : HRESULT {
-    S_OK = 0,
-    S_FALSE = 1,
-    E_FAIL = HRESULT(0x80004005u),
-    E_INVALIDARG = HRESULT(0x80070057u),
-    RPC_E_CHANGED_MODE = HRESULT(0x80010106u) // the thread was initialised in another mode
-};
-
-// Dialog results: the ids of the common buttons.
-enum : int { IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7, IDCLOSE = 8 };
-
-// ---- Component system ------------------------------------------------------------------------
-
-enum : DWORD { COINIT_APARTMENTTHREADED = 0x2, COINIT_DISABLE_OLE1DDE = 0x4 };
-
-// Initialises the component system for the (one) thread: S_OK the first time, S_FALSE when it
-// already is in the same mode, RPC_E_CHANGED_MODE when asked for another mode. It stays
-// initialised until ResetPlatformUser.
-HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit);
 
 // ---- Task dialog -----------------------------------------------------------------------------
 
@@ -99,21 +71,6 @@ BOOL MessageBeep(UINT type);
 
 // ---- Stand-in calls for tests and scripted runs ----------------------------------------------
 
-// Answers, in order, for the next modal dialogs: a button id, IDCANCEL to cancel (taken only
-// when the dialog may be cancelled), or kStandInAnswerFail to make the dialog fail to show.
-// An id that names no button of the dialog gives its default button.
-constexpr int kStandInAnswerFail = INT32_MIN;
-void StandInQueueDialogAnswer(int answer);
-// Queues an answer as text, as a line of the answers file gives it (a file name for a file
-// dialog, or a task dialog's "cancel", "default", "fail" or button id).
-void StandInQueueAnswer(const char *answer);
-// Answers still waiting in the queue (the VINTREL_ANSWERS file not counted).
-size_t StandInPendingDialogAnswers();
-// Takes the next scripted answer as text: from the queue, else the next line of the
-// VINTREL_ANSWERS file (blank lines and lines starting with '#' skipped). False when there is
-// none. A task dialog reads a number (a button id), "default", "cancel" or "fail".
-bool StandInTakeAnswer(std::string *answer);
-
 // One dialog shown: its texts in the program's 8-bit character set (Windows-1252; a character it
 // cannot hold becomes '?') and in UTF-8.
 struct StandInShownMessage {
@@ -133,12 +90,6 @@ void StandInClearShownMessages();
 const std::vector<UINT> &StandInBeeps();
 void StandInClearBeeps();
 
-// True once CoInitializeEx has succeeded; the flags it was given.
-bool StandInComInitialized();
-DWORD StandInComInitFlags();
-// Makes CoInitializeEx fail (E_FAIL) while set.
-void StandInSetComInitFails(bool fails);
-
-// Puts the message boxes back to their start-up state: empty queue and records, the answers
-// file read again from its start, component system not initialised.
+// Puts the window layer back to its start-up state, the message boxes' records and the scripted
+// answers (ResetPlatformAnswers) with it.
 void ResetPlatformUser();

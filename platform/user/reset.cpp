@@ -16,5 +16,6 @@ void ResetPlatformUser() {
     ResetResources();
     ResetClipboard();
     ResetMessageBoxes();
+    ResetPlatformAnswers();
     StandInSetScreen(1920, 1080, 96);
 }

@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/shell.h" // SW_SHOWNORMAL, given there for ShellExecuteA
 #include "platform/user/msgbox.h"
 #include "platform/wintypes.h"
 

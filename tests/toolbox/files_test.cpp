@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "frame/globals.h"
+#include "output/globals.h"
 #include "platform/shell/shell.h"
 #include "symbology/settings.h"
 #include "tests/support/fixture.h"

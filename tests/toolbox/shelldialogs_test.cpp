@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/shell/shell.h"
+#include "platform/user/msgbox.h"
 #include "tests/support/fixture.h"
 
 namespace fs = std::filesystem;

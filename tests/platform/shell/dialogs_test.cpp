@@ -97,7 +97,7 @@ TEST_F(FileDialogTest, AnswersFileAfterTheQueue) {
     std::string answers = TempDir() + "/answers.txt";
     std::ofstream(answers) << "# save dialogs\nfirst.TIF\n\nsecond\n";
     setenv("VINTREL_ANSWERS", answers.c_str(), 1);
-    ResetPlatformUser(); // reads the file again from its start
+    ResetPlatformAnswers(); // reads the file again from its start
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     StandInQueueAnswer("queued.TIF");
     HRESULT result;
@@ -108,7 +108,7 @@ TEST_F(FileDialogTest, AnswersFileAfterTheQueue) {
 }
 
 TEST_F(FileDialogTest, ComponentObjects) {
-    ResetPlatformUser(); // component system not started
+    ResetPlatformAnswers(); // component system not started
     void *object = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog, &object),
               CO_E_NOTINITIALIZED);

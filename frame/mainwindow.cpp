@@ -1,0 +1,44 @@
+// The frame's routines behind the hooks the lower layers call, and the bar-width-reduction level.
+#include "frame/mainwindow.h"
+
+#include "frame/globals.h"
+#include "symbology/codetypes.h"
+#include "symbology/settings.h"
+
+// Placeholder until the palette's drawing is written: there is no window to draw yet.
+void DrawMainWindow() {}
+
+// Placeholder until the window layer is written: with no ports there is nothing to
+// invalidate. Its body becomes GetPort, SetPort (gMainWindow), InvalRect (r), SetPort.
+void InvalidateMainWindowRect(const Rect &r) {}
+
+void InstallFrameHooks() {
+    gDrawMainWindowHook = DrawMainWindow;
+    gInvalidateMainWindowRectHook = InvalidateMainWindowRect;
+}
+
+void UpdateBwrLevel() {
+    const int divisor = int(gMagnification * 50 / 100);
+    int level = divisor > 0 ? gBwrMicrons / divisor : 0;
+    int limit = 5;
+    switch (gCodeFamily) {
+    case kFamilyEan13:
+    case kFamilyBookland:
+    case kFamilyIssn:
+    case kFamilyEan8:
+    case kFamilyCode128:
+    case kFamilyGs1128:
+    case kFamilyCodabar:
+    case kFamilyUpcA:
+    case kFamilyUpcE:
+    case kFamilyMsBel:
+    case kFamilyMsShoe:
+        limit = 3;
+        break;
+    default:
+        break;
+    }
+    if (level < 0) level = 0;
+    if (level > limit) level = limit;
+    gBwrLevel = level;
+}
