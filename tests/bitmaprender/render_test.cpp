@@ -4,6 +4,7 @@
 #include "bitmaprender/avoffscreenwin.h"
 #include "bitmaprender/renderer.h"
 #include "bitmaprender/renderlayout.h"
+#include "platform/user/msgbox.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology2d/databar.h"
