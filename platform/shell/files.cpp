@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -61,9 +62,19 @@ static int DefaultSpawn(const char *const *argv) {
     return 0;
 }
 
+static void DefaultLocalTime(SYSTEMTIME *time) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local;
+    localtime_r(&now.tv_sec, &local);
+    *time = SYSTEMTIME{WORD(local.tm_year + 1900), WORD(local.tm_mon + 1),     WORD(local.tm_wday),
+                       WORD(local.tm_mday),        WORD(local.tm_hour),        WORD(local.tm_min),
+                       WORD(local.tm_sec),         WORD(now.tv_nsec / 1000000)};
+}
+
 static const ShellHooks kDefaultShellHooks = {
     DefaultOpen,   DefaultRead,       DefaultWrite,      DefaultSync,  DefaultClose,
-    DefaultRename, DefaultMakeFolder, DefaultStreamOpen, DefaultSpawn,
+    DefaultRename, DefaultMakeFolder, DefaultStreamOpen, DefaultSpawn, DefaultLocalTime,
 };
 
 ShellHooks gShellHooks = kDefaultShellHooks;
@@ -155,6 +166,27 @@ BOOL FlushFileBuffers(HANDLE handle) {
     HFILE file = HFILE(intptr_t(handle));
     if (!IsOpen(file)) return FALSE;
     return gShellHooks.fileSync(file) == 0 ? TRUE : FALSE;
+}
+
+void GetLocalTime(SYSTEMTIME *time) {
+    if (time) gShellHooks.localTime(time);
+}
+
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (!from || !to) return FALSE;
+    std::string source = StandInNativePath(from);
+    std::string target = StandInNativePath(to);
+    if (source.empty() || target.empty() || !ShellIsFile(source)) return FALSE;
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && access(target.c_str(), F_OK) == 0) return FALSE;
+    if (ShellIsFolder(target)) return FALSE;
+    return gShellHooks.fileRename(source.c_str(), target.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+    if (!path) return FALSE;
+    std::string native = StandInNativePath(path);
+    if (native.empty() || !ShellIsFile(native)) return FALSE;
+    return ::unlink(native.c_str()) == 0 ? TRUE : FALSE;
 }
 
 FILE *StandInFopen(const char *path, const char *mode) {

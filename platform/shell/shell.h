@@ -139,6 +139,15 @@ HFILE _lclose(HFILE file);
 // the HFILE itself, as on the platform: (HANDLE)(intptr_t)file.
 BOOL FlushFileBuffers(HANDLE file);
 
+// Gives the file `from` the name `to` (both paths of the program, in one folder or not). With
+// MOVEFILE_REPLACE_EXISTING an existing file `to` is replaced in one step, so that a reader sees
+// either the old file or the new one; without it the call fails when `to` exists. FALSE when it
+// fails.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+// Deletes the file; FALSE when it cannot be deleted (folders are not files).
+BOOL DeleteFileA(LPCSTR path);
+
 // The C library's fopen for a path of the program (used wherever the system reads or writes a
 // file through the C library's streams).
 FILE *StandInFopen(const char *path, const char *mode);
@@ -175,6 +184,19 @@ BOOL GetVersionExA(OSVERSIONINFOA *info);
 // Major version in the low byte, minor in the next; the top bit set outside the NT family.
 DWORD GetVersion();
 void StandInSetWindowsVersion(DWORD major, DWORD minor, DWORD platformId);
+
+// The local date and time (the clock goes through gShellHooks.localTime).
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth; // 1 to 12
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+void GetLocalTime(SYSTEMTIME *time);
 
 // ---------------------------------------------------------------------------------------------
 // 3. Resources of the program file: the files under resources/<TYPE>/<name>[.ext], compiled in.
@@ -447,6 +469,7 @@ struct ShellHooks {
     int (*makeFolder)(const char *path);                             // 0 on success
     FILE *(*streamOpen)(const char *path, const char *mode);
     int (*spawn)(const char *const *argv); // 0 when started
+    void (*localTime)(SYSTEMTIME *time);   // the local date and time
 };
 extern ShellHooks gShellHooks;
 // The flags fileOpen receives (the C library's O_ flags), so that tests need no system header.

@@ -5,6 +5,7 @@
 #include "frame/globals.h"
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
+#include "output/saveoutput.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/print/print.h"
@@ -26,6 +27,7 @@
 
 void ResetAllGlobals() {
     ResetPrintingGlobals(); // abandons an open print job while its context still exists
+    ResetSaveOutputState(); // discards open output files while the file layer knows them
     ResetTextBoxGlobals();  // selects the previous font back while the box's context exists
     ResetDrawingGlobals();  // gives back the contexts, worlds and fonts the drawing layer holds
     ResetNumberedGlobals();

@@ -1,0 +1,45 @@
+// Output files: every file that Save Output and the vector export write is made as a new file
+// in the target's folder and renamed over the target only when it is complete, so that a failed
+// or cancelled write leaves the old file as it was and is never reported as saved. All bytes of
+// an output file go out through this one stream.
+#pragma once
+
+#include <cstdint>
+
+// One output file being written (opaque).
+struct OutputFile;
+
+// The open output stream that ExportWrite appends to; null when none is open.
+extern OutputFile *gExportFile;
+
+// Starts the new file for the target `path` (a path of the program, Windows-1252): a file of
+// its own in the same folder, empty. The target is not touched. Null when it cannot be created.
+OutputFile *CreateOutputFile(const char *path);
+// Appends `length` bytes as they are. 0, or -1 when they could not all be written; from the
+// first failure on the file counts as failed and later writes are skipped.
+int WriteOutputBytes(OutputFile *file, const void *bytes, int32_t length);
+// Moves the write position to `position` bytes from the start; the position, or -1.
+int32_t SeekOutputFile(OutputFile *file, int32_t position);
+// The current length of the file, or -1.
+int32_t GetOutputFileLength(OutputFile *file);
+// 1 once a write, seek or read of the file failed, else 0.
+int OutputFileFailed(OutputFile *file);
+// The target's path as given to CreateOutputFile.
+const char *GetOutputFilePath(OutputFile *file);
+// Writes the new file to the disk, closes it and renames it over the target. 0 when the target
+// now holds the complete file; -1 when any write, the flush, the close or the rename failed: the
+// new file is deleted and the target is as it was before. The record is freed either way.
+int CommitOutputFile(OutputFile *file);
+// Closes and deletes the new file; the target stays as it was. The record is freed.
+void DiscardOutputFile(OutputFile *file);
+
+// Appends `length` bytes to gExportFile, each zero byte written as the character "0"; no
+// line-end translation. Does nothing without an open stream. Returns 0.
+int ExportWrite(const void *bytes, int32_t length);
+// ExportWrite of a zero-terminated text.
+int ExportWriteText(const char *text);
+// ExportWrite of a text formatted as by printf (at most 1,023 characters).
+int ExportFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Discards every output file still open and sets gExportFile to null (start-up state).
+void ResetOutputFiles();
