@@ -111,9 +111,22 @@ inline GreyImage ReadPgm(const std::string &path) {
     std::string bytes = ReadFileBytes(path);
     std::istringstream in(bytes);
     std::string magic;
-    int maxValue = 0;
-    in >> magic >> image.width >> image.height >> maxValue;
+    int fields[3] = {0, 0, 0};
+    in >> magic;
+    // Three numbers (width, height, largest value), with comment lines between them.
+    for (int &field : fields) {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            in >> std::ws;
+        }
+        in >> field;
+    }
     in.get();
+    image.width = fields[0];
+    image.height = fields[1];
+    const int maxValue = fields[2];
     if (magic != "P5" || maxValue != 255) return GreyImage{};
     image.pixels.resize(size_t(image.width) * size_t(image.height));
     in.read(reinterpret_cast<char *>(image.pixels.data()), std::streamsize(image.pixels.size()));
