@@ -13,8 +13,10 @@
 
 #include "frame/globals.h"
 #include "layout/sheet.h"
+#include "output/drawsymbol.h"
 #include "output/outputlayout.h"
 #include "output/saveoutput.h"
+#include "output/symbolwidth.h"
 #include "platform/shell/shell.h"
 #include "symbology/apply.h"
 #include "symbology/codetypes.h"
@@ -136,7 +138,6 @@ static const int kMaxVariableAreaFiles = 50;
 
 double gExportBoxWidth;
 double gExportBoxHeight;
-double gMatrixTextOverhang;
 char gUsedFontNames[kUsedFontCount][kUsedFontNameSize];
 
 int IsNewerExportDialect(int format) {
@@ -211,54 +212,6 @@ void FlipRectVertically(int32_t pageHeight, const Rect *in, Rect *out) {
     out->bottom = pageHeight - r.bottom;
 }
 
-// ---- Symbol width ----------------------------------------------------------------------------
-
-// The factor by which a family's element glyphs differ from their printed width.
-static double WidthFactor() {
-    switch (gCodeFamily) {
-    case kFamilyPharmacode:
-        return gCodeVariant == 1 ? 1.5 : 1.0;
-    case kFamilyCode128:
-    case kFamilyGs1128:
-        return 2.0;
-    case kFamilyCode11:
-    case kFamilyPlessey:
-    case kFamilyTwoOfFive:
-    case kFamilyItfEthelAustin:
-    case kFamilyCode93:
-    case kFamilyRoyalMail:
-    case kFamilyPostnet:
-    case kFamilyFim:
-    case kFamilyMsi:
-    case kFamilyTelepen:
-        return 0.5;
-    default:
-        return 1.0;
-    }
-}
-
-double MeasureSymbolWidth() {
-    const int32_t count = std::clamp(gElementCount, 0, kElementBufferSize);
-    int32_t firstRowEnd = 0;
-    while (firstRowEnd < count && gElementBuffer[firstRowEnd] != kRowEnd)
-        firstRowEnd++;
-    if (IsMatrixFamily(gCodeFamily)) return 1000.0 * firstRowEnd + 2000.0;
-
-    // The row to measure: the buffer repeats the first row below itself, except for these two.
-    int32_t i = gCodeFamily == kFamilyDataBar || gCodeFamily == kFamilyCodablockF ? 1 : firstRowEnd + 1;
-    double w = 0;
-    for (; i < count && gElementBuffer[i] != kRowEnd; i++) {
-        const int32_t width = GetElementWidth(gElementBuffer[i]);
-        if (width == 0) break;
-        w += width < 0 ? -width : width;
-    }
-    if (gCodeFamily != kFamilyItf && gCodeFamily != kFamilyDun16) w += 330;
-    const double factor = WidthFactor();
-    double result = std::trunc(factor * w);
-    if (gCodeFamily == kFamilyCodablockF) result = result / 2 + factor * 2640;
-    return result;
-}
-
 // ---- Header comments -------------------------------------------------------------------------
 
 void WriteOptionsComment(OutputFile *file) {
@@ -266,12 +219,13 @@ void WriteOptionsComment(OutputFile *file) {
     memcpy(data, gHumanText, sizeof data);
     data[kCodeDataSize - 1] = 0;
     ReplaceControlCharacters(data);
-    const char *spotName = gOutputWriters.spotColourName ? gOutputWriters.spotColourName() : "";
     ExportFormat("%%%%Options: {type:\"%s\",size:\"%lf\",height:\"%lf\",bwr:\"%d\",data:\"", gCodeTypeName,
                  gMagnification, gBarHeight, gBwrMicrons);
     ExportWriteText(data);
-    ExportFormat("\",colour:\"%d %d %d %d\",spotname:\"%s\"}\r", gColourCyan, gColourMagenta, gColourYellow,
-                 gColourBlack, spotName ? spotName : "");
+    ExportFormat("\",colour:\"%d %d %d %d\",spotname:\"", gColourCyan, gColourMagenta, gColourYellow, gColourBlack);
+    ExportWrite(gSpotColourName + 1,
+                int32_t(strnlen(reinterpret_cast<const char *>(gSpotColourName + 1), gSpotColourName[0])));
+    ExportWriteText("\"}\r");
 }
 
 // The "%%DocumentFonts:" comment: the first font on it, further fonts on "%%+" lines.
@@ -365,8 +319,8 @@ int WriteExportComments(int width, int height, OutputFile *file) {
     const int format = gOutputFormat;
     ApplyRequestedSize(gRequestedWidthMm);
     Rect box{0, height, width, int32_t(std::trunc(gHumanTextBaseline))};
-    if (*gOutputLayout.rotation != 0 && gSheet.labelWidth == 0 && gOutputWriters.exportRotation)
-        gOutputWriters.exportRotation(200, &box, *gOutputLayout.rotation);
+    if (gRotation != 0 && gSheet.labelWidth == 0 && gOutputWriters.exportRotation)
+        gOutputWriters.exportRotation(200, &box, gRotation);
 
     switch (format) {
     case kFormatIllustrator11:
@@ -433,9 +387,8 @@ int WriteExportComments(int width, int height, OutputFile *file) {
 
     if (gHumanReadable == 1 || gUsedFontNames[0][0]) WriteDocumentFonts();
     const int32_t left = box.left, bottom = box.bottom;
-    SheetLayout *exportSheet = gOutputLayout.exportSheet;
-    if (exportSheet->labelWidth != 0) {
-        WriteSheetBoxes(exportSheet, left, bottom);
+    if (gExportSheetLayout.labelWidth != 0) {
+        WriteSheetBoxes(&gExportSheetLayout, left, bottom);
     } else if (gSheet.labelWidth != 0) {
         const double w = gSheet.labelWidth / 10.0, h = gSheet.labelHeight / 10.0;
         ExportFormat("%%%%BoundingBox: %d %d %f %f\r", left, bottom, w, h);
@@ -444,7 +397,8 @@ int WriteExportComments(int width, int height, OutputFile *file) {
     } else {
         WriteSymbolBoxes(left, bottom);
     }
-    if (format >= kFormatIllustrator88 && gOutputWriters.spotColourComments) gOutputWriters.spotColourComments();
+    if (format >= kFormatIllustrator88 && gSpotColourMode == 1 && gOutputWriters.spotColourComments)
+        gOutputWriters.spotColourComments();
     return 0;
 }
 
@@ -616,10 +570,9 @@ int WriteExportHeader(OutputFile *file, int page) {
         pageRect.right = gSheet.labelWidth / 10;
         pageRect.bottom = gSheet.labelHeight / 10;
     } else {
-        Rect item{};
-        if (gOutputLayout.itemBounds && gOutputLayout.itemBounds(0, &item)) {
-            pageRect.right = item.right;
-            pageRect.bottom = item.bottom;
+        if (gSheet.lastItemIndex >= 0 && gItems[0]) {
+            pageRect.right = gItems[0]->bounds.right;
+            pageRect.bottom = gItems[0]->bounds.bottom;
         }
     }
     if (WrapsInPjl()) WritePjlWrapper(0);
@@ -661,7 +614,7 @@ static void WriteLabelBody(double x, double y) {
 }
 
 int ExportLabel(OutputFile *file, int page) {
-    if (gOutputLayout.exportSheet->labelWidth != 0) return ExportLabelSheet(file, page);
+    if (gExportSheetLayout.labelWidth != 0) return ExportLabelSheet(file, page);
     return ExportSingleLabel(file, page);
 }
 
@@ -679,7 +632,7 @@ int ExportSingleLabel(OutputFile *file, int page) {
 }
 
 int ExportLabelSheet(OutputFile *file, int page) {
-    SheetLayout *sheet = gOutputLayout.exportSheet;
+    SheetLayout *sheet = &gExportSheetLayout;
     if (sheet->labelWidth == 0) return 0;
     const int32_t across = LabelCount(sheet->across), down = LabelCount(sheet->down);
     if (sheet->pageWidth != 0) {
@@ -771,6 +724,5 @@ int ExportVariableAreas(const char *base, int item) {
 void ResetExportDocumentGlobals() {
     gExportBoxWidth = 0;
     gExportBoxHeight = 0;
-    gMatrixTextOverhang = 0;
     memset(gUsedFontNames, 0, sizeof gUsedFontNames);
 }

@@ -13,11 +13,10 @@
 // The product text of the creator and title comments.
 extern const char kExportProductText[];
 
-// The single-symbol bounding box of the last header (points) and, for two-dimensional symbols,
-// half of the amount by which the human-readable text is wider than the symbol.
+// The single-symbol bounding box of the last header (points); the header also sets
+// gMatrixTextOverhang (output/drawsymbol.h) for two-dimensional symbols.
 extern double gExportBoxWidth;
 extern double gExportBoxHeight;
-extern double gMatrixTextOverhang;
 
 // Further fonts that the header lists and re-encodes: entries of 100 bytes, the table ends at an
 // empty entry. Emptied by each header.
@@ -61,8 +60,6 @@ void WriteFontEncoding(const char *font);
 // The closing lines of a body, written by the body writers after its last object. Returns 0.
 int WriteBodyEnd();
 
-// The width of the current symbol in micrometres at 100 % magnification.
-double MeasureSymbolWidth();
 // `out` = `in` with top and bottom turned into pageHeight - top and pageHeight - bottom.
 void FlipRectVertically(int32_t pageHeight, const Rect *in, Rect *out);
 // Cuts the text at index gCodeDataLength (the text holds at least that many bytes and one more)

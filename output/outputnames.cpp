@@ -12,7 +12,6 @@
 #include "layout/sheet.h"
 #include "output/exportdoc.h"
 #include "output/outputfile.h"
-#include "output/outputlayout.h"
 #include "output/saveoutput.h"
 #include "symbology/codetypes.h"
 #include "symbology/ean.h"
@@ -209,9 +208,9 @@ static void MakeMatrixName(StringPtr name, bool batch) {
         }
     }
     AppendText(name, "-");
-    char data[kCodeDataSize];
-    const int n = gOutputLayout.itemData ? gOutputLayout.itemData(0, data, int(sizeof data)) : -1;
-    if (n > 2) AppendPString(name, data, n - 2);
+    const LayoutItem *item = gSheet.lastItemIndex >= 0 ? gItems[0] : nullptr;
+    const int n = item ? int(strnlen(item->data, kItemFieldBytes)) : 0;
+    if (n > 2) AppendPString(name, item->data, n - 2);
     CleanName(name);
 }
 
@@ -295,8 +294,8 @@ int MakeOutputName(StringPtr name, int16_t *volume, int32_t *folder) {
         } else {
             AppendPString(name, gHumanText, gHumanTextLength);
             // The check digit that the encoder added to fixed data.
-            if (gNoCheckDigit == 0 && gHumanTextLength < gCodeDataLength && *gOutputLayout.dataSource == 0 &&
-                gCodeDataLength > 0 && gCodeDataLength < kCodeDataSize)
+            if (gNoCheckDigit == 0 && gHumanTextLength < gCodeDataLength && gDataSource == 0 && gCodeDataLength > 0 &&
+                gCodeDataLength < kCodeDataSize)
                 AppendPString(name, gCodeData + gCodeDataLength - 1, 1);
         }
         AppendPString(name, gAddOnDigits, std::clamp(gAddOnLength, 0, kCodeDataSize - 1));
@@ -360,7 +359,7 @@ static Rect PreviewRect() {
             r.bottom -= kItemSizeBottom;
         }
     } else {
-        r = *gOutputLayout.itemRect;
+        r = gItemRect;
     }
     return r;
 }
@@ -371,7 +370,7 @@ int OpenOutputFile(ConstStringPtr name) {
     gPreviewTiffWritten = 0;
     if (!gExportFile) return -1;
     const bool vector = gOutputKind == kOutputVector || gOutputKind == kOutputVectorPreview;
-    if (!vector || gOutputLayout.exportSheet->labelWidth != 0) return 0;
+    if (!vector || gExportSheetLayout.labelWidth != 0) return 0;
     const Rect r = PreviewRect();
     if (gOutputKind == kOutputVector || r.right > kPreviewLimit || r.bottom > kPreviewLimit) {
         gOutputKind = kOutputVector;
@@ -380,7 +379,7 @@ int OpenOutputFile(ConstStringPtr name) {
     char path[1024];
     GetHeadTiffPath(path);
     if (path[0] && gOutputWriters.previewTiff)
-        gPreviewTiffWritten = gOutputWriters.previewTiff(path, *gOutputLayout.outputPicture, &r, "", 144.0) == 1;
+        gPreviewTiffWritten = gOutputWriters.previewTiff(path, gOutputPicture, &r, "", 144.0) == 1;
     if (gPreviewTiffWritten) {
         // The header's place; WriteOutputFile fills it in when the EPS is complete.
         uint8_t placeholder[kDosEpsHeaderSize] = {0xC5, 0xD0, 0xD3, 0xC6};

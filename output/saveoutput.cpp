@@ -34,6 +34,7 @@ static const double kBmpScale = 7.4;
 static const int32_t kItemSizeRight = 64;
 static const int32_t kItemSizeBottom = 64 + 40;
 
+PicHandle gOutputPicture;
 int gRenderResult;
 int gPreviewTiffWritten;
 
@@ -45,7 +46,6 @@ static const OutputWriters kLinkedWriters = {
     nullptr,                 // pdfStreamWritten
     nullptr,                 // pdfTrailer
     nullptr,                 // spotColourComments
-    nullptr,                 // spotColourName
     nullptr,                 // postScriptFontName
     nullptr,                 // exportRotation
     nullptr,                 // tiff
@@ -137,18 +137,17 @@ static Rect RasterRect(bool bitmap) {
         GetPortRect(gLayoutWindow, &r);
         if (gShowItemSize > 0) {
             r.right -= kItemSizeRight;
-            r.bottom -= kItemSizeBottom + *gOutputLayout.layoutHeaderHeight;
+            r.bottom -= kItemSizeBottom + gLayoutHeaderHeight;
         }
     } else {
-        r = *gOutputLayout.itemRect;
+        r = gItemRect;
     }
     return r;
 }
 
 // The recorded picture, deleted.
 static void DeleteOutputPicture() {
-    PicHandle *picture = gOutputLayout.outputPicture;
-    if (*picture) *picture = KillPicture(*picture);
+    if (gOutputPicture) gOutputPicture = KillPicture(gOutputPicture);
 }
 
 int WriteOutputFile(int page) {
@@ -165,7 +164,7 @@ int WriteOutputFile(int page) {
 
     if (gOutputKind == kOutputPicture) {
         // The platform writes the metafile through a new file and a rename.
-        PicHandle picture = *gOutputLayout.outputPicture;
+        PicHandle picture = gOutputPicture;
         if (picture) {
             HENHMETAFILE copy = CopyEnhMetaFileA(picture, path);
             if (copy)
@@ -187,7 +186,7 @@ int WriteOutputFile(int page) {
     case kOutputVector:
     case kOutputVectorPreview:
         ExportLabel(gExportFile, page);
-        if (gOutputLayout.exportSheet->labelWidth == 0 && gPreviewTiffWritten == 1) CompleteDosEps();
+        if (gExportSheetLayout.labelWidth == 0 && gPreviewTiffWritten == 1) CompleteDosEps();
         break;
     case kOutputTiff: {
         // The TIFF writer makes the file itself.
@@ -195,7 +194,7 @@ int WriteOutputFile(int page) {
         Rect r = RasterRect(false);
         r.right = int32_t(r.right * kTiffScale);
         r.bottom = int32_t(r.bottom * kTiffScale);
-        written = gOutputWriters.tiff(path, *gOutputLayout.outputPicture, &r, "", 600.0) == 1;
+        written = gOutputWriters.tiff(path, gOutputPicture, &r, "", 600.0) == 1;
         break;
     }
     case kOutputBmp72:
@@ -208,7 +207,7 @@ int WriteOutputFile(int page) {
             r.bottom = int32_t(r.bottom * kBmpScale);
             dpi = 600;
         }
-        written = gOutputWriters.bmp(path, *gOutputLayout.outputPicture, &r, dpi) == 1;
+        written = gOutputWriters.bmp(path, gOutputPicture, &r, dpi) == 1;
         break;
     }
     default:
@@ -277,11 +276,12 @@ int SaveOutput() {
     NotifyScrapChanged();
     InitCursor();
     gElementCount = 0;
-    if (gOutputLayout.selectedItemKinds) *gOutputLayout.selectedKinds = gOutputLayout.selectedItemKinds();
+    if (gOutputLayout.selectedItemKinds) gOutputLayout.selectedItemKinds(&gSelectedKinds);
     return 0;
 }
 
 void ResetSaveOutputGlobals() {
+    if (gOutputPicture) gOutputPicture = KillPicture(gOutputPicture);
     gRenderResult = 0;
     gPreviewTiffWritten = 0;
     gOutputWriters = kLinkedWriters;
@@ -289,7 +289,7 @@ void ResetSaveOutputGlobals() {
 
 void ResetSaveOutputState() {
     ResetOutputFiles();
-    ResetOutputLayoutAccess();
+    ResetOutputLayoutHooks();
     ResetSaveOutputGlobals();
     ResetOutputNameGlobals();
     ResetExportDocumentGlobals();

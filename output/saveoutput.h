@@ -53,6 +53,9 @@ enum OutputDestination : int {
 // The 30-byte binary header in front of an EPS with preview (little-endian fields).
 constexpr int kDosEpsHeaderSize = 30;
 
+// The picture of the label or symbol that the last render recorded; Save Output deletes it after
+// every output (the holder of a picture deletes it with KillPicture).
+extern PicHandle gOutputPicture;
 extern int gRenderResult;       // the result of the last render, handed on as the page number
 extern int gPreviewTiffWritten; // 1 when the current output file's preview TIFF was written
 
@@ -70,10 +73,8 @@ struct OutputWriters {
     void (*pdfStreamWritten)(int32_t start, int32_t end);
     // PDF 1.3: the end of the stream, the length object, the cross-reference table and trailer.
     int (*pdfTrailer)();
-    // The custom-colour header comments when the symbol colour is a named spot colour.
+    // The custom-colour header comments of the symbol's spot colour (WriteSymbolColour mode 1).
     int (*spotColourComments)();
-    // The name of the symbol's spot colour; empty for process colour.
-    const char *(*spotColourName)();
     // The PostScript name of a font into `name` (at least 256 bytes).
     void (*postScriptFontName)(const char *font, char *name);
     // Sets (kinds 150, 200) or clears (151, 201) the rotation of what the export writes next.

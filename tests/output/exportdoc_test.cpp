@@ -2,7 +2,9 @@
 // PJL wrapper, the zero byte rule, the bounding boxes and the sheet of labels.
 #include "tests/support/fixture.h"
 
+#include "layout/sheet.h"
 #include "output/outputlayout.h"
+#include "output/symbolwidth.h"
 #include "symbology/elements.h"
 #include "tests/output/exporthelpers.h"
 
@@ -235,7 +237,7 @@ TEST_F(ExportDocumentTest, CommentTextsShowControlCharactersAsDashes) {
 }
 
 TEST_F(ExportDocumentTest, SheetWithoutPageSizeGetsTheA4BoxAndKeepsIt) {
-    SheetLayout &sheet = *gOutputLayout.exportSheet;
+    SheetLayout &sheet = gExportSheetLayout;
     sheet.across = 1;
     sheet.down = 1;
     sheet.labelWidth = 1000000;
@@ -254,7 +256,7 @@ TEST_F(ExportDocumentTest, SheetWithoutPageSizeGetsTheA4BoxAndKeepsIt) {
 }
 
 TEST_F(ExportDocumentTest, SheetOfThreeAcrossAndEightDownWritesTwentyFourLabelsColumnByColumn) {
-    SheetLayout &sheet = *gOutputLayout.exportSheet;
+    SheetLayout &sheet = gExportSheetLayout;
     sheet.leftMargin = 100000;   // 10 points
     sheet.topMargin = 200000;    // 20 points
     sheet.across = 3 + 1280 * 2; // the centre-gap column is coded in
@@ -283,7 +285,7 @@ TEST_F(ExportDocumentTest, SheetOfThreeAcrossAndEightDownWritesTwentyFourLabelsC
 }
 
 TEST_F(ExportDocumentTest, SheetGrowsItsPageToHoldEveryLabelAndStopsAtTheEndOfAnImport) {
-    SheetLayout &sheet = *gOutputLayout.exportSheet;
+    SheetLayout &sheet = gExportSheetLayout;
     sheet.across = 2;
     sheet.down = 3;
     sheet.labelWidth = 1000000;
@@ -310,23 +312,6 @@ TEST_F(ExportDocumentTest, LabelLayoutBoxesAreTheLabelSize) {
     ASSERT_LT(box, lines.size());
     EXPECT_EQ(lines[box + 1], "%%TemplateBox: 0 0 100.500000 50.000000");
     EXPECT_EQ(lines[box + 2], "%%TileBox: 0 0 100.500000 50.000000");
-}
-
-TEST_F(ExportDocumentTest, MatrixSymbolWidthIsItsColumnsAndQuietModules) {
-    gCodeFamily = kFamilyQrCode;
-    ResetElementBuffer();
-    for (int i = 0; i < 21; i++)
-        AppendElement(kElemBandFirst + 15);
-    AppendElement(kRowEnd);
-    EXPECT_DOUBLE_EQ(MeasureSymbolWidth(), 23000.0);
-    gCodeFamily = kFamilyCode128;
-    ResetElementBuffer();
-    AppendElement(kRowEnd);
-    AppendElement(kElemModuleBar);
-    AppendElement(kElemModuleSpace);
-    AppendElement(kRowEnd);
-    const double bar = GetElementWidth(kElemModuleBar), space = -GetElementWidth(kElemModuleSpace);
-    EXPECT_DOUBLE_EQ(MeasureSymbolWidth(), 2 * (bar + space + 330));
 }
 
 TEST_F(ExportDocumentTest, FlipRectVerticallyMeasuresFromTheBottom) {

@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <filesystem>
 
+#include "layout/items.h"
 #include "layout/sheet.h"
-#include "output/outputlayout.h"
 #include "output/outputnames.h"
 #include "platform/user/msgbox.h"
 #include "tests/output/exporthelpers.h"
@@ -68,7 +68,7 @@ TEST_F(OutputNameTest, TheSaveDialogProposesTypeAndData) {
     gHumanTextLength = 12;
     EXPECT_EQ(NameInFolder(), "EAN-13-5012345678900.EPS");
     gHumanTextLength = 12;
-    *gOutputLayout.dataSource = 1;
+    gDataSource = 1;
     EXPECT_EQ(NameInFolder(), "EAN-13-501234567890.EPS");
     gSaveMode = kSaveNormal;
 
@@ -133,11 +133,9 @@ TEST_F(OutputNameTest, MatrixNamesComeFromItemDataAndAreCleanedToo) {
     gCodeFamily = kFamilyQrCode;
     SetCodeTypeName("QR Code");
     gHumanReadable = 1;
-    static std::string itemData;
-    gOutputLayout.itemData = [](int index, char *text, int size) {
-        snprintf(text, size_t(size), "%s", itemData.c_str());
-        return index == 0 ? int(itemData.size()) : -1;
-    };
+    // Item 0 of the layout holds the data field.
+    ASSERT_EQ(NewLayoutItem(), 0);
+    ASSERT_NE(GetLayoutItem(0), nullptr);
     struct MatrixCase {
         std::string data;
         const char *expected;
@@ -150,7 +148,7 @@ TEST_F(OutputNameTest, MatrixNamesComeFromItemDataAndAreCleanedToo) {
     };
     for (const MatrixCase &c : cases) {
         SCOPED_TRACE(c.data.substr(0, 20));
-        itemData = c.data;
+        snprintf(gItems[0]->data, kItemFieldBytes, "%s", c.data.c_str());
         const std::string name = NameInFolder();
         if (c.expected) {
             EXPECT_EQ(name, c.expected);

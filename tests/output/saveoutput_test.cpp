@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "layout/sheet.h"
-#include "output/outputlayout.h"
 #include "output/outputnames.h"
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
@@ -127,7 +126,7 @@ TEST_F(SaveOutputTest, ASaveThatFailsLeavesTheOldFileByteIdentical) {
 
 TEST_F(SaveOutputTest, DosEpsHeaderFieldsAndPlaceholderPreview) {
     gOutputKind = kOutputVectorPreview;
-    *gOutputLayout.itemRect = Rect{0, 0, 100, 50};
+    gItemRect = Rect{0, 0, 100, 50};
     ASSERT_EQ(WriteOutputFile(0), 1);
     const std::string bytes = ReadFileBytes(Target());
     ASSERT_GT(bytes.size(), 30u);
@@ -172,11 +171,11 @@ TEST_F(SaveOutputTest, DosEpsHeaderOfTheExample) {
 
 TEST_F(SaveOutputTest, ASymbolTooLargeForAPreviewIsAPlainEpsForGood) {
     gOutputKind = kOutputVectorPreview;
-    *gOutputLayout.itemRect = Rect{0, 0, 601, 50};
+    gItemRect = Rect{0, 0, 601, 50};
     ASSERT_EQ(WriteOutputFile(0), 1);
     EXPECT_EQ(ReadFileBytes(Target()).substr(0, 10), "%!PS-Adobe");
     EXPECT_EQ(gOutputKind, kOutputVector);
-    *gOutputLayout.itemRect = Rect{0, 0, 100, 50};
+    gItemRect = Rect{0, 0, 100, 50};
     ASSERT_EQ(WriteOutputFile(0), 1);
     EXPECT_EQ(ReadFileBytes(Target()).substr(0, 10), "%!PS-Adobe");
 }
@@ -280,8 +279,8 @@ TEST_F(SaveOutputTest, PictureFileIsACopyOfTheRecordedPicture) {
     Rect frame{0, 0, 50, 50};
     OpenPicture(&frame);
     PaintRect(&frame);
-    *gOutputLayout.outputPicture = ClosePicture();
-    ASSERT_NE(*gOutputLayout.outputPicture, nullptr);
+    gOutputPicture = ClosePicture();
+    ASSERT_NE(gOutputPicture, nullptr);
     gSheet.labelWidth = 1000;
     EXPECT_EQ(WriteOutputFile(0), 0); // the copy is made, but not counted as an output
     const std::string emf = ReadFileBytes(folder_ + "EAN-13-5012345678900.EMF");
@@ -289,9 +288,9 @@ TEST_F(SaveOutputTest, PictureFileIsACopyOfTheRecordedPicture) {
     EXPECT_EQ(Little32(emf, 0), 1u);                   // EMR_HEADER
     EXPECT_EQ(emf.substr(40, 4), std::string(" EMF")); // its signature
     EXPECT_EQ(gSheet.labelWidth, 1000);
-    EXPECT_NE(*gOutputLayout.outputPicture, nullptr);
+    EXPECT_NE(gOutputPicture, nullptr);
     SaveOutput();
-    EXPECT_EQ(*gOutputLayout.outputPicture, nullptr);
+    EXPECT_EQ(gOutputPicture, nullptr);
 }
 
 } // namespace
