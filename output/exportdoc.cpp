@@ -4,6 +4,7 @@
 // Map: dialect tables - globals and small helpers - symbol width - header comments - prolog and
 // fonts - body end, trailer, PJL - header and end of a file - the three exports.
 #include "output/exportdoc.h"
+#include "output/globals.h"
 
 #include <algorithm>
 #include <cmath>

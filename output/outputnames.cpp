@@ -3,6 +3,7 @@
 // Map: tables - globals and string helpers - the name from the code - placing the name -
 // opening the output file - dialogs and the import file.
 #include "output/outputnames.h"
+#include "output/globals.h"
 
 #include <algorithm>
 #include <cstdio>

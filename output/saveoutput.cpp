@@ -1,5 +1,6 @@
 // Save Output: the clipboard outputs, the output file of each kind and the DOS EPS header.
 #include "output/saveoutput.h"
+#include "output/globals.h"
 
 #include <algorithm>
 #include <cstring>
