@@ -348,4 +348,52 @@ TEST_F(ExportDocumentTest, VariableAreaFilesOnePerLabelPosition) {
     EXPECT_FALSE(FileExistsOnDisk(base + "_va_5_3.ps"));
 }
 
+void AppendText185() {
+    const char name[] = "PANTONE 185 C";
+    gSpotColourName[0] = uint8_t(sizeof name - 1);
+    memcpy(gSpotColourName + 1, name, sizeof name);
+}
+
+TEST_F(ExportDocumentTest, SpotColourRotationAndDataMatrixBoxes) {
+    // A spot colour: its name in the options, its comments from the colour writer (88 and later).
+    static int comments;
+    comments = 0;
+    gOutputWriters.spotColourComments = [] { return ++comments; };
+    gSpotColourMode = 1;
+    AppendText185();
+    for (int format : {1, 88, 93, 95}) {
+        gOutputFormat = format;
+        const std::vector<std::string> lines = ExportLines();
+        EXPECT_NE(lines[3].find(",spotname:\"PANTONE 185 C\"}"), std::string::npos) << lines[3];
+    }
+    EXPECT_EQ(comments, 3);
+
+    // A rotated single code hands its box to the rotation writer.
+    static Rect rotated;
+    static double angle;
+    gOutputWriters.exportRotation = [](int kind, const Rect *r, double a) {
+        rotated = *r;
+        angle = kind == 200 ? a : -1;
+        return 0;
+    };
+    gRotation = 90;
+    ExportLines();
+    EXPECT_EQ(angle, 90);
+    EXPECT_EQ(rotated.left, 0);
+    EXPECT_EQ(rotated.right, 0); // no item 0: the page is empty
+
+    // A rectangular Data Matrix of 8 rows and 18 columns: the box is 8/18 of its width high.
+    gRotation = 0;
+    gCodeFamily = kFamilyDataMatrix;
+    gHumanReadable = 0;
+    ResetElementBuffer();
+    for (int i = 0; i < 18; i++)
+        AppendElement(kElemBandFirst + 15);
+    AppendElement(kRowEnd);
+    snprintf(gSecondField, sizeof gSecondField, "8X18");
+    ExportLines();
+    EXPECT_NEAR(gExportBoxWidth, 20000.0 / 25400 * 72, 1e-9);
+    EXPECT_NEAR(gExportBoxHeight, gExportBoxWidth / 18 * 8, 1e-9);
+}
+
 } // namespace

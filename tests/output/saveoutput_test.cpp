@@ -294,3 +294,86 @@ TEST_F(SaveOutputTest, PictureFileIsACopyOfTheRecordedPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// What the stand-in raster and text writers were asked for.
+struct WriterCall {
+    std::string path;
+    Rect r;
+    double dpi;
+};
+std::vector<WriterCall> gWriterCalls;
+
+int RecordTiff(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
+    gWriterCalls.push_back({path, *r, dpi});
+    WriteFileBytes(path, "II*");
+    return 1;
+}
+
+int RecordBmp(const char *path, PicHandle picture, const Rect *r, int dpi) {
+    gWriterCalls.push_back({path, *r, double(dpi)});
+    WriteFileBytes(path, "BM");
+    return 1;
+}
+
+TEST_F(SaveOutputTest, RasterKindsAreWrittenOnceWhateverTheDestination) {
+    gOutputWriters.tiff = RecordTiff;
+    gOutputWriters.bmp = RecordBmp;
+    gItemRect = Rect{0, 0, 100, 40};
+    struct RasterCase {
+        int kind;
+        int destination;
+        const char *name;
+        int right, bottom;
+        double dpi;
+    };
+    const RasterCase cases[] = {
+        {kOutputTiff, kToClipboard, "EAN-13-5012345678900.TIF", 833, 333, 600},
+        {kOutputTiff, kToFile, "EAN-13-5012345678900.TIF", 833, 333, 600},
+        {kOutputBmp72, kToClipboard, "EAN-13-5012345678900.BMP", 100, 40, 72},
+        {kOutputBmp600, kToFile, "EAN-13-5012345678900.BMP", 740, 296, 600},
+    };
+    for (const RasterCase &c : cases) {
+        SCOPED_TRACE(c.kind);
+        gWriterCalls.clear();
+        gOutputKind = c.kind;
+        gOutputToFile = c.destination;
+        gSaveMode = kSaveNormal; // the name is asked for in the save dialog
+        const size_t dialogs = StandInFileDialogs().size();
+        SaveOutput();
+        ASSERT_EQ(gWriterCalls.size(), 1u);
+        EXPECT_EQ(StandInFileDialogs().size(), dialogs + 1);
+        EXPECT_EQ(gWriterCalls[0].path, TempDir() + "/" + c.name);
+        EXPECT_EQ(gWriterCalls[0].r.right, c.right);
+        EXPECT_EQ(gWriterCalls[0].r.bottom, c.bottom);
+        EXPECT_EQ(gWriterCalls[0].dpi, c.dpi);
+    }
+    // The writers make their files themselves: no output file of this folder is left beside them.
+    for (const auto &entry : std::filesystem::directory_iterator(TempDir()))
+        EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
+}
+
+TEST_F(SaveOutputTest, FontTextFileAndUnicodeTextGoToTheirWriters) {
+    static int textOutputs;
+    textOutputs = 0;
+    gOutputWriters.textOutput = [](int page) { return ++textOutputs; };
+    gOutputKind = kOutputTextFile;
+    SaveOutput();
+    EXPECT_EQ(textOutputs, 1);
+    // With a file destination an empty file of that name is made first.
+    EXPECT_EQ(ReadFileBytes(folder_ + "EAN-13-5012345678900"), "");
+
+    gOutputWriters.unicodeText = [] {
+        gElementBuffer[0] = 0;
+        gElementBuffer[1] = 'A';
+        gElementCount = 2;
+        return 0;
+    };
+    gOutputKind = kOutputText;
+    gOutputFormat = kFormatTextUnicode;
+    SaveOutput();
+    EXPECT_EQ(ReadFileBytes(folder_ + "EAN-13-5012345678900.TXT"), std::string("\0A", 2));
+}
+
+} // namespace
