@@ -104,11 +104,6 @@ int UseSymbolColour() {
 
 // ---- Line size and the symbol rectangle ----
 
-static bool IsMatrixFamily(int family) {
-    return family == kFamilyDataMatrix || family == kFamilyQrCode || family == kFamilyAztec ||
-           family == kFamilyCodeOne || family == kFamilyMicroQr;
-}
-
 static bool TakesDoubleTextSize(int family) {
     return (family >= kFamilyItf && family <= kFamilyCodabar) || family == kFamilySick || family == kFamilyPharmacode;
 }

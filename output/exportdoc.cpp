@@ -149,17 +149,19 @@ static bool IsIllustrator5(int format) {
     return format == kFormatIllustrator5 || format == kFormatIllustrator5Page;
 }
 
-static bool IsMatrixFamily(int family) {
-    switch (family) {
-    case kFamilyDataMatrix:
-    case kFamilyQrCode:
-    case kFamilyAztec:
-    case kFamilyCodeOne:
-    case kFamilyMicroQr:
-        return true;
-    default:
-        return false;
-    }
+// The system's symbol font "VintrelAB" in plain style and `size` points on the current port: the
+// metrics the header measures with.
+static void SelectSymbolFont(int32_t size) {
+    Str255 fontName;
+    const char symbolFont[] = "VintrelAB";
+    fontName[0] = uint8_t(strlen(symbolFont));
+    memcpy(fontName + 1, symbolFont, sizeof symbolFont);
+    int16_t number = 0;
+    GetFNum(fontName, &number);
+    SetFontFlag(1);
+    TextFont(number);
+    TextFace(0);
+    TextSize(size);
 }
 
 // One line: the text and a carriage return.
@@ -245,15 +247,7 @@ static void WriteDocumentFonts() {
 
 // The width in points of the text under a two-dimensional symbol, in the symbol font.
 static double MeasureMatrixText() {
-    Str255 fontName;
-    const char symbolFont[] = "VintrelAB";
-    fontName[0] = uint8_t(strlen(symbolFont));
-    memcpy(fontName + 1, symbolFont, sizeof symbolFont);
-    int16_t number = 0;
-    GetFNum(fontName, &number);
-    TextFont(number);
-    TextFace(0);
-    TextSize(gHumanFontSize ? gHumanFontSize : int32_t(10 * gMagnification / 100));
+    SelectSymbolFont(gHumanFontSize ? gHumanFontSize : int32_t(10 * gMagnification / 100));
     if (gCaptionLength > 0) return TextWidth(gCaptionText, 0, std::min(gCaptionLength, kCaptionSize - 1));
     return TextWidth(gHumanText, 0, std::clamp(gCodeDataLength, 0, kCodeDataSize - 1));
 }
@@ -553,18 +547,9 @@ static bool WrapsInPjl() {
 int WriteExportHeader(OutputFile *file, int page) {
     gExportFile = file;
     SetPort(gMainWindow);
-    Str255 fontName;
-    const char symbolFont[] = "VintrelAB";
-    fontName[0] = uint8_t(strlen(symbolFont));
-    memcpy(fontName + 1, symbolFont, sizeof symbolFont);
-    int16_t number = 0;
-    GetFNum(fontName, &number);
-    SetFontFlag(1);
-    TextFont(number);
-    TextFace(0);
     const bool wideText = (gCodeFamily >= kFamilyItf && gCodeFamily <= kFamilyCodabar) || gCodeFamily == kFamilySick ||
                           gCodeFamily == kFamilyPharmacode;
-    TextSize(int32_t((wideText ? 20 : 10) * gMagnification / 100));
+    SelectSymbolFont(int32_t((wideText ? 20 : 10) * gMagnification / 100));
 
     Rect pageRect{};
     if (gSheet.labelWidth != 0) {

@@ -14,6 +14,7 @@
 #include "output/exportdoc.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"
+#include "output/symbolwidth.h"
 #include "symbology/codetypes.h"
 #include "symbology/ean.h"
 #include "symbology/encoders.h"
@@ -96,11 +97,6 @@ static const char *PText(ConstStringPtr s) {
 static void SetPath(StringPtr name, const char *text) {
     ClearPString(name);
     if (strlen(text) <= 255) AppendText(name, text);
-}
-
-static bool IsTwoDimensional(int family) {
-    return family == kFamilyDataMatrix || family == kFamilyQrCode || family == kFamilyAztec ||
-           family == kFamilyCodeOne || family == kFamilyMicroQr;
 }
 
 // ---- The name from the code ------------------------------------------------------------------
@@ -306,7 +302,7 @@ int MakeOutputName(StringPtr name, int16_t *volume, int32_t *folder) {
         gHumanTextLength = 13;
     }
     CleanName(name);
-    if (IsTwoDimensional(gCodeFamily) && gHumanReadable == 1) MakeMatrixName(name, batch);
+    if (IsMatrixFamily(gCodeFamily) && gHumanReadable == 1) MakeMatrixName(name, batch);
 
     OSType fileType;
     AppendText(name, KindExtension(&fileType));

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-static bool IsMatrixFamily(int family) {
+bool IsMatrixFamily(int family) {
     return family == kFamilyDataMatrix || family == kFamilyQrCode || family == kFamilyAztec ||
            family == kFamilyCodeOne || family == kFamilyMicroQr;
 }
