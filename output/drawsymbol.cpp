@@ -151,7 +151,7 @@ static SymbolBox ComputeSymbolBox(int h, int v, bool measuring) {
     const double mag = gMagnification;
     box.lineSize = CodeTypeLineSize();
     double w = int(MeasureSymbolWidth());
-    if (IsMatrixFamily(gCodeFamily) && IsLabelLayout()) {
+    if (IsTwoDimensionalFamily(gCodeFamily) && IsLabelLayout()) {
         // In points the modules are drawn a whole number of points wide (a quarter band rounded
         // up): the rectangle is measured with that side, so that it holds what is drawn.
         const int band = int(4000 * mag / 100 * 72 / 25400);
@@ -173,7 +173,7 @@ static SymbolBox ComputeSymbolBox(int h, int v, bool measuring) {
     double bottom = v + gBarHeight * 2.8346 + box.textExtra + issnExtra;
     if (measuring) bottom -= gHumanTextBaseline;
     box.bottom = int(bottom);
-    if (IsMatrixFamily(gCodeFamily)) {
+    if (IsTwoDimensionalFamily(gCodeFamily)) {
         box.bottom = v + (box.right - h);
         int rows = 0, columns = 0;
         if (ReadMatrixSize(&rows, &columns)) box.bottom = int(v + double(box.right - h) / columns * rows);
@@ -415,7 +415,7 @@ int DrawSymbol(int h, int v, int *rightOut, int *bottomOut, int item) {
     const int width = box.right - h;
     const int height = box.bottom - v;
     const int family = gCodeFamily;
-    const bool matrix = IsMatrixFamily(family);
+    const bool matrix = IsTwoDimensionalFamily(family);
 
     if (!gTransparent) {
         SetForeColorCmyk(0, 0, 0, 0);

@@ -255,7 +255,7 @@ static double MeasureMatrixText() {
 // The bounding box of a single symbol, kept in gExportBoxWidth and gExportBoxHeight.
 static void WriteSymbolBoxes(int32_t left, int32_t bottom) {
     const double m = gMagnification / 100;
-    const bool matrix = IsMatrixFamily(gCodeFamily);
+    const bool matrix = IsTwoDimensionalFamily(gCodeFamily);
     double w = MeasureSymbolWidth() / 25400 * 72 * m + 2 * gBearerLineWidth + 2 * gInset + 2 * gExtraMargin;
     if (!matrix) w += 2;
     double h;

@@ -302,7 +302,7 @@ int MakeOutputName(StringPtr name, int16_t *volume, int32_t *folder) {
         gHumanTextLength = 13;
     }
     CleanName(name);
-    if (IsMatrixFamily(gCodeFamily) && gHumanReadable == 1) MakeMatrixName(name, batch);
+    if (IsTwoDimensionalFamily(gCodeFamily) && gHumanReadable == 1) MakeMatrixName(name, batch);
 
     OSType fileType;
     AppendText(name, KindExtension(&fileType));

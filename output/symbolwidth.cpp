@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-bool IsMatrixFamily(int family) {
+bool IsTwoDimensionalFamily(int family) {
     return family == kFamilyDataMatrix || family == kFamilyQrCode || family == kFamilyAztec ||
            family == kFamilyCodeOne || family == kFamilyMicroQr;
 }
@@ -51,7 +51,7 @@ int BarRowStart() {
 double MeasureSymbolWidth() {
     const int count = gElementCount < kElementBufferSize ? gElementCount : kElementBufferSize;
     int i = 0;
-    if (IsMatrixFamily(gCodeFamily)) {
+    if (IsTwoDimensionalFamily(gCodeFamily)) {
         while (i < count && gElementBuffer[i] != kRowEnd)
             i++;
         return 1000.0 * i + 2000;

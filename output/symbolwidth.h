@@ -4,7 +4,7 @@
 
 // True for the two-dimensional families drawn as module columns: Data Matrix, QR Code, Aztec,
 // Code One and Micro QR.
-bool IsMatrixFamily(int family);
+bool IsTwoDimensionalFamily(int family);
 
 // The width of the current symbol in micrometres at 100 %: a matrix symbol's module columns plus
 // two modules; otherwise one bar row (plus the 330-micrometre row end, except ITF and DUN 16)
