@@ -32,11 +32,10 @@ static bool IsSymbolFont(const char *name) {
 
 void PrepareHumanText(int family, const char *row, char *out, size_t outSize) {
     if (!out || outSize == 0) return;
-    std::vector<char> text(row ? row : "", row ? row + std::strlen(row) + 1 : nullptr);
-    if (text.empty()) text.push_back(0);
+    std::string text = row ? row : "";
     TrimBlanks(text.data());
     size_t n = 0;
-    for (const char *c = text.data(); *c && n + 1 < outSize; c++) {
+    for (const char *c = text.c_str(); *c && n + 1 < outSize; c++) {
         char ch = *c;
         if (ch == ':' || ch == ';' || ch == '?') continue;
         const unsigned char u = static_cast<unsigned char>(ch);

@@ -32,9 +32,9 @@ static int gAssertionReportCount = 0;
 
 std::string ComposeAssertionReport(const char *file, int line, const char *expression) {
     std::string report = "Assertion failed (file/line/expression) : ";
-    report += file ? file : "";
-    report += "/" + std::to_string(line) + "/";
-    report += expression ? expression : "";
+    report.append(file ? file : "").append(1, '/');
+    report.append(std::to_string(line)).append(1, '/');
+    report.append(expression ? expression : "");
     gLastAssertionReport = report;
     gAssertionReportCount++;
     return report;

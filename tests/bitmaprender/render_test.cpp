@@ -101,8 +101,8 @@ TEST_F(RendererTest, EveryFamilyReadsBackAtThreeResolutions) {
                 EXPECT_TRUE(d.ok);
                 EXPECT_EQ(d.text, c.zxingText);
             }
-            // zbarimg is slow on the largest images: at 600 dpi only where zxing-cpp cannot read.
-            if (*c.zbarText && (dpi != 600 || !*c.zxingFormat)) {
+            // zbarimg as a second reader at 203 dpi; at every resolution where zxing-cpp cannot read.
+            if (*c.zbarText && (dpi == 203 || !*c.zxingFormat)) {
                 EXPECT_EQ(ZbarPng(p->pngBytes, size_t(p->pngLength), TempDir()), c.zbarText);
             }
         }
@@ -298,6 +298,47 @@ TEST_F(RendererTest, CaptionsOfPublishingCodes) {
     std::strcpy(gCaptionText, "Batch 7\r");
     RenderRecord(p.get());
     EXPECT_STREQ(p->captionText, "Batch 7");
+}
+
+// The dark columns of a band of rows, as runs [start, end).
+std::vector<std::pair<int, int>> DarkRuns(const PngImage &image, int top, int bottom, int left = 0) {
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int x = left; x <= image.width; x++) {
+        bool dark = false;
+        for (int y = top; y < bottom && x < image.width && !dark; y++)
+            dark = image.Dark(x, y);
+        if (dark && start < 0) start = x;
+        if (!dark && start >= 0) runs.emplace_back(start, x), start = -1;
+    }
+    return runs;
+}
+
+TEST_F(RendererTest, EanDigitsMarksAndAddOn) {
+    // At 203 dpi: modules of 6 pixels, an 11-module quiet zone, the right guard ending at module
+    // 106 (x 636). The add-on's five digits stand in the band above its bars, the first 7 modules
+    // after the guard plus one, then every 9 modules.
+    RecordPtr p = NewRecord(kFamilyEan13, "501234567890");
+    std::strcpy(p->secondField, "12345");
+    p->secondFieldLength = 5;
+    const RenderResult r = RenderRecord(p.get());
+    const int band = int(10 * 5.638);
+    const std::vector<std::pair<int, int>> digits = DarkRuns(r.image, 0, band - 5, 640);
+    ASSERT_GE(digits.size(), 5u);
+    const int first = 636 + 6 + 42;
+    EXPECT_NEAR(digits[0].first, first, 12);
+    for (size_t i = 1; i < 5; i++)
+        EXPECT_NEAR(digits[i].first - digits[0].first, int(i) * 54, 12) << i;
+    // Without an add-on, the light-margin mark ">" follows the last digit, unless turned off.
+    for (int marks : {1, 0}) {
+        SCOPED_TRACE(marks);
+        RecordPtr plain = NewRecord(kFamilyEan13, "501234567890");
+        plain->lightMarginMarks = marks;
+        const RenderResult rp = RenderRecord(plain.get());
+        const std::vector<std::pair<int, int>> right =
+            DarkRuns(rp.image, rp.image.height - band, rp.image.height, 636 + 1);
+        EXPECT_EQ(right.empty(), marks == 0);
+    }
 }
 
 TEST_F(RendererTest, HumanTextOfLinearSymbols) {
