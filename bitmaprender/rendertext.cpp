@@ -21,10 +21,22 @@ static const struct {
     const char *from, *to;
 } kCaptionGlyphLetters[] = {{"[", "I"}, {"]", "B"}, {"_", "S"}, {"^", "N"}};
 
-// How many characters the EAN/UPC text rows hold before their marks: EAN-13 (and ISBN, ISSN)
-// digits 0-12 and the right mark 13; EAN-8 the left mark 0, digits 1-8 and the right mark 9;
-// UPC-A digits 0-11.
-static const int kEan13RowLength = 14, kEan8RowLength = 10, kUpcARowLength = 12;
+// Where the characters of the EAN/UPC text rows stand: the leading character (a digit at the
+// left edge, or EAN-8's left light-margin mark), the digits of the two halves (each placed from the
+// left and centre guard bars), and the character after the right guard (UPC-A's last digit, or
+// the right mark at row position 13 of EAN-13 and 9 of EAN-8); whether an add-on ends in a mark.
+struct EanTextLayout {
+    bool leadIsMark;
+    int halves[2][2];
+    int tail;
+    bool tailIsMark;
+    bool addOnMark;
+};
+static const EanTextLayout kEan13Text = {false, {{1, 6}, {7, 12}}, 13, true, true};
+static const EanTextLayout kEan8Text = {true, {{1, 4}, {5, 8}}, 9, true, true};
+static const EanTextLayout kUpcAText = {false, {{1, 5}, {6, 10}}, 11, false, false};
+// The add-on's mark stands at EAN-13's right-mark position of the row.
+static const size_t kAddOnMarkPosition = 13;
 
 static bool IsSymbolFont(const char *name) {
     return std::strncmp(name, kSymbolFontName, kRenderFontNameSize) == 0;
@@ -124,7 +136,7 @@ static void DrawAddOn(const RenderParams &p, AVDrawContext &context, const Rende
     }
     if (mark && p.lightMarginMarks == 1) {
         pos += L.X;
-        context.DrawChar(IsSymbolFont(p.humanFontName) ? RowChar(row, kEan13RowLength - 1) : '>', font,
+        context.DrawChar(IsSymbolFont(p.humanFontName) ? RowChar(row, kAddOnMarkPosition) : '>', font,
                          float(L.bearer + pos), baseline);
     }
 }
@@ -135,39 +147,27 @@ static void DrawEanUpcText(const RenderParams &p, AVDrawContext &context, const 
     const float baseline = float(L.top + L.bearer + L.symH - 2 * L.m);
     const bool symbolFont = IsSymbolFont(p.humanFontName);
     const bool addOn = p.secondFieldLength > 0;
+    const EanTextLayout &layout = p.family == kFamilyEan8   ? kEan8Text
+                                  : p.family == kFamilyUpcA ? kUpcAText
+                                                            : kEan13Text;
     auto draw = [&](char c, double pos) { context.DrawChar(c, font, float(L.bearer + pos), baseline); };
-    // Characters first..last, one digit apart from pos.
-    auto digits = [&](size_t first, size_t last, double pos) {
-        for (size_t i = first; i <= last; i++, pos += L.digit)
-            draw(RowChar(row, i), pos);
-    };
-    double pos;
-    switch (p.family) {
-    case kFamilyEan8:
-        if (p.lightMarginMarks == 1) draw(symbolFont ? RowChar(row, 0) : '<', p.originX);
-        digits(1, 4, L.guardX[0] + L.X);
-        digits(5, 8, L.guardX[1] + L.X);
-        pos = L.guardX[2] + L.X;
-        if (p.lightMarginMarks == 1 && !addOn) draw(symbolFont ? RowChar(row, kEan8RowLength - 1) : '>', pos);
-        if (addOn) DrawAddOn(p, context, L, font, row, pos, true);
-        break;
-    case kFamilyUpcA:
+    // The leading character at the left edge: a digit, or the left mark (when marks are on).
+    if (!layout.leadIsMark)
         draw(RowChar(row, 0), p.originX);
-        digits(1, 5, L.guardX[0] + L.X);
-        digits(6, 10, L.guardX[1] + L.X);
-        pos = L.guardX[2] + L.X;
-        draw(RowChar(row, kUpcARowLength - 1), pos);
-        if (addOn) DrawAddOn(p, context, L, font, row, pos, false);
-        break;
-    default: // EAN-13, ISBN, ISSN
-        draw(RowChar(row, 0), p.originX);
-        digits(1, 6, L.guardX[0] + L.X);
-        digits(7, 12, L.guardX[1] + L.X);
-        pos = L.guardX[2] + L.X;
-        if (p.lightMarginMarks == 1 && !addOn) draw(symbolFont ? RowChar(row, kEan13RowLength - 1) : '>', pos);
-        if (addOn) DrawAddOn(p, context, L, font, row, pos, true);
-        break;
+    else if (p.lightMarginMarks == 1)
+        draw(symbolFont ? RowChar(row, 0) : '<', p.originX);
+    for (int half = 0; half < 2; half++) {
+        double pos = L.guardX[half] + L.X;
+        for (int i = layout.halves[half][0]; i <= layout.halves[half][1]; i++, pos += L.digit)
+            draw(RowChar(row, size_t(i)), pos);
     }
+    // After the right guard: the last digit, or the right mark (with marks on and no add-on).
+    const double pos = L.guardX[2] + L.X;
+    if (!layout.tailIsMark)
+        draw(RowChar(row, size_t(layout.tail)), pos);
+    else if (p.lightMarginMarks == 1 && !addOn)
+        draw(symbolFont ? RowChar(row, size_t(layout.tail)) : '>', pos);
+    if (addOn) DrawAddOn(p, context, L, font, row, pos, layout.addOnMark);
 }
 
 // The baseline of the one-line text of a linear symbol.

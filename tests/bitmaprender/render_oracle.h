@@ -61,24 +61,13 @@ inline Raster ToRaster(const PngImage &image, int margin) {
 }
 
 // zbarimg on the PNG file itself ("TYPE:data" lines).
-inline std::string ZbarPng(const unsigned char *bytes, size_t length, const std::string &dir,
-                           const std::string &options = "") {
+inline std::string ZbarPng(const unsigned char *bytes, size_t length, const std::string &dir) {
     const std::string path = dir + "/render.png";
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char *>(bytes), std::streamsize(length));
     }
-    const std::string command = "zbarimg -q " + options + " '" + path + "' 2>/dev/null";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    pclose(pipe);
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-        output.pop_back();
-    return output;
+    return DecodeFileWithZbar(path);
 }
 
 // A render record with the defaults, freed with its PNG bytes.

@@ -550,14 +550,14 @@ TEST_F(RendererTest, MatrixBandsFillTheirMasks) {
     EXPECT_TRUE(image.Dark(12, 17));
 }
 
-// The element rows of the last encode without their row ends (stacked symbols: one module each).
+// The bar rows of a record's converted elements, as modules, without their row ends.
 ModuleMatrix RowsOf(const RenderParams &p, int count) {
     ModuleMatrix rows(1);
     for (int i = 0; i < count; i++) {
         const int v = static_cast<signed char>(p.elements[i]);
         if (p.elements[i] == 13) {
             rows.emplace_back();
-        } else {
+        } else if (v >= -5 && v <= 5) { // the text row's characters are no modules
             for (int k = 0; k < std::abs(v); k++)
                 rows.back().push_back(v > 0);
         }
@@ -616,6 +616,41 @@ TEST_F(RendererTest, CompositeComponentMatchesZint) {
     EXPECT_TRUE(RowOccursIn(SampleRow(r.image, 3 * 4 * m + m / 2, m), rows[3])); // the separator's visible module
     EXPECT_TRUE(RowOccursIn(SampleRow(r.image, r.image.height - 5, m), rows[4]));
     EXPECT_EQ(ZbarPng(p->pngBytes, size_t(p->pngLength), TempDir()), "DataBar:0109501101530003");
+}
+
+// Below a 2-D component a single-row DataBar stops at its text band instead of running past the
+// bottom of the image over the text; and the image is as wide as the widest row (an Expanded
+// symbol is wider than its component).
+TEST_F(RendererTest, DataBarRowsBelowAComponentStayInTheImage) {
+    RecordPtr p = NewRecord(kFamilyDataBar, "0950110153000|(11)990102");
+    const RenderResult r = RenderRecord(p.get());
+    const ModuleMatrix rows = RowsOf(*p, p->elementCount);
+    const int m = 11, band = int(10 * 5.638), bandTop = r.image.height - band;
+    EXPECT_TRUE(RowOccursIn(SampleRow(r.image, bandTop - 2, m), rows[4]));
+    const std::vector<bool> below = SampleRow(r.image, bandTop + 2, m);
+    EXPECT_LT(std::count(below.begin(), below.end(), true), std::count(rows[4].begin(), rows[4].end(), true) / 2);
+    EXPECT_EQ(ZbarPng(p->pngBytes, size_t(p->pngLength), TempDir()), "DataBar:0109501101530003");
+
+    RecordPtr wide = NewRecord(kFamilyDataBar, "(01)09501101530003(10)ABC|(11)990102");
+    wide->variant = 5;
+    const RenderResult rw = RenderRecord(wide.get());
+    size_t widest = 0;
+    for (const auto &row : RowsOf(*wide, wide->elementCount))
+        widest = std::max(widest, row.size());
+    ASSERT_GT(widest, 150u);
+    EXPECT_EQ(rw.image.width, int(widest) * m);
+    EXPECT_EQ(DecodeRaster(ToRaster(rw.image, 40), "DataBarExpanded").text, "(01)09501101530003(10)ABC");
+}
+
+// An image side beyond 16 bits is not made at all, rather than made at the side cut to 16 bits.
+TEST_F(RendererTest, ImagesTooLargeForTheSurfaceAreNotMade) {
+    RecordPtr p = NewRecord(kFamilyCode128, "ABC");
+    p->magnification = 10000;
+    p->pngBytes = nullptr;
+    const RenderResult r = RenderRecord(p.get());
+    EXPECT_EQ(p->pngBytes, nullptr);
+    EXPECT_EQ(p->pngLength, 0);
+    EXPECT_GT(r.width * 6, 65535); // the reported size is still the size asked for
 }
 
 // MicroPDF417 is drawn as PDF417 rows; no reader here reads it, so its module rows are compared

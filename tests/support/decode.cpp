@@ -113,9 +113,7 @@ bool WritePgm(const Raster& raster, const std::string& path) {
     return bool(out);
 }
 
-std::string DecodeWithZbar(const Raster& raster, const std::string& workDir) {
-    const std::string path = workDir + "/zbar-input.pgm";
-    if (!WritePgm(raster, path)) return {};
+std::string DecodeFileWithZbar(const std::string& path) {
     const std::string command = "zbarimg -q '" + path + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {};
@@ -127,4 +125,10 @@ std::string DecodeWithZbar(const Raster& raster, const std::string& workDir) {
     while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
         output.pop_back();
     return output;
+}
+
+std::string DecodeWithZbar(const Raster& raster, const std::string& workDir) {
+    const std::string path = workDir + "/zbar-input.pgm";
+    if (!WritePgm(raster, path)) return {};
+    return DecodeFileWithZbar(path);
 }

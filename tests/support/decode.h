@@ -42,3 +42,5 @@ bool WritePgm(const Raster& raster, const std::string& path);
 // Reads a raster with zbarimg; returns "TYPE:data" lines as zbarimg prints them, or "" when
 // nothing was read.
 std::string DecodeWithZbar(const Raster& raster, const std::string& workDir);
+// Reads an image file (PNG, PGM, ...) with zbarimg, the same way.
+std::string DecodeFileWithZbar(const std::string& path);
