@@ -71,8 +71,8 @@ static bool IsBarRowCode(const RenderParams &params, uint8_t code) {
     return (v >= -5 && v <= 5 && v != 0) || code == 111 || ElementModuleCount(params, code) != code;
 }
 
-int BarRowNumber(const RenderParams &params, int family) {
-    if (!IsEanUpcFamily(family)) return 1;
+int RenderBarRowNumber(const RenderParams &params, int family) {
+    if (!IsRenderEanUpcFamily(family)) return 1;
     // The EAN/UPC encoders write the bars again in the second row (the first may hold the add-on's
     // digits). When the row was not repeated, the second row is the guard-bar row or the text:
     // the bars are then taken from the first row.
@@ -90,7 +90,7 @@ int BarRowNumber(const RenderParams &params, int family) {
 void ConvertElementsToModules(RenderParams *params) {
     RenderParams &p = *params;
     int first = 0;
-    if (BarRowNumber(p, gCodeFamily) == 2) {
+    if (RenderBarRowNumber(p, gCodeFamily) == 2) {
         const char *end = static_cast<const char *>(std::memchr(p.elements, 13, size_t(p.elementCount)));
         first = int(end - p.elements) + 1;
     }
@@ -285,7 +285,7 @@ static void TakeElements(RenderParams &p) {
 // back, and the image drawn.
 static void FinishRender(RenderParams &p, int *width, int *height) {
     TakeElements(p);
-    if (!IsMatrixFamily(p.family)) ConvertElementsToModules(&p);
+    if (!IsRenderMatrixFamily(p.family)) ConvertElementsToModules(&p);
     CopyBounded(p.data, sizeof p.data, p.savedData);
     p.dataLength = int(std::strlen(p.data));
     if (p.family == kFamilyPdf417 || p.family == kFamilyReserved33)

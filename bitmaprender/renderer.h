@@ -60,4 +60,4 @@ int RenderMatrixBands(const RenderParams &params, Tavlo::AVDrawContext &context,
 // The human-readable row of a linear symbol as the renderer draws it: blanks trimmed, the symbol
 // font's spacers ':', ';' and '?' removed, for ITF and Code 39 only printable ASCII kept, and for
 // GS1-128 the symbol font's brackets turned back into parentheses. out holds outSize bytes.
-void PrepareHumanText(int family, const char *row, char *out, size_t outSize);
+void PrepareRenderHumanText(int family, const char *row, char *out, size_t outSize);

@@ -21,12 +21,12 @@ static const int kMaxSurfaceSide = 65535;
 // others two.
 static const double kEanModuleUnits = 1, kOtherModuleUnits = 2;
 
-bool IsMatrixFamily(int family) {
+bool IsRenderMatrixFamily(int family) {
     return family == kFamilyDataMatrix || family == kFamilyQrCode || family == kFamilyAztec ||
            family == kFamilyCodeOne || family == kFamilyMicroQr;
 }
 
-bool IsEanUpcFamily(int family) {
+bool IsRenderEanUpcFamily(int family) {
     return family == kFamilyEan13 || family == kFamilyBookland || family == kFamilyIssn || family == kFamilyEan8 ||
            family == kFamilyUpcA;
 }
@@ -42,7 +42,7 @@ static bool HasDoubleText(int family) {
 
 // Module width in pixels of the record's magnification at the current scale.
 static double ModuleWidth(const RenderParams &p) {
-    const double units = IsEanUpcFamily(p.family) ? kEanModuleUnits : kOtherModuleUnits;
+    const double units = IsRenderEanUpcFamily(p.family) ? kEanModuleUnits : kOtherModuleUnits;
     return RoundToNearest(p.magnification / 100 * units * gRenderPixelsPerPoint);
 }
 
@@ -74,7 +74,7 @@ int MeasureLinearWidth(RenderParams *params) {
             widest = std::max(widest, RowWidth(NthToken(row.data(), p.elements, 13, r, row.size()), m));
         return widest;
     }
-    NthToken(row.data(), p.elements, 13, BarRowNumber(p, gCodeFamily), row.size());
+    NthToken(row.data(), p.elements, 13, RenderBarRowNumber(p, gCodeFamily), row.size());
     return RowWidth(row.data(), m);
 }
 
@@ -242,7 +242,7 @@ static void LayOutMatrix(RenderParams &p, RenderLayout &L, AOFont &font) {
 
 static void DrawLinearBars(RenderParams &p, AVDrawContext &context, RenderLayout &L) {
     std::vector<char> row(kRenderElementsSize);
-    NthToken(row.data(), p.elements, 13, BarRowNumber(p, p.family), row.size());
+    NthToken(row.data(), p.elements, 13, RenderBarRowNumber(p, p.family), row.size());
     double x = p.originX;
     int barIndex = 0, isBar = 0, modules = 0;
     for (const char *c = row.data(); *c; c++) {
@@ -310,7 +310,7 @@ void RenderImage(RenderParams *params, int *width, int *height) {
         p.pdfRowHeight = L.barPx / p.pdfRows;
     if (HasDoubleText(p.family)) p.fontSize *= 2;
 
-    L.twoDimensional = IsMatrixFamily(gCodeFamily);
+    L.twoDimensional = IsRenderMatrixFamily(gCodeFamily);
     if (L.twoDimensional)
         LayOutMatrix(p, L, font);
     else
@@ -339,13 +339,13 @@ void RenderImage(RenderParams *params, int *width, int *height) {
     if (p.drawMode != 500) {
         L.m = ModuleWidth(p);
         L.X = L.m;
-        if (IsEanUpcFamily(p.family)) L.digit = 7 * L.X;
+        if (IsRenderEanUpcFamily(p.family)) L.digit = 7 * L.X;
         if (HasDoubleText(p.family)) L.bandPx = p.fontSize * L.f;
         if (IsPdf417Family(p.family)) {
             RenderPdf417Rows(p, *context, L.totalW, L.totalH, float(L.m), L.bearer);
         } else if (p.family == kFamilyDataBar) {
             RenderDataBarRows(p, *context, L.totalW, L.totalH, float(L.m), L.bearer);
-        } else if (IsMatrixFamily(p.family)) {
+        } else if (IsRenderMatrixFamily(p.family)) {
             RenderMatrixBands(p, *context, int(L.f), int(L.m), L.symX + L.bearer, L.top + L.bearer);
         } else {
             DrawLinearBars(p, *context, L);

@@ -27,12 +27,12 @@ struct RenderLayout {
 };
 
 // The families drawn as module bands.
-bool IsMatrixFamily(int family);
+bool IsRenderMatrixFamily(int family);
 // The EAN/UPC families whose bars stand in the second row of elements.
-bool IsEanUpcFamily(int family);
+bool IsRenderEanUpcFamily(int family);
 // The index (1 or 2) of the row of elements that holds the bars: the second row for the EAN/UPC
 // families when the encoder repeated the first, else the first.
-int BarRowNumber(const RenderParams &params, int family);
+int RenderBarRowNumber(const RenderParams &params, int family);
 
 // Caption, human-readable text (after the bars) and the "H" mark (after the bearer bars).
 void RenderTexts(RenderParams &params, Tavlo::AVDrawContext &context, RenderLayout &layout, Tavlo::AOFont &font);

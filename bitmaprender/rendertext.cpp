@@ -42,7 +42,7 @@ static bool IsSymbolFont(const char *name) {
     return std::strncmp(name, kSymbolFontName, kRenderFontNameSize) == 0;
 }
 
-void PrepareHumanText(int family, const char *row, char *out, size_t outSize) {
+void PrepareRenderHumanText(int family, const char *row, char *out, size_t outSize) {
     if (!out || outSize == 0) return;
     std::string text = row ? row : "";
     TrimBlanks(text.data());
@@ -186,7 +186,7 @@ static void DrawHumanText(RenderParams &p, AVDrawContext &context, RenderLayout 
         L.symH = int(L.symH + L.X);
         std::vector<char> row(kRenderElementsSize), prepared(kRenderElementsSize);
         NthToken(row.data(), p.elements, 13, L.rows, row.size());
-        PrepareHumanText(p.family, row.data(), prepared.data(), prepared.size());
+        PrepareRenderHumanText(p.family, row.data(), prepared.data(), prepared.size());
         text = prepared.data();
     }
     L.firstBarX -= p.originX;
@@ -197,7 +197,7 @@ static void DrawHumanText(RenderParams &p, AVDrawContext &context, RenderLayout 
         textW = int(L.drawnWidth - L.firstBarX);
     L.textX = AlignedX(p, L.firstBarX, textW, Width(context, text.c_str(), font));
 
-    if (!L.twoDimensional && IsEanUpcFamily(p.family)) {
+    if (!L.twoDimensional && IsRenderEanUpcFamily(p.family)) {
         DrawEanUpcText(p, context, L, font, text);
     } else if (L.twoDimensional) {
         context.DrawText(UtString(text.c_str()), font, float(L.bearer + L.textX), float(L.symH - p.textRise * L.f));

@@ -220,7 +220,7 @@ TEST_F(RendererTest, UnrepeatedEanRowIsDrawnFromTheFirstRow) {
         p->humanReadable = humanReadable;
         const RenderResult r = RenderRecord(p.get());
         // With text, the one copy of the row is the last row, which carries the guard glyphs.
-        EXPECT_EQ(BarRowNumber(*p, kFamilyEan13), humanReadable ? 1 : 2);
+        EXPECT_EQ(RenderBarRowNumber(*p, kFamilyEan13), humanReadable ? 1 : 2);
         ASSERT_TRUE(r.image.ok);
         EXPECT_EQ(DecodeRaster(ToRaster(r.image, 40), "EAN-13").text, "5012345678900");
     }
@@ -361,11 +361,11 @@ TEST_F(RendererTest, HumanTextOfLinearSymbols) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         char out[64];
-        PrepareHumanText(c.family, c.row, out, sizeof out);
+        PrepareRenderHumanText(c.family, c.row, out, sizeof out);
         EXPECT_STREQ(out, c.text);
     }
     char small[4];
-    PrepareHumanText(kFamilyCode128, "ABCDEFG", small, sizeof small);
+    PrepareRenderHumanText(kFamilyCode128, "ABCDEFG", small, sizeof small);
     EXPECT_STREQ(small, "ABC");
 }
 
