@@ -57,6 +57,7 @@ int gFieldKind;
 int32_t gFontLineHeight;
 int gHideUserInterface;
 int gAskLabelCount;
+int gShowGrid;
 int gQuestionButton;
 int gQuestionDone;
 
@@ -120,6 +121,7 @@ void ResetFrameGlobals() {
     gFontLineHeight = 0; // measured when the palette is made
     gHideUserInterface = 0;
     gAskLabelCount = 0;
+    gShowGrid = 0;
     gQuestionButton = 0;
     gQuestionDone = 0;
     gDrawMainWindowHook = DrawNothing;

@@ -92,6 +92,7 @@ extern int gFieldKind;          // kind of the next TENew / TENewScaled field (0
 extern int32_t gFontLineHeight; // line height of the Geneva 9 text font; text boxes stop before the bottom by it
 extern int gHideUserInterface;  // preference: 1 moves the progress window mostly off the screen
 extern int gAskLabelCount;      // preference: 1 shows the second "How Many" field of the question window
+extern int gShowGrid;           // palette option "Grid": 1 draws the layout grid and snaps to it
 extern int gQuestionButton;     // number of the button that ended the question
 extern int gQuestionDone;       // 1 once the question window was answered
 

@@ -3,6 +3,7 @@
 
 #include "bitmaprender/reset.h"
 #include "frame/globals.h"
+#include "layout/render.h"
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
 #include "output/saveoutput.h"
@@ -48,5 +49,6 @@ void ResetAllGlobals() {
     ResetSymbology2dGlobals();
     ResetFrameGlobals();
     ResetLayoutGlobals();
+    ResetRenderGlobals();
     ResetOutputGlobals();
 }

@@ -1,0 +1,92 @@
+// Drawing a whole label of the layout document: every item loaded into the current settings, its
+// variable data applied (import merge, serial number, question at print time, personal details),
+// moved to the label's place and drawn by kind; in screen mode the label is recorded as the layout
+// picture gOutputPicture. Also the item drawer (texts and barcodes), the line and shape procedures
+// of the drawing hooks, and the scaling of the drawing metrics to the printer.
+#pragma once
+
+#include <cstdint>
+
+#include "toolbox/pictures.h"
+#include "toolbox/types.h"
+
+// The render modes. Printer and thermal are the print modes: variable data advances and the
+// metrics are scaled by gPrintScale. Screen mode draws for the layout window and records the
+// layout picture; the other modes draw into the port the caller has set.
+enum RenderMode : int { kRenderThermal = -1, kRenderScreen = 0, kRenderPrinter = 1, kRenderPreview = 2 };
+
+// The layout picture of the last screen render (frame: the label in points, or the symbol in
+// single-code mode); replaced by each screen render, deleted by Save Output after an output.
+extern PicHandle gOutputPicture;
+// Labels left of the current print repeat, counted down by the print loop (1 outside a job); in
+// the print modes variable data advances only while it is 1.
+extern int gLabelRepeatLeft;
+// The "Export Code" button of the "Preview" window (the layout window the render opens when
+// there is none); null while there is no such window.
+extern WindowPtr gExportCodeButton;
+// The text caret of the selected item drawn last (item coordinates, turned with the item).
+extern Rect gTextCaretRect;
+// 1 while labels go to the thermal printer: no rotation comments are emitted.
+extern int gThermalPrinting;
+
+// Services of the layout window and the EPS pass-through, set by their owners at start-up; null
+// does nothing (no window to paint, no grid, no EPS sent).
+extern void (*gDrawLayoutWindowHook)();           // paints the layout window with gOutputPicture
+extern void (*gDrawLayoutGridHook)(int x, int y); // the layout window's grid over the label at (x, y)
+// Sends an EPS picture item to the printer: the full name (a Str255: the item's folder followed by
+// its file name) and the item index.
+extern void (*gPrintEpsPictureHook)(const unsigned char *fullName, int item);
+
+// The import file chosen for the print loop (a Str255 name, its volume and folder references), as
+// the import file choice keeps it; its owner points these at its globals at start-up. While the
+// name is null or empty no import file is named.
+struct ImportFileChoice {
+    const unsigned char *name;
+    const int16_t *volume;
+    const int32_t *folder;
+};
+extern ImportFileChoice gImportFileChoice;
+
+// Draws the current layout's label with its origin at (x, y) in points on the port (RenderMode).
+// 0; 1 when the question at print time was cancelled: the label is left unfinished and the print
+// job is stopped (gPrintContinue 0).
+int RenderLayout(int x, int y, int mode);
+
+// Draws a text (kind 2) or barcode (kind 4) item into r, turned by angle degrees about the centre
+// (measured from the item's top-left corner, which is where the pen is); flags go into the
+// rotation comment, mode is not used. 0.
+int DrawItem(int centreH, int centreV, int flags, double angle, Rect *r, int item, int mode, int kind);
+
+// Records the pen position in the port: a zero-length line at (0, 0) with a 0 x 0 pen; the pen
+// size and mode are kept.
+void MarkPenPosition();
+
+// The current item's rectangle and metrics times the factor (integers truncated toward zero).
+void ScaleDrawingMetrics(double factor);
+// Each coordinate times the factor, truncated toward zero.
+void ScaleRect(Rect *r, double factor);
+
+// The line and shape procedures of the drawing hooks. The shapes are filled with item n's
+// background colour unless gTransparent is set, then framed with the pen in the symbol colour;
+// the round rectangle has 16 x 16 corners. 0.
+int DrawLineItem(int left, int top, int right, int bottom, int item);
+int DrawRectItem(int left, int top, int right, int bottom, int item);
+int DrawRoundRectItem(int left, int top, int right, int bottom, int item);
+int DrawOvalItem(int left, int top, int right, int bottom, int item);
+
+// Sets the seven drawing hooks to the label renderer's procedures (bars PaintBarRect, glyphs
+// DrawGlyph and DrawGlyphString, lines and shapes the procedures above) and the layout's redraw
+// hook (gRenderLayoutHook) to RenderLayout. The frame calls it at start-up; RenderLayout installs
+// the drawing hooks again on every call.
+void InstallLayoutDrawingHooks();
+
+// The human-readable text size in points of the current settings (gHumanFontSize, or the code
+// type's line size when it is 0); *millimetres (when given) receives it in millimetres.
+int GetHumanTextSize(double *millimetres);
+
+// Writes gRepeatLeft into bits 7-15 of item n's word 56 (bits 0-6 kept). 0.
+int StoreItemRepeatLeft(int n);
+
+// Start-up values of the renderer's globals (the layout picture is forgotten, not deleted: the
+// drawing layer's reset has already freed it).
+void ResetRenderGlobals();
