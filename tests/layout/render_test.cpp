@@ -20,6 +20,7 @@
 #include "tests/support/png_raster.h"
 #include "tests/toolbox/drawing_canvas.h"
 #include "tests/toolbox/window_fixture.h"
+#include "toolbox/interface.h"
 #include "toolbox/memory.h"
 #include "toolbox/pens.h"
 #include "toolbox/piccomments.h"
@@ -288,4 +289,254 @@ TEST_F(RenderTest, LabelOfEveryKindIsRecordedWhereTheLayoutPutsIt) {
     EXPECT_EQ(std::string(gItems[barcode]->itemTemplate), "0002\vSN\v");
     RenderLayout(0, 0, kRenderScreen);
     EXPECT_EQ(Read(LayoutPng("again"), Scaled(code)), "SN0002");
+}
+
+namespace {
+
+// The counter of a serial item's data text (up to its first vertical tab).
+std::string Counter(int n) {
+    const std::string data = DataText(n);
+    return data.substr(0, data.find('\v'));
+}
+
+// A serial text item (counter, no prefix or suffix) that repeats each value `repeat` times.
+int AddSerialText(const std::string &counter, const std::string &end, int repeat) {
+    if (NewLayoutItem() != 0) return -1;
+    const int n = gSheet.lastItemIndex;
+    LayoutItem *item = gItems[n];
+    item->kind = kItemText;
+    SetItemDefaults(n);
+    item->bounds = Rect{10, 10, 100, 40};
+    item->humanSource = int16_t(1 + kDataSerial * 2);
+    SetField(item->data, counter + "\v\v");
+    SetField(item->itemTemplate, counter + "\v\v");
+    SetField(item->serialIncrement, std::string(counter.size() - 1, '0') + "1");
+    SetField(item->serialEnd, end);
+    item->dataLength = int32_t(counter.size());
+    item->repeatGuard = int16_t(repeat << 7);
+    return n;
+}
+
+// A fixed picture item: a black square filling the rectangle.
+int AddBlackSquare(const Rect &bounds) {
+    if (NewLayoutItem() != 0) return -1;
+    const int n = gSheet.lastItemIndex;
+    gItems[n]->kind = kItemPicture;
+    SetItemDefaults(n);
+    gItems[n]->bounds = bounds;
+    gItems[n]->barHeight = 'm';
+    SetItemPicture(gItems[n], BlackSquarePicture());
+    return n;
+}
+
+} // namespace
+
+// Serial numbers across printed labels: every label with a repeat count of 0 or 1, every third
+// label with 3; past its end the end text stays; screen renders never step.
+TEST_F(RenderTest, SerialNumbersStepOnPrintedLabelsOnly) {
+    struct Case {
+        int repeat;
+        const char *end;
+        std::vector<std::string> printed;
+    };
+    const Case kCases[] = {
+        {0, "9999", {"0001", "0002", "0003", "0004"}},
+        {1, "9999", {"0001", "0002", "0003", "0004"}},
+        {3, "9999", {"0001", "0001", "0001", "0002", "0002", "0002", "0003"}},
+        {0, "0003", {"0001", "0002", "0003", "0003", "0003"}},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(std::to_string(c.repeat) + " " + c.end);
+        DisposeItemList(gItems, &gSheet);
+        const int n = AddSerialText("0001", c.end, c.repeat);
+        RenderLayout(0, 0, kRenderScreen);
+        RenderLayout(0, 0, kRenderScreen);
+        EXPECT_EQ(Counter(n), "0001");
+        std::vector<std::string> printed;
+        for (size_t label = 0; label < c.printed.size(); label++) {
+            printed.push_back(Counter(n));
+            SetPort(nullptr);
+            Rect frame{0, 0, kLabelWidth, kLabelHeight};
+            OpenPicture(&frame);
+            RenderLayout(0, 0, kRenderPrinter);
+            KillPicture(ClosePicture());
+        }
+        EXPECT_EQ(printed, c.printed);
+    }
+}
+
+// Print repeats: with gLabelRepeatLeft counting 3, 2, 1 the serial number and the merged field
+// change only on the last label of each group.
+TEST_F(RenderTest, PrintRepeatsChangeVariableDataOnTheLastLabelOfEachGroup) {
+    const int serial = AddSerialText("0001", "9999", 0);
+    const int merged = AddItem(kItemText, Rect{10, 50, 200, 80});
+    gItems[merged]->humanSource = int16_t(1 + kDataImport * 2);
+    SetField(gItems[merged]->itemTemplate, "\x05<<1>>");
+    SetField(gItems[merged]->data, "start");
+    gItems[merged]->dataLength = 0;
+    std::vector<std::string> counters, data;
+    for (int label = 0; label < 6; label++) {
+        gLabelRepeatLeft = 3 - label % 3;
+        std::strcpy(gImportRecord[0], label < 3 ? "first" : "second");
+        SetPort(nullptr);
+        Rect frame{0, 0, kLabelWidth, kLabelHeight};
+        OpenPicture(&frame);
+        RenderLayout(0, 0, kRenderPrinter);
+        KillPicture(ClosePicture());
+        counters.push_back(Counter(serial));
+        data.push_back(DataText(merged));
+    }
+    EXPECT_EQ(counters, (std::vector<std::string>{"0001", "0001", "0002", "0002", "0002", "0003"}));
+    EXPECT_EQ(data, (std::vector<std::string>{"start", "start", "first", "first", "first", "second"}));
+}
+
+// Merged fields: the screen shows the first record of the named import file (or the template's
+// text without one); printing merges the current record, padded with zeros to the data length.
+TEST_F(RenderTest, ImportItemsMergeTheRecord) {
+    const std::string path = TempDir() + "/import.txt";
+    FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("alpha,beta\rgamma,delta\r", file);
+    std::fclose(file);
+    const int n = AddItem(kItemText, Rect{10, 10, 200, 40});
+    gItems[n]->humanSource = int16_t(1 + kDataImport * 2);
+    SetField(gItems[n]->itemTemplate, "\x0b<<1>>+<<2>>");
+    gItems[n]->dataLength = 0;
+
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(DataText(n), "<<1>>+<<2>>");
+
+    Str255 name{};
+    name[0] = uint8_t(path.size());
+    std::memcpy(name + 1, path.c_str(), path.size());
+    const int16_t volume = 0;
+    const int32_t folder = 0;
+    gImportFileChoice = ImportFileChoice{name, &volume, &folder};
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(DataText(n), "alpha+beta");
+    EXPECT_EQ(gImportRefNum, 0); // the file was closed again
+
+    std::strcpy(gImportRecord[0], "gamma");
+    std::strcpy(gImportRecord[1], "delta");
+    gItems[n]->dataLength = 14;
+    PrintedPng("merged");
+    EXPECT_EQ(DataText(n), "000gamma+delta");
+}
+
+// A guide-layer item is drawn on the screen only, never printed or previewed.
+TEST_F(RenderTest, GuideLayerItemsAreDrawnOnTheScreenOnly) {
+    const int n = AddBlackSquare(Rect{20, 20, 60, 60});
+    gItems[n]->layerFlags = int16_t(kLayerGuide << 5);
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_GT(CountDark(LayoutPng("guide"), 30 * kScale, 30 * kScale, 50 * kScale, 50 * kScale), 0);
+    for (int mode : {kRenderPrinter, kRenderPreview, kRenderThermal}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(CountDark(PrintedPng("guide-printed", mode), 30 * kScale, 30 * kScale, 50 * kScale, 50 * kScale), 0);
+    }
+    gItems[n]->layerFlags = 0;
+    EXPECT_GT(CountDark(PrintedPng("main-printed"), 30 * kScale, 30 * kScale, 50 * kScale, 50 * kScale), 0);
+}
+
+// Metrics are scaled to the printer: at a print scale of 2 the items land at twice their places.
+TEST_F(RenderTest, PrintedLabelsAreScaledToThePrinter) {
+    AddBlackSquare(Rect{20, 20, 60, 60});
+    const int box = AddItem(kItemRect, Rect{80, 20, 120, 60});
+    gItems[box]->bearerWidth = 1;
+    gPrintScale = 2;
+    const Raster png = PrintedPng("scaled");
+    EXPECT_EQ(InkBox(png, Rect{0, 0, 72 * kScale, 150 * kScale}).left, 40 * kScale);
+    EXPECT_EQ(InkBox(png, Rect{0, 0, 72 * kScale, 150 * kScale}).bottom, 120 * kScale);
+    const Rect frame = InkBox(png, Rect{150 * kScale, 0, kLabelWidth * kScale, 150 * kScale});
+    EXPECT_EQ(frame.left, 160 * kScale);
+    EXPECT_EQ(frame.right, 240 * kScale);
+    // The pen is scaled too: 2 points wide.
+    EXPECT_EQ(CountDark(png, 160 * kScale, 80 * kScale, 162 * kScale, 90 * kScale), 2 * kScale * 10 * kScale);
+    EXPECT_EQ(CountDark(png, 162 * kScale, 80 * kScale, 164 * kScale, 90 * kScale), 0);
+    gPrintScale = 1;
+}
+
+// A rotation that is not a quarter turn draws the item unturned and is 0 in the settings after;
+// a quarter turn turns the text inside the item's (turned) rectangle, and the rotation comments
+// leave no rotation behind.
+TEST_F(RenderTest, RotationsOtherThanQuarterTurnsAreDrawnUnturned) {
+    const int n = AddText(Rect{40, 40, 200, 70}, "WIDE TEXT");
+    gItems[n]->fontRotation = int16_t(45 * 2);
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(gRotation, 0);
+    const Rect flat = InkBox(LayoutPng("turned45"), Rect{0, 0, kLabelWidth * kScale, kLabelHeight * kScale});
+    EXPECT_GT(flat.right - flat.left, 3 * (flat.bottom - flat.top));
+
+    gItems[n]->fontRotation = int16_t(90 * 2);
+    gItems[n]->bounds = Rect{40, 40, 70, 200};
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(gRotation, 90);
+    EXPECT_EQ(gRotationAngle, 0.0f);
+    const Rect upright = InkBox(LayoutPng("turned90"), Rect{0, 0, kLabelWidth * kScale, kLabelHeight * kScale});
+    EXPECT_GT(upright.bottom - upright.top, 3 * (upright.right - upright.left));
+    EXPECT_GE(upright.left, 40 * kScale);
+    EXPECT_GE(upright.top, 40 * kScale);
+    EXPECT_LE(upright.right, 70 * kScale);
+    EXPECT_LE(upright.bottom, 200 * kScale);
+}
+
+// A barcode with a bar height of 2 mm or less is one line of text in the human font, 10 points
+// when no size is set; Data Matrix stays a symbol.
+TEST_F(RenderTest, LowBarcodesAreDrawnAsText) {
+    gMagnification = 100;
+    gBarHeight = 2;
+    const int n = AddItem(kItemBarcode, Rect{20, 20, 20, 20});
+    SetField(gItems[n]->data, "501234567890");
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(gHumanFontSize, 10);
+    EXPECT_EQ(gItems[n]->bounds.bottom - gItems[n]->bounds.top, 10);
+    EXPECT_EQ(RecordsOfType(gOutputPicture, kEmrExtTextOutW).size() +
+                  RecordsOfType(gOutputPicture, kEmrExtTextOutA).size(),
+              1u);
+    const Rect ink = InkBox(LayoutPng("font-mode"), Rect{0, 0, kLabelWidth * kScale, kLabelHeight * kScale});
+    EXPECT_LE(ink.bottom - ink.top, 10 * kScale);
+    EXPECT_GE(ink.top, 20 * kScale);
+
+    gItems[n]->family = kFamilyDataMatrix;
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_NE(gItems[n]->bounds.bottom - gItems[n]->bounds.top, 10);
+    const Rect symbol = InkBox(LayoutPng("matrix"), Rect{0, 0, kLabelWidth * kScale, kLabelHeight * kScale});
+    EXPECT_NEAR(symbol.right - symbol.left, symbol.bottom - symbol.top, 2 * kScale);
+}
+
+// With the output kind "picture" every screen render leaves the layout picture on the clipboard.
+TEST_F(RenderTest, ScreenRendersPutThePictureOnTheClipboard) {
+    AddBlackSquare(Rect{20, 20, 60, 60});
+    gOutputKind = 2;
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+    gOutputKind = 0;
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HENHMETAFILE copy = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, gOutputPicture); // a copy: the layout picture stays the renderer's
+    EXPECT_EQ(PictureBytes(copy), PictureBytes(gOutputPicture));
+    CloseClipboard();
+}
+
+// A picture file item ('t') without picture data is not drawn on the screen; the printer and the
+// preview draw its file.
+TEST_F(RenderTest, PictureFileItemsAreDrawnOutsideTheScreen) {
+    const std::string image = TempDir() + "/black.png";
+    {
+        WorldCanvas black(20, 20);
+        PatBlt(black.dc(), 0, 0, 20, 20, BLACKNESS);
+        ASSERT_EQ(SaveBitmapAsPng(image.c_str(), black.world->bitmap), 1);
+    }
+    StartGdiPlus(); // as the frame does at start-up
+    const int n = AddItem(kItemPicture, Rect{40, 40, 80, 80});
+    gItems[n]->barHeight = kPictureTextFile;
+    SetField(gItems[n]->data, image);
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(CountDark(LayoutPng("file-screen"), 0, 0, kLabelWidth * kScale, kLabelHeight * kScale), 0);
+    for (int mode : {kRenderPrinter, kRenderPreview}) {
+        SCOPED_TRACE(mode);
+        EXPECT_GT(CountDark(PrintedPng("file-printed", mode), 0, 0, kLabelWidth * kScale, kLabelHeight * kScale), 0);
+    }
 }
