@@ -456,6 +456,30 @@ static void TakeItemDataAsCode(const LayoutItem *item) {
     }
 }
 
+// The logo bytes of the details file as a picture, when they are an enhanced metafile; else null.
+static PicHandle PictureFromLogo(Handle logo) {
+    constexpr int32_t kHeaderBytes = 88;
+    constexpr uint32_t kLargestLogo = 64u << 20;
+    // The handle's size is counted to its last non-zero byte: the metafile's own count says how
+    // long it is (its last bytes may be zero).
+    const int32_t trimmed = GetHandleSize(logo);
+    if (trimmed < kHeaderBytes) return nullptr;
+    const unsigned char *bytes = HLock(logo);
+    auto get32 = [bytes](int at) {
+        return uint32_t(bytes[at]) | (uint32_t(bytes[at + 1]) << 8) | (uint32_t(bytes[at + 2]) << 16) |
+               (uint32_t(bytes[at + 3]) << 24);
+    };
+    const bool metafile = get32(0) == 1 && get32(40) == 0x464D4520; // the header record, " EMF"
+    const uint32_t claimed = metafile ? get32(48) : 0;
+    std::vector<unsigned char> copy;
+    if (claimed >= uint32_t(trimmed) && claimed <= kLargestLogo) {
+        copy.assign(claimed, 0); // the zeros past the trimmed count come back
+        std::memcpy(copy.data(), bytes, size_t(trimmed));
+    }
+    HUnlock(logo);
+    return copy.empty() ? nullptr : SetEnhMetaFileBits(UINT(copy.size()), copy.data());
+}
+
 // The personal detail named by the item's source name replaces a text or barcode item's data (and
 // a text item's text block); a logo becomes a picture item's picture when its bytes are one.
 static void ApplyPersonalDetail(LayoutItem *item) {
@@ -487,16 +511,11 @@ static void ApplyPersonalDetail(LayoutItem *item) {
         gCodeDataLength = n;
         gHumanTextLength = n;
     } else if (item->kind == kItemPicture && gItemSourceName[1] == 'L' && ItemHoldsPicture(item)) {
-        const int32_t size = GetHandleSize(logo);
-        if (size > 0) {
-            const unsigned char *bytes = HLock(logo);
-            PicHandle picture = bytes ? SetEnhMetaFileBits(UINT(size), bytes) : nullptr;
-            HUnlock(logo);
-            if (picture) {
-                KillPicture(GetItemPicture(item));
-                SetItemPicture(item, picture);
-                gItemText = item->extra;
-            }
+        PicHandle picture = PictureFromLogo(logo);
+        if (picture) {
+            KillPicture(GetItemPicture(item));
+            SetItemPicture(item, picture);
+            gItemText = item->extra;
         }
     }
     DisposeHandle(logo);
@@ -536,7 +555,15 @@ static bool AskAtPrint(int n, LayoutItem *item) {
         } while (gCodeData[0] == 0);
         CopyCut(item->data, kItemFieldBytes, gCodeData);
         gCodeDataLength = wanted;
-        TakeItemDataAsCode(item);
+        if (item->kind == kItemBarcode) {
+            // Taken as typed data is: split (separators dropped) and padded.
+            TakeItemDataAsCode(item);
+        } else if (wanted > 0) {
+            const int width = std::min(wanted, kItemFieldBytes - 1);
+            PadLeftWithZeros(gCodeData, CodeDataLength(), width);
+        } else {
+            gCodeDataLength = CodeDataLength();
+        }
         CopyCut(item->data, kItemFieldBytes, gCodeData);
         CopyCut(gHumanText, kCodeDataSize, gCodeData);
         gHumanTextLength = CodeDataLength();

@@ -11,10 +11,12 @@
 #include "output/colours.h"
 #include "output/drawsymbol.h"
 #include "platform/gdi/gdi.h"
+#include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/user.h"
 #include "symbology/byname.h"
 #include "symbology/codetypes.h"
+#include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "tests/support/decode.h"
 #include "tests/support/png_raster.h"
@@ -29,6 +31,7 @@
 #include "toolbox/ports.h"
 #include "toolbox/printing.h"
 #include "toolbox/prompts.h"
+#include "toolbox/resources.h"
 #include "toolbox/shapes.h"
 #include "toolbox/windows.h"
 
@@ -539,4 +542,391 @@ TEST_F(RenderTest, PictureFileItemsAreDrawnOutsideTheScreen) {
         SCOPED_TRACE(mode);
         EXPECT_GT(CountDark(PrintedPng("file-printed", mode), 0, 0, kLabelWidth * kScale, kLabelHeight * kScale), 0);
     }
+}
+
+namespace {
+
+// An ask-at-print text item with the question.
+int AddAskItem(const Rect &bounds, const char *question, int repeat = 0) {
+    if (NewLayoutItem() != 0) return -1;
+    const int n = gSheet.lastItemIndex;
+    LayoutItem *item = gItems[n];
+    item->kind = kItemText;
+    SetItemDefaults(n);
+    item->bounds = bounds;
+    item->humanSource = int16_t(1 + kDataAskAtPrint * 2);
+    SetField(item->symbolFont, std::string("\x09VintrelAB\v") + question);
+    SetField(item->data, "old");
+    item->dataLength = 0;
+    item->repeatGuard = int16_t(repeat << 7);
+    return n;
+}
+
+} // namespace
+
+// The question at print time: an empty answer asks again, the answer becomes the item's data; the
+// screen never asks; with a repeat count of 2 every second label asks.
+TEST_F(RenderTest, QuestionAtPrintTimeAsksUntilAnswered) {
+    const int n = AddAskItem(Rect{20, 20, 200, 50}, "Batch number?");
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
+    EXPECT_EQ(DataText(n), "old");
+
+    // Every answer of the test is queued now, a Cancel last: an extra question takes the next
+    // answer instead of waiting.
+    for (const char *answer : {"default", "type:B-42", "default", "type:L1", "default", "type:L2", "default", "cancel"})
+        StandInQueueAnswer(answer); // the first: OK with an empty answer, which asks again
+    int result = -1;
+    const Raster png = PrintedPng("asked", kRenderPrinter, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(StandInPendingDialogAnswers(), 5u);
+    EXPECT_EQ(DataText(n), "B-42"); // a text is kept as typed
+    EXPECT_STREQ(gAnswerPrompt, "Batch number?");
+    EXPECT_STREQ(gAnswerLabelBefore, "");
+    EXPECT_STREQ(gAnswerLabelAfter, "");
+    EXPECT_GT(CountDark(png, 20 * kScale, 20 * kScale, 200 * kScale, 50 * kScale), 0);
+
+    // The "How Many" label after the field; a repeat count of 2 asks on every second label.
+    DisposeItemList(gItems, &gSheet);
+    const int twice = AddAskItem(Rect{20, 20, 200, 50}, "Lot?", 2);
+    gAskLabelCount = 1;
+    std::vector<std::string> asked;
+    for (int group = 0; group < 2; group++) {
+        for (int label = 0; label < 2; label++) {
+            PrintedPng("lot");
+            asked.push_back(DataText(twice));
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"L1", "L1", "L2", "L2"}));
+    EXPECT_STREQ(gAnswerLabelAfter, "How Many");
+    EXPECT_EQ(StandInPendingDialogAnswers(), 1u); // the Cancel
+}
+
+// Cancel ends the render: the items after the question are not drawn, the print job is told to
+// stop, and the result says so.
+TEST_F(RenderTest, CancellingTheQuestionEndsTheLabelAndTheJob) {
+    AddAskItem(Rect{20, 20, 200, 50}, "Batch number?");
+    AddBlackSquare(Rect{20, 100, 60, 140});
+    gPrintContinue = 1;
+    StandInQueueAnswer("cancel");
+    int result = -1;
+    const Raster png = PrintedPng("cancelled", kRenderPrinter, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(gPrintContinue, 0);
+    EXPECT_EQ(CountDark(png, 0, 0, png.width, png.height), 0);
+    EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
+    // The port is left as a finished label leaves it.
+    EXPECT_EQ(gRotationAngle, 0.0f);
+    EXPECT_EQ(gPenWidth, 1);
+}
+
+// In a label layout a refused barcode is skipped without a message and the other items are drawn;
+// the two-dimensional families stay quiet too.
+TEST_F(RenderTest, RefusedBarcodesInALabelAreSkippedQuietly) {
+    gMagnification = 100;
+    gBarHeight = 20;
+    const int ean = AddItem(kItemBarcode, Rect{20, 20, 20, 20});
+    SetField(gItems[ean]->data, "12AB");
+    gItems[ean]->dataLength = 4;
+    const int matrix = AddItem(kItemBarcode, Rect{20, 100, 20, 100});
+    gItems[matrix]->family = kFamilyMicroQr; // at most 35 digits
+    const std::string digits(100, '7');
+    SetField(gItems[matrix]->data, digits);
+    gItems[matrix]->dataLength = int32_t(digits.size());
+    AddBlackSquare(Rect{200, 20, 240, 60});
+    StandInClearShownMessages();
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_TRUE(StandInShownMessages().empty());
+    EXPECT_EQ(gDrawingLabelLayout, 0);
+    const Raster png = LayoutPng("refused");
+    EXPECT_EQ(CountDark(png, 0, 0, 180 * kScale, png.height), 0);
+    EXPECT_GT(CountDark(png, 200 * kScale, 20 * kScale, 240 * kScale, 60 * kScale), 0);
+}
+
+// Single-code mode: item 0 alone sized to its symbol in the "Preview" window (kind 777) with its
+// "Export Code" button; a rejected symbol shows its alert, closes the window and leaves no picture.
+TEST_F(RenderTest, SingleCodeModeFitsThePreviewWindowToTheSymbol) {
+    gSheet.labelWidth = 0;
+    MakeSingleBarcodeItem();
+    ASSERT_EQ(gSheet.lastItemIndex, 0);
+    gMagnification = 100;
+    gBarHeight = 25;
+    SetItemDefaults(0); // an EAN-13 of 12 digits
+    WindowPtr palette = nullptr;
+    GetPort(&palette);
+
+    RenderLayout(0, 0, kRenderScreen);
+    ASSERT_NE(gLayoutWindow, nullptr);
+    ASSERT_NE(gOutputPicture, nullptr);
+    EXPECT_EQ(GetWindowKindCode(gLayoutWindow), int32_t(kWindowCodeFrameless));
+    char title[64] = {};
+    GetWindowTextA(gLayoutWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Preview");
+    ASSERT_NE(gExportCodeButton, nullptr);
+    GetWindowTextA(gExportCodeButton, title, sizeof title);
+    EXPECT_STREQ(title, "Export Code");
+    // The window: the symbol's rectangle with the item-size margins (64, and 64 + the header) and
+    // 40 below; the button centred 55 above its bottom.
+    Rect bounds, shifted;
+    MeasureSymbolBounds(&bounds, &shifted);
+    const int w = shifted.right - shifted.left + 64, h = shifted.bottom - shifted.top + 64 + 20 + 40;
+    RECT outer;
+    GetWindowRect(gLayoutWindow, &outer);
+    EXPECT_EQ(outer.right - outer.left, w);
+    EXPECT_EQ(outer.bottom - outer.top, h);
+    RECT button;
+    GetWindowRect(gExportCodeButton, &button);
+    POINT client{0, 0};
+    ClientToScreen(gLayoutWindow, &client);
+    EXPECT_EQ(button.left - client.x, w / 2 - 60);
+    EXPECT_EQ(button.top - client.y, h - 55);
+    EXPECT_EQ(button.right - button.left, 120);
+    // The picture's frame is the symbol's rectangle.
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(gOutputPicture, sizeof header, &header);
+    EXPECT_NEAR(double(header.rclFrame.right) / header.rclFrame.bottom, double(bounds.right) / bounds.bottom, 0.01);
+    EXPECT_EQ(gPortWindow, palette);
+
+    // Turned by 90 degrees, the frame and the window are as high as they are wide at the right.
+    gItems[0]->fontRotation = 90 * 2;
+    const WindowPtr window = gLayoutWindow;
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(gLayoutWindow, window); // the open window is resized, not made again
+    GetEnhMetaFileHeader(gOutputPicture, sizeof header, &header);
+    EXPECT_NEAR(double(header.rclFrame.bottom) / header.rclFrame.right, 1.0, 0.002); // as converted
+
+    // Refused data: the family's alert, the window closed, no picture, the port as it was.
+    SetField(gItems[0]->data, "12AB");
+    gItems[0]->dataLength = 4;
+    StandInClearShownMessages();
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(StandInShownMessages().size(), 1u);
+    EXPECT_EQ(gLayoutWindow, nullptr);
+    EXPECT_EQ(gExportCodeButton, nullptr);
+    EXPECT_EQ(gOutputPicture, nullptr);
+    EXPECT_EQ(gPortWindow, palette);
+
+    // With batch dialogs hidden no window is made.
+    SetField(gItems[0]->data, "501234567890");
+    gItems[0]->dataLength = 12;
+    gHideBatchDialogs = 1;
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(gLayoutWindow, nullptr);
+    EXPECT_NE(gOutputPicture, nullptr);
+}
+
+namespace {
+
+std::string HandleText(Handle h) {
+    if (!h) return "(null)";
+    std::string text(reinterpret_cast<const char *>(HLock(h)), size_t(GetHandleSize(h)));
+    HUnlock(h);
+    return text.substr(0, text.find('\0'));
+}
+
+// Names item n's data source as a personal-details field.
+void UsePersonalDetail(int n, const std::string &field) {
+    LoadItemSettings(n);
+    std::memset(gItemSourceName, 0, sizeof gItemSourceName);
+    gItemSourceName[0] = uint8_t(field.size());
+    std::memcpy(gItemSourceName + 1, field.data(), field.size());
+    WriteItemGtml(n);
+}
+
+} // namespace
+
+// Personal details replace the data of a text item (and its text) and of a barcode (whose picture
+// is left alone); a logo becomes a picture item's picture only when its bytes are a picture.
+TEST_F(RenderTest, PersonalDetailsFillTheirItems) {
+    const int text = AddText(Rect{20, 20, 200, 50}, "placeholder");
+    UsePersonalDetail(text, "Name");
+    const int code = AddSerialBarcode(20, 60, "", "0001");
+    UsePersonalDetail(code, "Phone");
+    gItems[code]->humanSource = 1; // fixed data
+    const int logo = AddBlackSquare(Rect{220, 20, 260, 60});
+    UsePersonalDetail(logo, "Logo");
+    const PicHandle square = GetItemPicture(gItems[logo]);
+
+    // Without the details file each detail is its field's name; no logo.
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(DataText(text), "Name");
+    EXPECT_EQ(HandleText(gItems[text]->extra), "Name");
+    EXPECT_EQ(DataText(code), "Phone");
+    EXPECT_EQ(gItems[code]->extra, nullptr);
+    EXPECT_EQ(GetItemPicture(gItems[logo]), square);
+
+    // The details file: the logo's length at 1794 and its bytes, first not a picture, then one.
+    char appData[1024] = {};
+    MakeAppDataPath(appData, "data.dfb");
+    const std::string path = StandInNativePath(appData);
+    auto writeDetails = [&](const std::vector<uint8_t> &logoBytes) {
+        std::vector<uint8_t> file(1794, 0);
+        const char *name = "Jane Doe";
+        std::memcpy(file.data() + 1, name, std::strlen(name));
+        const std::string length = std::to_string(logoBytes.size());
+        file.insert(file.end(), length.begin(), length.end());
+        file.insert(file.end(), logoBytes.begin(), logoBytes.end());
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+    };
+    writeDetails({'B', 'M', 1, 2, 3, 4});
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(DataText(text), "Jane Doe");
+    EXPECT_EQ(GetItemPicture(gItems[logo]), square);
+
+    PicHandle empty = nullptr;
+    {
+        SetPort(nullptr);
+        Rect frame{0, 0, 40, 40};
+        OpenPicture(&frame);
+        empty = ClosePicture();
+    }
+    writeDetails(PictureBytes(empty));
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_NE(GetItemPicture(gItems[logo]), square);
+    EXPECT_EQ(PictureBytes(GetItemPicture(gItems[logo])), PictureBytes(empty));
+    KillPicture(empty);
+    // The black square was replaced: only the label outline is left of the logo's area.
+    EXPECT_EQ(CountDark(LayoutPng("logo"), 222 * kScale, 22 * kScale, 258 * kScale, 58 * kScale), 0);
+}
+
+// Press jobs (Illustrator 5 EPS with a page line, printing): variable texts and barcodes are left
+// for the variable-area files, fixed items are drawn, serial numbers do not step.
+TEST_F(RenderTest, PressJobsLeaveVariableItemsOut) {
+    const int serial = AddSerialText("0001", "9999", 0);
+    AddBlackSquare(Rect{100, 100, 140, 140});
+    gOutputKind = 2;
+    gPostScriptVariant = 0;
+    gOutputFormat = 25;
+    const Raster png = PrintedPng("press");
+    EXPECT_EQ(CountDark(png, 0, 0, 90 * kScale, 90 * kScale), 0);
+    EXPECT_GT(CountDark(png, 100 * kScale, 100 * kScale, 140 * kScale, 140 * kScale), 0);
+    EXPECT_EQ(Counter(serial), "0001");
+    RenderLayout(0, 0, kRenderScreen); // the screen is no press job
+    EXPECT_GT(CountDark(LayoutPng("press-screen"), 0, 0, 90 * kScale, 90 * kScale), 0);
+}
+
+// The hooks: installed at start-up, and again by every render whatever was set in between.
+TEST_F(RenderTest, RenderInstallsTheDrawingHooks) {
+    InstallLayoutDrawingHooks();
+    EXPECT_EQ(gLineProc, &DrawLineItem);
+    EXPECT_EQ(gRectItemProc, &DrawRectItem);
+    EXPECT_EQ(gRoundRectItemProc, &DrawRoundRectItem);
+    EXPECT_EQ(gOvalItemProc, &DrawOvalItem);
+    EXPECT_EQ(gBarRectProc, &PaintBarRect);
+    EXPECT_NE(gRenderLayoutHook, nullptr);
+    InstallSymbolDrawingHooks();
+    EXPECT_NE(gLineProc, &DrawLineItem);
+    RenderLayout(0, 0, kRenderScreen);
+    EXPECT_EQ(gLineProc, &DrawLineItem);
+    EXPECT_EQ(gOvalItemProc, &DrawOvalItem);
+}
+
+// The shape procedures fill with the item's background colour (unless transparent) and frame
+// with the pen in the symbol colour; the round rectangle's corners stay clear.
+TEST_F(RenderTest, ShapeProceduresFillAndFrame) {
+    const int n = AddItem(kItemRect, Rect{0, 0, 0, 0});
+    gItems[n]->background[1] = 100; // cyan
+    ColorCanvas canvas(100, 100);
+    gScaleMode = kScaleNone;
+    gColourBlack = 100;
+    gTransparent = 0;
+    PenSize(2, 2);
+    DrawRectItem(10, 10, 50, 50, n);
+    EXPECT_EQ(canvas.At(30, 30), RGB(0, 255, 255));
+    EXPECT_EQ(canvas.At(10, 30), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(11, 30), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(12, 30), RGB(0, 255, 255));
+    EXPECT_EQ(canvas.At(9, 30), RGB(255, 255, 255));
+
+    DrawRoundRectItem(55, 10, 95, 50, n);
+    EXPECT_EQ(canvas.At(75, 30), RGB(0, 255, 255));
+    EXPECT_EQ(canvas.At(56, 11), RGB(255, 255, 255));
+
+    gTransparent = 1;
+    DrawOvalItem(10, 55, 50, 95, n);
+    EXPECT_EQ(canvas.At(30, 75), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(10, 75), RGB(0, 0, 0));
+
+    DrawLineItem(55, 60, 95, 60, n);
+    EXPECT_EQ(canvas.At(75, 60), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(75, 61), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(75, 62), RGB(255, 255, 255));
+}
+
+// Metric scaling truncates toward zero; the pen mark keeps the pen and draws nothing; the repeat
+// state is written into bits 7-15 of word 56.
+TEST_F(RenderTest, ScalingPenMarkAndRepeatState) {
+    Rect r{-7, 3, 10, -1};
+    ScaleRect(&r, 1.5);
+    EXPECT_EQ(r.left, -10);
+    EXPECT_EQ(r.top, 4);
+    EXPECT_EQ(r.right, 15);
+    EXPECT_EQ(r.bottom, -1);
+
+    gItemRect = Rect{10, 20, 30, 41};
+    gInset = 3;
+    gBwrMicrons = -5;
+    gHumanFontSize = 9;
+    gRequestedWidthMm = 7;
+    gExtraMargin = 1;
+    gMagnification = 80.5;
+    gBarHeight = 12.5;
+    gBearerLineWidth = 1.5;
+    gBarHeightEntered = 10;
+    ScaleDrawingMetrics(4.1666);
+    EXPECT_EQ(gItemRect.left, 41);
+    EXPECT_EQ(gItemRect.bottom, 170);
+    EXPECT_EQ(gInset, 12);
+    EXPECT_EQ(gBwrMicrons, -20);
+    EXPECT_EQ(gHumanFontSize, 37);
+    EXPECT_EQ(gRequestedWidthMm, 29);
+    EXPECT_EQ(gExtraMargin, 4);
+    EXPECT_DOUBLE_EQ(gMagnification, 80.5 * 4.1666);
+    EXPECT_DOUBLE_EQ(gBarHeight, 12.5 * 4.1666);
+    EXPECT_DOUBLE_EQ(gBearerLineWidth, 1.5 * 4.1666);
+    EXPECT_DOUBLE_EQ(gBarHeightEntered, 10 * 4.1666);
+
+    WorldCanvas canvas(20, 20);
+    gScaleMode = kScaleNone;
+    PenSize(3, 3);
+    PenMode(1);
+    MoveTo(10, 10);
+    MarkPenPosition();
+    EXPECT_EQ(gPenWidth, 3);
+    EXPECT_EQ(canvas.CountBlack(), 0);
+
+    const int n = AddItem(kItemText, Rect{0, 0, 10, 10});
+    gItems[n]->layerFlags = int16_t(0x7F);
+    gRepeatLeft = 5;
+    StoreItemRepeatLeft(n);
+    EXPECT_EQ(uint16_t(gItems[n]->layerFlags), uint16_t(0x7F | 5 << 7));
+}
+
+// The human-readable text size: the set font size, else the code type's line size; in millimetres
+// whatever the display unit.
+TEST_F(RenderTest, HumanTextSize) {
+    struct Case {
+        int family;
+        int fontSize;
+        double magnification;
+        int size;
+    };
+    const Case kCases[] = {
+        {kFamilyEan13, 12, 100, 12},    {kFamilyEan13, 0, 150, 15}, {kFamilyCode128, 0, 150, 30},
+        {kFamilyPharmacode, 0, 99, 19}, {kFamilyItf6, 0, 100, 5},   {kFamilyDataMatrix, 0, 80.5, 8},
+    };
+    gUnits = kUnitInch;
+    for (const Case &c : kCases) {
+        gCodeFamily = c.family;
+        gHumanFontSize = c.fontSize;
+        gMagnification = c.magnification;
+        double mm = 0;
+        EXPECT_EQ(GetHumanTextSize(&mm), c.size) << c.family;
+        EXPECT_NEAR(mm, c.size * 25.4 / 72, 1e-9);
+    }
+    EXPECT_EQ(gUnits, kUnitInch);
+    EXPECT_EQ(GetHumanTextSize(nullptr), 8);
 }
