@@ -6,6 +6,7 @@
 #include "layout/render.h"
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
+#include "output/saveoutput.h"
 #include "symbology/byname.h"
 #include "symbology/settings.h"
 #include "symbology2d/reset.h"

@@ -13,6 +13,8 @@
 #include "output/colours.h"
 #include "output/drawlinear.h"
 #include "output/drawsymbol.h"
+#include "output/outputnames.h"
+#include "output/saveoutput.h"
 #include "platform/gdi/gdi.h"
 #include "symbology/codetypes.h"
 #include "symbology/maker.h"
@@ -39,12 +41,10 @@
 #include <string>
 #include <vector>
 
-PicHandle gOutputPicture;
 int gLabelRepeatLeft = 1;
 WindowPtr gExportCodeButton;
 Rect gTextCaretRect;
 int gThermalPrinting;
-ImportFileChoice gImportFileChoice;
 void (*gDrawLayoutWindowHook)();
 void (*gDrawLayoutGridHook)(int x, int y);
 void (*gPrintEpsPictureHook)(const unsigned char *fullName, int item);
@@ -281,12 +281,10 @@ void MarkPenPosition() {
 }
 
 void ResetRenderGlobals() {
-    gOutputPicture = nullptr;
     gLabelRepeatLeft = 1;
     gExportCodeButton = nullptr;
     gTextCaretRect = Rect{0, 0, 0, 0};
     gThermalPrinting = 0;
-    gImportFileChoice = ImportFileChoice{};
     gDrawLayoutWindowHook = nullptr;
     gDrawLayoutGridHook = nullptr;
     gPrintEpsPictureHook = nullptr;
@@ -740,31 +738,25 @@ static void DrawItemByKind(int n, LayoutItem *item, int x, int y, int mode, bool
 
 // ---- RenderLayout ----
 
-// Reads the first record of the named import file, so that the screen shows it.
+// Reads the first record of the chosen import file, so that the screen shows it.
 static void ReadFirstImportRecord() {
-    const ImportFileChoice &choice = gImportFileChoice;
-    if (!choice.name || choice.name[0] == 0) return;
+    if (gImportFileName[0] == 0) return;
     Str255 name;
-    std::memcpy(name, choice.name, size_t(choice.name[0]) + 1);
+    std::memcpy(name, gImportFileName, size_t(gImportFileName[0]) + 1);
     name[name[0] + 1] = 0;
     int16_t refNum = 0;
-    if (HOpen(choice.volume ? *choice.volume : 0, choice.folder ? *choice.folder : 0, name, 3, &refNum) != noErr)
-        return;
+    if (HOpen(gImportFileRef, gImportFileDirId, name, 3, &refNum) != noErr) return;
     gImportRefNum = refNum;
     ReadImportRecord();
     FSClose(refNum);
     gImportRefNum = 0;
 }
 
-static bool ImportFileNamed() {
-    return gImportFileChoice.name && gImportFileChoice.name[0] != 0;
-}
-
 // Mode 0 with an import item: the data text from the merge (or the template's text when no
 // import file is named), then taken as the code data.
 static void ApplyScreenImport(LayoutItem *item, bool labelSize) {
     if (labelSize) {
-        if (ImportFileNamed()) {
+        if (gImportFileName[0] != 0) {
             char merged[kItemFieldBytes];
             MergeImportFields(merged, kItemFieldBytes, item->itemTemplate);
             std::memcpy(item->data, merged, std::strlen(merged) + 1);

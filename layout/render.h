@@ -15,9 +15,6 @@
 // layout picture; the other modes draw into the port the caller has set.
 enum RenderMode : int { kRenderThermal = -1, kRenderScreen = 0, kRenderPrinter = 1, kRenderPreview = 2 };
 
-// The layout picture of the last screen render (frame: the label in points, or the symbol in
-// single-code mode); replaced by each screen render, deleted by Save Output after an output.
-extern PicHandle gOutputPicture;
 // Labels left of the current print repeat, counted down by the print loop (1 outside a job); in
 // the print modes variable data advances only while it is 1.
 extern int gLabelRepeatLeft;
@@ -37,17 +34,10 @@ extern void (*gDrawLayoutGridHook)(int x, int y); // the layout window's grid ov
 // its file name) and the item index.
 extern void (*gPrintEpsPictureHook)(const unsigned char *fullName, int item);
 
-// The import file chosen for the print loop (a Str255 name, its volume and folder references), as
-// the import file choice keeps it; its owner points these at its globals at start-up. While the
-// name is null or empty no import file is named.
-struct ImportFileChoice {
-    const unsigned char *name;
-    const int16_t *volume;
-    const int32_t *folder;
-};
-extern ImportFileChoice gImportFileChoice;
-
 // Draws the current layout's label with its origin at (x, y) in points on the port (RenderMode).
+// Screen mode records the label as gOutputPicture (output/saveoutput.h; frame: the label in points,
+// or the symbol in single-code mode), replacing the previous one, shows the first record of the
+// import file chosen (gImportFileName, output/outputnames.h) and sizes or opens the layout window.
 // 0; 1 when the question at print time was cancelled: the label is left unfinished and the print
 // job is stopped (gPrintContinue 0).
 int RenderLayout(int x, int y, int mode);
@@ -87,6 +77,5 @@ int GetHumanTextSize(double *millimetres);
 // Writes gRepeatLeft into bits 7-15 of item n's word 56 (bits 0-6 kept). 0.
 int StoreItemRepeatLeft(int n);
 
-// Start-up values of the renderer's globals (the layout picture is forgotten, not deleted: the
-// drawing layer's reset has already freed it).
+// Start-up values of the renderer's globals.
 void ResetRenderGlobals();

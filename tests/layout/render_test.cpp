@@ -10,6 +10,8 @@
 #include "layout/sheet.h"
 #include "output/colours.h"
 #include "output/drawsymbol.h"
+#include "output/outputnames.h"
+#include "output/saveoutput.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
@@ -409,12 +411,8 @@ TEST_F(RenderTest, ImportItemsMergeTheRecord) {
     RenderLayout(0, 0, kRenderScreen);
     EXPECT_EQ(DataText(n), "<<1>>+<<2>>");
 
-    Str255 name{};
-    name[0] = uint8_t(path.size());
-    std::memcpy(name + 1, path.c_str(), path.size());
-    const int16_t volume = 0;
-    const int32_t folder = 0;
-    gImportFileChoice = ImportFileChoice{name, &volume, &folder};
+    gImportFileName[0] = uint8_t(path.size());
+    std::memcpy(gImportFileName + 1, path.c_str(), path.size());
     RenderLayout(0, 0, kRenderScreen);
     EXPECT_EQ(DataText(n), "alpha+beta");
     EXPECT_EQ(gImportRefNum, 0); // the file was closed again
