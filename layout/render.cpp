@@ -15,6 +15,7 @@
 #include "output/drawsymbol.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
+#include "output/symbolwidth.h"
 #include "platform/gdi/gdi.h"
 #include "symbology/codetypes.h"
 #include "symbology/maker.h"
@@ -103,12 +104,6 @@ static bool DrawnAsSymbolOnly(int family) {
 // A bar height of at most 2 mm draws the barcode's data as one line of text in the human font.
 static bool IsFontMode() {
     return gBarHeight > 0 && gBarHeight <= 2 && !DrawnAsSymbolOnly(gCodeFamily);
-}
-
-// Families whose human-readable text takes more room below the symbol in the window.
-static bool HasTallText(int family) {
-    return family == kFamilyDataMatrix || family == kFamilyQrCode || family == kFamilyAztec ||
-           family == kFamilyCodeOne || family == kFamilyMicroQr;
 }
 
 // The human font (gHumanFontName) in plain face at the size.
@@ -803,7 +798,8 @@ static void FitLayoutWindow(const Rect &window, bool labelSize) {
         r.right += 64;
         r.bottom += 64 + gLayoutHeaderHeight;
     }
-    r.bottom += HasTallText(gCodeFamily) && gHumanReadable == 1 ? 60 : 40;
+    // The text of a two-dimensional symbol takes more room below it.
+    r.bottom += IsTwoDimensionalFamily(gCodeFamily) && gHumanReadable == 1 ? 60 : 40;
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (gLayoutWindow) {
         if (labelSize) return;
