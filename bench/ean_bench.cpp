@@ -21,13 +21,15 @@ static void BM_MakeBarcodeEan13(benchmark::State& state) {
 BENCHMARK(BM_MakeBarcodeEan13);
 
 static void BM_ZintEan13(benchmark::State& state) {
+    // The symbol record is made once and cleared for each call, as ours lives for the run.
+    zint_symbol* symbol = ZBarcode_Create();
+    const unsigned char data[] = "590123412345+52495";
     for (auto _ : state) {
-        zint_symbol* symbol = ZBarcode_Create();
+        ZBarcode_Clear(symbol);
         symbol->symbology = BARCODE_EANX;
-        const unsigned char data[] = "590123412345+52495";
         benchmark::DoNotOptimize(ZBarcode_Encode(symbol, data, int(std::strlen((const char*)data))));
-        ZBarcode_Delete(symbol);
     }
+    ZBarcode_Delete(symbol);
 }
 BENCHMARK(BM_ZintEan13);
 

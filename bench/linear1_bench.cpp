@@ -52,12 +52,14 @@ BENCHMARK(BM_MakeBarcode)->DenseRange(0, int(sizeof kCases / sizeof kCases[0]) -
 static void BM_Zint(benchmark::State& state) {
     const LinearCase& c = kCases[state.range(0)];
     const int length = int(std::strlen(c.zintData));
+    // The symbol record is made once and cleared for each call, as ours lives for the run.
+    zint_symbol* symbol = ZBarcode_Create();
     for (auto _ : state) {
-        zint_symbol* symbol = ZBarcode_Create();
+        ZBarcode_Clear(symbol);
         symbol->symbology = c.zintSymbology;
         benchmark::DoNotOptimize(ZBarcode_Encode(symbol, (const unsigned char*)c.zintData, length));
-        ZBarcode_Delete(symbol);
     }
+    ZBarcode_Delete(symbol);
     state.SetLabel(c.name);
 }
 BENCHMARK(BM_Zint)->DenseRange(0, int(sizeof kCases / sizeof kCases[0]) - 1);

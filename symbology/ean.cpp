@@ -62,7 +62,7 @@ static void AppendRepeated(int code, int count) {
 // Writes the four elements of a digit; bars are raised by the bar-width-reduction level.
 static void AppendDigitElements(const uint8_t elements[4]) {
     for (int i = 0; i < 4; i++) {
-        if (GetElementWidth(elements[i]) > 0)
+        if (HasPositiveWidth(elements[i]))
             AppendBar(elements[i]);
         else
             AppendElement(elements[i]);
@@ -86,7 +86,7 @@ static int SpaceOfBarWidth(int bar) {
 
 static void AppendBlankElements(const uint8_t elements[4]) {
     for (int i = 0; i < 4; i++)
-        AppendElement(GetElementWidth(elements[i]) > 0 ? SpaceOfBarWidth(elements[i]) : elements[i]);
+        AppendElement(HasPositiveWidth(elements[i]) ? SpaceOfBarWidth(elements[i]) : elements[i]);
 }
 
 // The digit at a position: from the add-on while an add-on symbol is written (sets A and B).
@@ -265,11 +265,15 @@ void ExtendEanRows(int pitch) {
     const int length = last - first + 1;
     if (last >= gElementCount || length <= 0) return;
     do {
-        if (gElementCount + length > kElementBufferSize) break;
+        // A row that no longer fits would leave the bars short: the maker refuses the symbol.
+        if (gElementCount + length > kElementBufferSize) {
+            gElementOverflow = 1;
+            break;
+        }
         std::memmove(gElementBuffer + gElementCount, gElementBuffer + first, size_t(length));
         gElementCount += length;
         running += step;
-    } while (running <= height && gElementCount < kElementBufferSize && step > 0);
+    } while (running <= height && step > 0);
 }
 
 int LastRowStart() {

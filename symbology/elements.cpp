@@ -4,6 +4,7 @@
 
 #include "frame/globals.h"
 #include "output/globals.h"
+#include "symbology/codetypes.h"
 #include "symbology/settings.h"
 
 #include <cstring>
@@ -51,40 +52,99 @@ void ResetElementBuffer() {
 
 // Laetus Mini (Pharmacode variant 1) draws the EAN-module glyphs 20 micrometres off.
 static bool IsMiniPharmacode() {
-    return gCodeFamily == 17 && gCodeVariant == 1;
+    return gCodeFamily == kFamilyPharmacode && gCodeVariant == 1;
 }
 
-int32_t GetElementWidth(int code) {
-    switch (code & 0xFF) {
-    case 20: case 184: return 1000;
-    case 32: case 128: return -1016;
-    case 41: case 46: return -300;
-    case 42: return -630;
-    case 43: return -690;
-    case 44: return -1020;
-    case 47: case 162: return -3000;
-    case 58: return IsMiniPharmacode() ? -650 : -660;
-    case 59: return IsMiniPharmacode() ? -350 : -330;
-    case 61: return IsMiniPharmacode() ? -1000 : -990;
-    case 63: return -1320;
-    case 123: case 160: return -1000;
-    case 124: case 161: return -2000;
-    case 125: return -2235;
-    case 129: return -2540;
-    case 130: return 1016;
-    case 140: return 2540;
-    case 150: return 2235;
-    case 163: case 255: return -4000;
-    case 190: case 238: return IsMiniPharmacode() ? 350 : 330;
-    case 196: return IsMiniPharmacode() ? 650 : 660;
-    case 202: case 254: return IsMiniPharmacode() ? 1000 : 990;
-    case 208: return 1320;
-    case 214: return 300;
-    case 220: return 630;
-    case 227: return 690;
-    case 232: return 1020;
-    default: return 111;
+// The width of a glyph in micrometres at 100 %, by code, for the usual symbols (mini 0) and for
+// Laetus Mini (mini 1).
+static constexpr int32_t WidthOfCode(int code, bool mini) {
+    switch (code) {
+    case 20:
+    case 184:
+        return 1000;
+    case 32:
+    case 128:
+        return -1016;
+    case 41:
+    case 46:
+        return -300;
+    case 42:
+        return -630;
+    case 43:
+        return -690;
+    case 44:
+        return -1020;
+    case 47:
+    case 162:
+        return -3000;
+    case 58:
+        return mini ? -650 : -660;
+    case 59:
+        return mini ? -350 : -330;
+    case 61:
+        return mini ? -1000 : -990;
+    case 63:
+        return -1320;
+    case 123:
+    case 160:
+        return -1000;
+    case 124:
+    case 161:
+        return -2000;
+    case 125:
+        return -2235;
+    case 129:
+        return -2540;
+    case 130:
+        return 1016;
+    case 140:
+        return 2540;
+    case 150:
+        return 2235;
+    case 163:
+    case 255:
+        return -4000;
+    case 190:
+    case 238:
+        return mini ? 350 : 330;
+    case 196:
+        return mini ? 650 : 660;
+    case 202:
+    case 254:
+        return mini ? 1000 : 990;
+    case 208:
+        return 1320;
+    case 214:
+        return 300;
+    case 220:
+        return 630;
+    case 227:
+        return 690;
+    case 232:
+        return 1020;
+    default:
+        return 111;
     }
+}
+
+// The width table built once, at compile time: a lookup per element instead of a switch.
+struct ElementWidthTable {
+    int32_t width[2][256];
+    uint8_t bar[256];
+    constexpr ElementWidthTable() : width(), bar() {
+        for (int code = 0; code < 256; code++) {
+            width[0][code] = WidthOfCode(code, false);
+            width[1][code] = WidthOfCode(code, true);
+            bar[code] = WidthOfCode(code, false) > 0 ? 1 : 0;
+        }
+    }
+};
+static constexpr ElementWidthTable kElementWidths;
+
+const uint8_t *const kElementPositive = kElementWidths.bar;
+
+int32_t GetElementWidth(int code) {
+    return kElementWidths.width[IsMiniPharmacode() ? 1 : 0][code & 0xFF];
 }
 
 double GetGuardBarDrop(int n, int h) {
@@ -93,7 +153,11 @@ double GetGuardBarDrop(int n, int h) {
     double x = 0;
     if (gGuardBarsExtended == 1) {
         switch (gCodeFamily) {
-        case 0: case 1: case 2: case 26: case 27:
+        case 0:
+        case 1:
+        case 2:
+        case 26:
+        case 27:
             if (v >= 255 && n > 30)
                 x = 0;
             else if (gCodeFamily == 0 && v == 12)
@@ -130,15 +194,20 @@ double GetGuardBarDrop(int n, int h) {
         x = double(4 - gPostalBarState) * h;
     else if (gCodeFamily == 31)
         x = double(3 - gPostalBarState) * h;
-    if (gBearerLineWidth != 0 && gLineAboveHumanText == 1)
-        x -= gBearerOffset;
+    if (gBearerLineWidth != 0 && gLineAboveHumanText == 1) x -= gBearerOffset;
     return x;
 }
 
 int32_t GetBarTopOffset(int n, int h) {
     int32_t r = 0;
     switch (gCodeFamily) {
-    case 0: case 1: case 2: case 10: case 25: case 26: case 27:
+    case 0:
+    case 1:
+    case 2:
+    case 10:
+    case 25:
+    case 26:
+    case 27:
         if (n >= 31) r = h;
         break;
     case 11:
@@ -165,85 +234,106 @@ int AppendQuietZone(int count) {
     return 0;
 }
 
-// Appends a wide element of a binary pattern in the form the ratio (or, for ratio -1, the
-// magnification) chooses.
-static void AppendWideElement(bool bar, int k) {
+// Writes the codes of a wide element of a binary pattern, in the form the ratio (or, for ratio
+// -1, the magnification) chooses, to out; returns their number.
+static int WideElementCodes(bool bar, int k, uint8_t *out) {
     const int ratio = gWideRatio;
     const double mag = gMagnification;
     if (ratio == 3 || (ratio == -1 && mag >= 100)) {
-        if (bar) {
-            AppendElement(kElemNarrowBar);
-            AppendElement(kElemNarrowBar);
-            AppendElement(kElemNarrowBar + k);
-        } else {
-            AppendQuietZone(3);
-        }
-    } else if (ratio == 5 || (ratio == -1 && mag >= 75)) {
-        AppendElement(bar ? kElemWideBar + k : kElemWideSpace);
-    } else if (ratio == 0 || (ratio == -1 && mag >= 50)) {
-        if (bar) {
-            AppendElement(kElemNarrowBar);
-            AppendElement(kElemNarrowBar + k);
-        } else {
-            AppendQuietZone(2);
-        }
-    } else if (ratio == 2 || (ratio == -1 && mag >= 0)) {
-        AppendElement(bar ? kElemWideBar22 + k : kElemWideSpace22);
+        out[0] = bar ? kElemNarrowBar : kElemNarrowSpace;
+        out[1] = bar ? kElemNarrowBar : kElemNarrowSpace;
+        out[2] = uint8_t(bar ? kElemNarrowBar + k : kElemNarrowSpace);
+        return 3;
     }
-}
-
-int AppendBinaryPattern(const char* pattern) {
-    if (!pattern || !pattern[0]) return 0;
-    const int k = gBwrLevel;
-    int position = 1;
-    for (const char* p = pattern + 1; *p; p++, position++) {
-        const bool bar = (position % 2) == 1;
-        if (*p == '0')
-            AppendElement(bar ? kElemNarrowBar + k : kElemNarrowSpace);
-        else if (*p == '1')
-            AppendWideElement(bar, k);
+    if (ratio == 5 || (ratio == -1 && mag >= 75)) {
+        out[0] = uint8_t(bar ? kElemWideBar + k : kElemWideSpace);
+        return 1;
+    }
+    if (ratio == 0 || (ratio == -1 && mag >= 50)) {
+        out[0] = bar ? kElemNarrowBar : kElemNarrowSpace;
+        out[1] = uint8_t(bar ? kElemNarrowBar + k : kElemNarrowSpace);
+        return 2;
+    }
+    if (ratio == 2 || (ratio == -1 && mag >= 0)) {
+        out[0] = uint8_t(bar ? kElemWideBar22 + k : kElemWideSpace22);
+        return 1;
     }
     return 0;
 }
 
-static bool UsesCode128Glyphs() {
-    return gCodeFamily == 5 || gCodeFamily == 7 || gCodeFamily == 13 || gCodeFamily == 15;
+int AppendBinaryPattern(const char *pattern) {
+    if (!pattern || !pattern[0]) return 0;
+    const int k = gBwrLevel;
+    uint8_t codes[64];
+    int n = 0;
+    int position = 1;
+    for (const char *p = pattern + 1; *p; p++, position++) {
+        if (n > int(sizeof codes) - 3) {
+            AppendElements(codes, n);
+            n = 0;
+        }
+        const bool bar = (position % 2) == 1;
+        if (*p == '0')
+            codes[n++] = uint8_t(bar ? kElemNarrowBar + k : kElemNarrowSpace);
+        else if (*p == '1')
+            n += WideElementCodes(bar, k, codes + n);
+    }
+    AppendElements(codes, n);
+    return 0;
 }
 
-int AppendWidthPattern(const char* pattern) {
+static bool UsesCode128Glyphs() {
+    return gCodeFamily == kFamilyCode128 || gCodeFamily == kFamilyGs1128 || gCodeFamily == kFamilyMsBel ||
+           gCodeFamily == kFamilyMsShoe;
+}
+
+int AppendWidthPattern(const char *pattern) {
     if (!pattern || !pattern[0]) return 0;
     const int k = gBwrLevel;
     const bool ean = UsesCode128Glyphs();
+    static const int kBars[] = {0, kElemEanBar1, kElemEanBar2, kElemEanBar3, kElemEanBar4};
+    static const int kSpaces[] = {0, kElemModuleSpace, kElemTwoModuleSpace, kElemThreeModuleSpace,
+                                  kElemFourModuleSpace};
+    uint8_t codes[64];
+    int n = 0;
     int position = 1;
-    for (const char* p = pattern + 1; *p; p++, position++) {
+    for (const char *p = pattern + 1; *p; p++, position++) {
         if (*p < '1' || *p > '4') continue;
+        if (n > int(sizeof codes) - 4) {
+            AppendElements(codes, n);
+            n = 0;
+        }
         const int m = *p - '0';
         const bool bar = (position % 2) == 1;
         if (ean) {
             if (bar) {
-                static const int kBars[] = {0, kElemEanBar1, kElemEanBar2, kElemEanBar3, kElemEanBar4};
-                if (m == 3 && k == 0)
-                    AppendElement(kElemEanBar3Plain);
-                else
-                    AppendElement(kBars[m] + k);
+                codes[n++] = uint8_t(m == 3 && k == 0 ? kElemEanBar3Plain : kBars[m] + k);
             } else {
                 switch (m) {
-                case 1: AppendElement(kElemEanSpace1); break;
-                case 2: AppendElement(kElemEanSpace1); AppendElement(kElemEanSpace1); break;
-                case 3: AppendElement(kElemEanSpace3); break;
-                case 4: AppendElement(kElemEanSpace4); break;
+                case 1:
+                    codes[n++] = kElemEanSpace1;
+                    break;
+                case 2:
+                    codes[n++] = kElemEanSpace1;
+                    codes[n++] = kElemEanSpace1;
+                    break;
+                case 3:
+                    codes[n++] = kElemEanSpace3;
+                    break;
+                case 4:
+                    codes[n++] = kElemEanSpace4;
+                    break;
                 }
             }
         } else if (bar) {
             for (int i = 0; i < m - 1; i++)
-                AppendElement(kElemModuleBar);
-            AppendElement(kElemModuleBar + k);
+                codes[n++] = kElemModuleBar;
+            codes[n++] = uint8_t(kElemModuleBar + k);
         } else {
-            static const int kSpaces[] = {0, kElemModuleSpace, kElemTwoModuleSpace, kElemThreeModuleSpace,
-                                          kElemFourModuleSpace};
-            AppendElement(kSpaces[m]);
+            codes[n++] = uint8_t(kSpaces[m]);
         }
     }
+    AppendElements(codes, n);
     return 0;
 }
 
@@ -251,7 +341,7 @@ void RemapMacGlyphCodes() {
     uint8_t map[256];
     for (int i = 0; i < 256; i++)
         map[i] = uint8_t(i);
-    for (const auto& pair : kMacToWindowsGlyphs)
+    for (const auto &pair : kMacToWindowsGlyphs)
         map[pair[0]] = pair[1];
     for (int i = 0; i < gElementCount && i < kElementBufferSize; i++)
         gElementBuffer[i] = map[gElementBuffer[i]];

@@ -55,8 +55,34 @@ inline int AppendElement(int code) {
     return 0;
 }
 
+// Appends n codes at once (one check of the room instead of one per code); codes past the end
+// of the buffer are not written and set gElementOverflow. The runs are short (a character's
+// codes): the copy stays a plain loop, never a call to memmove.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+inline void
+AppendElements(const uint8_t *codes, int n) {
+    int room = gElementCount >= 0 && gElementCount < kElementBufferSize ? kElementBufferSize - gElementCount : 0;
+    if (n > room) {
+        gElementOverflow = 1;
+        n = room;
+    }
+    for (int i = 0; i < n; i++)
+        gElementBuffer[gElementCount + i] = codes[i];
+    gElementCount += n;
+}
+
 // Signed width in micrometres at 100 % (bars positive, spaces negative); code taken mod 256.
 int32_t GetElementWidth(int code);
+
+// 1 for the codes whose GetElementWidth is positive (the bars, and the codes without a width of
+// their own, which count 111), 0 for the spaces; indexed by code. Cheaper than GetElementWidth
+// where only bar against space matters (no width is 0).
+extern const uint8_t *const kElementPositive;
+inline bool HasPositiveWidth(int code) {
+    return kElementPositive[code & 0xFF] != 0;
+}
 
 // How much further down than the other bars bar n (counted from 1) of the first row is drawn.
 double GetGuardBarDrop(int n, int h);
@@ -69,10 +95,10 @@ int AppendQuietZone(int count);
 
 // Appends a wide/narrow pattern given as a Str255 literal held as a C string: the first
 // character stands for the length byte and is skipped ("p0101").
-int AppendBinaryPattern(const char* pattern);
+int AppendBinaryPattern(const char *pattern);
 
 // Appends a module-count pattern ("p212222"), first element a bar.
-int AppendWidthPattern(const char* pattern);
+int AppendWidthPattern(const char *pattern);
 
 // Remaps the buffer's codes from the Mac character set to Windows-1252.
 void RemapMacGlyphCodes();

@@ -104,12 +104,50 @@ void RestoreEntryData(char check) {
 }
 
 // The digit pairs of gCodeData: the first digit's bars interleaved with the second's spaces.
+// The codes of one wide bar or wide space at the ratio in force, into out; returns their number.
+static int ItfWideCodes(bool bar, int ratio, int k, uint8_t* out) {
+    switch (ratio) {
+    case 0:
+        out[0] = bar ? kElemNarrowBar : kElemNarrowSpace;
+        out[1] = uint8_t(bar ? kElemNarrowBar + k : kElemNarrowSpace);
+        return 2;
+    case 2:
+        out[0] = uint8_t(bar ? kElemWideBar22 + k : kElemWideSpace22);
+        return 1;
+    case 3:
+        out[0] = bar ? kElemNarrowBar : kElemNarrowSpace;
+        out[1] = bar ? kElemNarrowBar : kElemNarrowSpace;
+        out[2] = uint8_t(bar ? kElemNarrowBar + k : kElemNarrowSpace);
+        return 3;
+    default:
+        out[0] = uint8_t(bar ? kElemWideBar + k : kElemWideSpace);
+        return 1;
+    }
+}
+
 void AppendDigitPairs() {
+    // Each pair is built in a small row of codes and appended at once.
+    const int ratio = ItfRatio();
+    const int k = gBwrLevel;
+    uint8_t codes[5 * 6];
     for (int p = 0; p + 1 < gCodeDataLength; p += 2) {
-        for (int element = 1; element <= 5; element++) {
-            AppendItfBar(element, p);
-            AppendItfSpace(element, p + 1);
+        const int first = DigitAt(p), second = DigitAt(p + 1);
+        int n = 0;
+        for (int element = 0; element < 5; element++) {
+            if (first >= 0) {
+                if (kItfPatterns[first][element] == 'W')
+                    n += ItfWideCodes(true, ratio, k, codes + n);
+                else
+                    codes[n++] = uint8_t(kElemNarrowBar + k);
+            }
+            if (second >= 0) {
+                if (kItfPatterns[second][element] == 'W')
+                    n += ItfWideCodes(false, ratio, k, codes + n);
+                else
+                    codes[n++] = kElemNarrowSpace;
+            }
         }
+        AppendElements(codes, n);
     }
 }
 

@@ -89,11 +89,11 @@ int PharmacodeFromBars(const char* text, int length) {
 // bar is widened.
 static void WidenSpaceBeforeLastBar(int start) {
     int i = gElementCount - 1;
-    while (i >= start && GetElementWidth(gElementBuffer[i]) < 0)
+    while (i >= start && !HasPositiveWidth(gElementBuffer[i]))
         i--;
-    while (i >= start && GetElementWidth(gElementBuffer[i]) > 0)
+    while (i >= start && HasPositiveWidth(gElementBuffer[i]))
         i--;
-    if (i >= start && GetElementWidth(gElementBuffer[i]) < 0)
+    if (i >= start && !HasPositiveWidth(gElementBuffer[i]))
         gElementBuffer[i] = IsMiniature() ? kElemEanSpace3 : kElemThreeModuleSpace;
 }
 

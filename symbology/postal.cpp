@@ -17,7 +17,7 @@
 // RM4SCC characters (Royal Mail 4-state customer code) in matrix order: row r, column c at 6r + c.
 static constexpr char kRoyalMailCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // Which of the four bars carry an ascender (by matrix row) or a descender (by column).
-static const char kRoyalMailHalves[6][5] = {"0011", "0101", "0110", "1001", "1010", "1100"};
+static constexpr char kRoyalMailHalves[6][5] = {"0011", "0101", "0110", "1001", "1010", "1100"};
 
 // POSTNET digits (weights 7, 4, 2, 1, 0): 3 = tall bar, 1 = short bar.
 static const char kPostnetDigits[10][6] = {
@@ -31,15 +31,22 @@ static const char kFimPositions[4][10] = {"110010011", "101101101", "110101011",
 
 void AppendFourStateBars(const char* states, int row) {
     const int k = gBwrLevel;
+    uint8_t codes[16];
+    int n = 0;
     for (const char* p = states; *p; p++) {
         if (*p < '1' || *p > '4') continue;
+        if (n > int(sizeof codes) - 2) {
+            AppendElements(codes, n);
+            n = 0;
+        }
         const int s = *p - '0';
         // Upper band: ascenders (3) and full bars (4); middle: every bar; lower: descenders
         // (2) and full bars.
         const bool present = row == 1 || (row == 0 && s >= 3) || (row == 2 && (s == 2 || s == 4));
-        AppendElement(present ? kElemWideBar + k : kElemWideSpace);
-        AppendElement(kElemWideSpace);
+        codes[n++] = uint8_t(present ? kElemWideBar + k : kElemWideSpace);
+        codes[n++] = kElemWideSpace;
     }
+    AppendElements(codes, n);
 }
 
 // Index 0-35 of every byte in the RM4SCC matrix; "-" is drawn as "X"; -1 for the others.
@@ -59,6 +66,20 @@ static int RoyalMailIndex(char c) {
     return kRoyalMailIndex.index[uint8_t(c)];
 }
 
+// The four bar states ("1" to "4") of each of the 36 characters, from its row and column halves.
+struct RoyalMailStateTable {
+    char states[36][5];
+    constexpr RoyalMailStateTable() : states() {
+        for (int i = 0; i < 36; i++) {
+            for (int b = 0; b < 4; b++)
+                states[i][b] = char('1' + (kRoyalMailHalves[i % 6][b] == '1' ? 1 : 0) +
+                                    (kRoyalMailHalves[i / 6][b] == '1' ? 2 : 0));
+            states[i][4] = 0;
+        }
+    }
+};
+static constexpr RoyalMailStateTable kRoyalMailStates;
+
 void AppendRoyalMailChar(int pos, int row) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const char c = gCodeData[pos];
@@ -72,11 +93,7 @@ void AppendRoyalMailChar(int pos, int row) {
     }
     const int i = RoyalMailIndex(c);
     if (i < 0) return;
-    char states[5];
-    for (int b = 0; b < 4; b++)
-        states[b] = char('1' + (kRoyalMailHalves[i % 6][b] == '1' ? 1 : 0) + (kRoyalMailHalves[i / 6][b] == '1' ? 2 : 0));
-    states[4] = 0;
-    AppendFourStateBars(states, row);
+    AppendFourStateBars(kRoyalMailStates.states[i], row);
 }
 
 // Row and column numbers 1-5 of the matrix, 0 for the sixth (the same modulo 6) and for

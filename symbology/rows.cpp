@@ -17,9 +17,9 @@ int ExtendBarRows(int pitch) {
 
     // The first code of the last bar of the first row.
     int i = n - 1;
-    while (i >= 0 && GetElementWidth(gElementBuffer[i]) < 0)
+    while (i >= 0 && !HasPositiveWidth(gElementBuffer[i]))
         i--;
-    while (i >= 0 && GetElementWidth(gElementBuffer[i]) > 0)
+    while (i >= 0 && HasPositiveWidth(gElementBuffer[i]))
         i--;
     gLastBarIndex = i + 1;
 

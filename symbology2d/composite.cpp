@@ -84,41 +84,39 @@ int GetCcb4Size(int index, int *rows, int *bytes, int *dataCodewords, int *ecCod
 // ---------------------------------------------------------------------------------------------
 // Arithmetic
 
-static int sBase928Powers[69][7]; // 2^j in base 928, most significant digit first
-static int sGfPower[928];
-static int sGfLog[929];
-
-// Both tables are rebuilt on every EncodeDataBar, so they are built cheaply: doubling reduces
-// by subtraction, and the powers of 3 run as eight independent chains of steps of 3^8.
-void InitBase928Powers() {
-    int p[7] = {0, 0, 0, 0, 0, 0, 1};
-    for (int j = 0; j < 69; j++) {
-        std::memcpy(sBase928Powers[j], p, sizeof p);
-        int carry = 0;
-        for (int d = 6; d >= 0; d--) {
-            int v = p[d] * 2 + carry;
-            carry = v >= 928 ? 1 : 0;
-            if (carry) v -= 928;
-            p[d] = v;
+// 2^j in base 928 (most significant digit first) and the powers and logarithms of 3 in GF(929),
+// built once, when the program is compiled.
+struct CompositeTables {
+    int base928Powers[69][7];
+    int gfPower[928];
+    int gfLog[929];
+    constexpr CompositeTables() : base928Powers(), gfPower(), gfLog() {
+        int p[7] = {0, 0, 0, 0, 0, 0, 1};
+        for (int j = 0; j < 69; j++) {
+            for (int d = 0; d < 7; d++)
+                base928Powers[j][d] = p[d];
+            int carry = 0;
+            for (int d = 6; d >= 0; d--) {
+                int v = p[d] * 2 + carry;
+                carry = v >= 928 ? 1 : 0;
+                if (carry) v -= 928;
+                p[d] = v;
+            }
         }
-    }
-}
-
-void InitGf929Tables() {
-    int chain[8] = {1};
-    for (int k = 1; k < 8; k++)
-        chain[k] = chain[k - 1] * 3 % 929;
-    const int step = chain[7] * 3 % 929; // 3^8
-    for (int i = 0; i < 928; i += 8) {
-        for (int k = 0; k < 8; k++) {
-            sGfPower[i + k] = chain[k];
-            chain[k] = chain[k] * step % 929;
+        int power = 1;
+        for (int i = 0; i < 928; i++) {
+            gfPower[i] = power;
+            power = power * 3 % 929;
         }
+        for (int i = 0; i < 928; i++)
+            gfLog[gfPower[i]] = i;
+        gfLog[0] = 0;
     }
-    for (int i = 0; i < 928; i++)
-        sGfLog[sGfPower[i]] = i;
-    sGfLog[0] = 0;
-}
+};
+static constexpr CompositeTables kCompositeTables;
+static constexpr const int (*sBase928Powers)[7] = kCompositeTables.base928Powers;
+static constexpr const int *sGfPower = kCompositeTables.gfPower;
+static constexpr const int *sGfLog = kCompositeTables.gfLog;
 
 int Gf929Multiply(int a, int b) {
     if (a == 0 || b == 0) return 0;

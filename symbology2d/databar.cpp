@@ -206,8 +206,6 @@ int EncodeDataBar(int symbolType) {
     sRefusalAlert = 0;
     sRefusalMessage = nullptr;
     if (gCodeVariant == 7 && gHumanReadable == 1) MakeCouponCaption();
-    InitBase928Powers();
-    InitGf929Tables();
 
     static DataBarParams params;
     params.segmentsPerRow = 22;
@@ -270,8 +268,23 @@ int EncodeDataBar(int symbolType) {
 // ---------------------------------------------------------------------------------------------
 // Element widths
 
+// Pascal's triangle up to n = 40, built at compile time: the width computation asks for the
+// same small coefficients many times per character.
+struct CombinationTable {
+    int64_t c[41][41];
+    constexpr CombinationTable() : c() {
+        for (int n = 0; n <= 40; n++) {
+            c[n][0] = 1;
+            for (int r = 1; r <= n; r++)
+                c[n][r] = c[n - 1][r - 1] + (r <= n - 1 ? c[n - 1][r] : 0);
+        }
+    }
+};
+static constexpr CombinationTable kCombinations;
+
 int64_t CountCombinations(int n, int r) {
     if (r < 0 || n < 0 || r > n) return 0;
+    if (n <= 40) return kCombinations.c[n][r];
     if (r > n - r) r = n - r;
     int64_t value = 1;
     for (int i = 1; i <= r; i++)

@@ -195,6 +195,8 @@ static void PlaceFinder(int top, int left) {
     }
 }
 
+// Version information (ISO/IEC 18004:2015, 7.10, Annex D): the six version bits and the twelve
+// remainder bits of the (18, 6) BCH code with generator 0x1F25 (7973).
 static uint32_t QrVersionBits(int version) {
     uint32_t rem = uint32_t(version);
     for (int i = 0; i < 12; i++)
@@ -202,6 +204,9 @@ static uint32_t QrVersionBits(int version) {
     return uint32_t(version) << 12 | rem;
 }
 
+// Format information (ISO/IEC 18004:2015, 7.9, Annex C): the level and mask bits, the ten
+// remainder bits of the (15, 5) BCH code with generator 0x537 (1335), then XOR with the mask
+// 101010000010010 (21522).
 static uint32_t QrFormatBits(int level, int mask) {
     static const int kLevelBits[4] = {1, 0, 3, 2}; // L 01, M 00, Q 11, H 10
     const uint32_t data = uint32_t(kLevelBits[level] << 3 | mask);
@@ -269,6 +274,7 @@ static void QrPlaceCodewords(const uint8_t *codewords, int count) {
     }
 }
 
+// The mask conditions of ISO/IEC 18004:2015, 7.8.2, Table 10 (i the row, j the column).
 static inline bool MaskCondition(int mask, int i, int j) {
     switch (mask) {
     case 0:
@@ -290,85 +296,84 @@ static inline bool MaskCondition(int mask, int i, int j) {
     }
 }
 
+// The eight mask patterns of the current size (ISO/IEC 18004:2015, 7.8.2, Table 10), one byte
+// per module, 1 where the mask inverts; built when the size changes, not for every symbol.
+static uint8_t sMaskGrid[8][kQrMaxSize * kQrMaxSize];
+static int sMaskGridSize;
+
+static void PrepareMaskGrids() {
+    if (sMaskGridSize == sSize) return;
+    for (int mask = 0; mask < 8; mask++)
+        for (int i = 0; i < sSize; i++)
+            for (int j = 0; j < sSize; j++)
+                sMaskGrid[mask][i * sSize + j] = MaskCondition(mask, i, j) ? 1 : 0;
+    sMaskGridSize = sSize;
+}
+
 // The symbol with the mask applied, into sModules (format information light).
-template <typename Condition> static void QrApplyMaskWith(Condition condition) {
-    for (int i = 0; i < sSize; i++) {
-        const uint8_t *in = sMatrix + i * sSize;
-        uint8_t *out = sModules + i * sSize;
-        for (int j = 0; j < sSize; j++) {
-            const uint8_t m = in[j];
-            out[j] =
-                (m & kFunction) ? uint8_t((m & kFunctionDark) != 0) : uint8_t(((m & kDataBit) != 0) != condition(i, j));
-        }
-    }
-}
-
 static void QrApplyMask(int mask) {
-    switch (mask) {
-    case 0:
-        QrApplyMaskWith([](int i, int j) { return MaskCondition(0, i, j); });
-        break;
-    case 1:
-        QrApplyMaskWith([](int i, int j) { return MaskCondition(1, i, j); });
-        break;
-    case 2:
-        QrApplyMaskWith([](int i, int j) { return MaskCondition(2, i, j); });
-        break;
-    case 3:
-        QrApplyMaskWith([](int i, int j) { return MaskCondition(3, i, j); });
-        break;
-    case 4:
-        QrApplyMaskWith([](int i, int j) { return MaskCondition(4, i, j); });
-        break;
-    case 5:
-        QrApplyMaskWith([](int i, int j) { return MaskCondition(5, i, j); });
-        break;
-    case 6:
-        QrApplyMaskWith([](int i, int j) { return MaskCondition(6, i, j); });
-        break;
-    default:
-        QrApplyMaskWith([](int i, int j) { return MaskCondition(7, i, j); });
-        break;
+    PrepareMaskGrids();
+    const int count = sSize * sSize;
+    const uint8_t *grid = sMaskGrid[mask & 7];
+    for (int i = 0; i < count; i++) {
+        const uint8_t m = sMatrix[i];
+        sModules[i] = (m & kFunction) ? uint8_t((m & kFunctionDark) != 0) : uint8_t(((m & kDataBit) != 0) ^ grid[i]);
     }
 }
 
-// Runs and finder-like patterns of one line of n modules: a run of six or more adds its length
-// - 2 (a run of five adds nothing); 1011101 with a light module or the edge on each side adds 40.
-static int QrLinePenalty(const uint8_t *m, int n) {
+// Runs and finder-like patterns of one line of n modules, stride apart (ISO/IEC 18004:2015,
+// 7.8.3.1, Table 11, features 1 and 3, as this encoder scores them): a run of six or more adds
+// its length - 2 (a run of five adds nothing); 1011101 with a light module or the edge on each
+// side adds 40. The pattern is found on the runs: dark 1, light 1, dark 3, light 1, dark 1, the
+// runs before and after being light or the edge.
+static int QrLinePenalty(const uint8_t *m, int n, int stride) {
     int penalty = 0;
+    int runs[5] = {0, 0, 0, 0, 0}; // the last five finished runs, oldest first
+    uint8_t colours[5] = {0, 0, 0, 0, 0};
+    int finished = 0; // runs finished so far (at most 5 counted)
+    auto finishRun = [&](int length, uint8_t colour) {
+        if (length >= 6) penalty += length - 2;
+        for (int r = 0; r < 4; r++) {
+            runs[r] = runs[r + 1];
+            colours[r] = colours[r + 1];
+        }
+        runs[4] = length;
+        colours[4] = colour;
+        if (finished < 5) finished++;
+        // The five runs 1 1 3 1 1 beginning dark: the run before them is light or the edge
+        // (runs are maximal), and the run after is light or the line ends.
+        if (finished >= 5 && colours[0] == 1 && runs[0] == 1 && runs[1] == 1 && runs[2] == 3 && runs[3] == 1 &&
+            runs[4] == 1)
+            penalty += 40;
+    };
+    uint8_t colour = m[0];
     int run = 1;
-    unsigned window = m[0];
     for (int p = 1; p < n; p++) {
-        if (m[p] == m[p - 1]) {
+        const uint8_t c = m[p * stride];
+        if (c == colour) {
             run++;
         } else {
-            if (run >= 6) penalty += run - 2;
+            finishRun(run, colour);
+            colour = c;
             run = 1;
         }
-        window = ((window << 1) | m[p]) & 0x7F;
-        if (p >= 6 && window == 0x5D) { // 1011101 ending at p
-            const int start = p - 6;
-            if ((start == 0 || m[start - 1] == 0) && (p + 1 == n || m[p + 1] == 0)) penalty += 40;
-        }
     }
-    if (run >= 6) penalty += run - 2;
+    finishRun(run, colour);
     return penalty;
 }
 
-// Penalty of sModules (sSize x sSize): proportion of light modules, the runs and finder-like
-// patterns of every row and column, and 3 for each 2 x 2 square of one colour.
+// Penalty of sModules (sSize x sSize), ISO/IEC 18004:2015, 7.8.3.1, Table 11: the runs and
+// finder-like patterns of every row and column, 3 for each 2 x 2 square of one colour, and the
+// proportion of dark modules.
 static int QrCountPenalty() {
     const int n = sSize;
-    static uint8_t columns[kQrMaxSize * kQrMaxSize];
     int penalty = 0;
     int light = 0;
     for (int i = 0; i < n; i++) {
         const uint8_t *row = sModules + i * n;
-        for (int j = 0; j < n; j++) {
+        for (int j = 0; j < n; j++)
             light += row[j] == 0;
-            columns[j * n + i] = row[j];
-        }
-        penalty += QrLinePenalty(row, n);
+        penalty += QrLinePenalty(row, n, 1);
         if (i + 1 < n) {
             const uint8_t *next = row + n;
             for (int j = 0; j + 1 < n; j++)
@@ -376,7 +381,7 @@ static int QrCountPenalty() {
         }
     }
     for (int j = 0; j < n; j++)
-        penalty += QrLinePenalty(columns + j * n, n);
+        penalty += QrLinePenalty(sModules + j, n, n);
     penalty += 10 * (std::abs(50 - 100 * light / (n * n)) / 5);
     return penalty;
 }

@@ -113,8 +113,6 @@ TEST_F(CompositeTest, ComponentsOfEanAndUpcMatchZint) {
         {BARCODE_EANX_CC, "1234567", 3},
         {BARCODE_UPCE_CC, "0654321", 2},
     };
-    InitBase928Powers();
-    InitGf929Tables();
     for (const auto &l : kLinear) {
         for (const char *data : kComponentData) {
             SCOPED_TRACE(std::string(l.primary) + " " + data);
@@ -146,8 +144,6 @@ TEST_F(CompositeTest, ComponentsOfEanAndUpcMatchZint) {
 }
 
 TEST_F(CompositeTest, ComponentSizes) {
-    InitBase928Powers();
-    InitGf929Tables();
     // 59 bits in 2 columns: the 5-row CC-A; one bit more than 167: the 17-row CC-B.
     gCompactionMode = 0;
     static const int kCapacity2[] = {59, 78, 88, 108, 118, 138, 167, 208, 256, 296, 336, 0};
