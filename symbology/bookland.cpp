@@ -3,6 +3,8 @@
 // ISBN registration-group ranges.
 //
 // Map: caption writer | ISBN ranges | captions | encoders.
+#include "symbology/bookland.h"
+
 #include "frame/globals.h"
 #include "symbology/ean.h"
 #include "symbology/encoders.h"
@@ -26,10 +28,10 @@ const char kIsmnWord[] = "[_`^ ";
 
 int gCaptionPosition;
 
-void StartCaption(const char* word) {
+void StartCaption(const char *word) {
     std::memset(gCaptionText, 0, 25);
     gCaptionPosition = 0;
-    for (const char* p = word; *p; p++)
+    for (const char *p = word; *p; p++)
         gCaptionText[gCaptionPosition++] = *p;
 }
 
@@ -40,7 +42,7 @@ void PutCaption(char c) {
     }
 }
 
-void PutCaptionSpan(const char* text, int count) {
+void PutCaptionSpan(const char *text, int count) {
     for (int i = 0; i < count; i++)
         PutCaption(text[i]);
 }
@@ -88,14 +90,14 @@ int EnteredHumanLength() {
 // Writes, after the caption word, the prefix and "-" (unless first is "8", the mark of the
 // ten-digit form), the group, the publisher, the rest of the nine ISBN digits, the check
 // character and the carriage return. number: three prefix characters and the nine digits.
-void WriteHyphenatedIsbnCaption(int groupLength, int publisherLength, char check, char first, const char* number) {
+void WriteHyphenatedIsbnCaption(int groupLength, int publisherLength, char check, char first, const char *number) {
     gCaptionPosition = 5;
     gCaptionText[5] = 0;
     if (first != '8') {
         PutCaptionSpan(number, 3);
         PutCaption('-');
     }
-    const char* isbn = number + 3;
+    const char *isbn = number + 3;
     PutCaptionSpan(isbn, groupLength);
     PutCaption('-');
     PutCaptionSpan(isbn + groupLength, publisherLength);
@@ -108,14 +110,14 @@ void WriteHyphenatedIsbnCaption(int groupLength, int publisherLength, char check
 
 // Publisher length for a two-digit number n read against range limits: the limits are the
 // upper ends of the ranges of lengths 2, 3, 4, ... in turn.
-int ByRanges(int n, const int* limits, int count, int firstLength) {
+int ByRanges(int n, const int *limits, int count, int firstLength) {
     for (int i = 0; i < count; i++)
         if (n <= limits[i]) return firstLength + i;
     return -1;
 }
 
 // The group and publisher lengths of the registration group table; false without an entry.
-bool LookUpIsbnRanges(const char* i, int& group, int& publisher) {
+bool LookUpIsbnRanges(const char *i, int &group, int &publisher) {
     auto d = [i](int n) { return DigitValue(i[n - 1]); }; // i1 .. i9
     auto number = [&d](int from, int count) {
         int value = 0;
@@ -131,7 +133,9 @@ bool LookUpIsbnRanges(const char* i, int& group, int& publisher) {
     static const int kGroup981[] = {19, 29, 40};
     publisher = -1;
     switch (i[0]) {
-    case '0': case '3': case '4':
+    case '0':
+    case '3':
+    case '4':
         group = 1;
         publisher = ByRanges(number(2, 2), kGroup034, 6, 2);
         break;
@@ -147,12 +151,28 @@ bool LookUpIsbnRanges(const char* i, int& group, int& publisher) {
         if (i[1] != '8') return false;
         group = 2;
         switch (i[2]) {
-        case '0': case '1': publisher = 2; break;
-        case '2': case '3': case '4': case '5': publisher = 3; break;
-        case '6': case '7': publisher = 4; break;
-        case '8': publisher = d(4) <= 4 ? 4 : 5; break;
-        case '9': publisher = d(4) <= 4 ? 6 : 5; break;
-        default: return false;
+        case '0':
+        case '1':
+            publisher = 2;
+            break;
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+            publisher = 3;
+            break;
+        case '6':
+        case '7':
+            publisher = 4;
+            break;
+        case '8':
+            publisher = d(4) <= 4 ? 4 : 5;
+            break;
+        case '9':
+            publisher = d(4) <= 4 ? 6 : 5;
+            break;
+        default:
+            return false;
         }
         break;
     case '9':
@@ -162,13 +182,30 @@ bool LookUpIsbnRanges(const char* i, int& group, int& publisher) {
         } else if (i[1] == '1') {
             group = 2;
             switch (i[2]) {
-            case '0': case '1': publisher = 1; break;
-            case '2': case '3': case '4': publisher = 2; break;
-            case '5': case '6': publisher = 3; break;
-            case '7': publisher = 4; break;
-            case '8': publisher = d(4) <= 4 ? 4 : 5; break;
-            case '9': publisher = d(4) <= 4 ? 5 : (d(4) <= 6 ? 4 : 6); break;
-            default: return false;
+            case '0':
+            case '1':
+                publisher = 1;
+                break;
+            case '2':
+            case '3':
+            case '4':
+                publisher = 2;
+                break;
+            case '5':
+            case '6':
+                publisher = 3;
+                break;
+            case '7':
+                publisher = 4;
+                break;
+            case '8':
+                publisher = d(4) <= 4 ? 4 : 5;
+                break;
+            case '9':
+                publisher = d(4) <= 4 ? 5 : (d(4) <= 6 ? 4 : 6);
+                break;
+            default:
+                return false;
             }
         } else if (i[1] == '6' && i[2] == '5') {
             group = 3;
@@ -178,20 +215,30 @@ bool LookUpIsbnRanges(const char* i, int& group, int& publisher) {
             publisher = ByRanges(number(4, 2), kGroup981, 3, 2);
         } else if (std::memcmp(i + 1, "964", 3) == 0) {
             group = 4;
-            if (d(5) <= 6) publisher = 1;
-            else if (d(5) <= 8) publisher = 2;
-            else publisher = d(6) <= 4 ? 2 : 3;
+            if (d(5) <= 6)
+                publisher = 1;
+            else if (d(5) <= 8)
+                publisher = 2;
+            else
+                publisher = d(6) <= 4 ? 2 : 3;
         } else if (std::memcmp(i + 1, "976", 3) == 0) {
             group = 4;
-            if (d(5) <= 5) publisher = 1;
-            else if (d(5) <= 8) publisher = 2;
-            else if (d(6) <= 8) publisher = 3;
-            else publisher = d(7) <= 8 ? 3 : 4;
+            if (d(5) <= 5)
+                publisher = 1;
+            else if (d(5) <= 8)
+                publisher = 2;
+            else if (d(6) <= 8)
+                publisher = 3;
+            else
+                publisher = d(7) <= 8 ? 3 : 4;
         } else if (std::memcmp(i + 1, "982", 3) == 0) {
             group = 4;
-            if (d(5) <= 7) publisher = 2;
-            else if (d(5) == 8) publisher = 3;
-            else publisher = d(6) <= 8 ? 3 : 4;
+            if (d(5) <= 7)
+                publisher = 2;
+            else if (d(5) == 8)
+                publisher = 3;
+            else
+                publisher = d(6) <= 8 ? 3 : 4;
         } else {
             return false;
         }
@@ -204,7 +251,7 @@ bool LookUpIsbnRanges(const char* i, int& group, int& publisher) {
 
 // Looks the registration group and publisher of the number up in the range table and writes
 // the caption; 0 (nothing written) when the table has no entry.
-int HyphenateIsbnByRanges(const char* number, char check) {
+int HyphenateIsbnByRanges(const char *number, char check) {
     int group = 0, publisher = 0;
     if (!LookUpIsbnRanges(number + 3, group, publisher)) return 0;
     WriteHyphenatedIsbnCaption(group, publisher, check, number[0], number);
@@ -212,13 +259,23 @@ int HyphenateIsbnByRanges(const char* number, char check) {
 }
 
 // Numbers without an entry: a one-digit group and a publisher length by the next digit.
-void WriteShortRuleIsbnCaption(const char* number, char check) {
-    const char* i = number + 3;
+void WriteShortRuleIsbnCaption(const char *number, char check) {
+    const char *i = number + 3;
     int publisher = 2;
     switch (i[1]) {
-    case '2': case '3': case '4': case '5': case '6': publisher = 3; break;
-    case '9': publisher = DigitValue(i[2]) <= 4 ? 6 : 7; break;
-    default: publisher = 2; break;
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+        publisher = 3;
+        break;
+    case '9':
+        publisher = DigitValue(i[2]) <= 4 ? 6 : 7;
+        break;
+    default:
+        publisher = 2;
+        break;
     }
     WriteHyphenatedIsbnCaption(1, publisher, check, number[0], number);
 }
@@ -228,26 +285,39 @@ void WriteShortRuleIsbnCaption(const char* number, char check) {
 // The caption takes the human-readable font; a text font shows the caption characters as
 // the letters they stand for.
 void AdaptCaptionToFont() {
-    for (unsigned char* name : {gCaptionFont, gHumanFontName, gSymbolFontName})
-        name[0] = uint8_t(strnlen(reinterpret_cast<const char*>(name) + 1, 255));
+    for (unsigned char *name : {gCaptionFont, gHumanFontName, gSymbolFontName})
+        name[0] = uint8_t(strnlen(reinterpret_cast<const char *>(name) + 1, 255));
     if (std::memcmp(gCaptionFont, gHumanFontName, size_t(gHumanFontName[0]) + 1) != 0)
         CopyPString(gCaptionFont, gHumanFontName);
     if (std::memcmp(gHumanFontName, gSymbolFontName, size_t(gSymbolFontName[0]) + 1) == 0) return;
     for (int i = 0; i < kCaptionSize && gCaptionText[i]; i++) {
         switch (gCaptionText[i]) {
-        case '%': gCaptionText[i] = 'X'; break;
-        case '[': gCaptionText[i] = 'I'; break;
-        case ']': gCaptionText[i] = 'B'; break;
-        case '^': gCaptionText[i] = 'N'; break;
-        case '_': gCaptionText[i] = 'S'; break;
-        case '`': gCaptionText[i] = 'M'; break;
-        default: break;
+        case '%':
+            gCaptionText[i] = 'X';
+            break;
+        case '[':
+            gCaptionText[i] = 'I';
+            break;
+        case ']':
+            gCaptionText[i] = 'B';
+            break;
+        case '^':
+            gCaptionText[i] = 'N';
+            break;
+        case '_':
+            gCaptionText[i] = 'S';
+            break;
+        case '`':
+            gCaptionText[i] = 'M';
+            break;
+        default:
+            break;
         }
     }
 }
 
 // The check character of the nine digits of a ten-digit ISBN ("%" for ten).
-char IsbnCheckChar(const char* digits) {
+char IsbnCheckChar(const char *digits) {
     int sum = 0;
     for (int i = 0; i < 9; i++)
         sum += (10 - i) * DigitValue(digits[i]);
@@ -333,6 +403,22 @@ void WriteEan13Symbol() {
 }
 
 } // namespace
+
+void BuildIsmnMCaption() {
+    // The older ISMN form "M-publisher-item-check": the ISMN word, then "M" in place of 979-0.
+    const char check = TakeEanCheckDigit();
+    StartCaption(kIsmnWord);
+    static const int kPublisherLength[10] = {3, 4, 4, 4, 5, 5, 5, 6, 6, 7};
+    const int publisher = kPublisherLength[DigitValue(gCodeData[4])];
+    PutCaptionSpan("M-", 2);
+    PutCaptionSpan(gCodeData + 4, publisher);
+    PutCaption('-');
+    PutCaptionSpan(gCodeData + 4 + publisher, 12 - 4 - publisher);
+    PutCaption('-');
+    PutCaption(check);
+    EndCaption();
+    AdaptCaptionToFont();
+}
 
 int EncodeBookland() {
     const int variant = gCodeVariant;

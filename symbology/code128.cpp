@@ -14,8 +14,8 @@
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
 #include "symbology/gs1.h"
-#include "symbology/refusal.h"
 #include "symbology/maker.h"
+#include "symbology/refusal.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
 #include "toolbox/strings.h"
@@ -171,7 +171,7 @@ void KeepDisplayCopy() {
     gDisplayText[gDisplayLength] = 0;
 }
 
-void SetDataAndHumanText(const char* text, int length) {
+void SetDataAndHumanText(const char *text, int length) {
     length = ClampLength(length);
     std::memmove(gCodeData, text, size_t(length));
     gCodeData[length] = 0;
@@ -279,15 +279,36 @@ void TranslateCode128Sets() {
     for (int i = 0; i < gCodeDataLength && !gTextOverflow;) {
         const uint8_t b = At(i);
         switch (b) {
-        case kStartA: set = 'A'; i++; break;
-        case kStartB: set = 'B'; i++; break;
-        case kStartC: set = 'C'; i++; break;
-        case kMarkSetC: i = switchTo(i, 'C', kCodeC); break;
-        case kMarkSetB: i = switchTo(i, 'B', kCodeB); break;
-        case kMarkSetA: i = switchTo(i, 'A', kCodeA); break;
-        case kMarkFnc1: gCodeData[i++] = char(kFnc1); break;
-        case kMarkFnc2: gCodeData[i++] = char(kFnc2); break;
-        case kMarkFnc3: gCodeData[i++] = char(kFnc3); break;
+        case kStartA:
+            set = 'A';
+            i++;
+            break;
+        case kStartB:
+            set = 'B';
+            i++;
+            break;
+        case kStartC:
+            set = 'C';
+            i++;
+            break;
+        case kMarkSetC:
+            i = switchTo(i, 'C', kCodeC);
+            break;
+        case kMarkSetB:
+            i = switchTo(i, 'B', kCodeB);
+            break;
+        case kMarkSetA:
+            i = switchTo(i, 'A', kCodeA);
+            break;
+        case kMarkFnc1:
+            gCodeData[i++] = char(kFnc1);
+            break;
+        case kMarkFnc2:
+            gCodeData[i++] = char(kFnc2);
+            break;
+        case kMarkFnc3:
+            gCodeData[i++] = char(kFnc3);
+            break;
         case kMarkFnc4:
         case kCodeA:
             // FNC4 ("\4" or 198) is value 101 in set A and value 100 in set B; set C has none,
@@ -302,7 +323,9 @@ void TranslateCode128Sets() {
                 set = 'B';
             }
             break;
-        case 9: case 10: case 13:
+        case 9:
+        case 10:
+        case 13:
             // HT, LF and CR exist in set A only: elsewhere CODE A, the character, and back.
             if (set == 'A') {
                 gCodeData[i++] = char(b + 96);
@@ -385,22 +408,22 @@ void AppendSiciCheckChar() {
 
 // A span of the SICI text.
 struct TextSpan {
-    const char* text = "";
+    const char *text = "";
     int length = 0;
 };
 
-const char* FindChar(TextSpan span, char c) {
-    return static_cast<const char*>(std::memchr(span.text, c, size_t(span.length)));
+const char *FindChar(TextSpan span, char c) {
+    return static_cast<const char *>(std::memchr(span.text, c, size_t(span.length)));
 }
 
-TextSpan After(TextSpan span, const char* p) {
+TextSpan After(TextSpan span, const char *p) {
     const int used = int(p - span.text) + 1;
     return {p + 1, span.length - used};
 }
 
 // SISAC digits of a SICI text: ISSN "(" chronology ")" enumeration ";" tail. Returns false
 // for a form the SISAC code does not support.
-bool BuildSisacDigits(TextSpan sici, char* out, int capacity, int& length) {
+bool BuildSisacDigits(TextSpan sici, char *out, int capacity, int &length) {
     length = 0;
     auto put = [&](char c) {
         if (length < capacity - 1) out[length++] = c;
@@ -409,20 +432,20 @@ bool BuildSisacDigits(TextSpan sici, char* out, int capacity, int& length) {
         for (int i = 0; i < s.length; i++)
             if (s.text[i] >= '0' && s.text[i] <= '9') put(s.text[i]);
     };
-    auto putText = [&](const char* s) {
+    auto putText = [&](const char *s) {
         while (*s)
             put(*s++);
     };
-    const char* open = FindChar(sici, '(');
+    const char *open = FindChar(sici, '(');
     if (!open) return false;
     const TextSpan issn{sici.text, int(open - sici.text)};
     const TextSpan afterOpen = After(sici, open);
-    const char* close = FindChar(afterOpen, ')');
+    const char *close = FindChar(afterOpen, ')');
     if (!close) return false;
     TextSpan chronology{afterOpen.text, int(close - afterOpen.text)};
     TextSpan range;
     bool hasRange = false;
-    if (const char* slash = FindChar(chronology, '/')) {
+    if (const char *slash = FindChar(chronology, '/')) {
         range = After(chronology, slash);
         chronology.length = int(slash - chronology.text);
         hasRange = true;
@@ -432,10 +455,10 @@ bool BuildSisacDigits(TextSpan sici, char* out, int capacity, int& length) {
     TextSpan tail;
     TextSpan rest = After(sici, close);
     for (int level = 0; level < 8; level++) {
-        if (const char* colon = FindChar(rest, ':')) {
+        if (const char *colon = FindChar(rest, ':')) {
             levels[level] = {rest.text, int(colon - rest.text)};
             rest = After(rest, colon);
-        } else if (const char* semicolon = FindChar(rest, ';')) {
+        } else if (const char *semicolon = FindChar(rest, ';')) {
             levels[level] = {rest.text, int(semicolon - rest.text)};
             tail = After(rest, semicolon);
             rest = tail;
@@ -456,11 +479,23 @@ bool BuildSisacDigits(TextSpan sici, char* out, int capacity, int& length) {
             put(range.text[1]);
         }
         break;
-    case 4: putText("901"); putDigitsOf(chronology); break;
-    case 5: putText("903"); putDigitsOf(chronology); break;
-    case 8: putText("942"); putDigitsOf(chronology); break;
-    case 0: putText("900"); break;
-    default: return false;
+    case 4:
+        putText("901");
+        putDigitsOf(chronology);
+        break;
+    case 5:
+        putText("903");
+        putDigitsOf(chronology);
+        break;
+    case 8:
+        putText("942");
+        putDigitsOf(chronology);
+        break;
+    case 0:
+        putText("900");
+        break;
+    default:
+        return false;
     }
     static const int kLevel1Code[7] = {0, 1, 765, 1530, 2295, 3060, 3825};
     static const int kLevel2Code[5] = {0, 4, 169, 334, 499};
@@ -496,7 +531,7 @@ void BuildSisacData() {
 }
 
 // "(01)" or "(00)" and the digits with their GS1 check digit, in both texts.
-void MakeGs1KeyText(const char* prefix) {
+void MakeGs1KeyText(const char *prefix) {
     PadToOddLength();
     AppendMod10CheckDigit();
     const int n = ClampLength(gCodeDataLength);
@@ -576,13 +611,20 @@ int Code128Value(int byte) {
     byte &= 0xFF;
     if (byte >= 32 && byte <= 138) return byte - 32;
     switch (byte) {
-    case 9: return 73;
-    case 10: return 74;
-    case 13: return 77;
-    case 139: return 101;
-    case 140: return 100;
-    case 141: return 99;
-    default: return -1;
+    case 9:
+        return 73;
+    case 10:
+        return 74;
+    case 13:
+        return 77;
+    case 139:
+        return 101;
+    case 140:
+        return 100;
+    case 141:
+        return 99;
+    default:
+        return -1;
     }
 }
 
@@ -733,4 +775,15 @@ int CountCode128SymbolCharacters() {
     std::memcpy(gCaptionText, savedCaption, sizeof savedCaption);
     gCaptionLength = savedCaptionLength;
     return count;
+}
+
+void AppendMsBelHumanCheckDigit() {
+    // The BEL check digit over the first 19 characters of the human text (weight 3 on the even
+    // positions), appended as its twentieth.
+    int sum = 0;
+    for (int i = 0; i < 19; i++)
+        sum += (gHumanText[i] - '0') * (i % 2 == 0 ? 3 : 1);
+    const int digit = ((10 - sum % 10) % 10 + 10) % 10;
+    gHumanText[19] = char('0' + digit);
+    gHumanText[20] = 0;
 }

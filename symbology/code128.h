@@ -14,3 +14,7 @@ void AppendCode128Check();
 
 // Writes the stop pattern (13 modules, the final bar included).
 void AppendCode128Stop();
+
+// M&S BEL: appends the check digit of the first 19 characters of gHumanText (weight 3 on
+// positions 0, 2, ..., 18) to it as its twentieth character; the text row calls it.
+void AppendMsBelHumanCheckDigit();

@@ -6,12 +6,14 @@
 #include "output/globals.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
+#include "toolbox/text.h"
 
 #include <cstring>
 
 uint8_t gElementBuffer[kElementBufferSize];
 int32_t gElementCount;
 int gElementOverflow;
+int32_t gElementBufferTextWidth;
 
 // Mac OS Roman to Windows-1252 for the glyph codes of the symbol font (the published mapping,
 // with the font's own placements of the symbols Windows-1252 lacks, and fifteen low codes).
@@ -48,6 +50,7 @@ void ResetElementBuffer() {
     std::memset(gElementBuffer, 0, sizeof gElementBuffer);
     gElementCount = 0;
     gElementOverflow = 0;
+    gElementBufferTextWidth = 0;
 }
 
 // Laetus Mini (Pharmacode variant 1) draws the EAN-module glyphs 20 micrometres off.
@@ -345,4 +348,9 @@ void RemapMacGlyphCodes() {
         map[pair[0]] = pair[1];
     for (int i = 0; i < gElementCount && i < kElementBufferSize; i++)
         gElementBuffer[i] = map[gElementBuffer[i]];
+}
+
+void MeasureElementBufferText() {
+    const int32_t count = gElementCount >= 0 && gElementCount <= kElementBufferSize ? gElementCount : 0;
+    gElementBufferTextWidth = TextWidth(gElementBuffer, 0, count);
 }

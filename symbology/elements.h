@@ -100,5 +100,10 @@ int AppendBinaryPattern(const char *pattern);
 // Appends a module-count pattern ("p212222"), first element a bar.
 int AppendWidthPattern(const char *pattern);
 
+// The width of the whole element buffer measured as text in the current port's font (TextWidth),
+// kept by MeasureElementBufferText; nothing calls it.
+extern int32_t gElementBufferTextWidth;
+void MeasureElementBufferText();
+
 // Remaps the buffer's codes from the Mac character set to Windows-1252.
 void RemapMacGlyphCodes();

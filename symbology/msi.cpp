@@ -59,7 +59,7 @@ static void AppendPlesseyChar(int pos) {
         AppendBit((value >> bit) & 1);
 }
 
-void AppendPlesseyCrc(char* text) {
+void AppendPlesseyCrc(char *text) {
     const int n = int(strnlen(text, kCodeDataSize));
     if (n + 3 > kCodeDataSize) return;
     // Polynomial division by x^8 + x^7 + x^6 + x^5 + x^3 + 1 (bits 111101001) of the data bits,
@@ -154,4 +154,16 @@ int EncodePlessey() {
     }
     if (gHumanReadable == 1) AppendHumanReadable();
     return 0;
+}
+
+void AppendCodeSumCheckDigit(char *text) {
+    const int n = int(strnlen(text, kCodeDataSize));
+    if (n >= kCodeDataSize - 1) return;
+    int sum = 0;
+    for (int i = 0; i < n; i++)
+        sum += uint8_t(text[i]);
+    text[n] = char('0' + sum % 10);
+    text[n + 1] = 0;
+    gCodeDataLength++;
+    if (gHumanTextLength < kCodeDataSize - 1) gHumanTextLength++;
 }

@@ -3,6 +3,7 @@
 #include "symbology/rows.h"
 
 #include "frame/globals.h"
+#include "symbology/code128.h"
 #include "symbology/elements.h"
 #include "symbology/maker.h"
 #include "symbology/settings.h"
@@ -54,8 +55,10 @@ static void AppendCode128HumanRow() {
     const bool symbolFont = HumanFontIsSymbolFont();
     for (int i = 0; i < gHumanTextLength && i < kCodeDataSize; i++) {
         char c = gHumanText[i];
-        if (symbolFont && c == '(') c = '>';
-        else if (symbolFont && c == ')') c = '<';
+        if (symbolFont && c == '(')
+            c = '>';
+        else if (symbolFont && c == ')')
+            c = '<';
         AppendElement(uint8_t(c));
     }
 }
@@ -67,13 +70,7 @@ static void AppendMsBelHumanRow() {
             AppendElement(uint8_t(gHumanText[i]));
         return;
     }
-    int sum = 0;
-    for (int i = 0; i < 19; i++)
-        sum += (gHumanText[i] - '0') * (i % 2 == 0 ? 3 : 1);
-    int digit = (10 - sum % 10) % 10;
-    if (digit < 0) digit += 10;
-    gHumanText[19] = char('0' + digit);
-    gHumanText[20] = 0;
+    AppendMsBelHumanCheckDigit();
     AppendElement('=');
     for (int i = 0; i < 20; i++)
         AppendElement(uint8_t(gHumanText[i]));
@@ -85,11 +82,15 @@ static void AppendMsShoeHumanRow() {
     const char last = gHumanTextLength > 0 ? gHumanText[gHumanTextLength - 1] : 0;
     int a = '=';
     if (style == 0 || style == 1) {
-        if (last == '1') a = 'L';
-        else if (last == '2') a = 'R';
+        if (last == '1')
+            a = 'L';
+        else if (last == '2')
+            a = 'R';
     } else {
-        if (last == '1') a = 'T';
-        else if (last == '2') a = 'B';
+        if (last == '1')
+            a = 'T';
+        else if (last == '2')
+            a = 'B';
     }
     const bool outer = style == 0 || style == 2;
     auto digit = [](char c) { return uint8_t(c + 126); };
@@ -190,7 +191,8 @@ int AppendHumanReadable() {
     int n = gCodeDataLength - 1;
     if (gCodeFamily == 30 && gCodeVariant == 1) n = gCodeDataLength;
     switch (gCodeFamily) {
-    case 5: case 7:
+    case 5:
+    case 7:
         AppendCode128HumanRow();
         return 0;
     case 13:
@@ -199,7 +201,8 @@ int AppendHumanReadable() {
     case 15:
         AppendMsShoeHumanRow();
         return 0;
-    case 4: case 24:
+    case 4:
+    case 24:
         AppendItfHumanRow(n);
         return 0;
     case 37:

@@ -124,3 +124,10 @@ int EncodeCode16K() {
     AppendCode16KPattern("wbwb", kCode16KStopPatterns[row - 1]);
     return 0;
 }
+
+int FindCharacter(const char *text, char character) {
+    if (!text) return -1;
+    for (int i = 0; text[i]; i++)
+        if (text[i] == character) return i;
+    return -1;
+}

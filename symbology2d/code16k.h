@@ -25,3 +25,6 @@ int StartCode16KRow(int n);
 void AppendCode16KPattern(const char *colours, const char *widths);
 
 void ResetCode16KGlobals();
+
+// The position of the first occurrence of character in the NUL-terminated text, or -1.
+int FindCharacter(const char *text, char character);

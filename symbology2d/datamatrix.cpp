@@ -40,7 +40,6 @@ void WriteModuleBands(const uint8_t *grid, int width, int rows) {
     if (gElementCount < kElementBufferSize) gElementBuffer[gElementCount] = 0;
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Escapes
 
@@ -142,31 +141,282 @@ constexpr int kCodewordLimit = 1558 + 10; // the largest symbol's data and a lit
 static uint8_t sCodewords[1558 + 620];
 static int sCodewordCount;
 
-// ASCII encodation of the expanded data; returns the codeword count or -1 past the largest size.
-static int EncodeDataMatrixAscii() {
-    int n = 0;
-    auto add = [&](int value) {
-        if (n < kCodewordLimit) sCodewords[n] = uint8_t(value);
-        n++;
-    };
-    for (int j = 0; j < sExpandedLength && n <= kCodewordLimit; j++) {
+int gDataMatrixEncodation;
+
+// The codewords written so far; past kCodewordLimit they are counted, not stored.
+static int sWritten;
+
+static void PutCodeword(int value) {
+    if (sWritten < kCodewordLimit) sCodewords[sWritten] = uint8_t(value);
+    sWritten++;
+}
+
+static bool IsDataDigit(int j) {
+    return j < sExpandedLength && !sFunction[j] && sValues[j] >= '0' && sValues[j] <= '9';
+}
+
+// ASCII encodation of expanded positions from..to - 1 (ISO/IEC 16022, 5.2.3): digit pairs as
+// 130 + pair, function values with their parameters, upper shift 235 for 128 and above.
+static void AppendAscii(int from, int to) {
+    for (int j = from; j < to && sWritten <= kCodewordLimit; j++) {
         const int v = sValues[j];
-        const bool digit = !sFunction[j] && v >= '0' && v <= '9';
-        if (digit && j + 1 < sExpandedLength && !sFunction[j + 1] && sValues[j + 1] >= '0' && sValues[j + 1] <= '9') {
-            add(130 + 10 * (v - '0') + (sValues[j + 1] - '0'));
+        if (IsDataDigit(j) && j + 1 < to && IsDataDigit(j + 1)) {
+            PutCodeword(130 + 10 * (v - '0') + (sValues[j + 1] - '0'));
             j++;
         } else if (sFunction[j]) {
-            add(v);
+            PutCodeword(v);
             for (int k = 0; k < sParameterCount[j]; k++)
-                add(sParameters[j][k]);
+                PutCodeword(sParameters[j][k]);
         } else if (v >= 128) {
-            add(235); // upper shift
-            add(v - 127);
+            PutCodeword(235); // upper shift
+            PutCodeword(v - 127);
         } else {
-            add(v + 1);
+            PutCodeword(v + 1);
         }
     }
-    return n > kCodewordLimit ? -1 : n;
+}
+
+// ASCII encodation of the expanded data; returns the codeword count or -1 past the largest size.
+static int EncodeDataMatrixAscii() {
+    sWritten = 0;
+    AppendAscii(0, sExpandedLength);
+    return sWritten > kCodewordLimit ? -1 : sWritten;
+}
+
+// The C40 (text false) or Text (text true) values of a data byte (ISO/IEC 16022, 5.2.5 and
+// 5.2.6, Tables C.1 and C.2): the basic set, shift 1 (0) for controls, shift 2 (1) for the
+// punctuation, shift 3 (2) for the rest of 96-127, upper shift (1, 30) before 128-255. Text is
+// C40 with upper and lower case exchanged. Returns the number of values (1 to 4).
+static int C40Values(int c, bool text, uint8_t *out) {
+    int n = 0;
+    if (c >= 128) {
+        out[n++] = 1;
+        out[n++] = 30;
+        c -= 128;
+    }
+    if (text) {
+        if (c >= 'A' && c <= 'Z')
+            c += 32;
+        else if (c >= 'a' && c <= 'z')
+            c -= 32;
+    }
+    if (c == ' ') {
+        out[n++] = 3;
+    } else if (c >= '0' && c <= '9') {
+        out[n++] = uint8_t(c - '0' + 4);
+    } else if (c >= 'A' && c <= 'Z') {
+        out[n++] = uint8_t(c - 'A' + 14);
+    } else if (c < 32) {
+        out[n++] = 0;
+        out[n++] = uint8_t(c);
+    } else if (c <= 47) {
+        out[n++] = 1;
+        out[n++] = uint8_t(c - 33);
+    } else if (c >= 58 && c <= 64) {
+        out[n++] = 1;
+        out[n++] = uint8_t(c - 58 + 15);
+    } else if (c >= 91 && c <= 95) {
+        out[n++] = 1;
+        out[n++] = uint8_t(c - 91 + 22);
+    } else {
+        out[n++] = 2;
+        out[n++] = uint8_t(c - 96);
+    }
+    return n;
+}
+
+// The C40/Text values of expanded position j (FNC1 is shift 2, 27); 0 for a position C40 and
+// Text cannot carry (the other function values).
+static int C40ValuesAt(int j, bool text, uint8_t *out) {
+    if (!sFunction[j]) return C40Values(sValues[j], text, out);
+    if (sValues[j] != 232 || sParameterCount[j] != 0) return 0;
+    out[0] = 1;
+    out[1] = 27;
+    return 2;
+}
+
+// C40 or Text encodation of positions from..to - 1 that C40ValuesAt can carry: latch (230 C40,
+// 239 Text), the values packed three at a time as 1600 a + 40 b + c + 1 in two codewords, then
+// the unlatch 254. When the values do not end in a whole triple, the characters at the end that
+// would leave a single value over go after the unlatch in ASCII; two values over are packed
+// with a third value 0 (shift 1). Returns the position reached.
+int EncodeDataMatrixC40Text(int from, int to, bool text) {
+    // How far C40 reaches: up to the last character that leaves 0 or 2 values over.
+    int total = 0;
+    int end = from;
+    int best = from, bestTotal = 0;
+    for (int j = from; j < to; j++) {
+        uint8_t values[4];
+        const int n = C40ValuesAt(j, text, values);
+        if (n == 0) break;
+        total += n;
+        end = j + 1;
+        if (total % 3 != 1) {
+            best = end;
+            bestTotal = total;
+        }
+    }
+    (void)end;
+    if (best == from) return from;
+    PutCodeword(text ? 239 : 230);
+    uint8_t triple[3];
+    int pending = 0;
+    for (int j = from; j < best; j++) {
+        uint8_t values[4];
+        const int n = C40ValuesAt(j, text, values);
+        for (int k = 0; k < n; k++) {
+            triple[pending++] = values[k];
+            if (pending == 3) {
+                const int packed = 1600 * triple[0] + 40 * triple[1] + triple[2] + 1;
+                PutCodeword(packed / 256);
+                PutCodeword(packed % 256);
+                pending = 0;
+            }
+        }
+    }
+    if (pending == 2) {
+        const int packed = 1600 * triple[0] + 40 * triple[1] + 1;
+        PutCodeword(packed / 256);
+        PutCodeword(packed % 256);
+    }
+    (void)bestTotal;
+    PutCodeword(254);
+    return best;
+}
+
+// Base 256 encodation of the data bytes from..to - 1 up to the first function value (ISO/IEC
+// 16022, 5.2.9): latch 231, the length as one field below 250, else two (n div 250 + 249,
+// n mod 250), then the bytes; the length fields and the bytes pass through Randomise255 with
+// their codeword positions. Returns the position reached.
+int EncodeDataMatrixBase256(int from, int to) {
+    int end = from;
+    while (end < to && !sFunction[end])
+        end++;
+    const int n = end - from;
+    if (n == 0) return from;
+    PutCodeword(231);
+    if (n < 250) {
+        PutCodeword(Randomise255(n, sWritten + 1));
+    } else {
+        PutCodeword(Randomise255(n / 250 + 249, sWritten + 1));
+        PutCodeword(Randomise255(n % 250, sWritten + 1));
+    }
+    for (int j = from; j < end; j++)
+        PutCodeword(Randomise255(sValues[j], sWritten + 1));
+    return end;
+}
+
+int CopyCodewords(const uint8_t *source, uint8_t *destination, int sourceOffset, int destinationOffset, int n) {
+    if (n <= 0) return 0;
+    std::memmove(destination + destinationOffset, source + sourceOffset, size_t(n));
+    return n;
+}
+
+// The encodation that the look-ahead from position j finds cheapest, starting in `current`
+// (0 ASCII, 1 C40, 2 Text, 3 Base 256). The counts start at 0, 1, 1 and 1.25 (1, 2, 2 and 2.25
+// with the current encodation's count 0 when it is not ASCII); per character ASCII adds 0.5
+// for a digit, else its count becomes the rounded count + 1 (+ 2 for 128 and above); C40 and
+// Text add 0.66 for a character of their basic set, 1.33 for another below 128, 2.66 above;
+// Base 256 adds 1. From the fourth character on, an encodation cheaper than every other wins;
+// at the end of the data the cheapest wins, ASCII on a tie.
+int ChooseDataMatrixMode(int j, int current) {
+    float counts[4] = {0, 1, 1, 1.25f};
+    if (current != 0) {
+        for (float &c : counts)
+            c += 1;
+        counts[current] = 0;
+    }
+    for (int k = j, seen = 0; k < sExpandedLength; k++) {
+        if (sFunction[k]) break;
+        const int v = sValues[k];
+        const bool digit = v >= '0' && v <= '9';
+        if (digit)
+            counts[0] += 0.5f;
+        else
+            counts[0] = float(RoundToInt(counts[0]) + (v >= 128 ? 3 : 1));
+        const bool c40Basic = v == ' ' || digit || (v >= 'A' && v <= 'Z');
+        const bool textBasic = v == ' ' || digit || (v >= 'a' && v <= 'z');
+        counts[1] += c40Basic ? 0.66f : v < 128 ? 1.33f : 2.66f;
+        counts[2] += textBasic ? 0.66f : v < 128 ? 1.33f : 2.66f;
+        counts[3] += 1;
+        if (++seen >= 4) {
+            for (int m = 0; m < 4; m++) {
+                bool cheapest = true;
+                for (int o = 0; o < 4; o++)
+                    if (o != m && counts[m] >= counts[o]) cheapest = false;
+                if (cheapest) return m;
+            }
+        }
+    }
+    int best = 0;
+    for (int m = 1; m < 4; m++)
+        if (counts[m] < counts[best]) best = m;
+    return best;
+}
+
+// Automatic encodation: digit pairs and function values in ASCII; elsewhere the look-ahead
+// decides, and a run in C40, Text or Base 256 lasts while the look-ahead keeps choosing it.
+int EncodeDataMatrixAuto() {
+    sWritten = 0;
+    int j = 0;
+    while (j < sExpandedLength && sWritten <= kCodewordLimit) {
+        if (sFunction[j] || (IsDataDigit(j) && IsDataDigit(j + 1))) {
+            const int step = sFunction[j] ? 1 : 2;
+            AppendAscii(j, j + step);
+            j += step;
+            continue;
+        }
+        const int mode = ChooseDataMatrixMode(j, 0);
+        int end = j + 1;
+        if (mode != 0) {
+            while (end < sExpandedLength && !sFunction[end] && ChooseDataMatrixMode(end, mode) == mode)
+                end++;
+            const int reached =
+                mode == 3 ? EncodeDataMatrixBase256(j, end) : EncodeDataMatrixC40Text(j, end, mode == 2);
+            if (reached > j) {
+                j = reached;
+                continue;
+            }
+            end = j + 1;
+        }
+        AppendAscii(j, end);
+        j = end;
+    }
+    return sWritten > kCodewordLimit ? -1 : sWritten;
+}
+
+// The codewords of the expanded data in the encodation the encoder state names; -1 past the
+// largest size.
+static int EncodeDataMatrixCodewords() {
+    switch (gDataMatrixEncodation) {
+    case 1:
+    case 2:
+    case 3: {
+        sWritten = 0;
+        for (int j = 0; j < sExpandedLength && sWritten <= kCodewordLimit;) {
+            const int reached = gDataMatrixEncodation == 3
+                                    ? EncodeDataMatrixBase256(j, sExpandedLength)
+                                    : EncodeDataMatrixC40Text(j, sExpandedLength, gDataMatrixEncodation == 2);
+            if (reached > j) {
+                j = reached;
+                continue;
+            }
+            // What the encodation cannot carry (function values, a last odd character) goes in ASCII.
+            AppendAscii(j, j + 1);
+            j++;
+        }
+        return sWritten > kCodewordLimit ? -1 : sWritten;
+    }
+    case 4:
+        sWritten = 0;
+        for (int j = 0; j < sExpandedLength; j++)
+            PutCodeword(sValues[j]);
+        return sWritten > kCodewordLimit ? -1 : sWritten;
+    case 5:
+        return EncodeDataMatrixAuto();
+    default:
+        return EncodeDataMatrixAscii();
+    }
 }
 
 int RoundToInt(float x) {
@@ -318,6 +568,7 @@ static void BuildDataMatrixSymbol(int sizeIndex, const uint8_t *stream) {
 
 void ParseDataMatrixSize() {
     gDataMatrixSizeIndex = -1;
+    gDataMatrixEncodation = 0;
     char name[16];
     int n = gSecondFieldLength;
     if (n <= 0 || n >= int(sizeof name)) return;
@@ -338,12 +589,24 @@ void ResetDataMatrixGlobals() {
     sCodewordCount = 0;
 }
 
+static int EncodeParsedDataMatrix(char *data);
+
 int EncodeDataMatrix(char *data) {
     ParseDataMatrixSize();
+    return EncodeParsedDataMatrix(data);
+}
+
+int EncodeDataMatrixWith(char *data, int encodation) {
+    ParseDataMatrixSize();
+    gDataMatrixEncodation = encodation >= 0 && encodation <= 5 ? encodation : 0;
+    return EncodeParsedDataMatrix(data);
+}
+
+static int EncodeParsedDataMatrix(char *data) {
     sCodewordCount = 0;
     if (!data || !ExpandDataMatrixEscapes(data)) return RefuseData(0, kDataMatrixTooLongMessage);
     if (sExpandedLength == 0) return RefuseData(0, kMatrixNoDataMessage);
-    const int count = EncodeDataMatrixAscii();
+    const int count = EncodeDataMatrixCodewords();
     if (count < 0) return RefuseData(0, kDataMatrixTooLongMessage);
 
     int index = gDataMatrixSizeIndex;

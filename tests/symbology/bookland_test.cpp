@@ -2,6 +2,7 @@
 // their check characters and hyphenation, and the caption font.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "symbology/bookland.h"
 #include "tests/support/make.h"
 
 #include "frame/globals.h"
@@ -137,4 +138,14 @@ TEST_F(BooklandTest, HumanRowIsTheEanRow) {
     ASSERT_EQ(Make(1, 0, "030640615"), 0);
     const auto rows = ElementRows();
     EXPECT_EQ(std::string(rows.back().begin(), rows.back().end()), "9;;;;;;;;780306;;;;406157;;;<");
+}
+
+TEST_F(BooklandTest, IsmnMCaptionWritesTheOlderForm) {
+    // 979-0-3452-4680-5 in the older form: M-3452-4680-5 (publisher length by its first digit).
+    std::strcpy(gCodeData, "979034524680");
+    gCodeDataLength = 12;
+    std::strcpy(gHumanText, "979034524680");
+    gHumanTextLength = 12;
+    BuildIsmnMCaption();
+    EXPECT_EQ(Caption(), "[_`^ M-3452-4680-5");
 }

@@ -1,6 +1,9 @@
 // Element widths, the pattern writers and the guard-bar geometry.
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "tests/support/make.h"
+#include "tests/toolbox/drawing_canvas.h"
+#include "toolbox/text.h"
 
 #include "frame/globals.h"
 #include "output/drawsymbol.h"
@@ -169,4 +172,17 @@ TEST_F(VintrelTest, MacGlyphCodesAreRemappedToWindows) {
         AppendElement(c);
     RemapMacGlyphCodes();
     EXPECT_EQ(ElementList(), "196,189,160,173,208,215,65");
+}
+
+TEST_F(VintrelTest, MeasureElementBufferTextMeasuresTheWholeBuffer) {
+    WorldCanvas canvas(400, 100);
+    TextSize(12);
+    ASSERT_EQ(MakeCode(0, 0, "590123412345"), 0);
+    MeasureElementBufferText();
+    EXPECT_GT(gElementBufferTextWidth, 0);
+    EXPECT_EQ(gElementBufferTextWidth, TextWidth(gElementBuffer, 0, gElementCount));
+    const int32_t whole = gElementBufferTextWidth;
+    gElementCount /= 2;
+    MeasureElementBufferText();
+    EXPECT_LT(gElementBufferTextWidth, whole);
 }

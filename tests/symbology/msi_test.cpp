@@ -124,3 +124,18 @@ TEST_F(MsiTest, HumanTextLengthStaysInsideItsArray) {
         EXPECT_LT(gHumanTextLength, kCodeDataSize);
     }
 }
+
+TEST_F(MsiTest, CodeSumCheckDigitIsTheSumOfTheCodesModTen) {
+    // "AB1": 65 + 66 + 49 = 180, digit 0; "A": 65, digit 5.
+    std::strcpy(gCodeData, "AB1");
+    gCodeDataLength = 3;
+    gHumanTextLength = 3;
+    AppendCodeSumCheckDigit(gCodeData);
+    EXPECT_STREQ(gCodeData, "AB10");
+    EXPECT_EQ(gCodeDataLength, 4);
+    EXPECT_EQ(gHumanTextLength, 4);
+    std::strcpy(gCodeData, "A");
+    gCodeDataLength = 1;
+    AppendCodeSumCheckDigit(gCodeData);
+    EXPECT_STREQ(gCodeData, "A5");
+}

@@ -177,3 +177,11 @@ TEST_F(Code16KTest, MoreThanSixteenRowsIsRefused) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, kCode16KTooLongMessage);
 }
+
+TEST_F(Code16KTest, FindCharacterGivesTheFirstPosition) {
+    EXPECT_EQ(FindCharacter("ABCABC", 'C'), 2);
+    EXPECT_EQ(FindCharacter("ABC", 'A'), 0);
+    EXPECT_EQ(FindCharacter("ABC", 'x'), -1);
+    EXPECT_EQ(FindCharacter("", 'A'), -1);
+    EXPECT_EQ(FindCharacter(nullptr, 'A'), -1);
+}

@@ -212,3 +212,63 @@ TEST_F(DataMatrixTest, NothingToEncodeIsRefused) {
     EXPECT_EQ(gCodeDataError, 1);
     EXPECT_EQ(LastMessage(), kMatrixNoDataMessage);
 }
+
+TEST_F(DataMatrixTest, EveryEncodationDecodesToTheData) {
+    // C40, Text, Base 256 and the automatic encodation, each read back by zxing-cpp; the texts
+    // cover each set's basic characters, the three shifts, the upper shift, digit pairs and
+    // lengths that leave one, two or no C40 values over.
+    const std::string kTexts[] = {
+        "ABC",
+        "ABCD",
+        "ABCDE",
+        "HELLO WORLD 2024",
+        "hello world",
+        "Mixed Case, punctuation! (and) [more] {braces} ~tilde`",
+        std::string("Bytes \xE9\xFC\xA3 and controls \t\r\n end"),
+        "1234567890123456",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz",
+        std::string(300, 'x'),
+    };
+    for (int encodation = 1; encodation <= 5; encodation++) {
+        if (encodation == 4) continue; // raw: the values are the codewords themselves
+        for (const std::string &text : kTexts) {
+            SCOPED_TRACE(std::to_string(encodation) + " " + text.substr(0, 30));
+            text_.assign(text.begin(), text.end());
+            text_.push_back(0);
+            gSecondField[0] = 0;
+            gSecondFieldLength = 0;
+            ASSERT_EQ(EncodeDataMatrixWith(text_.data(), encodation), 0);
+            EXPECT_EQ(ReadBytes(), text);
+            // The encodation's latch comes first (ASCII digit pairs aside).
+            const int first = Codewords(1)[0];
+            if (encodation == 1 && text[0] >= 'A' && text[0] <= 'Z') EXPECT_EQ(first, 230);
+            if (encodation == 2 && text[0] >= 'a' && text[0] <= 'z') EXPECT_EQ(first, 239);
+            if (encodation == 3) EXPECT_EQ(first, 231);
+        }
+    }
+    // The code type itself encodes in ASCII: the encoder state starts at 0 for every symbol.
+    ASSERT_EQ(Encode("ABCDEF"), 0);
+    EXPECT_EQ(gDataMatrixEncodation, 0);
+    EXPECT_EQ(Codewords(1)[0], 'A' + 1);
+}
+
+TEST_F(DataMatrixTest, C40PacksThreeValuesInTwoCodewords) {
+    // "AIM" in C40: latch 230, 1600 x 14 + 40 x 22 + 26 + 1 = 23307 = 91, 11; then unlatch 254.
+    text_ = {'A', 'I', 'M', 0};
+    ASSERT_EQ(EncodeDataMatrixWith(text_.data(), 1), 0);
+    EXPECT_EQ(Codewords(4), (std::vector<int>{230, 91, 11, 254}));
+    // Base 256 of "ab": latch, the randomised length and bytes.
+    text_ = {'a', 'b', 0};
+    ASSERT_EQ(EncodeDataMatrixWith(text_.data(), 3), 0);
+    EXPECT_EQ(Codewords(4), (std::vector<int>{231, Randomise255(2, 2), Randomise255('a', 3), Randomise255('b', 4)}));
+    // Raw: the expanded values are the codewords.
+    text_ = {'\\', 'd', '1', '3', '0', '\\', 'd', '1', '4', '2', 0};
+    ASSERT_EQ(EncodeDataMatrixWith(text_.data(), 4), 0);
+    EXPECT_EQ(Codewords(2), (std::vector<int>{130, 142}));
+    EXPECT_EQ(ReadBytes(), "0012");
+    // CopyCodewords copies n and says so.
+    uint8_t from[4] = {1, 2, 3, 4}, to[4] = {};
+    EXPECT_EQ(CopyCodewords(from, to, 1, 2, 2), 2);
+    EXPECT_EQ(to[2], 2);
+    EXPECT_EQ(to[3], 3);
+}
