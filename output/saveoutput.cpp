@@ -6,11 +6,16 @@
 #include <cstring>
 
 #include "layout/sheet.h"
+#include "output/barwriters.h"
+#include "output/colourlibrary.h"
+#include "output/colourwriters.h"
 #include "output/exportdoc.h"
 #include "output/outputfile.h"
 #include "output/outputlayout.h"
 #include "output/outputnames.h"
+#include "output/pathwriters.h"
 #include "output/previewtiff.h"
+#include "output/symbolbody.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
 #include "symbology/elements.h"
@@ -41,14 +46,14 @@ int gPreviewTiffWritten;
 
 // The writers linked into the program so far; the later ones fill their entries in here.
 static const OutputWriters kLinkedWriters = {
-    nullptr,                 // layoutBody
+    WriteSingleSymbolBody,   // layoutBody: one symbol until the layout body writer is linked in
     nullptr,                 // variableAreaBody
     nullptr,                 // pdfHeader
     nullptr,                 // pdfStreamWritten
     nullptr,                 // pdfTrailer
-    nullptr,                 // spotColourComments
+    WriteSpotColourComments, // spotColourComments
     nullptr,                 // postScriptFontName
-    nullptr,                 // exportRotation
+    SetExportRotation,       // exportRotation
     nullptr,                 // tiff
     WritePreviewPlaceholder, // previewTiff: a blank preview until the TIFF writer is linked in
     nullptr,                 // bmp
@@ -68,6 +73,8 @@ int OutputWritersReady() {
     case kOutputVectorPreview:
     case kOutputPdfAutomation:
         if (!gOutputWriters.layoutBody) return 0;
+        // The single-symbol body writes no label layout.
+        if (gSheet.labelWidth != 0 && gOutputWriters.layoutBody == WriteSingleSymbolBody) return 0;
         if (gOutputFormat == kFormatPdf13)
             return gOutputWriters.pdfHeader && gOutputWriters.pdfTrailer && gOutputWriters.pdfStreamWritten;
         return 1;
@@ -290,6 +297,9 @@ void ResetSaveOutputGlobals() {
 
 void ResetSaveOutputState() {
     ResetOutputFiles();
+    ResetBarWriterGlobals();
+    ResetPathWriterGlobals();
+    ResetColourLibraryGlobals();
     ResetOutputLayoutHooks();
     ResetSaveOutputGlobals();
     ResetOutputNameGlobals();

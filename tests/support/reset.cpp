@@ -9,6 +9,7 @@
 #include "output/saveoutput.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/net/net.h"
 #include "platform/print/print.h"
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
@@ -41,6 +42,7 @@ void ResetAllGlobals() {
     ResetPlatformUser();
     ResetPlatformShell();
     ResetPlatformPrint();
+    ResetPlatformNet();
     ResetToolboxGlobals();
     ResetTextEditFields();
     ResetPromptGlobals();
