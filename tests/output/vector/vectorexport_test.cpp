@@ -1,0 +1,122 @@
+// Symbols saved as vector files through Save Output, rendered by Ghostscript and read back by
+// zxing-cpp (or zbarimg where zxing-cpp reads nothing): one Ghostscript run per case.
+#include "tests/support/fixture.h"
+
+#include <filesystem>
+
+#include "layout/sheet.h"
+#include "output/outputnames.h"
+#include "output/saveoutput.h"
+#include "platform/user/msgbox.h"
+#include "symbology/codetypes.h"
+#include "symbology/settings.h"
+#include "symbology2d/databar.h"
+#include "tests/output/exporthelpers.h"
+#include "tests/support/decode.h"
+#include "tests/support/make.h"
+#include "tests/support/png_raster.h"
+
+namespace {
+
+class VectorExportTest : public VintrelTest {
+  protected:
+    void SetUp() override {
+        VintrelTest::SetUp();
+        PinExportDate();
+        gOutputKind = kOutputVector;
+        gOutputToFile = kToFile;
+        gPostScriptVariant = kPostScriptEps;
+        folder_ = TempDir() + "/out/";
+        std::filesystem::create_directories(folder_);
+        gSaveMode = kSaveToSaveFolder;
+        gSaveFolder[0] = 0;
+        AppendPString(gSaveFolder, folder_.data(), int(folder_.size()));
+        gHumanReadable = 0;
+        gMagnification = 100;
+        gColourCyan = gColourMagenta = gColourYellow = 0;
+        gColourBlack = 100;
+        StandInClearShownMessages();
+    }
+
+    // Saves the current symbol through Save Output; the path of the one file written.
+    std::string Save() {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        SaveOutput();
+        std::string found;
+        for (const auto &entry : std::filesystem::directory_iterator(folder_))
+            found = entry.path().string();
+        return found;
+    }
+
+    std::string folder_;
+};
+
+// The file rendered at `dpi` with a white border of 40 pixels, as 8-bit grey.
+Raster RenderEps(const std::string &path, const std::string &dir, int dpi) {
+    const std::string png = dir + "/page.png";
+    std::filesystem::remove(png);
+    if (RunGhostscript("-sDEVICE=pnggray -r" + std::to_string(dpi) + " -dEPSCrop -o '" + png + "' '" + path + "'") != 0)
+        return Raster{};
+    const Raster page = ReadPngRaster(png);
+    Raster framed;
+    if (page.width == 0) return framed;
+    const int border = 40;
+    framed.width = page.width + 2 * border;
+    framed.height = page.height + 2 * border;
+    framed.pixels.assign(size_t(framed.width) * size_t(framed.height), 255);
+    for (int y = 0; y < page.height; y++)
+        for (int x = 0; x < page.width; x++)
+            framed.pixels[size_t(y + border) * size_t(framed.width) + size_t(x + border)] =
+                page.pixels[size_t(y) * size_t(page.width) + size_t(x)];
+    return framed;
+}
+
+struct ExportCase {
+    const char *label;
+    int family;
+    int variant;
+    const char *data;
+    const char *second;
+    int format;
+    const char *formats;  // zxing's formats, "" any
+    const char *expected; // the decoded text, or a part of it
+};
+
+const ExportCase kExportCases[] = {
+    {"EAN-13 AI5", kFamilyEan13, 0, "590123412345", "", 95, "EAN-13", "5901234123457"},
+    {"EAN-13 AI3", kFamilyEan13, 0, "590123412345", "", 93, "EAN-13", "5901234123457"},
+    {"EAN-13 AI88", kFamilyEan13, 0, "590123412345", "", 88, "EAN-13", "5901234123457"},
+    {"EAN-13 AI1.1", kFamilyEan13, 0, "590123412345", "", 1, "EAN-13", "5901234123457"},
+    {"UPC-A", kFamilyUpcA, 0, "03600029145", "", 95, "UPC-A", "036000291452"},
+    {"Code 128", kFamilyCode128, 0, "Vintrel-128", "", 95, "Code128", "Vintrel-128"},
+    {"GS1-128", kFamilyGs1128, 10, "0950110153000", "", 95, "Code128", "0109501101530003"},
+    {"Code 39", kFamilyCode39, 0, "VINTREL-39", "", 95, "Code39", "VINTREL-39"},
+    {"ITF-14", kFamilyItf, 0, "1540014128876", "", 95, "ITF", "15400141288763"},
+    {"QR Code AI5", kFamilyQrCode, 0, "Vintrel 123", "", 95, "QRCode", "Vintrel 123"},
+    {"QR Code AI88", kFamilyQrCode, 0, "Vintrel 123", "", 88, "QRCode", "Vintrel 123"},
+    {"Data Matrix", kFamilyDataMatrix, 0, "Vintrel 123", "", 95, "DataMatrix", "Vintrel 123"},
+    {"PDF417", kFamilyPdf417, 0, "Vintrel 417", "", 95, "PDF417", "Vintrel 417"},
+    {"DataBar Expanded Stacked", kFamilyDataBar, 6, "(01)98898765432106(3103)001750", "4", 95, "DataBarExpanded",
+     "01988987654321063103001750"},
+    {"DataBar composite", kFamilyDataBar, 0, "0501234567890|(21)12345678", "", 95, "DataBar", "0105012345678900"},
+};
+
+TEST_F(VectorExportTest, SavedSymbolsRenderAndDecode) {
+    for (const ExportCase &c : kExportCases) {
+        SCOPED_TRACE(c.label);
+        gOutputFormat = c.format;
+        gBarHeight = 22.85;
+        ASSERT_EQ(MakeCode(c.family, c.variant, c.data, c.second), 0) << LastShownMessage();
+        const std::string path = Save();
+        ASSERT_FALSE(path.empty()) << LastShownMessage();
+        const Raster page = RenderEps(path, TempDir(), 300);
+        ASSERT_GT(page.width, 0) << ReadFileBytes("gs-output.txt");
+        DecodedSymbol d = DecodeRaster(page, c.formats);
+        std::string text = d.text;
+        if (!d.ok) text = DecodeWithZbar(page, TempDir());
+        EXPECT_NE(text.find(c.expected), std::string::npos) << "read: " << text << " file " << path;
+    }
+}
+
+} // namespace
