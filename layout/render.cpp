@@ -115,6 +115,11 @@ static void SelectHumanFont(int size) {
     TextSize(size);
 }
 
+// The fore colour of the current item's background colour.
+static void UseBackgroundColour() {
+    SetForeColorCmyk(gBackgroundCyan, gBackgroundMagenta, gBackgroundYellow, gBackgroundBlack);
+}
+
 static int CodeDataLength() {
     return int(strnlen(gCodeData, kCodeDataSize - 1));
 }
@@ -196,7 +201,7 @@ static void DrawShapeItem(int left, int top, int right, int bottom, int item, vo
         if (entry)
             SetForeColorCmyk(entry->background[1], entry->background[2], entry->background[3], entry->background[0]);
         else
-            SetForeColorCmyk(gBackgroundCyan, gBackgroundMagenta, gBackgroundYellow, gBackgroundBlack);
+            UseBackgroundColour();
         paint(&r);
     }
     UseSymbolColour();
@@ -335,7 +340,7 @@ static int16_t TextBoxAlignment(int align) {
 static void DrawTextItem(const Rect *r, const LayoutItem *item) {
     if (!(gTextStyle & 128)) {
         if (!gTransparent) {
-            SetForeColorCmyk(gBackgroundCyan, gBackgroundMagenta, gBackgroundYellow, gBackgroundBlack);
+            UseBackgroundColour();
             PaintRect(r);
         }
         UseSymbolColour();
@@ -343,7 +348,7 @@ static void DrawTextItem(const Rect *r, const LayoutItem *item) {
         // Reverse: the rectangle in the symbol colour, the text in the background colour.
         UseSymbolColour();
         PaintRect(r);
-        SetForeColorCmyk(gBackgroundCyan, gBackgroundMagenta, gBackgroundYellow, gBackgroundBlack);
+        UseBackgroundColour();
     }
     int16_t number = 0;
     GetFNum(gHumanFontName, &number);
@@ -615,7 +620,7 @@ static void DrawBarcodeItem(int n, LayoutItem *item, int x, int y, int mode) {
         // Kept only from the screen: the print modes' rectangle is scaled to the printer.
         if (mode == kRenderScreen) StoreDrawnRect(item, x, y);
         if (!gTransparent) {
-            SetForeColorCmyk(gBackgroundCyan, gBackgroundMagenta, gBackgroundYellow, gBackgroundBlack);
+            UseBackgroundColour();
             PaintRect(&gItemRect);
             UseSymbolColour();
             PenMode(1);
@@ -712,7 +717,7 @@ static void DrawItemByKind(int n, LayoutItem *item, int x, int y, int mode, bool
     case kItemOvalFilled:
     case kItemRoundRect:
     case kItemRoundRectFilled: {
-        if (!gTransparent) SetForeColorCmyk(gBackgroundCyan, gBackgroundMagenta, gBackgroundYellow, gBackgroundBlack);
+        if (!gTransparent) UseBackgroundColour();
         UseSymbolColour();
         PenSize(pen, pen);
         ShapeItemProc proc = gRectItemProc;

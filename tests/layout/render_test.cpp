@@ -113,6 +113,25 @@ Rect Scaled(const Rect &r, int grow = 0) {
     return Rect{r.left * kScale - grow, r.top * kScale - grow, r.right * kScale + grow, r.bottom * kScale + grow};
 }
 
+// Appends an item of the kind with its defaults at the rectangle; its index.
+int AddItem(int kind, const Rect &bounds) {
+    if (NewLayoutItem() != 0) return -1;
+    const int n = gSheet.lastItemIndex;
+    gItems[n]->kind = int16_t(kind);
+    SetItemDefaults(n);
+    gItems[n]->bounds = bounds;
+    return n;
+}
+
+// One label printed (printer mode) into a picture of the label's size, which is then deleted.
+void PrintOneLabel() {
+    SetPort(nullptr);
+    Rect frame{0, 0, kLabelWidth, kLabelHeight};
+    OpenPicture(&frame);
+    RenderLayout(0, 0, kRenderPrinter);
+    KillPicture(ClosePicture());
+}
+
 class RenderTest : public WindowTest {
   protected:
     void SetUp() override {
@@ -124,15 +143,6 @@ class RenderTest : public WindowTest {
         DisposeItemList(gItems, &gSheet);
         gOutputPicture = KillPicture(gOutputPicture);
         WindowTest::TearDown();
-    }
-
-    static int AddItem(int kind, const Rect &bounds) {
-        if (NewLayoutItem() != 0) return -1;
-        const int n = gSheet.lastItemIndex;
-        gItems[n]->kind = int16_t(kind);
-        SetItemDefaults(n);
-        gItems[n]->bounds = bounds;
-        return n;
     }
 
     // A Code 128 barcode at (left, top) whose data is the serial number prefix + counter, stored
@@ -306,12 +316,8 @@ std::string Counter(int n) {
 
 // A serial text item (counter, no prefix or suffix) that repeats each value `repeat` times.
 int AddSerialText(const std::string &counter, const std::string &end, int repeat) {
-    if (NewLayoutItem() != 0) return -1;
-    const int n = gSheet.lastItemIndex;
+    const int n = AddItem(kItemText, Rect{10, 10, 100, 40});
     LayoutItem *item = gItems[n];
-    item->kind = kItemText;
-    SetItemDefaults(n);
-    item->bounds = Rect{10, 10, 100, 40};
     item->humanSource = int16_t(1 + kDataSerial * 2);
     SetField(item->data, counter + "\v\v");
     SetField(item->itemTemplate, counter + "\v\v");
@@ -324,11 +330,7 @@ int AddSerialText(const std::string &counter, const std::string &end, int repeat
 
 // A fixed picture item: a black square filling the rectangle.
 int AddBlackSquare(const Rect &bounds) {
-    if (NewLayoutItem() != 0) return -1;
-    const int n = gSheet.lastItemIndex;
-    gItems[n]->kind = kItemPicture;
-    SetItemDefaults(n);
-    gItems[n]->bounds = bounds;
+    const int n = AddItem(kItemPicture, bounds);
     gItems[n]->barHeight = 'm';
     SetItemPicture(gItems[n], BlackSquarePicture());
     return n;
@@ -360,11 +362,7 @@ TEST_F(RenderTest, SerialNumbersStepOnPrintedLabelsOnly) {
         std::vector<std::string> printed;
         for (size_t label = 0; label < c.printed.size(); label++) {
             printed.push_back(Counter(n));
-            SetPort(nullptr);
-            Rect frame{0, 0, kLabelWidth, kLabelHeight};
-            OpenPicture(&frame);
-            RenderLayout(0, 0, kRenderPrinter);
-            KillPicture(ClosePicture());
+            PrintOneLabel();
         }
         EXPECT_EQ(printed, c.printed);
     }
@@ -383,11 +381,7 @@ TEST_F(RenderTest, PrintRepeatsChangeVariableDataOnTheLastLabelOfEachGroup) {
     for (int label = 0; label < 6; label++) {
         gLabelRepeatLeft = 3 - label % 3;
         std::strcpy(gImportRecord[0], label < 3 ? "first" : "second");
-        SetPort(nullptr);
-        Rect frame{0, 0, kLabelWidth, kLabelHeight};
-        OpenPicture(&frame);
-        RenderLayout(0, 0, kRenderPrinter);
-        KillPicture(ClosePicture());
+        PrintOneLabel();
         counters.push_back(Counter(serial));
         data.push_back(DataText(merged));
     }
@@ -546,12 +540,8 @@ namespace {
 
 // An ask-at-print text item with the question.
 int AddAskItem(const Rect &bounds, const char *question, int repeat = 0) {
-    if (NewLayoutItem() != 0) return -1;
-    const int n = gSheet.lastItemIndex;
+    const int n = AddItem(kItemText, bounds);
     LayoutItem *item = gItems[n];
-    item->kind = kItemText;
-    SetItemDefaults(n);
-    item->bounds = bounds;
     item->humanSource = int16_t(1 + kDataAskAtPrint * 2);
     SetField(item->symbolFont, std::string("\x09VintrelAB\v") + question);
     SetField(item->data, "old");
