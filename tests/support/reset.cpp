@@ -26,6 +26,7 @@
 #include "toolbox/reset.h"
 #include "toolbox/textbox.h"
 #include "toolbox/textedit.h"
+#include "verifier/reset.h"
 
 void ResetAllGlobals() {
     ResetPrintingGlobals(); // abandons an open print job while its context still exists
@@ -39,6 +40,7 @@ void ResetAllGlobals() {
     ResetGdiplusGlobals(); // before the contexts its graphics objects draw on go
     ResetGdiGlobals();
     ResetPortableViewsGlobals(); // before the window layer destroys the dialogs' windows
+    ResetVerifierGlobals(); // disposes of its window and profile while the window and memory layers know them
     ResetPlatformUser();
     ResetPlatformShell();
     ResetPlatformPrint();
