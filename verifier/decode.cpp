@@ -536,8 +536,9 @@ void ReverseMeasuredElements() {
 }
 
 // The direction rules, the first that applies deciding. The EAN rules apply only to a symbol
-// that shows the EAN start guard at one of its ends, the ITF rule only to two-width symbols; the
-// Code 39 and Codabar rules recognise their start characters read backwards.
+// that shows the EAN start guard at one of its ends, the ITF rule only to a two-width symbol with
+// the ITF start at one of its ends; the Code 39 and Codabar rules recognise their start
+// characters read backwards.
 static bool MeasuredBackwards(int barCount) {
     const int k = gWidthClassCount;
     const int b = barCount;
@@ -547,7 +548,8 @@ static bool MeasuredBackwards(int barCount) {
         return gDigitParity[0] != 'A';
     }
     if (k >= 3 && b == 17) return false;
-    if (k == 2 && b >= 4 && (b - 4) % 5 == 0) return AllOne(E, 1, 4) && M(1) == 1 && M(2) == 1 && M(3) >= 2;
+    if (k == 2 && b >= 4 && (b - 4) % 5 == 0 && (AllOne(M, 1, 4) || AllOne(E, 1, 4)))
+        return AllOne(E, 1, 4) && M(1) == 1 && M(2) == 1 && M(3) >= 2;
     if (k == 2 && b % 5 == 0 && Code39Backward()) return true;
     if (k == 2 && b % 4 == 0 && CodabarBackward()) return true;
     if (k >= 3) {

@@ -224,7 +224,13 @@ void VerifyMeasuredSymbol(int barCount) {
                 // width reduction off itself.
                 const int keptBwrLevel = gBwrLevel;
                 gBwrLevel = 0;
+                // The encoders leave their working text behind: the run leaves the decoded data.
+                static char decoded[kCodeDataSize];
+                std::memcpy(decoded, gCodeData, sizeof decoded);
                 MakeBarcode();
+                std::memcpy(gCodeData, decoded, sizeof decoded);
+                std::memcpy(gLastEncodedData, decoded, sizeof decoded);
+                gCodeDataLength = int(strnlen(gCodeData, kCodeDataSize - 1));
                 gBwrLevel = keptBwrLevel;
                 gPalettePage = 0;
             }

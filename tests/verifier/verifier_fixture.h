@@ -87,7 +87,7 @@ inline std::vector<ExportBar> MirrorBars(const std::vector<ExportBar> &bars) {
 struct EpsForm {
     bool transparent = false; // no background box
     bool overprint = false;   // "1 O" before the symbol
-    bool rightToLeft = false; // each rectangle drawn from its right edge
+    bool rightToLeft = false; // the bars listed from the right end, each drawn from its right edge
     std::string title = "fixture";
 };
 
@@ -97,8 +97,9 @@ inline std::string ExportNumber(int64_t units) {
     return text;
 }
 
-// The lines of one filled bar in the Illustrator dialect: (x1, top) m, (x2, top), (x2, bottom),
-// (x1, top)... each "%f %f %s" with the operator's own leading blank, then "f".
+// The lines of one filled bar in the Illustrator dialect: (x1, top) with "m", then (x2, top),
+// (x2, bottom), (x1, bottom) and (x1, top) with "L", each "%f %f %s" with the operator's own
+// leading blank, then "f". Drawn from the right edge, x1 and x2 change places.
 inline std::string BarPath(int64_t x1, int64_t x2, bool rightToLeft) {
     if (rightToLeft) std::swap(x1, x2);
     const std::string a = ExportNumber(x1), b = ExportNumber(x2);
@@ -129,8 +130,13 @@ inline std::string ExportEpsText(const std::vector<ExportBar> &bars, const EpsFo
     if (form.overprint) eps << "1 O\r";
     // The renderer: the fill colour, again after the captions, then the bars.
     eps << "0 0 0 1 k\r0 0 0 1 k\r";
-    for (const ExportBar &bar : bars)
-        eps << BarPath(bar.x1, bar.x2, form.rightToLeft);
+    if (form.rightToLeft) {
+        for (auto it = bars.rbegin(); it != bars.rend(); ++it)
+            eps << BarPath(it->x1, it->x2, true);
+    } else {
+        for (const ExportBar &bar : bars)
+            eps << BarPath(bar.x1, bar.x2, false);
+    }
     eps << "0 0 0 1 k\r";
     if (form.overprint) eps << "0 O\r";
     eps << "U\r%%PageTrailer\r%%Trailer\r%%EOF\r";
