@@ -2,6 +2,7 @@
 // the margins and dark samples, and the widths from a profile.
 #include "verifier/results.h"
 
+#include "frame/globals.h"
 #include "symbology/settings.h"
 #include "toolbox/input.h"
 #include "toolbox/interface.h"
@@ -97,6 +98,31 @@ void DrawLines(const ResultsLine *lines, int count) {
     }
 }
 
+// Makes the results window the port for one drawing, without the palette's left margin, and puts
+// the port back afterwards. The page is drawn once: the window is then marked as drawn, so that
+// its first update does not erase it.
+class ResultsPort {
+  public:
+    ResultsPort() : margin_(gLeftMarginFlag) {
+        GetPort(&saved_);
+        SetPort(gResultsWindow);
+        gLeftMarginFlag = 0;
+    }
+    ~ResultsPort() {
+        const Rect whole = {0, 0, 32767, 32767};
+        ValidWindowRect(gResultsWindow, &whole);
+        PenNormal();
+        gLeftMarginFlag = margin_;
+        RestorePort(saved_);
+    }
+    ResultsPort(const ResultsPort &) = delete;
+    ResultsPort &operator=(const ResultsPort &) = delete;
+
+  private:
+    WindowPtr saved_ = nullptr;
+    int margin_;
+};
+
 // Makes the results window when there is none; false when it cannot be made.
 bool MakeResultsWindow() {
     if (gResultsWindow) return true;
@@ -190,6 +216,7 @@ Rect PrintSpecProfileFrame() {
 
 int ComposePrintSpecResults(ResultsLine *lines, int most) {
     LineList list{lines, most};
+    list.v = PrintSpecProfileFrame().top - 10;
     list.At(20, "Scan Profile  %s", gVerifiedTypeName);
     list.v = PrintSpecProfileFrame().bottom + 25;
     list.At(30, "%s %0.2f microns", "Left Margin", gLeftMargin / 100.0);
@@ -207,44 +234,36 @@ int ComposePrintSpecResults(ResultsLine *lines, int most) {
 }
 
 void ShowVerifierResults() {
-    WindowPtr kept = nullptr;
-    GetPort(&kept);
     if (gResultsWindow) {
         DisposeWindow(gResultsWindow);
         gResultsWindow = nullptr;
     }
-    if (!MakeResultsWindow()) {
-        RestorePort(kept);
-        return;
+    if (!MakeResultsWindow()) return;
+    {
+        ResultsPort port;
+        DrawPageFrame(true);
+        ResultsLine lines[kMostResultsLines];
+        DrawLines(lines, ComposeVerifierResults(lines, kMostResultsLines));
     }
-    SetPort(gResultsWindow);
-    DrawPageFrame(true);
-    ResultsLine lines[kMostResultsLines];
-    DrawLines(lines, ComposeVerifierResults(lines, kMostResultsLines));
-    RestorePort(kept);
     InitCursor();
 }
 
 void ShowVerifierPrintSpec() {
-    WindowPtr kept = nullptr;
-    GetPort(&kept);
-    if (!MakeResultsWindow()) {
-        RestorePort(kept);
-        return;
+    if (!MakeResultsWindow()) return;
+    {
+        ResultsPort port;
+        DrawPageFrame(false);
+        ResultsLine lines[kMostResultsLines];
+        DrawLines(lines, ComposePrintSpecResults(lines, kMostResultsLines));
+        const int32_t last = LastSampleHeld();
+        if (last >= 0) {
+            const Rect frame = PrintSpecProfileFrame();
+            WindowPtr keptProfileWindow = gProfileWindow;
+            gProfileWindow = gResultsWindow;
+            DrawScanProfile(frame, double(last + 1) / double(frame.right - frame.left));
+            gProfileWindow = keptProfileWindow;
+        }
     }
-    SetPort(gResultsWindow);
-    DrawPageFrame(false);
-    ResultsLine lines[kMostResultsLines];
-    DrawLines(lines, ComposePrintSpecResults(lines, kMostResultsLines));
-    const int32_t last = LastSampleHeld();
-    if (last >= 0) {
-        const Rect frame = PrintSpecProfileFrame();
-        WindowPtr keptProfileWindow = gProfileWindow;
-        gProfileWindow = gResultsWindow;
-        DrawScanProfile(frame, double(last + 1) / double(frame.right - frame.left));
-        gProfileWindow = keptProfileWindow;
-    }
-    RestorePort(kept);
     InitCursor();
 }
 
@@ -254,6 +273,8 @@ void DrawScanProfile(Rect frame, double samplesPerUnit) {
     WindowPtr kept = nullptr;
     GetPort(&kept);
     SetPort(gProfileWindow);
+    const int margin = gLeftMarginFlag;
+    gLeftMarginFlag = 0;
     SetWhiteBackColor();
     EraseRect(&frame);
     Rect bevel = frame;
@@ -265,6 +286,10 @@ void DrawScanProfile(Rect frame, double samplesPerUnit) {
     const int32_t last = LastSampleHeld();
     for (int32_t i = 0; i <= last; i++)
         LineTo(int32_t(i / samplesPerUnit + frame.left), int32_t(frame.bottom - ProfileSample(i) / kSampleRise));
+    Rect drawn = frame;
+    InsetRect(&drawn, -2, -2);
+    ValidWindowRect(gProfileWindow, &drawn);
+    gLeftMarginFlag = margin;
     RestorePort(kept);
     HUnlock(gProfileHandle);
     gProfileSamples = nullptr;

@@ -132,11 +132,13 @@ TEST_F(ReaderTest, EpsBarsMustFollowOneAnother) {
     EXPECT_EQ(gMeasuredCount, 2);
     EXPECT_EQ(FailureLog(), "Paths are not a valid barcode (FAIL)\r");
 
-    // A path that is not a rectangle is no bar, and the bar after it starts no new symbol.
+    // A path that is not a rectangle is no bar and no end of the symbol either; the bar after it
+    // starts nothing, and the file ends with the symbol unfinished: no run, no message.
     std::filesystem::remove(VerifierFailureLogPath());
     ReadEpsPaths(Fixture("eps-not-rectangle.eps").c_str());
     EXPECT_EQ(gMeasuredCount, 2);
-    EXPECT_EQ(FailureLog(), "Paths are not a valid barcode (FAIL)\r");
+    EXPECT_FALSE(RunHappened());
+    EXPECT_FALSE(FileExists(VerifierFailureLogPath()));
 
     // A file that ends right after a bar: no run and no message.
     std::filesystem::remove(VerifierFailureLogPath());

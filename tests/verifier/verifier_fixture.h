@@ -180,10 +180,11 @@ inline int LoadMeasuredTable(const std::vector<ExportBar> &bars) {
     return int(bars.size());
 }
 
-class VerifierTest : public VintrelTest {
+// The helpers of the verifier tests over a test fixture (VintrelTest, or a fixture built on it).
+template <class Base> class VerifierFixture : public Base {
   protected:
     void SetUp() override {
-        VintrelTest::SetUp();
+        Base::SetUp();
         gMagnification = 100;
         gBarHeight = 20;
     }
@@ -195,7 +196,7 @@ class VerifierTest : public VintrelTest {
         ASSERT_EQ(MakeCode(family, variant, data), 0) << data;
     }
 
-    std::string Path(const std::string &name) const { return TempDir() + "/" + name; }
+    std::string Path(const std::string &name) const { return this->TempDir() + "/" + name; }
 
     // Writes the bars as an EPS file and reads it with the EPS reader; returns the run's log.
     std::string VerifyBars(const std::vector<ExportBar> &bars, const EpsForm &form = {}) {
@@ -208,6 +209,8 @@ class VerifierTest : public VintrelTest {
     static std::string RunLog() { return ReadTextFile(VerifierRunLogPath()); }
     static std::string FailureLog() { return ReadTextFile(VerifierFailureLogPath()); }
 };
+
+using VerifierTest = VerifierFixture<VintrelTest>;
 
 inline bool Holds(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
