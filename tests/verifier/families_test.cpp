@@ -45,9 +45,9 @@ class FamiliesTest : public VerifierTest {
     }
 };
 
-// Renders an EPS file with Ghostscript at 1200 dpi and reads it with zxing-cpp.
+// Renders an EPS file with Ghostscript at 600 dpi and reads it with zxing-cpp.
 DecodedSymbol RenderAndDecode(const std::string &eps, const std::string &png) {
-    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r1200 -dEPSCrop -sOutputFile='" +
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r600 -dEPSCrop -sOutputFile='" +
                                 png + "' '" + eps + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     return DecodeRaster(ReadPngRaster(png));
