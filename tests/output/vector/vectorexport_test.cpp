@@ -2,6 +2,7 @@
 // zxing-cpp (or zbarimg where zxing-cpp reads nothing): one Ghostscript run per case.
 #include "tests/support/fixture.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "layout/sheet.h"
@@ -117,6 +118,46 @@ TEST_F(VectorExportTest, SavedSymbolsRenderAndDecode) {
         if (!d.ok) text = DecodeWithZbar(page, TempDir());
         EXPECT_NE(text.find(c.expected), std::string::npos) << "read: " << text << " file " << path;
     }
+}
+
+TEST_F(VectorExportTest, TypeThreeFontGlyphIsTheSymbol) {
+    // The Type 3 font file: its glyph "six" holds the bars, filled by the glyph's own Fill.
+    gOutputFormat = kFormatType3PostScript;
+    gBarHeight = 22.85;
+    ASSERT_EQ(MakeCode(kFamilyEan13, 0, "590123412345"), 0) << LastShownMessage();
+    const std::string path = Save();
+    ASSERT_FALSE(path.empty());
+    const std::string png = TempDir() + "/font.png";
+    ASSERT_EQ(RunGhostscript(
+                  "-sDEVICE=pnggray -r300 -dDEVICEWIDTHPOINTS=160 -dDEVICEHEIGHTPOINTS=100 -dFIXEDMEDIA -o '" + png +
+                  "' '" + path + "' -c \"/TEST findfont 7057 scalefont setfont 20 20 moveto (6) show showpage\""),
+              0)
+        << ReadFileBytes("gs-output.txt");
+    const DecodedSymbol d = DecodeRaster(ReadPngRaster(png), "EAN-13");
+    EXPECT_EQ(d.text, "5901234123457");
+}
+
+TEST_F(VectorExportTest, SpotColourSymbolNamesItsColourAndDecodes) {
+    gOutputFormat = kFormatIllustrator5;
+    gBarHeight = 22.85;
+    ASSERT_EQ(MakeCode(kFamilyEan13, 0, "590123412345"), 0) << LastShownMessage();
+    gColourCyan = 100;
+    gColourMagenta = 73;
+    gColourYellow = 0;
+    gColourBlack = 2;
+    gSpotColourMode = 1;
+    const char name[] = "PANTONE Sample Blue";
+    gSpotColourName[0] = uint8_t(sizeof name - 1);
+    std::memcpy(gSpotColourName + 1, name, sizeof name);
+    const std::string path = Save();
+    ASSERT_FALSE(path.empty());
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_NE(bytes.find("\r%%DocumentCustomColors: (PANTONE Sample Blue)\r%%CMYKCustomColor: 1 .73 0 .02 "
+                         "(PANTONE Sample Blue)\r"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("\r1 .73 0 .02 (PANTONE Sample Blue) 0 x\r"), std::string::npos);
+    const Raster page = RenderEps(path, TempDir(), 300);
+    EXPECT_EQ(DecodeRaster(page, "EAN-13").text, "5901234123457");
 }
 
 } // namespace
