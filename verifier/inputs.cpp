@@ -157,6 +157,19 @@ struct MeasuredTable {
     }
 };
 
+// A file read line by line.
+struct LineReader {
+    FILE *file;
+    char line[kLineLength + 1];
+    int end = 0;
+
+    // The next line; false at the end of the file.
+    bool Next() {
+        ReadVerifierLine(line, kLineLength, file, &end);
+        return !end;
+    }
+};
+
 void StartMeasuredTable() {
     gWidthClassCount = -1;
     gMeasuredCount = 0;
@@ -193,22 +206,10 @@ bool StartPath(const char *line, EpsPath &path) {
     return true;
 }
 
-struct EpsReader {
-    FILE *file;
-    char line[kLineLength + 1];
-    int end = 0;
-
-    // The next line; false at the end of the file.
-    bool Next() {
-        ReadVerifierLine(line, kLineLength, file, &end);
-        return !end;
-    }
-};
-
 // After a line that opens the search: the colour, the line width, the background box and the
 // colour lines before the first bar are passed over. True when the first bar's "m" line started
 // a path.
-bool FindFirstBar(EpsReader &reader, EpsPath &path) {
+bool FindFirstBar(LineReader &reader, EpsPath &path) {
     if (!reader.Next() || !Holds(reader.line, "k")) return false;
     if (!reader.Next()) return false;
     if (Holds(reader.line, "w")) {
@@ -228,23 +229,12 @@ bool IsEpsRectangle(const EpsPath &p) {
 
 // ---- Verification data reader ----
 
-struct DataReader {
-    FILE *file;
-    char line[kLineLength + 1];
-    int end = 0;
-
-    bool Next() {
-        ReadVerifierLine(line, kLineLength, file, &end);
-        return !end;
-    }
-};
-
 struct DataPath {
     int64_t x[5] = {}, y[5] = {};
 };
 
 // Reads the box's five points starting with the line already read.
-void ReadBox(DataReader &reader) {
+void ReadBox(LineReader &reader) {
     for (int i = 0; i < 5; i++) {
         if (i > 0 && !reader.Next()) break;
         int64_t xy[2] = {0, 0};
@@ -258,7 +248,7 @@ void ReadBox(DataReader &reader) {
 // Looks at what follows a path's points: an empty line and a point line start the external box
 // (read here: true, the box replaces the path count); an empty line and an "out" or "in" line
 // mark the path as skipped. Otherwise the file goes back to where it was.
-bool LookAhead(DataReader &reader, bool &skipped) {
+bool LookAhead(LineReader &reader, bool &skipped) {
     const long kept = std::ftell(reader.file);
     int end = 0;
     char line[kLineLength + 1];
@@ -338,7 +328,7 @@ void ReadEpsPaths(const char *path) {
     if (!file) return;
     gVerifierStatusHook("", 0);
 
-    EpsReader reader{file};
+    LineReader reader{file};
     EpsPath current, previous;
     MeasuredTable table;
     while (reader.Next()) {
@@ -405,7 +395,7 @@ void ReadVerificationData(const char *path) {
         return;
     }
 
-    DataReader reader{file};
+    LineReader reader{file};
     bool failed = false;
     const char *reason = "";
     double stroke = 0.0;

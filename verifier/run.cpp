@@ -58,15 +58,10 @@ double WideRatioValue(int setting) {
     }
 }
 
-// The film-master tolerance of a family: a tenth of the element-width print tolerance of its
-// symbology standard, as hundredths of a micrometre per 100 % of the magnification the verdict
-// uses. Print tolerances: EAN/UPC (ISO/IEC 15420) +-101 um at magnification 1.00; Code 128
-// (ISO/IEC 15417) +-0.40X; Interleaved 2 of 5 +-(18N - 21)X / 80; Code 39 +-4/27 (N - 2/3) X;
-// Codabar +-(5N - 8)X / 20 (N the wide-to-narrow ratio). Code 128's magnification in the verdict
-// is half the symbol's, so its X there is 660 um. 0 for the families without a tolerance.
-int32_t FamilyTolerance(int family) {
-    const double n = WideRatioValue(gWideRatio);
-    double microns = 0;
+// The families the verifier can size, by their reference elements and tolerances.
+enum SizeClass { kNoSize, kEanSize, kItfSize, kCode39Size, kCode128Size, kCodabarSize };
+
+SizeClass SizeClassOf(int family) {
     switch (family) {
     case kFamilyEan13:
     case kFamilyBookland:
@@ -75,68 +70,69 @@ int32_t FamilyTolerance(int family) {
     case kFamilyUpcA:
     case kFamilyUpcE:
     case kFamilyMs7:
-        microns = 101;
-        break;
+        return kEanSize;
+    case kFamilyItf:
+        return kItfSize;
+    case kFamilyCode39:
+        return kCode39Size;
     case kFamilyCode128:
     case kFamilyGs1128:
     case kFamilyMsBel:
     case kFamilyMsShoe:
-        microns = 0.40 * 660;
-        break;
-    case kFamilyItf:
-    case kFamilyItf6:
-        microns = (18 * n - 21) / 80 * kNarrowBinaryMicrons;
-        break;
-    case kFamilyCode39:
-        microns = 4.0 / 27.0 * (n - 2.0 / 3.0) * kNarrowBinaryMicrons;
-        break;
+        return kCode128Size;
     case kFamilyCodabar:
-        microns = (5 * n - 8) / 20 * kNarrowBinaryMicrons;
-        break;
+        return kCodabarSize;
     default:
-        return 0;
+        return kNoSize;
     }
-    return int32_t(std::lround(microns * 100 / 10));
 }
 
 // The two elements of one module each (or of one narrow element each) whose nominal sum sizes
-// the symbol, by family; the Code 128 families' glyphs are drawn at twice their width. Codabar
-// has its first bar and the gap after its first character, both narrow.
+// the symbol, by size class; the Code 128 families' glyphs are drawn at twice their width.
+// Codabar has its first bar and the gap after its first character, both narrow.
 struct SizeReference {
     int first, second; // slots
     int micrometres;   // nominal width of the two at 100 %
     bool doubled;      // the magnification is doubled after the size line
 };
+const SizeReference kSizeReferences[] = {
+    {0, 0, 0, false},    // kNoSize
+    {2, 3, 660, false},  // kEanSize
+    {2, 3, 2032, false}, // kItfSize
+    {3, 4, 2032, false}, // kCode39Size
+    {2, 3, 1320, true},  // kCode128Size
+    {1, 8, 2032, false}, // kCodabarSize
+};
 
-bool FindSizeReference(int family, SizeReference &reference) {
-    switch (family) {
-    case kFamilyEan13:
-    case kFamilyBookland:
-    case kFamilyIssn:
-    case kFamilyEan8:
-    case kFamilyUpcA:
-    case kFamilyUpcE:
-    case kFamilyMs7:
-        reference = {2, 3, 660, false};
-        return true;
-    case kFamilyItf:
-        reference = {2, 3, 2032, false};
-        return true;
-    case kFamilyCode39:
-        reference = {3, 4, 2032, false};
-        return true;
-    case kFamilyCode128:
-    case kFamilyGs1128:
-    case kFamilyMsBel:
-    case kFamilyMsShoe:
-        reference = {2, 3, 1320, true};
-        return true;
-    case kFamilyCodabar:
-        reference = {1, 8, 2032, false};
-        return true;
-    default:
-        return false;
+// The film-master tolerance of a family: a tenth of the element-width print tolerance of its
+// symbology standard, as hundredths of a micrometre per 100 % of the magnification the verdict
+// uses. Print tolerances: EAN/UPC (ISO/IEC 15420) +-101 um at magnification 1.00; Code 128
+// (ISO/IEC 15417) +-0.40X; Interleaved 2 of 5 +-(18N - 21)X / 80; Code 39 +-4/27 (N - 2/3) X;
+// Codabar +-(5N - 8)X / 20 (N the wide-to-narrow ratio). Code 128's magnification in the verdict
+// is half the symbol's, so its X there is 660 um. 0 for the families without a size.
+int32_t FamilyTolerance(int family) {
+    const double n = WideRatioValue(gWideRatio);
+    double microns = 0;
+    switch (SizeClassOf(family)) {
+    case kEanSize:
+        microns = 101;
+        break;
+    case kCode128Size:
+        microns = 0.40 * 660;
+        break;
+    case kItfSize:
+        microns = (18 * n - 21) / 80 * kNarrowBinaryMicrons;
+        break;
+    case kCode39Size:
+        microns = 4.0 / 27.0 * (n - 2.0 / 3.0) * kNarrowBinaryMicrons;
+        break;
+    case kCodabarSize:
+        microns = (5 * n - 8) / 20 * kNarrowBinaryMicrons;
+        break;
+    case kNoSize:
+        return 0;
     }
+    return int32_t(std::lround(microns * 100 / 10));
 }
 
 // ---- Formatting ----
@@ -264,8 +260,9 @@ void ReportSymbolSize(int divisor) {
         Log(line);
     }
 
-    SizeReference reference;
-    if (!FindSizeReference(gCodeFamily, reference)) return;
+    const SizeClass size = SizeClassOf(gCodeFamily);
+    if (size == kNoSize) return;
+    const SizeReference &reference = kSizeReferences[size];
     const int64_t sum = int64_t(gMeasuredWidths[reference.first]) + gMeasuredWidths[reference.second];
     gMeasuredMagnification = double(sum / 100) / reference.micrometres * 100;
     std::snprintf(line, sizeof line, "\rCode is Sized at %lf%c", gMeasuredMagnification / divisor, '%');

@@ -17,7 +17,7 @@ class DecodeTest : public VerifierTest {
         OpenVerifierLog(Path("decode.log"));
         const int result = DecodeMeasuredSymbol(count);
         CloseVerifierLog();
-        log_ = ReadTextFile(Path("decode.log"));
+        log_ = ReadFileBytes(Path("decode.log"));
         return result;
     }
     // A measured table of slot widths in whole micrometres (slot 1 the first bar).
@@ -31,7 +31,7 @@ class DecodeTest : public VerifierTest {
         OpenVerifierLog(Path("decode.log"));
         const int result = DecodeMeasuredSymbol(int(microns.size() + 1) / 2);
         CloseVerifierLog();
-        log_ = ReadTextFile(Path("decode.log"));
+        log_ = ReadFileBytes(Path("decode.log"));
         return result;
     }
     std::string log_;

@@ -6,7 +6,6 @@
 #include "output/globals.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
-#include "platform/shell/shell.h"
 #include "symbology/codetypes.h"
 #include "verifier/decode.h"
 
@@ -38,7 +37,7 @@ class EndToEndTest : public VerifierTest {
   protected:
     void SetUp() override {
         VerifierTest::SetUp();
-        gShellHooks.localTime = [](SYSTEMTIME *t) { *t = SYSTEMTIME{2024, 3, 4, 7, 10, 30, 0, 0}; };
+        PinExportDate();
         gOutputKind = kOutputVector;
         gOutputFormat = 95; // Illustrator 5
         gOutputToFile = kToFile;
@@ -70,29 +69,13 @@ class EndToEndTest : public VerifierTest {
     std::string folder_;
 };
 
-// The lines of a file (carriage returns end them).
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '\r') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 bool IsBarStart(const std::string &line) {
     return line.size() > 3 && line.compare(line.size() - 3, 3, "  m") == 0;
 }
 
 // The saved file with one bar (counted from 1) widened by `points`, the bars after it moved along.
 std::string WidenBar(const std::string &eps, int bar, double points) {
-    std::vector<std::string> lines = Lines(eps);
+    std::vector<std::string> lines = SplitCrLines(eps);
     int seen = 0;
     double shift = 0;
     for (size_t i = 0; i + 5 < lines.size(); i++) {
@@ -122,7 +105,7 @@ std::string WidenBar(const std::string &eps, int bar, double points) {
 
 // The saved file with its bars listed from the far end, mirrored.
 std::string MirrorSavedBars(const std::string &eps) {
-    std::vector<std::string> lines = Lines(eps);
+    std::vector<std::string> lines = SplitCrLines(eps);
     std::vector<size_t> starts;
     std::vector<ExportBar> bars;
     for (size_t i = 0; i + 5 < lines.size(); i++) {
@@ -136,7 +119,7 @@ std::string MirrorSavedBars(const std::string &eps) {
     const std::vector<ExportBar> mirrored = MirrorBars(bars);
     for (size_t b = 0; b < starts.size(); b++) {
         const std::string path = BarPath(mirrored[b].x1, mirrored[b].x2, false);
-        std::vector<std::string> barLines = Lines(path);
+        std::vector<std::string> barLines = SplitCrLines(path);
         for (int p = 0; p < 5; p++) {
             double x, y, oldX, oldY;
             std::sscanf(barLines[p].c_str(), "%lf %lf", &x, &y);
@@ -183,7 +166,7 @@ TEST_F(EndToEndTest, OneBarATenthOfAModuleWiderFails) {
         ASSERT_FALSE(saved.empty());
         const double tenthPoints = c.moduleMicrons / 10 * 72 / 25400;
         const std::string path = Path("widened.eps");
-        WriteTextFile(path, WidenBar(ReadTextFile(saved), kWidened, tenthPoints));
+        WriteFileBytes(path, WidenBar(ReadFileBytes(saved), kWidened, tenthPoints));
         std::filesystem::remove(VerifierRunLogPath());
         ReadEpsPaths(path.c_str());
         const std::string log = RunLog();
@@ -197,11 +180,7 @@ TEST_F(EndToEndTest, OneBarATenthOfAModuleWiderFails) {
             }
         }
         if (c.family == kFamilyCodabar) continue; // its report has no table rows
-        char cell[16];
-        std::snprintf(cell, sizeof cell, " %d.%02d", deviation / 100, deviation % 100);
-        const size_t table = log.find("Bar/Space Deviances");
-        ASSERT_NE(table, std::string::npos);
-        EXPECT_TRUE(Holds(log.substr(table), cell)) << cell;
+        ExpectDeviationCell(log, deviation);
     }
 }
 
@@ -211,7 +190,7 @@ TEST_F(EndToEndTest, SavedSymbolMeasuredFromItsFarEndDecodes) {
         const std::string saved = Save(c);
         ASSERT_FALSE(saved.empty());
         const std::string path = Path("mirrored.eps");
-        WriteTextFile(path, MirrorSavedBars(ReadTextFile(saved)));
+        WriteFileBytes(path, MirrorSavedBars(ReadFileBytes(saved)));
         std::filesystem::remove(VerifierRunLogPath());
         ReadEpsPaths(path.c_str());
         const std::string log = RunLog();

@@ -8,8 +8,6 @@
 #include "tests/support/png_raster.h"
 #include "verifier/decode.h"
 
-#include <cstdlib>
-
 namespace {
 
 struct FamilyCase {
@@ -47,9 +45,7 @@ class FamiliesTest : public VerifierTest {
 
 // Renders an EPS file with Ghostscript at 600 dpi and reads it with zxing-cpp.
 DecodedSymbol RenderAndDecode(const std::string &eps, const std::string &png) {
-    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r600 -dEPSCrop -sOutputFile='" +
-                                png + "' '" + eps + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return {};
+    if (RunGhostscript("-sDEVICE=pnggray -r600 -dEPSCrop -sOutputFile='" + png + "' '" + eps + "'") != 0) return {};
     return DecodeRaster(ReadPngRaster(png));
 }
 
@@ -60,7 +56,7 @@ TEST_F(FamiliesTest, FixturesAreTheSymbolsForAnotherReader) {
         SCOPED_TRACE(c.name);
         MakeCase(c);
         const std::string eps = Path("fixture.eps");
-        WriteTextFile(eps, ExportEpsText(ExportBars()));
+        WriteFileBytes(eps, ExportEpsText(ExportBars()));
         const DecodedSymbol read = RenderAndDecode(eps, Path("fixture.png"));
         ASSERT_TRUE(read.ok);
         // zxing shows GS1-128 without its FNC1, Code 39 with its check character as data and
@@ -104,11 +100,7 @@ TEST_F(FamiliesTest, OneBarATenthOfAModuleTooWideFailsWithItsDeviation) {
         }
         // The cell of that bar in the deviation table (Codabar's report has no table rows).
         if (c.family == kFamilyCodabar) continue;
-        char cell[16];
-        std::snprintf(cell, sizeof cell, " %d.%02d", expected / 100, expected % 100);
-        const size_t table = log.find("Bar/Space Deviances");
-        ASSERT_NE(table, std::string::npos);
-        EXPECT_TRUE(Holds(log.substr(table), cell)) << cell;
+        ExpectDeviationCell(log, expected);
     }
 }
 

@@ -26,7 +26,7 @@ class ReaderTest : public VerifierTest {
         gStatusTexts.clear();
         gVerifierStatusHook = RecordStatus;
     }
-    static bool RunHappened() { return FileExists(VerifierRunLogPath()); }
+    static bool RunHappened() { return FileExistsOnDisk(VerifierRunLogPath()); }
 };
 
 // One measured slot of a distance in points.
@@ -75,7 +75,7 @@ TEST(VerifierNumbers, CoordinatesAreMillionthsOfAPoint) {
 
 TEST_F(VerifierTest, LinesOfAtMost255Bytes) {
     const std::string path = Path("lines.txt");
-    WriteTextFile(path, std::string(300, 'a') + "\r" + "b\xff" + "c\r\n" + "\r" + "last");
+    WriteFileBytes(path, std::string(300, 'a') + "\r" + "b\xff" + "c\r\n" + "\r" + "last");
     FILE *file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     char line[256];
@@ -116,7 +116,7 @@ TEST_F(ReaderTest, EpsBarCounts) {
     EXPECT_EQ(gMeasuredWidths[3], Slot(1.5));
     EXPECT_EQ(gMeasuredLength, Slot(1) * 2 + Slot(1.5));
     EXPECT_TRUE(RunHappened());
-    EXPECT_FALSE(FileExists(VerifierFailureLogPath()));
+    EXPECT_FALSE(FileExistsOnDisk(VerifierFailureLogPath()));
 
     std::filesystem::remove(VerifierRunLogPath());
     ReadEpsPaths(Fixture("eps-one-bar.eps").c_str());
@@ -138,14 +138,14 @@ TEST_F(ReaderTest, EpsBarsMustFollowOneAnother) {
     ReadEpsPaths(Fixture("eps-not-rectangle.eps").c_str());
     EXPECT_EQ(gMeasuredCount, 2);
     EXPECT_FALSE(RunHappened());
-    EXPECT_FALSE(FileExists(VerifierFailureLogPath()));
+    EXPECT_FALSE(FileExistsOnDisk(VerifierFailureLogPath()));
 
     // A file that ends right after a bar: no run and no message.
     std::filesystem::remove(VerifierFailureLogPath());
     ReadEpsPaths(Fixture("eps-ends-after-bar.eps").c_str());
     EXPECT_EQ(gMeasuredCount, 4);
     EXPECT_FALSE(RunHappened());
-    EXPECT_FALSE(FileExists(VerifierFailureLogPath()));
+    EXPECT_FALSE(FileExistsOnDisk(VerifierFailureLogPath()));
 }
 
 TEST_F(ReaderTest, EpsRectangleDrawnRightToLeft) {
@@ -162,7 +162,7 @@ TEST_F(ReaderTest, EpsWithoutFileOrName) {
     ReadEpsPaths(nullptr);
     ReadEpsPaths(Path("missing.eps").c_str());
     EXPECT_FALSE(RunHappened());
-    EXPECT_FALSE(FileExists(VerifierFailureLogPath()));
+    EXPECT_FALSE(FileExistsOnDisk(VerifierFailureLogPath()));
     EXPECT_TRUE(gStatusTexts.empty());
     EXPECT_EQ(gWidthClassCount, -1);
 }
@@ -175,7 +175,7 @@ TEST_F(ReaderTest, EpsOfMoreBarsThanTheTableHolds) {
         std::vector<ExportBar> list;
         for (int i = 0; i < bars; i++)
             list.push_back({int64_t(i) * 300000 + 100000, int64_t(i) * 300000 + 200000});
-        WriteTextFile(Path("many.eps"), ExportEpsText(list));
+        WriteFileBytes(Path("many.eps"), ExportEpsText(list));
         ReadEpsPaths(Path("many.eps").c_str());
         if (bars == 199) {
             EXPECT_EQ(gMeasuredCount, 398);
@@ -196,7 +196,7 @@ TEST_F(ReaderTest, DataFileOfThirtyBarsIsVerified) {
         const std::string log = RunLog();
         EXPECT_TRUE(Holds(log, "Code reads 5012345678900\r")) << log;
         EXPECT_TRUE(Holds(log, "Within readable specification - PASS\r\r")) << log;
-        EXPECT_FALSE(FileExists(VerifierFailureLogPath()));
+        EXPECT_FALSE(FileExistsOnDisk(VerifierFailureLogPath()));
     }
     // The box after the last bar: 100 by 50 points.
     EXPECT_EQ(gHasBox, 1);
@@ -288,7 +288,7 @@ TEST_F(ReaderTest, MalformedDataFilesGiveTheirLineAndNoCrash) {
         ReadVerificationData(Fixture(name).c_str());
         EXPECT_EQ(gMeasuredCount, 0);
         EXPECT_FALSE(RunHappened());
-        EXPECT_FALSE(FileExists(VerifierFailureLogPath()));
+        EXPECT_FALSE(FileExistsOnDisk(VerifierFailureLogPath()));
         ASSERT_EQ(gStatusTexts.size(), 2u);
         EXPECT_EQ(gStatusTexts[0], "");
         EXPECT_EQ(gStatusTexts[1], "Unable to open file.");
@@ -309,7 +309,7 @@ TEST_F(ReaderTest, DataFileOfMoreBarsThanTheTableHolds) {
                       "%d\rpoints: 4 filled not stroked: 0 0 0 1\r%d 20\r%d.5 20\r%d.5 80\r%d 80\r", i, i, i, i, i);
         text += record;
     }
-    WriteTextFile(Path("many.txt"), text);
+    WriteFileBytes(Path("many.txt"), text);
     ReadVerificationData(Path("many.txt").c_str());
     EXPECT_EQ(gMeasuredCount, 398);
     EXPECT_FALSE(RunHappened());

@@ -226,7 +226,7 @@ TEST_F(ResultsTest, MarginsAndWidthsFromAProfile) {
     EXPECT_EQ(gLeftMargin, 5000);
     EXPECT_EQ(gRightMargin, 20000);
     EXPECT_EQ(gProfileSymbolWidth, 15 * 1000 - (255 - 200) - (255 - 200));
-    EXPECT_EQ(ReadTextFile(Path("margins.log")), "\rLeft Margin  mic 5000\rRight Margin mic 20000\r");
+    EXPECT_EQ(ReadFileBytes(Path("margins.log")), "\rLeft Margin  mic 5000\rRight Margin mic 20000\r");
 
     EXPECT_EQ(FillProfileWidths(), 18); // samples -5 to 30, every second one
     EXPECT_EQ(gMeasuredCount, 18);

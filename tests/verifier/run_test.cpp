@@ -20,7 +20,7 @@ class RunTest : public VerifierTest {
         OpenVerifierLog(Path("report.log"));
         body();
         CloseVerifierLog();
-        return ReadTextFile(Path("report.log"));
+        return ReadFileBytes(Path("report.log"));
     }
 };
 
@@ -296,11 +296,11 @@ TEST_F(RunTest, LogIsANewFileInTheUserDataFolder) {
     // Another's file at the path: left alone; the link is replaced by a new file of the run.
     std::filesystem::create_directories(TempDir() + "/data/CorvaneVerifier");
     const std::string other = Path("other.txt");
-    WriteTextFile(other, "someone else's");
+    WriteFileBytes(other, "someone else's");
     ASSERT_EQ(symlink(other.c_str(), path.c_str()), 0);
     Make(kFamilyEan13, "501234567890");
     const std::string log = VerifyBars(ExportBars());
-    EXPECT_EQ(ReadTextFile(other), "someone else's");
+    EXPECT_EQ(ReadFileBytes(other), "someone else's");
     EXPECT_TRUE(Holds(log, "Within readable specification - PASS\r\r"));
     struct stat info;
     ASSERT_EQ(lstat(path.c_str(), &info), 0);
@@ -323,7 +323,7 @@ TEST_F(RunTest, WithoutTheLogFileTheTextsGoToTheStatusLine) {
     gLogToFile = 0;
     Make(kFamilyEan13, "501234567890");
     const std::string log = VerifyBars(ExportBars());
-    EXPECT_TRUE(FileExists(VerifierRunLogPath()));
+    EXPECT_TRUE(FileExistsOnDisk(VerifierRunLogPath()));
     EXPECT_EQ(log, ""); // the log file is made, and stays empty
     EXPECT_TRUE(Holds(shown, "Code reads 5012345678900\r"));
     EXPECT_TRUE(Holds(shown, "Within readable specification - PASS\r\r"));

@@ -8,6 +8,7 @@
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/settings.h"
+#include "tests/output/exporthelpers.h"
 #include "tests/support/fixture.h"
 #include "tests/support/make.h"
 #include "verifier/inputs.h"
@@ -143,23 +144,6 @@ inline std::string ExportEpsText(const std::vector<ExportBar> &bars, const EpsFo
     return eps.str();
 }
 
-inline void WriteTextFile(const std::string &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-inline std::string ReadTextFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline bool FileExists(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return bool(in);
-}
-
 // Loads the measured table from bars as the EPS reader does (coordinates in millionths of a
 // point are export units x 10), without starting a run. Returns the bar count.
 inline int LoadMeasuredTable(const std::vector<ExportBar> &bars) {
@@ -201,17 +185,26 @@ template <class Base> class VerifierFixture : public Base {
     // Writes the bars as an EPS file and reads it with the EPS reader; returns the run's log.
     std::string VerifyBars(const std::vector<ExportBar> &bars, const EpsForm &form = {}) {
         const std::string path = Path("symbol.eps");
-        WriteTextFile(path, ExportEpsText(bars, form));
+        WriteFileBytes(path, ExportEpsText(bars, form));
         ReadEpsPaths(path.c_str());
-        return ReadTextFile(VerifierRunLogPath());
+        return ReadFileBytes(VerifierRunLogPath());
     }
 
-    static std::string RunLog() { return ReadTextFile(VerifierRunLogPath()); }
-    static std::string FailureLog() { return ReadTextFile(VerifierFailureLogPath()); }
+    static std::string RunLog() { return ReadFileBytes(VerifierRunLogPath()); }
+    static std::string FailureLog() { return ReadFileBytes(VerifierFailureLogPath()); }
 };
 
 using VerifierTest = VerifierFixture<VintrelTest>;
 
 inline bool Holds(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
+}
+
+// The cell of a deviation (hundredths of a micrometre) stands in the report's deviation table.
+inline void ExpectDeviationCell(const std::string &log, int32_t deviation) {
+    char cell[32];
+    std::snprintf(cell, sizeof cell, " %d.%02d", deviation / 100, deviation % 100);
+    const size_t table = log.find("Bar/Space Deviances");
+    ASSERT_NE(table, std::string::npos) << log;
+    EXPECT_TRUE(Holds(log.substr(table), cell)) << cell;
 }
