@@ -20,7 +20,7 @@
 static const Rect kPaletteCodeRect = {5, 5, 128, 199};
 
 // Makes `name` the counted font name, with a NUL after its last character.
-static void SetFontName(Str255 font, const char* name) {
+static void SetFontName(Str255 font, const char *name) {
     const size_t n = std::min<size_t>(std::strlen(name), 255);
     font[0] = static_cast<unsigned char>(n);
     std::memcpy(font + 1, name, n);
@@ -28,7 +28,7 @@ static void SetFontName(Str255 font, const char* name) {
 }
 
 // Copies a Str255 font name (length byte and the characters it counts) with a NUL after it.
-static void CopyFontName(Str255 font, const unsigned char* source) {
+static void CopyFontName(Str255 font, const unsigned char *source) {
     const size_t n = source[0];
     std::memmove(font, source, n + 1);
     font[n + 1] = 0;
@@ -38,12 +38,12 @@ static void UseSymbolFont() {
     CopyFontName(gHumanFontName, gSymbolFontName);
 }
 
-static void UseHumanFont(const char* name) {
+static void UseHumanFont(const char *name) {
     SetFontName(gHumanFontName, name);
 }
 
 // Presets the text of the palette's data field.
-static void PresetDataField(const char* text) {
+static void PresetDataField(const char *text) {
     TESetText(text, int(std::strlen(text)), gCodeFields[16]);
 }
 
@@ -51,7 +51,7 @@ static void PresetDataField(const char* text) {
 static void ApplyCodeTypeSpecifics() {
     const int v = gCodeVariant;
     switch (gCodeFamily) {
-    case 0:
+    case kFamilyEan13:
         if (v == 1) gInset += 2;
         if (v == 2) {
             UseHumanFont("Helvetica-Bold");
@@ -61,33 +61,46 @@ static void ApplyCodeTypeSpecifics() {
         } else {
             UseSymbolFont();
         }
-        if (v == 3) PresetDataField("2200");
-        else if (v == 256) PresetDataField("414");
-        else if (v == 257) PresetDataField("419");
+        if (v == 3)
+            PresetDataField("2200");
+        else if (v == 256)
+            PresetDataField("414");
+        else if (v == 257)
+            PresetDataField("419");
         break;
-    case 1: case 2:
+    case kFamilyBookland:
+    case kFamilyIssn:
         if (v > 0) CopyFontName(gCaptionFont, gSymbolFontName);
         break;
-    case 3:
-        if (v == 4) UseHumanFont("Helvetica");
-        else if (v == 2) PresetDataField("2");
-        else UseSymbolFont();
+    case kFamilyEan8:
+        if (v == 4)
+            UseHumanFont("Helvetica");
+        else if (v == 2)
+            PresetDataField("2");
+        else
+            UseSymbolFont();
         break;
-    case 4: case 22: case 23:
+    case kFamilyItf:
+    case kFamilyItfIceland:
+    case kFamilyDun16:
         gGroupItfDigits = 0;
-        if (gCodeFamily == 4 && (v == 2 || v == 7 || v == 14)) UseHumanFont("Helvetica");
-        if (gCodeFamily == 4 && v == 5) gGroupItfDigits = 1;
+        if (gCodeFamily == kFamilyItf && (v == 2 || v == 7 || v == 14)) UseHumanFont("Helvetica");
+        if (gCodeFamily == kFamilyItf && v == 5) gGroupItfDigits = 1;
         if (v == 6) PresetDataField("0");
         if (v == 11) UseSymbolFont();
         gWideRatio = 5;
         gCodeFamily = 4;
         break;
-    case 5: case 7:
-        if (v == 25) UseSymbolFont();
-        else if (v == 15) UseHumanFont("OCRB");
-        else UseHumanFont("Helvetica");
+    case kFamilyCode128:
+    case kFamilyGs1128:
+        if (v == 25)
+            UseSymbolFont();
+        else if (v == 15)
+            UseHumanFont("OCRB");
+        else
+            UseHumanFont("Helvetica");
         break;
-    case 6:
+    case kFamilyCode39:
         if (v == 3) {
             PresetDataField("A");
             UseHumanFont("OCR-ANormal");
@@ -103,16 +116,18 @@ static void ApplyCodeTypeSpecifics() {
             UseHumanFont("Helvetica");
         }
         break;
-    case 10:
-        if (v >= 2 && v <= 5) UseHumanFont("Helvetica");
-        else UseSymbolFont();
+    case kFamilyUpcA:
+        if (v >= 2 && v <= 5)
+            UseHumanFont("Helvetica");
+        else
+            UseSymbolFont();
         break;
-    case 14:
+    case kFamilyItf6:
         gWideRatio = 5;
         CopyFontName(gCaptionFont, gSymbolFontName);
         gGroupItfDigits = 0;
         break;
-    case 18:
+    case kFamilyItfHallmark:
         if (v == 6) PresetDataField("0");
         gNoCheckDigit = (v == 6 || v == 9) ? 0 : 1;
         gWideRatio = 5;
@@ -121,12 +136,12 @@ static void ApplyCodeTypeSpecifics() {
         gCodeVariant = 0;
         gHumanReadable = 0;
         break;
-    case 24:
+    case kFamilyItfEthelAustin:
         gWideRatio = 5;
         gNoCheckDigit = 1;
         gGroupItfDigits = 0;
         break;
-    case 29:
+    case kFamilyIkea:
         gWideRatio = 5;
         gGroupItfDigits = 0;
         gCodeFamily = 4;
@@ -135,14 +150,16 @@ static void ApplyCodeTypeSpecifics() {
         gHumanReadable = 0;
         gLightMarginMarks = 0;
         break;
-    case 30:
-        if (v == 1) UseHumanFont("Helvetica");
-        else UseSymbolFont();
+    case kFamilyRoyalMail:
+        if (v == 1)
+            UseHumanFont("Helvetica");
+        else
+            UseSymbolFont();
         break;
-    case 35:
+    case kFamilyMsi:
         if (v == 1) UseHumanFont("Helvetica");
         break;
-    case 37:
+    case kFamilyDataBar:
         UseHumanFont("Helvetica");
         break;
     default:
@@ -211,7 +228,7 @@ static void ApplyVariantSizes(int f, int v) {
 }
 
 // Puts `value` formatted by `format` into a palette field.
-static void ShowNumber(WindowPtr field, const char* format, double value) {
+static void ShowNumber(WindowPtr field, const char *format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     TESetText(text, int(std::strlen(text)), field);
@@ -226,33 +243,77 @@ int ApplyCodeTypeDefaults() {
     const int f = gCodeFamily;
     const int v = gCodeVariant;
     switch (f) {
-    case 0: case 1: case 2: case 10: case 11: case 26:
+    case 0:
+    case 1:
+    case 2:
+    case 10:
+    case 11:
+    case 26:
         SetDefaultSize(100, 26.26);
         if (f == 0 && v == 2) SetDefaultSize(80, 15);
         if (f == 0 && v == 3) SetDefaultSize(100, 15);
         if (f == 10 && v >= 3 && v <= 5) gHumanTextBaseline = -6;
         break;
-    case 3: case 16: case 28: SetDefaultSize(100, 22); break;
-    case 9: SetDefaultSize(100, 5); break;
-    case 13: case 15: case 19: case 20: case 35: SetDefaultSize(v == 1 ? 48 : 100, 15); break;
-    case 14: SetDefaultSize(100, 10); break;
-    case 18: SetDefaultSize(60, 56); break;
-    case 22: SetDefaultSize(100, 96); break;
+    case 3:
+    case 16:
+    case 28:
+        SetDefaultSize(100, 22);
+        break;
+    case 9:
+        SetDefaultSize(100, 5);
+        break;
+    case 13:
+    case 15:
+    case 19:
+    case 20:
+    case 35:
+        SetDefaultSize(v == 1 ? 48 : 100, 15);
+        break;
+    case 14:
+        SetDefaultSize(100, 10);
+        break;
+    case 18:
+        SetDefaultSize(60, 56);
+        break;
+    case 22:
+        SetDefaultSize(100, 96);
+        break;
     case 24:
         SetDefaultSize(50, 15);
         gLightMarginMarks = 0;
         break;
-    case 25: SetDefaultSize(100, 12); break;
-    case 29: SetDefaultSize(50, 14); break;
-    case 30: SetDefaultSize(50, 10); break;
-    case 31: SetDefaultSize(50, 3); break;
+    case 25:
+        SetDefaultSize(100, 12);
+        break;
+    case 29:
+        SetDefaultSize(50, 14);
+        break;
+    case 30:
+        SetDefaultSize(50, 10);
+        break;
+    case 31:
+        SetDefaultSize(50, 3);
+        break;
     case 36:
         // Telepen keeps the previous type's size.
         if (v > 10) gHumanTextAbove = 1;
         break;
-    case 38: case 39: SetDefaultSize(100, 10); break;
-    case 42: SetDefaultSize(100, 40); break;
-    case 4: case 5: case 6: case 7: case 8: case 12: case 17: case 23: case 32:
+    case 38:
+    case 39:
+        SetDefaultSize(100, 10);
+        break;
+    case 42:
+        SetDefaultSize(100, 40);
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 12:
+    case 17:
+    case 23:
+    case 32:
         SetDefaultSize(100, 33);
         ApplyVariantSizes(f, v);
         break;
@@ -278,8 +339,23 @@ int ApplyCodeTypeDefaults() {
 // Families whose human-readable text counts as 10 points at 100 % here (the others 20).
 static bool HasSmallHumanText(int family) {
     switch (family) {
-    case 0: case 1: case 2: case 10: case 11: case 13: case 15: case 16: case 19: case 20: case 21:
-    case 25: case 26: case 27: case 28: case 35: case 36:
+    case kFamilyEan13:
+    case kFamilyBookland:
+    case kFamilyIssn:
+    case kFamilyUpcA:
+    case kFamilyUpcE:
+    case kFamilyMsBel:
+    case kFamilyMsShoe:
+    case kFamilyMs7:
+    case kFamilyCode11:
+    case kFamilyPlessey:
+    case kFamilyTwoOfFive:
+    case kFamilyMothercare:
+    case kFamilyPlusCode:
+    case kFamilyPip:
+    case kFamilyCode93:
+    case kFamilyMsi:
+    case kFamilyTelepen:
         return true;
     default:
         return false;
@@ -287,7 +363,9 @@ static bool HasSmallHumanText(int family) {
 }
 
 void SubtractHumanTextHeight() {
-    if (!(gSizeOptions & 4) || gCodeFamily == 30 || gCodeFamily == 31 || gCodeFamily == 32) return;
+    if (!(gSizeOptions & 4) || gCodeFamily == kFamilyRoyalMail || gCodeFamily == kFamilyPostnet ||
+        gCodeFamily == kFamilyFim)
+        return;
     double t = (HasSmallHumanText(gCodeFamily) ? 10 : 20) * gMagnification / 100;
     if (gHumanFontSize != 0 && gHumanFontSize > t) t = gHumanFontSize;
     gBarHeight -= t / 2.8346;
@@ -298,11 +376,20 @@ void SubtractHumanTextHeight() {
 void SetColourFieldText(int channel, ConstStringPtr text) {
     WindowPtr field = nullptr;
     switch (channel) {
-    case 0: field = gCyanField; break;
-    case 1: field = gMagentaField; break;
-    case 2: field = gYellowField; break;
-    case 3: field = gBlackField; break;
-    default: return;
+    case 0:
+        field = gCyanField;
+        break;
+    case 1:
+        field = gMagentaField;
+        break;
+    case 2:
+        field = gYellowField;
+        break;
+    case 3:
+        field = gBlackField;
+        break;
+    default:
+        return;
     }
     if (!text) return;
     char value[256];

@@ -4,13 +4,13 @@
 // Resets the name-dependent options, then looks `name` up (exact, case-sensitive, first match
 // wins) and sets the family, variant, expected digits, the type's options and gCodeTypeName.
 // A name that matches nothing (or null) changes nothing beyond the resets.
-void SetCodeTypeByName(const char* name);
+void SetCodeTypeByName(const char *name);
 
 // Selects a code type by name and applies it (SetCodeTypeByName, then ApplyCodeType), as the
 // scanner and any caller that applies a named type do. The wide:narrow ratio that the name
 // carries ("ITF NC 2.0", "ITF NC 2.2", "ITF NC 3.0") stands: ApplyCodeType gives the ITF family
 // 2.5:1, and the named ratio is set again after it, as the menu does for its ratio items.
-void SelectCodeTypeByName(const char* name);
+void SelectCodeTypeByName(const char *name);
 
 // Copies the NUL-terminated `name` into gCodeTypeName, cut to fit.
-void SetCodeTypeName(const char* name);
+void SetCodeTypeName(const char *name);

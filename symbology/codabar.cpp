@@ -26,16 +26,25 @@ static const CodabarPattern kCodabarPatterns[20] = {
     {'+', "0010101"}, {'A', "0011010"}, {'B', "0101001"}, {'C', "0001011"}, {'D', "0001110"}, // 15
 };
 
-static const char* FindCodabarFlags(char c) {
+static const char *FindCodabarFlags(char c) {
     // The alternative start/stop names draw as A, B, C and D.
     switch (c) {
-    case 'T': c = 'A'; break;
-    case 'N': c = 'B'; break;
-    case '*': c = 'C'; break;
-    case 'E': c = 'D'; break;
-    default: break;
+    case 'T':
+        c = 'A';
+        break;
+    case 'N':
+        c = 'B';
+        break;
+    case '*':
+        c = 'C';
+        break;
+    case 'E':
+        c = 'D';
+        break;
+    default:
+        break;
     }
-    for (const auto& p : kCodabarPatterns)
+    for (const auto &p : kCodabarPatterns)
         if (p.character == c) return p.flags;
     return nullptr;
 }
@@ -43,7 +52,7 @@ static const char* FindCodabarFlags(char c) {
 void AppendCodabarChar(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const int k = gBwrLevel;
-    const char* flags = FindCodabarFlags(gCodeData[pos]);
+    const char *flags = FindCodabarFlags(gCodeData[pos]);
     if (flags) {
         for (int i = 0; i < 7; i++) {
             const bool wide = flags[i] == '1';
@@ -106,7 +115,7 @@ void AppendAmeritechCheckDigit() {
     AppendCheckCharacter(Mod10Digit(sum));
 }
 
-void AppendMsiCheckDigit(char* text) {
+void AppendMsiCheckDigit(char *text) {
     const int n = int(strnlen(text, kCodeDataSize));
     if (n >= kCodeDataSize - 1) return;
     int sum = 0;

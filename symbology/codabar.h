@@ -17,7 +17,7 @@ void AppendAmeritechCheckDigit();
 
 // MSI modulo 10 over the zero-terminated text (always gCodeData); the digit is appended to it,
 // gCodeDataLength and gHumanTextLength + 1.
-void AppendMsiCheckDigit(char* text);
+void AppendMsiCheckDigit(char *text);
 
 // Put "A" before and "B" after gCodeData (or "B" and "A"); gCodeDataLength + 2.
 void WrapStartStopAB();

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kColumns = 10;
-constexpr int kWorkSize = 2048; // the working text: data, fill and the two check characters
+constexpr int kWorkSize = 2048;             // the working text: data, fill and the two check characters
 constexpr int kMaxData = kWorkSize - 2 - 2; // room for at least one fill byte and K1, K2
 
 constexpr int kAlertNotAllowed = 27; // "Not allowed in this code type Sorry"
@@ -33,7 +33,7 @@ void AppendQuietSpaces() {
 
 } // namespace
 
-int EncodeCodablockF(const char* text) {
+int EncodeCodablockF(const char *text) {
     gElementCount = 0;
     int n = gCodeDataLength;
     if (n < 0) n = 0;

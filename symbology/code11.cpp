@@ -25,7 +25,7 @@ void AppendCode11Char(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const char c = gCodeData[pos];
     const int k = gBwrLevel;
-    for (const auto& p : kCode11Patterns) {
+    for (const auto &p : kCode11Patterns) {
         if (p.character != c) continue;
         for (int i = 0; i < 5; i++) {
             const bool wide = p.flags[i] == '1';

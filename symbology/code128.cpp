@@ -10,6 +10,7 @@
 // value (see code128.h). Data the symbol cannot carry, and data whose row does not fit the
 // element buffer, are refused with an alert and write nothing.
 #include "symbology/code128.h"
+#include "symbology/codetypes.h"
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
@@ -213,7 +214,7 @@ void OptimiseCode128Sets() {
         if (o < int(sizeof out) - 1) out[o++] = char(c);
     };
     const int n = gCodeDataLength;
-    const int k = gCodeFamily == 7 ? (n < 2 ? n : 2) : (n < 1 ? n : 1);
+    const int k = gCodeFamily == kFamilyGs1128 ? (n < 2 ? n : 2) : (n < 1 ? n : 1);
     for (int i = 0; i < k; i++)
         put(At(i));
     int i = k;
@@ -548,16 +549,16 @@ void PrepareCode128Data() {
     const int family = gCodeFamily, variant = gCodeVariant;
     gCodeDataLength = ClampLength(gCodeDataLength);
     gCodeData[gCodeDataLength] = 0;
-    if (!(family == 5 && variant == 13)) {
+    if (!(family == kFamilyCode128 && variant == 13)) {
         std::memcpy(gHumanText, gCodeData, size_t(gCodeDataLength) + 1);
         gHumanTextLength = gCodeDataLength;
     }
-    if (!InsertDataByte(0, family == 5 && variant == 5 ? kStartA : kStartB)) return;
-    if (family == 7) {
+    if (!InsertDataByte(0, family == kFamilyCode128 && variant == 5 ? kStartA : kStartB)) return;
+    if (family == kFamilyGs1128) {
         if (!(gCodeDataLength > 1 && At(1) == kFnc1) && !InsertDataByte(1, kFnc1)) return;
         InsertGs1Separators(2, "\xC4");
     }
-    if (!(family == 5 && (variant == 2 || variant == 5 || variant == 8))) OptimiseCode128Sets();
+    if (!(family == kFamilyCode128 && (variant == 2 || variant == 5 || variant == 8))) OptimiseCode128Sets();
     if (!gTextOverflow) TranslateCode128Sets();
 }
 
@@ -565,7 +566,7 @@ void PrepareCode128Data() {
 PrepareResult PrepareCode128Text() {
     gTextOverflow = false;
     const int family = gCodeFamily, variant = gCodeVariant;
-    const bool gs1 = family == 7;
+    const bool gs1 = family == kFamilyGs1128;
     // GS1-128 shows the characters its "\d" escapes make ("(10)A\d066" shows "(10)AB").
     static char typedHuman[kCodeDataSize];
     const int typedLength = ClampLength(gHumanTextLength);
@@ -586,11 +587,11 @@ PrepareResult PrepareCode128Text() {
             gCaptionLength = 5;
         }
     }
-    if (family == 5 && variant == 13) {
+    if (family == kFamilyCode128 && variant == 13) {
         AppendSiciCheckChar();
         BuildSisacData();
     }
-    if (family == 5 && variant == 4) AppendApexCheckLetter();
+    if (family == kFamilyCode128 && variant == 4) AppendApexCheckLetter();
     if (!gTextOverflow) PrepareCode128Data();
     if (gTextOverflow) return kTooLong;
     return IsEncodableText() ? kPrepared : kNotEncodable;
@@ -651,7 +652,7 @@ void AppendCode128Check() {
 
 int EncodeCode128() {
     const int family = gCodeFamily, variant = gCodeVariant;
-    const bool gs1 = family == 7;
+    const bool gs1 = family == kFamilyGs1128;
     SaveEntryData();
     const PrepareResult prepared = PrepareCode128Text();
     if (prepared != kPrepared) {
@@ -748,7 +749,7 @@ int EncodeCode128Pairs() {
     AppendRepeated(kElemEanSpace3, 3);
     ExtendBarRows(3527);
     // M&S Top Bottom shows the code data: the digits, not the symbol bytes.
-    if (gCodeFamily == 34) SetDataAndHumanText(gEntryHuman, gEntryHumanLength);
+    if (gCodeFamily == kFamilyMsTopBottom) SetDataAndHumanText(gEntryHuman, gEntryHumanLength);
     if (gHumanReadable == 1) AppendHumanReadable();
     return 0;
 }
@@ -762,7 +763,7 @@ int CountCode128SymbolCharacters() {
     std::memcpy(savedCaption, gCaptionText, sizeof savedCaption);
     const int savedCaptionLength = gCaptionLength;
     int count;
-    if (gCodeFamily == 5 && gCodeVariant == 7) {
+    if (gCodeFamily == kFamilyCode128 && gCodeVariant == 7) {
         int n = ClampLength(gCodeDataLength);
         if (n > 0 && n % 2 == 0) n--;
         count = 1 + (n + 1) / 2;

@@ -8,8 +8,8 @@
 #include "symbology/codabar.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
-#include "symbology/refusal.h"
 #include "symbology/maker.h"
+#include "symbology/refusal.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
@@ -26,7 +26,7 @@ constexpr int kAlertNotAllowed = 27;
 // Patterns by value (ISO/IEC 16388), the start/stop "*" last: a placeholder for the length byte,
 // nine flags bar first (1 = wide), then the narrow inter-character gap. Transcribed from
 // tables/code39.txt.
-static const char* const kCode39Patterns[44] = {
+static const char *const kCode39Patterns[44] = {
     "p0001101000", "p1001000010", "p0011000010", "p1011000000", "p0001100010", // 0
     "p1001100000", "p0011100000", "p0001001010", "p1001001000", "p0011001000", // 5
     "p1000010010", "p0010010010", "p1010010000", "p0000110010", "p1000110000", // 10
@@ -117,7 +117,7 @@ void AppendCode39FullAsciiChar(int pos) {
 
 // ---- Modulo 43 ----
 
-void AppendCode39Check(char* text) {
+void AppendCode39Check(char *text) {
     const int n = gCodeDataLength;
     if (n < 0 || n >= kCodeDataSize - 1) return;
     // Only the characters that are drawn count, so that a reader finds the same sum: in Full
@@ -146,7 +146,7 @@ static int DigitValue(char c) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
-void AppendCode32CheckDigit(char* text) {
+void AppendCode32CheckDigit(char *text) {
     int sum = 0;
     for (int i = 1; i <= 8; i++) {
         const int v = DigitValue(text[i]);
@@ -162,7 +162,7 @@ void AppendCode32CheckDigit(char* text) {
     gHumanTextLength = 10;
 }
 
-void ConvertCode32ToBase32(char* text) {
+void ConvertCode32ToBase32(char *text) {
     static const char kBase32Digits[] = "0123456789BCDFGHJKLMNPQRSTUVWXYZ";
     long long number = 0;
     for (int i = 1; i <= 9; i++)
@@ -175,7 +175,7 @@ void ConvertCode32ToBase32(char* text) {
     gCodeDataLength = 6;
 }
 
-void PreparePznData(char* text) {
+void PreparePznData(char *text) {
     const int keep = gCodeVariant == kPzn8 ? 9 : 8;
     const int n = int(strnlen(text, kCodeDataSize - 1));
     int length = n > 3 ? n - 3 : 0;
@@ -187,7 +187,7 @@ void PreparePznData(char* text) {
     gHumanTextLength = length;
 }
 
-void AppendCarlCheckDigit(char* text) {
+void AppendCarlCheckDigit(char *text) {
     const int n = gCodeDataLength;
     if (n < 0 || n >= kCodeDataSize - 1) return;
     int weight = n == 9 ? 9 : 11;
@@ -257,7 +257,7 @@ static void CutData(int length) {
 
 // The fixed-length variants read their data by position, so short data gets the type's
 // " needs ... digits." message; with the length check off it is filled up with zeros instead.
-static bool RequireLength(const char* name, int length) {
+static bool RequireLength(const char *name, int length) {
     if (CheckDataLength(name, length, 0, 0)) return false;
     while (gCodeDataLength < length)
         gCodeData[gCodeDataLength++] = '0';
@@ -267,7 +267,7 @@ static bool RequireLength(const char* name, int length) {
 
 static void SetWideRatioFromSecondField() {
     if (gSecondFieldLength <= 0) return;
-    const char* s = gSecondField;
+    const char *s = gSecondField;
     if (s[0] == '3')
         gWideRatio = 3;
     else if (gSecondFieldLength > 2 && s[0] == '2' && s[2] == '5')
@@ -323,8 +323,12 @@ int EncodeCode39() {
         keepCopy();
         PreparePznData(gCodeData);
         break;
-    case kDutch: CutData(13); break;
-    case kPortuguese: CutData(7); break;
+    case kDutch:
+        CutData(13);
+        break;
+    case kPortuguese:
+        CutData(7);
+        break;
     case kAct:
         if (!RequireLength("pACT 39", 9)) return 1;
         AppendActCheckLetter();
@@ -338,10 +342,17 @@ int EncodeCode39() {
         for (int i = 0; i < gCodeDataLength; i++)
             if (uint8_t(gCodeData[i]) >= 128) return RefuseData(kAlertNotAllowed);
         break;
-    case kCarl: AppendCarlCheckDigit(gCodeData); break;
-    case kAmeritech: AppendAmeritechCheckDigit(); break;
-    case kMsi: AppendMsiCheckDigit(gCodeData); break;
-    default: break;
+    case kCarl:
+        AppendCarlCheckDigit(gCodeData);
+        break;
+    case kAmeritech:
+        AppendAmeritechCheckDigit();
+        break;
+    case kMsi:
+        AppendMsiCheckDigit(gCodeData);
+        break;
+    default:
+        break;
     }
 
     int checkPosition = -1;

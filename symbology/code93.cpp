@@ -15,7 +15,7 @@
 // Module widths by value (AIM USS-93), bar first, with a placeholder for the length byte;
 // values 43 to 46 are the shift characters ($), (%), (/), (+). Transcribed from
 // tables/code93.txt.
-static const char* const kCode93Patterns[47] = {
+static const char *const kCode93Patterns[47] = {
     "p131112", "p111213", "p111312", "p111411", "p121113", // 0
     "p121212", "p121311", "p111114", "p131211", "p141111", // 5
     "p211113", "p211212", "p211311", "p221112", "p221211", // 10

@@ -4,6 +4,7 @@
 // Map: number sets and blanks | add-ons | EAN-13 bar row and rows | EAN-13 human rows |
 //      EAN-8 bar row and human rows.
 #include "symbology/ean.h"
+#include "symbology/codetypes.h"
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
@@ -35,16 +36,16 @@ static const uint8_t kEanSetC[10][4] = {
 };
 
 // Parity of the EAN-13 left half (positions 1-6), by the first digit: 'A' or 'B'.
-static const char* const kEan13Parity[10] = {
+static const char *const kEan13Parity[10] = {
     "AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB", // 0
     "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA", // 5
 };
 // Parity of the 5-digit add-on by its checksum, and of the 2-digit add-on by value mod 4.
-static const char* const kFiveDigitParity[10] = {
+static const char *const kFiveDigitParity[10] = {
     "BBAAA", "BABAA", "BAABA", "BAAAB", "ABBAA", // 0
     "AABBA", "AAABB", "ABABA", "ABAAB", "AABAB", // 5
 };
-static const char* const kTwoDigitParity[4] = {"AA", "AB", "BA", "BB"};
+static const char *const kTwoDigitParity[4] = {"AA", "AB", "BA", "BB"};
 
 static void AppendBar(int code) {
     const int k = gBwrLevel;
@@ -72,15 +73,25 @@ static void AppendDigitElements(const uint8_t elements[4]) {
 // The space glyph of the same width as a bar glyph (for the blank forms of the sets).
 static int SpaceOfBarWidth(int bar) {
     switch (bar) {
-    case 190: return 59;
-    case 196: return 58;
-    case 202: case k3X: return 61;
-    case 208: return 63;
-    case 214: return 46;
-    case 220: return 42;
-    case 227: return 43;
-    case 232: return 44;
-    default: return bar;
+    case 190:
+        return 59;
+    case 196:
+        return 58;
+    case 202:
+    case k3X:
+        return 61;
+    case 208:
+        return 63;
+    case 214:
+        return 46;
+    case 220:
+        return 42;
+    case 227:
+        return 43;
+    case 232:
+        return 44;
+    default:
+        return bar;
     }
 }
 
@@ -158,7 +169,7 @@ void AppendSevenModuleSpace() {
 
 // ---- Add-ons (ISO/IEC 15420 annex) ----
 
-static void AppendAddOnSymbol(const char* parity, int digits) {
+static void AppendAddOnSymbol(const char *parity, int digits) {
     gEncodingAddOn = 1;
     const int k = gBwrLevel;
     // Start: a 1X bar, a 1X space and a 2X bar written as two 1X codes, the first not raised.
@@ -239,7 +250,7 @@ void EncodeEan13Body() {
     AppendElement(kElemEanBar1 + k);
     AppendElement(63);
     AppendElement(61);
-    if (gCodeFamily == 10 && gCodeVariant != 3 && gCodeVariant != 4 && gSecondFieldLength == 0)
+    if (gCodeFamily == kFamilyUpcA && gCodeVariant != 3 && gCodeVariant != 4 && gSecondFieldLength == 0)
         AppendRepeated(59, 3);
     if (gSecondFieldLength == 2 || gSecondFieldLength == 5) {
         if (gCodeVariant < 255) AppendAddOnTextRow();
@@ -298,8 +309,8 @@ static void AppendDigits(int from, int to) {
 
 void AppendEan13HumanRow() {
     const int rowStart = LastRowStart();
-    const bool family0 = gCodeFamily == 0;
-    const bool twoRunForm = gCodeFamily == 25 || (family0 && gCodeVariant == 12);
+    const bool family0 = gCodeFamily == kFamilyEan13;
+    const bool twoRunForm = gCodeFamily == kFamilyMothercare || (family0 && gCodeVariant == 12);
     if (gAddOnLength == 0) {
         if (gGuardBarsExtended == 1) {
             MarkGuardBar(rowStart, 6);
@@ -427,7 +438,7 @@ int EncodeEan13() {
     EncodeEan13Body();
     ExtendEanRows(3527);
     if (gHumanReadable != 1) return 0;
-    if (gCodeFamily == 0 && (gCodeVariant == 2 || gCodeVariant == 9))
+    if (gCodeFamily == kFamilyEan13 && (gCodeVariant == 2 || gCodeVariant == 9))
         AppendGuardRowAndHumanRow();
     else
         AppendEan13HumanRow();
@@ -453,9 +464,9 @@ void PrependZeroDigit() {
 
 int EncodeEan8() {
     const int k = gBwrLevel;
-    const bool ms7 = gCodeFamily == 16;
-    const bool wickes = gCodeFamily == 3 && gCodeVariant == 2;
-    if (gCodeFamily == 3 && gCodeVariant == 1) {
+    const bool ms7 = gCodeFamily == kFamilyMs7;
+    const bool wickes = gCodeFamily == kFamilyEan8 && gCodeVariant == 2;
+    if (gCodeFamily == kFamilyEan8 && gCodeVariant == 1) {
         PrependZeroDigit();
         PrependZeroDigit();
     }
@@ -552,7 +563,7 @@ static void AppendMs7HumanRow(int rowStart) {
 
 void AppendEan8HumanRow() {
     const int rowStart = LastRowStart();
-    if (gCodeFamily == 16) {
+    if (gCodeFamily == kFamilyMs7) {
         AppendMs7HumanRow(rowStart);
         return;
     }

@@ -156,46 +156,46 @@ double GetGuardBarDrop(int n, int h) {
     double x = 0;
     if (gGuardBarsExtended == 1) {
         switch (gCodeFamily) {
-        case 0:
-        case 1:
-        case 2:
-        case 26:
-        case 27:
+        case kFamilyEan13:
+        case kFamilyBookland:
+        case kFamilyIssn:
+        case kFamilyPlusCode:
+        case kFamilyPip:
             if (v >= 255 && n > 30)
                 x = 0;
-            else if (gCodeFamily == 0 && v == 12)
+            else if (gCodeFamily == kFamilyEan13 && v == 12)
                 x = (n == 1 || n == 2 || n >= 29) ? half : 0;
             else
                 x = (n == 1 || n == 2 || n == 15 || n == 16 || n >= 29) ? half : 0;
             break;
-        case 25:
+        case kFamilyMothercare:
             x = (n == 1 || n == 2 || n >= 29) ? half : 0;
             break;
-        case 10:
+        case kFamilyUpcA:
             if (v >= 255 && n > 28)
                 x = 0;
             else
                 x = (n <= 4 || n == 15 || n == 16 || n >= 27) ? half : 0;
             break;
-        case 11:
+        case kFamilyUpcE:
             if (v >= 255 && n > 16)
                 x = 0;
             else
                 x = (n <= 2 || n >= 15) ? half : 0;
             break;
-        case 3:
+        case kFamilyEan8:
             x = (n == 1 || n == 2 || n >= 21 || ((n == 11 || n == 12) && v == 0)) ? half : 0;
             break;
-        case 16:
+        case kFamilyMs7:
             x = (n == 1 || n == 2 || n >= 21) ? half : 0;
             break;
         default:
             break;
         }
     }
-    if (gCodeFamily == 30)
+    if (gCodeFamily == kFamilyRoyalMail)
         x = double(4 - gPostalBarState) * h;
-    else if (gCodeFamily == 31)
+    else if (gCodeFamily == kFamilyPostnet)
         x = double(3 - gPostalBarState) * h;
     if (gBearerLineWidth != 0 && gLineAboveHumanText == 1) x -= gBearerOffset;
     return x;
@@ -204,25 +204,25 @@ double GetGuardBarDrop(int n, int h) {
 int32_t GetBarTopOffset(int n, int h) {
     int32_t r = 0;
     switch (gCodeFamily) {
-    case 0:
-    case 1:
-    case 2:
-    case 10:
-    case 25:
-    case 26:
-    case 27:
+    case kFamilyEan13:
+    case kFamilyBookland:
+    case kFamilyIssn:
+    case kFamilyUpcA:
+    case kFamilyMothercare:
+    case kFamilyPlusCode:
+    case kFamilyPip:
         if (n >= 31) r = h;
         break;
-    case 11:
+    case kFamilyUpcE:
         if (n >= 18) r = h;
         break;
-    case 7:
+    case kFamilyGs1128:
         if (gCodeVariant == 14) r = int32_t(h + h * 0.3);
         break;
-    case 30:
+    case kFamilyRoyalMail:
         r = (3 - gPostalBarState) * h;
         break;
-    case 31:
+    case kFamilyPostnet:
         r = (2 - gPostalBarState) * h;
         break;
     default:

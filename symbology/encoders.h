@@ -7,7 +7,7 @@
 int EncodeEan13();
 int EncodeEan8();
 int EncodeUpcA();
-int EncodeUpcE();   // 1 when the data has no UPC-E form (after its alert)
+int EncodeUpcE();  // 1 when the data has no UPC-E form (after its alert)
 void ExpandUpcE(); // 8-character UPC-E entry -> 11 digits of its UPC-A form
 int EncodeBookland();
 int EncodeIssn();
@@ -26,11 +26,11 @@ int EncodeCode128Pairs();
 int CountCode128SymbolCharacters();
 
 // ---- GS1 element strings and escapes (gs1.cpp) ----
-int InsertGs1Separators(int start, const char* separator);
-void ExpandEscapes(char* text);
+int InsertGs1Separators(int start, const char *separator);
+void ExpandEscapes(char *text);
 
 // ---- Other linear families ----
-int EncodeCodablockF(const char* text);
+int EncodeCodablockF(const char *text);
 int EncodeCode39();
 int EncodeCode93();
 int EncodeCodabar();

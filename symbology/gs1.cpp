@@ -2,6 +2,7 @@
 // symbol carries (InsertGs1Separators), the backslash escapes of the data fields
 // (ExpandEscapes) and the GS1 modulo-10 check digit.
 #include "symbology/gs1.h"
+#include "symbology/codetypes.h"
 
 #include "symbology/encoders.h"
 #include "symbology/settings.h"
@@ -179,7 +180,7 @@ int InsertGs1Separators(int start, const char *separator) {
         }
         // Only a bracketed AI has the field length of the table; the check digit is completed
         // only for fields typed that way ("01)" and the digits).
-        if (row && row->checkDigit && gCodeFamily == 7 && pos + 2 < n && gCodeData[pos + 2] == ')') {
+        if (row && row->checkDigit && gCodeFamily == kFamilyGs1128 && pos + 2 < n && gCodeData[pos + 2] == ')') {
             const int last = pos + length - 1;
             if (last < n && gCodeData[last] != '(') {
                 length++;

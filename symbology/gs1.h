@@ -4,9 +4,9 @@
 
 // The GS1 modulo-10 check digit ('0' to '9') of the n - 1 digits at digits[0 .. n - 2]
 // (digits[n - 1] is where the check digit belongs). Non-digits count as 0.
-char Gs1CheckDigit(const char* digits, int n);
+char Gs1CheckDigit(const char *digits, int n);
 
 // The human-readable form of a typed text with escapes, in place: a complete "\dnnn" shows the
 // character it makes when that is printable (32-126, 160-255); every other complete escape
 // shows nothing. Returns the new length; text holds length characters and a terminator.
-int ShowEscapedText(char* text, int length);
+int ShowEscapedText(char *text, int length);

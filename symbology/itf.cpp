@@ -1,11 +1,12 @@
 // Interleaved 2 of 5 in the forms the system offers: ITF-14 and its retailer variants, DUN-16,
 // ITF Ethel Austin (EncodeItf) and the ITF-6 frame (EncodeItf6). Bearer bars are added by the
 // drawing, not here.
+#include "symbology/itf.h"
+#include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
-#include "symbology/refusal.h"
-#include "symbology/itf.h"
 #include "symbology/maker.h"
+#include "symbology/refusal.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
 #include "toolbox/strings.h"
@@ -16,7 +17,7 @@ namespace {
 
 // Interleaved 2 of 5 digit patterns (ISO/IEC 16390): N narrow, W wide. The five elements are
 // a digit's bars when it stands first in a pair and its spaces when it stands second.
-const char* const kItfPatterns[10] = {
+const char *const kItfPatterns[10] = {
     "NNWWN", "WNNNW", "NWNNW", "WWNNN", "NNWNW", // 0
     "WNWNN", "NWWNN", "NNNWW", "WNNWN", "NWNWN", // 5
 };
@@ -42,7 +43,10 @@ void AppendRepeated(int code, int count) {
 // symbol always has its wide elements.
 int ItfRatio() {
     switch (gWideRatio) {
-    case 0: case 2: case 3: case 5:
+    case 0:
+    case 2:
+    case 3:
+    case 5:
         return gWideRatio;
     case -1:
         if (gMagnification >= 100) return 3;
@@ -87,7 +91,8 @@ void PrependDataChar(char c) {
 }
 
 void SaveEntryData() {
-    gEntryDataLength = gCodeDataLength < 0 ? 0 : (gCodeDataLength < kCodeDataSize ? gCodeDataLength : kCodeDataSize - 1);
+    gEntryDataLength =
+        gCodeDataLength < 0 ? 0 : (gCodeDataLength < kCodeDataSize ? gCodeDataLength : kCodeDataSize - 1);
     std::memcpy(gEntryData, gCodeData, size_t(gEntryDataLength));
     gEntryData[gEntryDataLength] = 0;
     gEntryHumanLength = gHumanTextLength;
@@ -105,7 +110,7 @@ void RestoreEntryData(char check) {
 
 // The digit pairs of gCodeData: the first digit's bars interleaved with the second's spaces.
 // The codes of one wide bar or wide space at the ratio in force, into out; returns their number.
-static int ItfWideCodes(bool bar, int ratio, int k, uint8_t* out) {
+static int ItfWideCodes(bool bar, int ratio, int k, uint8_t *out) {
     switch (ratio) {
     case 0:
         out[0] = bar ? kElemNarrowBar : kElemNarrowSpace;
@@ -190,10 +195,18 @@ void AppendItfWideBar() {
 
 void AppendItfWideSpace() {
     switch (ItfRatio()) {
-    case 0: AppendRepeated(kElemNarrowSpace, 2); break;
-    case 2: AppendElement(kElemWideSpace22); break;
-    case 3: AppendRepeated(kElemNarrowSpace, 3); break;
-    default: AppendElement(kElemWideSpace); break;
+    case 0:
+        AppendRepeated(kElemNarrowSpace, 2);
+        break;
+    case 2:
+        AppendElement(kElemWideSpace22);
+        break;
+    case 3:
+        AppendRepeated(kElemNarrowSpace, 3);
+        break;
+    default:
+        AppendElement(kElemWideSpace);
+        break;
     }
 }
 
@@ -215,15 +228,16 @@ void AppendItfSpace(int element, int position) {
         AppendElement(kElemNarrowSpace);
 }
 
-void MapItfPrefixLetter(char* text) {
+void MapItfPrefixLetter(char *text) {
     static const struct {
         char letter;
-        const char* digits;
+        const char *digits;
     } kPrefixes[] = {
-        {'M', "23"}, {'N', "24"}, {'0', "00"}, {'1', "01"}, {'2', "02"}, {'9', "09"}, {'A', "11"}, {'B', "12"}, {'Z', "36"},
+        {'M', "23"}, {'N', "24"}, {'0', "00"}, {'1', "01"}, {'2', "02"},
+        {'9', "09"}, {'A', "11"}, {'B', "12"}, {'Z', "36"},
     };
     if (text != gCodeData || gCodeDataLength < 1 || gCodeDataLength >= kCodeDataSize - 1) return;
-    for (const auto& prefix : kPrefixes) {
+    for (const auto &prefix : kPrefixes) {
         if (text[0] != prefix.letter) continue;
         std::memmove(text + 1, text, size_t(gCodeDataLength) + 1);
         text[0] = prefix.digits[0];
@@ -269,7 +283,7 @@ int EncodeItf() {
     if (gElementCount >= kElementBufferSize) {
         return RefuseData(kAlertTooLarge);
     }
-    ExtendBarRows(gCodeFamily == 24 ? 3527 : 7055);
+    ExtendBarRows(gCodeFamily == kFamilyItfEthelAustin ? 3527 : 7055);
 
     // The human-readable row reads the check digit at the end of gCodeData: it is taken
     // before the entered text is put back, and follows that text.

@@ -339,7 +339,7 @@ static FamilyMaker sFamilyMakers[kFamilyCount] = {
 };
 
 void SetFamilyMaker(int family, FamilyMaker maker) {
-    if (family >= 0 && family < kFamilyCount) sFamilyMakers[family] = maker;
+    if (family >= kFamilyEan13 && family < kFamilyCount) sFamilyMakers[family] = maker;
 }
 
 int MakeBarcode() {
@@ -350,7 +350,7 @@ int MakeBarcode() {
     ApplyRequestedSize(gRequestedWidthMm);
 
     const int family = gCodeFamily;
-    if (family < 0 || family >= kFamilyCount) return 0;
+    if (family < kFamilyEan13 || family >= kFamilyCount) return 0;
     const FamilyMaker maker = sFamilyMakers[family];
     if (maker == MakeNothing) return 0;
     if (!maker) return 1; // a family whose encoders were not installed makes nothing

@@ -1,6 +1,7 @@
 // Pharmacode (family 17: Laetus standard, miniature and bar input) and the SICK binary code
 // (family 12): bars only, narrow and wide, each followed by one space.
 #include "symbology/pharmacode.h"
+#include "symbology/codetypes.h"
 
 #include "output/colours.h"
 #include "symbology/elements.h"
@@ -13,10 +14,10 @@
 #include <cstring>
 
 constexpr int kPharmacodeMax = 4194302; // 21 wide bars
-constexpr int kSickMax = 32767;          // 15 bars
+constexpr int kSickMax = 32767;         // 15 bars
 
 static bool IsMiniature() {
-    return gCodeFamily == 17 && gCodeVariant == 1;
+    return gCodeFamily == kFamilyPharmacode && gCodeVariant == 1;
 }
 
 static void AppendNarrowBar() {
@@ -40,7 +41,7 @@ static void AppendWideBar() {
 
 // A signed 32-bit decimal number at the start of text (up to length characters), as "%d"
 // reads it; false when there is none or it does not fit.
-static bool ReadDecimal(const char* text, int length, int* value) {
+static bool ReadDecimal(const char *text, int length, int *value) {
     int i = 0;
     bool negative = false;
     if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -75,7 +76,7 @@ void AppendPharmacodeBars(int n) {
     }
 }
 
-int PharmacodeFromBars(const char* text, int length) {
+int PharmacodeFromBars(const char *text, int length) {
     if (length > 30) return 0;
     long long n = 0;
     for (int i = 0; i < length; i++) {
@@ -120,8 +121,7 @@ int EncodePharmacode() {
     AppendPharmacodeBars(number);
 
     int second = 0;
-    if (gSecondFieldLength > 0 && ReadDecimal(gSecondField, gSecondFieldLength, &second))
-        AppendPharmacodeBars(second);
+    if (gSecondFieldLength > 0 && ReadDecimal(gSecondField, gSecondFieldLength, &second)) AppendPharmacodeBars(second);
 
     if (gTransparent == 1 && (gBackgroundCyan > 60 || gBackgroundMagenta > 60)) WidenSpaceBeforeLastBar(start);
     ExtendBarRows(7055);

@@ -29,11 +29,11 @@ static const char kPostnetDigits[10][6] = {
 // position is a bar or a blank of the same pitch.
 static const char kFimPositions[4][10] = {"110010011", "101101101", "110101011", "111010111"};
 
-void AppendFourStateBars(const char* states, int row) {
+void AppendFourStateBars(const char *states, int row) {
     const int k = gBwrLevel;
     uint8_t codes[16];
     int n = 0;
-    for (const char* p = states; *p; p++) {
+    for (const char *p = states; *p; p++) {
         if (*p < '1' || *p > '4') continue;
         if (n > int(sizeof codes) - 2) {
             AppendElements(codes, n);
@@ -119,12 +119,14 @@ void AppendPostnetDigit(int pos, int row) {
 
 void AppendFimPattern(char c) {
     if (c < 'A' || c > 'D') return;
-    const char* positions = kFimPositions[c - 'A'];
+    const char *positions = kFimPositions[c - 'A'];
     const int k = gBwrLevel;
     const int n = int(std::strlen(positions));
     for (int i = 0; i < n; i++) {
-        if (positions[i] == '1') AppendElement(kElemWideBar + k);
-        else AppendElement(kElemWideSpace);
+        if (positions[i] == '1')
+            AppendElement(kElemWideBar + k);
+        else
+            AppendElement(kElemWideSpace);
         if (i < n - 1) AppendElement(kElemWideSpace);
     }
 }

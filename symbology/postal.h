@@ -3,7 +3,7 @@
 
 // Writes, for each state digit "1" to "4" of states, that bar's part in row 0 (upper), 1
 // (middle) or 2 (lower): a bar and a space, or two spaces; other characters are ignored.
-void AppendFourStateBars(const char* states, int row);
+void AppendFourStateBars(const char *states, int row);
 
 // The pattern of gCodeData[pos] in the given row: RM4SCC/KIX characters, "(" and ")" the
 // start and stop bars; POSTNET digits.

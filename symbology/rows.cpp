@@ -1,6 +1,7 @@
 // ExtendBarRows repeats the first row of a linear symbol to its bar height; AppendHumanReadable
 // writes the human-readable line after the rows.
 #include "symbology/rows.h"
+#include "symbology/codetypes.h"
 
 #include "frame/globals.h"
 #include "symbology/code128.h"
@@ -38,7 +39,7 @@ int ExtendBarRows(int pitch) {
             e += step;
         } while (e <= limit && step > 0);
     }
-    if (gCodeFamily == 14 && gElementCount > 0) gElementCount--;
+    if (gCodeFamily == kFamilyItf6 && gElementCount > 0) gElementCount--;
     return 0;
 }
 
@@ -132,7 +133,7 @@ static void AppendItfHumanRow(int n) {
         AppendElement(uint8_t(gCodeData[i]));
         if (v == 14) {
             if (i == 2 || i == 5) AppendElement('-');
-        } else if (gCodeFamily != 24 && i != n && v != 3 && v != 5 && v != 13) {
+        } else if (gCodeFamily != kFamilyItfEthelAustin && i != n && v != 3 && v != 5 && v != 13) {
             AppendElement('?');
         }
         if (v != 13 && gGroupItfDigits == 1 && (i == 2 || i == 7 || i == 12)) AppendRepeated('?', 2);
@@ -189,37 +190,37 @@ static void AppendDataBarHumanRow() {
 
 int AppendHumanReadable() {
     int n = gCodeDataLength - 1;
-    if (gCodeFamily == 30 && gCodeVariant == 1) n = gCodeDataLength;
+    if (gCodeFamily == kFamilyRoyalMail && gCodeVariant == 1) n = gCodeDataLength;
     switch (gCodeFamily) {
-    case 5:
-    case 7:
+    case kFamilyCode128:
+    case kFamilyGs1128:
         AppendCode128HumanRow();
         return 0;
-    case 13:
+    case kFamilyMsBel:
         AppendMsBelHumanRow();
         return 0;
-    case 15:
+    case kFamilyMsShoe:
         AppendMsShoeHumanRow();
         return 0;
-    case 4:
-    case 24:
+    case kFamilyItf:
+    case kFamilyItfEthelAustin:
         AppendItfHumanRow(n);
         return 0;
-    case 37:
+    case kFamilyDataBar:
         AppendDataBarHumanRow();
         return 0;
     default:
         break;
     }
-    const bool stars = gCodeFamily == 6 && (gCodeVariant == 1 || gCodeVariant == 6 || gCodeVariant == 7);
+    const bool stars = gCodeFamily == kFamilyCode39 && (gCodeVariant == 1 || gCodeVariant == 6 || gCodeVariant == 7);
     if (stars) AppendElement('*');
     for (int i = 0; i <= n && i < kCodeDataSize; i++) {
         AppendElement(uint8_t(gCodeData[i]));
-        if (gCodeFamily == 35 && gCodeVariant == 1 && i == 3) AppendElement('-');
-        if (gCodeFamily == 20 && gCodeVariant == 1 && (i == 2 || i == 5)) AppendElement(' ');
+        if (gCodeFamily == kFamilyMsi && gCodeVariant == 1 && i == 3) AppendElement('-');
+        if (gCodeFamily == kFamilyPlessey && gCodeVariant == 1 && (i == 2 || i == 5)) AppendElement(' ');
     }
     // Dutch: the modulo-43 character after the data, when there is one (never the terminator).
-    if (gCodeFamily == 6 && gCodeVariant == 6 && gCodeDataLength >= 0 && gCodeDataLength < kCodeDataSize &&
+    if (gCodeFamily == kFamilyCode39 && gCodeVariant == 6 && gCodeDataLength >= 0 && gCodeDataLength < kCodeDataSize &&
         gCodeData[gCodeDataLength] != 0)
         AppendElement(uint8_t(gCodeData[gCodeDataLength]));
     if (stars) AppendElement('*');

@@ -12,14 +12,14 @@ extern int gOutputKind;              // kind of output (0 picture, 1 font text, 
 extern int gPostScriptVariant;       // 0 EPS, 1 plain PostScript, 2 PJL job
 extern int gHumanReadable;           // 0 off, 1 on, 4 one line
 extern int gShowItemSize;
-extern int gGuardBarsExtended;       // 1: guard bars reach below the other bars
+extern int gGuardBarsExtended; // 1: guard bars reach below the other bars
 extern int gHGauges;
-extern int gOutputToFile;            // 0 clipboard, 1 file, 2 PC text file
+extern int gOutputToFile; // 0 clipboard, 1 file, 2 PC text file
 extern int gGroupItfDigits;
-extern int gWideRatio;               // 5 = 2.5:1, 0 = 2:1, 2 = 2.2:1, 3 = 3:1, -1 by magnification
-extern double gMagnification;        // percent of nominal
-extern double gBarHeight;            // millimetres
-extern int gBwrLevel;                // bar-width-reduction glyph level k, 0..5
+extern int gWideRatio;        // 5 = 2.5:1, 0 = 2:1, 2 = 2.2:1, 3 = 3:1, -1 by magnification
+extern double gMagnification; // percent of nominal
+extern double gBarHeight;     // millimetres
+extern int gBwrLevel;         // bar-width-reduction glyph level k, 0..5
 extern int gColourBlack;
 extern int gColourYellow;
 extern int gColourCyan;
@@ -32,15 +32,15 @@ extern int gTransparent;
 extern int gLightMarginMarks;
 extern int gInset;
 extern int gNegGrip;
-extern int gNoCheckDigit;            // 1: the data carries all digits
-extern int gHumanFontSize;           // points, 0 = automatic
+extern int gNoCheckDigit;  // 1: the data carries all digits
+extern int gHumanFontSize; // points, 0 = automatic
 extern int gStripCodeTypeFromName;
 extern int gKeepFileType;
-extern double gBearerLineWidth;      // points, 0 = none
+extern double gBearerLineWidth; // points, 0 = none
 extern int gLineAboveHumanText;
 extern Str255 gHumanFontName;
 extern int gSmallFirstDigit;
-extern int gSizeOptions;             // bit 0 width in mm, bit 1 without quiet zones, bit 2 add text height
+extern int gSizeOptions; // bit 0 width in mm, bit 1 without quiet zones, bit 2 add text height
 extern double gBarHeightEntered;
 extern int gRequestedWidthMm;
 extern int gEan13TextAbove;
@@ -50,7 +50,7 @@ extern int gExtraMargin;
 extern int gParallelBars;
 extern int gEndBars;
 extern double gHumanTextTracking;
-extern int gHeightUnit;              // 0 mm, 1 percent, 2 inches
+extern int gHeightUnit; // 0 mm, 1 percent, 2 inches
 extern int gSizeUnitInches;
 extern int gSpareOption10;
 extern int gLayoutLocked;

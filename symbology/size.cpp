@@ -1,5 +1,6 @@
 // ApplyRequestedSize: a symbol size given as a width in millimetres becomes a magnification,
 // and on request the human-readable text height is added to the bar height.
+#include "symbology/codetypes.h"
 #include "symbology/encoders.h"
 #include "symbology/maker.h"
 #include "symbology/settings.h"
@@ -10,9 +11,12 @@
 // the first of each pair excludes the quiet zones.
 static double EanWidth(double bare0, double full0, bool bare) {
     switch (gSecondFieldLength) {
-    case 2: return bare ? 40.26 : 45.54;
-    case 5: return bare ? 49.17 : 54.45;
-    default: return bare ? bare0 : full0;
+    case 2:
+        return bare ? 40.26 : 45.54;
+    case 5:
+        return bare ? 49.17 : 54.45;
+    default:
+        return bare ? bare0 : full0;
     }
 }
 
@@ -40,27 +44,41 @@ static double NominalWidthMm() {
     const bool nc = gNoCheckDigit != 0;
     const double mag = gMagnification;
     switch (gCodeFamily) {
-    case 0: case 1: case 2: case 25: case 26: case 27:
+    case kFamilyEan13:
+    case kFamilyBookland:
+    case kFamilyIssn:
+    case kFamilyMothercare:
+    case kFamilyPlusCode:
+    case kFamilyPip:
         return EanWidth(31.35, 38.1, bare);
-    case 10:
+    case kFamilyUpcA:
         return EanWidth(31.35, 39.511, bare);
-    case 11:
+    case kFamilyUpcE:
         switch (gSecondFieldLength) {
-        case 2: return bare ? 25.08 : 30.36;
-        case 5: return bare ? 33.99 : 39.27;
-        default: return bare ? 16.83 : 22.11;
+        case 2:
+            return bare ? 25.08 : 30.36;
+        case 5:
+            return bare ? 33.99 : 39.27;
+        default:
+            return bare ? 16.83 : 22.11;
         }
-    case 3: case 9: case 16:
+    case kFamilyEan8:
+    case kFamilySmallEan:
+    case kFamilyMs7:
         return bare ? 22.11 : 26.73;
-    case 4: case 14: case 23: case 24: {
-        const int r = (!nc || gCodeFamily == 24) ? n + 1 : n;
+    case kFamilyItf:
+    case kFamilyItf6:
+    case kFamilyDun16:
+    case kFamilyItfEthelAustin: {
+        const int r = (!nc || gCodeFamily == kFamilyItfEthelAustin) ? n + 1 : n;
         return (16.0 * r + 17) * 0.508 + 30 * z0;
     }
-    case 5: case 7: {
+    case kFamilyCode128:
+    case kFamilyGs1128: {
         const int r = CountCode128Characters() + (gCodeVariant == 0 ? 1 : 0);
         return (11.0 * r + 13) * 0.66 + 10 * z0;
     }
-    case 6: {
+    case kFamilyCode39: {
         const int r = nc ? n + 2 : n + 3;
         const double z = 18 * z0;
         const int ratio = gWideRatio;
@@ -70,33 +88,35 @@ static double NominalWidthMm() {
         if (ratio == 2 || (ratio == -1 && mag >= 0)) return z + 12.8016 * r;
         return -1;
     }
-    case 8: {
+    case kFamilyCodabar: {
         const int r = nc ? n - 2 : n - 1;
         return (11.0 * r + 25) * 1.016;
     }
-    case 12: case 17:
+    case kFamilySick:
+    case kFamilyPharmacode:
         return 6.0 * n * 1.5;
-    case 13:
+    case kFamilyMsBel:
         return (11.0 * (n / 2 + 3) + 13) * 0.33;
-    case 15: case 34:
+    case kFamilyMsShoe:
+    case kFamilyMsTopBottom:
         return (11.0 * (n / 2 + 2) + 13) * 0.33 + 8 * z0;
-    case 19:
+    case kFamilyCode11:
         return 9.0 * n * 0.508;
-    case 21:
+    case kFamilyTwoOfFive:
         return (13.0 * n + 17) * 0.508;
-    case 20: {
+    case kFamilyPlessey: {
         const int r = nc ? n : n + 2;
         return (28.0 * r + 63) * 0.254;
     }
-    case 28: {
+    case kFamilyCode93: {
         const int r = nc ? n : n + 2;
         return (9.0 * r + 19) * 0.508 + 10 * z0;
     }
-    case 35: {
+    case kFamilyMsi: {
         const int r = nc ? n : n + 1;
         return (14.0 * r + 10.5) * 0.508;
     }
-    case 36: {
+    case kFamilyTelepen: {
         int r = n;
         if (gSecondFieldLength > 0 && gSecondField[0] == '2') r /= 2;
         if (!nc) r += 1;
@@ -110,8 +130,24 @@ static double NominalWidthMm() {
 // Families whose human-readable text is 10 points high at 100 % (the others 20).
 static bool HasSmallHumanText(int family) {
     switch (family) {
-    case 0: case 1: case 2: case 3: case 10: case 11: case 13: case 15: case 16: case 19: case 20: case 21:
-    case 25: case 26: case 27: case 28: case 35: case 36:
+    case kFamilyEan13:
+    case kFamilyBookland:
+    case kFamilyIssn:
+    case kFamilyEan8:
+    case kFamilyUpcA:
+    case kFamilyUpcE:
+    case kFamilyMsBel:
+    case kFamilyMsShoe:
+    case kFamilyMs7:
+    case kFamilyCode11:
+    case kFamilyPlessey:
+    case kFamilyTwoOfFive:
+    case kFamilyMothercare:
+    case kFamilyPlusCode:
+    case kFamilyPip:
+    case kFamilyCode93:
+    case kFamilyMsi:
+    case kFamilyTelepen:
         return true;
     default:
         return false;
@@ -128,7 +164,8 @@ int ApplyRequestedSize(int width) {
         }
         if (gMagnification < 12) gMagnification = 10;
     }
-    if ((gSizeOptions & 4) && gCodeFamily != 30 && gCodeFamily != 31 && gCodeFamily != 32) {
+    if ((gSizeOptions & 4) && gCodeFamily != kFamilyRoyalMail && gCodeFamily != kFamilyPostnet &&
+        gCodeFamily != kFamilyFim) {
         double t = (HasSmallHumanText(gCodeFamily) ? 10 : 20) * gMagnification / 100;
         if (gHumanFontSize != 0 && gHumanFontSize > t) t = gHumanFontSize;
         gBarHeight += t / 2.8346;

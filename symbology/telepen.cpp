@@ -8,8 +8,8 @@
 #include "symbology/codabar.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
-#include "symbology/refusal.h"
 #include "symbology/maker.h"
+#include "symbology/refusal.h"
 #include "symbology/rowlimit.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
@@ -31,7 +31,7 @@ constexpr uint8_t kNoSymbolCharacter = 255;
 // The module pattern of symbol character c (the published Telepen rule): c with an even-parity
 // bit 7, read from the least significant bit; a 1 bit is 1,1; two 0 bits with j one bits
 // between them are 3,1 (j = 0), 3,3 (j = 1) or 1,3, (j - 2) times 1,1, 1,3.
-static void TelepenPattern(int c, char* pattern) {
+static void TelepenPattern(int c, char *pattern) {
     int byte = c & 0x7F;
     int ones = 0;
     for (int b = byte; b; b >>= 1)
@@ -180,7 +180,7 @@ static void PrefixSymbolCharacters(uint8_t first, uint8_t second) {
 }
 
 // gCodeData becomes text (length characters).
-static void SetDataText(const char* text, int length) {
+static void SetDataText(const char *text, int length) {
     if (length < 0) length = 0;
     if (length > kCodeDataSize - 1) length = kCodeDataSize - 1;
     std::memmove(gCodeData, text, size_t(length));
@@ -190,7 +190,7 @@ static void SetDataText(const char* text, int length) {
 
 // The form-16 text row: the first three characters, a space, the fourth to the ninth, a space
 // and the rest (for nine digits and the check digit: ddd dddddd c).
-static void LayoutNumeric16Text(const char* kept, int keptLength) {
+static void LayoutNumeric16Text(const char *kept, int keptLength) {
     char text[kCodeDataSize];
     int out = 0;
     for (int i = 0; i < keptLength && out < kCodeDataSize - 1; i++) {
@@ -201,10 +201,10 @@ static void LayoutNumeric16Text(const char* kept, int keptLength) {
 }
 
 // The form-17 text row: "WP P", the data, a space and the Limerick digit.
-static void LayoutNumeric17Text(const char* kept, int dataLength, char digit) {
+static void LayoutNumeric17Text(const char *kept, int dataLength, char digit) {
     char text[kCodeDataSize];
     int out = 0;
-    for (const char* p = "WP P"; *p; p++)
+    for (const char *p = "WP P"; *p; p++)
         text[out++] = *p;
     for (int i = 0; i < dataLength && out < kCodeDataSize - 3; i++)
         text[out++] = kept[i];
@@ -281,9 +281,15 @@ int EncodeTelepen() {
     }
     case kNumeric12:
     case kNumeric15:
-    case kNumeric14: SetDataText(kept, keptLength); break;
-    case kNumeric16: LayoutNumeric16Text(kept, keptLength); break;
-    case kNumeric17: LayoutNumeric17Text(kept, keptLength - 1, digit); break;
+    case kNumeric14:
+        SetDataText(kept, keptLength);
+        break;
+    case kNumeric16:
+        LayoutNumeric16Text(kept, keptLength);
+        break;
+    case kNumeric17:
+        LayoutNumeric17Text(kept, keptLength - 1, digit);
+        break;
     case kAscii:
         if (checked) gCodeDataLength--;
         break;

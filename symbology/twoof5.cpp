@@ -14,15 +14,24 @@ static const char kTwoOfFiveDigits[10][6] = {
 };
 
 // N/W a narrow or wide bar, n/w a narrow or wide space.
-static void AppendElements(const char* elements) {
+static void AppendElements(const char *elements) {
     const int k = gBwrLevel;
-    for (const char* p = elements; *p; p++) {
+    for (const char *p = elements; *p; p++) {
         switch (*p) {
-        case 'N': AppendElement(kElemNarrowBar + k); break;
-        case 'W': AppendElement(kElemWideBar + k); break;
-        case 'n': AppendElement(kElemNarrowSpace); break;
-        case 'w': AppendElement(kElemWideSpace); break;
-        default: break;
+        case 'N':
+            AppendElement(kElemNarrowBar + k);
+            break;
+        case 'W':
+            AppendElement(kElemWideBar + k);
+            break;
+        case 'n':
+            AppendElement(kElemNarrowSpace);
+            break;
+        case 'w':
+            AppendElement(kElemWideSpace);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -45,7 +54,7 @@ static void AppendMatrix2of5Char(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const char c = gCodeData[pos];
     if (c < '0' || c > '9') return;
-    const char* widths = kTwoOfFiveDigits[c - '0'];
+    const char *widths = kTwoOfFiveDigits[c - '0'];
     const int k = gBwrLevel;
     for (int i = 0; i < 5; i++) {
         const bool wide = widths[i] == '1';
@@ -58,8 +67,8 @@ static void AppendMatrix2of5Char(int pos) {
 }
 
 int Encode2of5() {
-    static const char* const kStarts[3] = {"WnWnNn", "NnNn", "WnNnNn"};
-    static const char* const kStops[3] = {"WnNnWn", "WnN", "WnNnN"};
+    static const char *const kStarts[3] = {"WnWnNn", "NnNn", "WnNnNn"};
+    static const char *const kStops[3] = {"WnNnWn", "WnN", "WnNnN"};
     const int v = gCodeVariant;
     const bool known = v >= 0 && v <= 2;
     const int start = gElementCount;

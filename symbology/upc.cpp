@@ -6,8 +6,8 @@
 #include "symbology/ean.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
-#include "symbology/refusal.h"
 #include "symbology/maker.h"
+#include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "toolbox/strings.h"
 
@@ -156,16 +156,16 @@ void AppendUpcAHumanRows() {
 
 // Parity of the six UPC-E digits by the check digit, number system 0 (number system 1 is
 // its complement).
-const char* const kUpcEParityNs0[10] = {
+const char *const kUpcEParityNs0[10] = {
     "BBBAAA", "BBABAA", "BBAABA", "BBAAAB", "BABBAA", // 0
     "BAABBA", "BAAABB", "BABABA", "BABAAB", "BAABAB", // 5
 };
-const char* const kUpcEParityNs1[10] = {
+const char *const kUpcEParityNs1[10] = {
     "AAABBB", "AABABB", "AABBAB", "AABBBA", "ABAABB", // 0
     "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA", // 5
 };
 
-void AppendUpcEDigit(int position, const char* const parity[10]) {
+void AppendUpcEDigit(int position, const char *const parity[10]) {
     if (position < 1 || position > 6) return;
     const char c = gCodeData[7];
     if (!IsDigit(c)) return;
@@ -187,7 +187,7 @@ void AppendUpcEDigitNs1(int position) {
 // digits and C. Returns 1 when a suppression rule fits, else 0 with the data unchanged.
 int SuppressUpcEZeros() {
     if (gCodeDataLength < 13) return 0;
-    const char* d = gCodeData;
+    const char *d = gCodeData;
     for (int i = 0; i < 13; i++)
         if (!IsDigit(d[i])) return 0;
     if (d[0] != '0' || (d[1] != '0' && d[1] != '1')) return 0;
@@ -282,7 +282,7 @@ void ExpandUpcE() {
     // Seven characters (number system and six digits) are needed; the check character, when
     // typed, is dropped. Shorter entries stay as they are and fail the length check.
     if (gCodeDataLength < 7 || gCodeDataLength >= kCodeDataSize) return;
-    const char* d = gCodeData;
+    const char *d = gCodeData;
     const char ns = d[0] == '1' ? '1' : '0';
     const char x1 = d[1], x2 = d[2], x3 = d[3], x4 = d[4], x5 = d[5], x6 = d[6];
     char ten[10];

@@ -36,7 +36,6 @@ void ComputeCompositeEcc(int dataCount, int ecCount, int *codewords);
 int Gf929Multiply(int a, int b);
 int Gf929Divide(int a, int b);
 
-
 // Row element lists of the component sizes; each returns the number of rows.
 int BuildCcaRows2(int size, const int *codewords, CcRowBuffer rows);
 int BuildCcbRows2(int size, const int *codewords, CcRowBuffer rows);

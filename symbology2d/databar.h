@@ -75,6 +75,11 @@ void NoteDataBarRefusal(int alert, const char *message);
 // Fills the parameter record's fixed fields and copies gCodeData into its data text. Returns 0.
 int InitDataBarParams(DataBarParams *params);
 
+// Starts the rows of a new symbol (no overflow noted), and tells whether a row did not fit the
+// element buffer since (databarrows.cpp).
+void BeginDataBarRows();
+bool DataBarRowsOverflowed();
+
 // Appends one row (and its row end). A row that would pass the end of the element buffer is
 // not written: the symbol is then refused when EncodeDataBar finishes.
 void AppendDataBarRow(const DataBarParams *params, const RowPattern *row, int lastRow);

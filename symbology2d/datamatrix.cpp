@@ -1,8 +1,7 @@
 // Data Matrix ECC200 (ISO/IEC 16022): escapes, ASCII encodation, size choice, Reed-Solomon over
-// GF(256), the module placement, the finder patterns and the band output. The band writer and
-// the refusal report that the other matrix encoders share live here too.
+// GF(256), the module placement, the finder patterns and the band output (modulebands.cpp).
 //
-// Map: shared band writer - escapes - ASCII encodation - error correction - placement -
+// Map: escapes - encodations (ASCII, C40/Text, Base 256, raw, automatic) - error correction - placement -
 // symbol assembly - EncodeDataMatrix.
 #include "symbology2d/datamatrix.h"
 #include "symbology2d/reedsolomon256.h"
@@ -22,23 +21,6 @@ const char kMatrixNoDataMessage[] = "No data to encode, please enter some.";
 const char kDataMatrixTooLongMessage[] = "Data too long for Data Matrix, please shorten it.";
 
 int gDataMatrixSizeIndex = -1;
-
-// ---------------------------------------------------------------------------------------------
-// Shared by the matrix encoders
-
-void WriteModuleBands(const uint8_t *grid, int width, int rows) {
-    gElementCount = 0;
-    for (int r = 0; r < rows; r += 4) {
-        for (int c = 0; c < width; c++) {
-            int mask = 0;
-            for (int k = 0; k < 4; k++)
-                if (r + k < rows && grid[(r + k) * width + c]) mask |= 8 >> k;
-            AppendElement(kElemBandFirst + mask);
-        }
-        AppendElement(kRowEnd);
-    }
-    if (gElementCount < kElementBufferSize) gElementBuffer[gElementCount] = 0;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Escapes

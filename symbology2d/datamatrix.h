@@ -1,16 +1,12 @@
-// Data Matrix ECC200 (ISO/IEC 16022), and the pieces every matrix encoder of the folder shares:
-// the band writer.
+// Data Matrix ECC200 (ISO/IEC 16022), and the empty-data message every matrix encoder of the
+// folder shares (the band writer is in modulebands.h).
 #pragma once
+
+#include "symbology2d/modulebands.h"
 
 #include <cstdint>
 
 // ---- Shared by the matrix encoders ----
-
-// Writes a module grid (rows x width bytes, row-major, row 0 at the top, non-zero = dark) into
-// gElementBuffer from its start: bands of four module rows, one code 101 + 8 x (first row dark)
-// + 4 x (second) + 2 x (third) + 1 x (fourth) per module column, rows below the symbol light,
-// 13 after each band and an uncounted NUL after the last band.
-void WriteModuleBands(const uint8_t *grid, int width, int rows);
 
 extern const char kMatrixNoDataMessage[];
 

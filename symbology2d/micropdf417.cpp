@@ -10,8 +10,7 @@
 
 #include <cstring>
 
-const char kMicroPdf417TooLongMessage[] =
-    "MicroPDF417 data exceeds 148 characters, please enter 148 characters only.";
+const char kMicroPdf417TooLongMessage[] = "MicroPDF417 data exceeds 148 characters, please enter 148 characters only.";
 
 static int sCodewords[kCcMaxRows * 4];
 static int sCodewordCount;

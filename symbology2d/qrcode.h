@@ -1,7 +1,6 @@
 // QR Code (ISO/IEC 18004, Model 2, versions 1-40, levels L M Q H), written as matrix bands.
 #pragma once
 
-
 #include <cstdint>
 
 struct QrLevelBlocks {

@@ -24,7 +24,7 @@ std::string FieldText(WindowPtr field) {
     return text;
 }
 
-void SetCountedFont(Str255 font, const char* name) {
+void SetCountedFont(Str255 font, const char *name) {
     std::memset(font, 0, sizeof(Str255));
     font[0] = static_cast<unsigned char>(std::strlen(name));
     std::memcpy(font + 1, name, std::strlen(name));
@@ -32,7 +32,7 @@ void SetCountedFont(Str255 font, const char* name) {
 
 // The text of a counted font name.
 std::string FontText(const Str255 font) {
-    return std::string(reinterpret_cast<const char*>(font + 1), font[0]);
+    return std::string(reinterpret_cast<const char *>(font + 1), font[0]);
 }
 
 // The palette of a test window: every field the code type touches.
@@ -125,7 +125,7 @@ TEST_F(ApplyTest, AliasFamiliesResolveToItfAfterNameAndDigits) {
         int family;
         int variant;
         int endVariant;
-        const char* name;
+        const char *name;
         int digits;
         double magnification;
         double barHeight;
@@ -135,7 +135,7 @@ TEST_F(ApplyTest, AliasFamiliesResolveToItfAfterNameAndDigits) {
         {22, 0, 0, "ITF ICELAND", 0, 100, 96},
         {29, 0, 14, "IKEA", 0, 50, 14},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
         gWideRatio = -1;
         gGroupItfDigits = 1;
@@ -189,25 +189,25 @@ struct DefaultsCase {
 
 // Transcribed from the table of defaults and its variant rules.
 const DefaultsCase kDefaultsCases[] = {
-    {0, 0, 100, 26.26},  {0, 2, 80, 15},     {0, 3, 100, 15},    {1, 0, 100, 26.26}, {2, 1, 100, 26.26},
-    /* 5 */ {10, 4, 100, 26.26}, {11, 0, 100, 26.26}, {26, 0, 100, 26.26}, {3, 0, 100, 22}, {16, 0, 100, 22},
-    /* 10 */ {28, 0, 100, 22}, {9, 0, 100, 5}, {13, 1, 48, 15}, {15, 0, 100, 15}, {19, 1, 48, 15},
-    /* 15 */ {20, 0, 100, 15}, {35, 1, 48, 15}, {14, 0, 100, 10}, {18, 0, 60, 56}, {22, 0, 100, 96},
-    /* 20 */ {24, 0, 50, 15}, {25, 0, 100, 12}, {29, 0, 50, 14}, {30, 0, 50, 10}, {31, 0, 50, 3},
-    /* 25 */ {38, 0, 100, 10}, {39, 0, 100, 10}, {42, 0, 100, 40}, {21, 0, 100, 15}, {27, 0, 100, 15},
-    /* 30 */ {33, 0, 100, 15}, {34, 0, 100, 15}, {37, 0, 100, 15}, {40, 0, 100, 15}, {41, 0, 100, 15},
-    /* 35 */ {43, 0, 100, 15}, {45, 0, 100, 15}, {4, 0, 100, 33}, {5, 0, 100, 33}, {6, 0, 100, 33},
-    /* 40 */ {7, 0, 100, 33}, {8, 0, 100, 33}, {12, 0, 100, 33}, {17, 2, 100, 33}, {23, 0, 100, 33},
-    /* 45 */ {32, 0, 100, 33}, {6, 3, 26, 12}, {6, 6, 22, 15}, {6, 7, 22, 15}, {6, 14, 80, 35},
-    /* 50 */ {4, 2, 30, 15}, {4, 14, 30, 15}, {4, 7, 28.8, 7}, {4, 8, 28.8, 7}, {5, 7, 38, 12},
-    /* 55 */ {7, 14, 50, 26}, {17, 0, 100, 22}, {17, 1, 100, 13}, {5, 13, 40, 30}, {7, 15, 120, 60},
-    /* 60 */ {4, 11, 100, 50}, {4, 12, 100, 33},
+    {0, 0, 100, 26.26},          {0, 2, 80, 15},      {0, 3, 100, 15},     {1, 0, 100, 26.26}, {2, 1, 100, 26.26},
+    /* 5 */ {10, 4, 100, 26.26}, {11, 0, 100, 26.26}, {26, 0, 100, 26.26}, {3, 0, 100, 22},    {16, 0, 100, 22},
+    /* 10 */ {28, 0, 100, 22},   {9, 0, 100, 5},      {13, 1, 48, 15},     {15, 0, 100, 15},   {19, 1, 48, 15},
+    /* 15 */ {20, 0, 100, 15},   {35, 1, 48, 15},     {14, 0, 100, 10},    {18, 0, 60, 56},    {22, 0, 100, 96},
+    /* 20 */ {24, 0, 50, 15},    {25, 0, 100, 12},    {29, 0, 50, 14},     {30, 0, 50, 10},    {31, 0, 50, 3},
+    /* 25 */ {38, 0, 100, 10},   {39, 0, 100, 10},    {42, 0, 100, 40},    {21, 0, 100, 15},   {27, 0, 100, 15},
+    /* 30 */ {33, 0, 100, 15},   {34, 0, 100, 15},    {37, 0, 100, 15},    {40, 0, 100, 15},   {41, 0, 100, 15},
+    /* 35 */ {43, 0, 100, 15},   {45, 0, 100, 15},    {4, 0, 100, 33},     {5, 0, 100, 33},    {6, 0, 100, 33},
+    /* 40 */ {7, 0, 100, 33},    {8, 0, 100, 33},     {12, 0, 100, 33},    {17, 2, 100, 33},   {23, 0, 100, 33},
+    /* 45 */ {32, 0, 100, 33},   {6, 3, 26, 12},      {6, 6, 22, 15},      {6, 7, 22, 15},     {6, 14, 80, 35},
+    /* 50 */ {4, 2, 30, 15},     {4, 14, 30, 15},     {4, 7, 28.8, 7},     {4, 8, 28.8, 7},    {5, 7, 38, 12},
+    /* 55 */ {7, 14, 50, 26},    {17, 0, 100, 22},    {17, 1, 100, 13},    {5, 13, 40, 30},    {7, 15, 120, 60},
+    /* 60 */ {4, 11, 100, 50},   {4, 12, 100, 33},
 };
 
 } // namespace
 
 TEST_F(ApplyTest, DefaultsByFamilyAndVariant) {
-    for (const auto& c : kDefaultsCases) {
+    for (const auto &c : kDefaultsCases) {
         SCOPED_TRACE("family " + std::to_string(c.family) + " variant " + std::to_string(c.variant));
         gMagnification = 1;
         gBarHeight = 1;
@@ -246,7 +246,7 @@ TEST_F(ApplyTest, VariantRulesSetTheirOptions) {
         int humanReadable;
     };
     static const Case kCases[] = {{4, 7, 0}, {4, 8, 1}, {17, 0, 0}, {17, 1, 5}};
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(std::to_string(c.family) + "/" + std::to_string(c.variant));
         gHumanReadable = 5;
         gCodeFamily = c.family;
@@ -274,7 +274,7 @@ TEST_F(ApplyTest, PaletteFieldsShowHeightInInchesAndTheReductionLevel) {
     gCodeVariant = 0;
     ApplyCodeTypeDefaults();
     EXPECT_EQ(FieldText(gHeightField), "1.03"); // 26.26 / 25.4
-    gCodeFamily = 36; // keeps the size and the reduction level
+    gCodeFamily = 36;                           // keeps the size and the reduction level
     gMagnification = 87.126;
     gBwrLevel = 3;
     ApplyCodeTypeDefaults();
@@ -296,8 +296,8 @@ namespace {
 struct FontCase {
     int family;
     int variant;
-    const char* font;   // expected gHumanFontName; "=" the symbol font, null unchanged ("Before")
-    const char* preset; // expected data field
+    const char *font;   // expected gHumanFontName; "=" the symbol font, null unchanged ("Before")
+    const char *preset; // expected data field
     int inset;          // expected gInset from 0
 };
 
@@ -337,7 +337,7 @@ const FontCase kFontCases[] = {
 } // namespace
 
 TEST_F(ApplyTest, FontsAndDataPresetsByType) {
-    for (const auto& c : kFontCases) {
+    for (const auto &c : kFontCases) {
         SCOPED_TRACE(std::to_string(c.family) + "/" + std::to_string(c.variant));
         SetCountedFont(gHumanFontName, "Before");
         gInset = 0;
@@ -355,11 +355,11 @@ TEST_F(ApplyTest, CaptionFontOfBooklandIssnAndItf6) {
     struct Case {
         int family;
         int variant;
-        const char* caption;
+        const char *caption;
     };
-    static const Case kCases[] = {{1, 0, "OCR-ANormal"}, {1, 1, "VintrelAB"}, {2, 0, "OCR-ANormal"},
-                                  {2, 255, "VintrelAB"}, {14, 0, "VintrelAB"}};
-    for (const auto& c : kCases) {
+    static const Case kCases[] = {
+        {1, 0, "OCR-ANormal"}, {1, 1, "VintrelAB"}, {2, 0, "OCR-ANormal"}, {2, 255, "VintrelAB"}, {14, 0, "VintrelAB"}};
+    for (const auto &c : kCases) {
         SCOPED_TRACE(std::to_string(c.family) + "/" + std::to_string(c.variant));
         SetCountedFont(gCaptionFont, "OCR-ANormal");
         Apply(c.family, c.variant);
@@ -388,7 +388,7 @@ TEST_F(ApplyTest, SubtractHumanTextHeightTakesOffWhatTheSizeStepAdds) {
     static const Case kCases[] = {
         {0, 100, 0, 0, 0}, {0, 80, 12, 0, 0}, {5, 100, 0, 2, 3}, {36, 50, 0, 0, 1}, {37, 100, 25, 0, 0},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE("family " + std::to_string(c.family));
         gCodeFamily = c.family;
         gMagnification = c.magnification;

@@ -1,8 +1,8 @@
 // ISBN, ISMN and ISSN: the EAN-13 symbol read by zxing-cpp and zbarimg, the captions with
 // their check characters and hyphenation, and the caption font.
+#include "symbology/bookland.h"
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
-#include "symbology/bookland.h"
 #include "tests/support/make.h"
 
 #include "frame/globals.h"
@@ -22,7 +22,7 @@ class BooklandTest : public VintrelTest {
         gMagnification = 100;
         gBarHeight = 26.26;
     }
-    int Make(int family, int variant, const std::string& data, const std::string& addOn = "") {
+    int Make(int family, int variant, const std::string &data, const std::string &addOn = "") {
         return MakeCode(family, variant, data, addOn);
     }
     static void UseTextFont() {
@@ -43,7 +43,7 @@ std::string Caption(bool returnCounted = false) {
 
 TEST_F(BooklandTest, IsbnSymbolAndCaption) {
     ASSERT_EQ(Make(1, 0, "030640615"), 0);
-    EXPECT_STREQ(gCodeData, "9780306406157"); // 978, the nine digits, the EAN check digit 7
+    EXPECT_STREQ(gCodeData, "9780306406157");   // 978, the nine digits, the EAN check digit 7
     EXPECT_EQ(Caption(), "[_]^ 0-306-40615-2"); // ISBN check character 2
     EXPECT_EQ(gCaptionLength, 18);
     const DecodedSymbol d = DecodeLinearSymbol("EAN-13");
@@ -59,7 +59,7 @@ TEST_F(BooklandTest, CheckValueTenAndTextFont) {
     ASSERT_EQ(Make(1, 0, "155860832"), 0);
     EXPECT_EQ(Caption(), "ISBN 1-55860-832-X");
     EXPECT_EQ(gCaptionFont[0], 9);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(gCaptionFont) + 1, 9), "Helvetica"); // the human font
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(gCaptionFont) + 1, 9), "Helvetica"); // the human font
     ASSERT_EQ(Make(1, 0, "030640615"), 0);
     EXPECT_EQ(Caption(), "ISBN 0-306-40615-2");
 }
@@ -85,19 +85,29 @@ TEST_F(BooklandTest, IsbnThirteen) {
 
 TEST_F(BooklandTest, IsbnRangeTable) {
     struct Case {
-        const char* digits;
-        const char* number; // check characters by the ISBN-10 modulo-11 rule
+        const char *digits;
+        const char *number; // check characters by the ISBN-10 modulo-11 rule
     };
     static const Case kCases[] = {
-        {"030640615", "0-306-40615-2"},   {"399999999", "3-9999999-9-3"},  {"100001234", "1-00-001234-4"},
-        {"155860832", "1-55860-832-%"},   {"234567890", "2-345-67890-9"},  {"880123456", "88-01-23456-2"},
-        {"902212345", "90-221-2345-6"},   {"918012345", "91-8012-345-7"},  {"965201234", "965-201-234-3"},
-        {"981301234", "981-3012-34-%"},   {"996471234", "9964-71-234-0"},  {"997699912", "9976-9991-2-7"},
+        {"030640615", "0-306-40615-2"},
+        {"399999999", "3-9999999-9-3"},
+        {"100001234", "1-00-001234-4"},
+        {"155860832", "1-55860-832-%"},
+        {"234567890", "2-345-67890-9"},
+        {"880123456", "88-01-23456-2"},
+        {"902212345", "90-221-2345-6"},
+        {"918012345", "91-8012-345-7"},
+        {"965201234", "965-201-234-3"},
+        {"981301234", "981-3012-34-%"},
+        {"996471234", "9964-71-234-0"},
+        {"997699912", "9976-9991-2-7"},
         {"998290123", "9982-901-23-0"},
         // No entry: the short rules (a one-digit group, the publisher length by the next digit).
-        {"512345678", "5-12-345678-3"},   {"982012345", "9-82-012345-3"},  {"908212345", "9-08-212345-2"},
+        {"512345678", "5-12-345678-3"},
+        {"982012345", "9-82-012345-3"},
+        {"908212345", "9-08-212345-2"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.digits);
         ASSERT_EQ(Make(1, 0, c.digits), 0);
         EXPECT_EQ(Caption(), std::string("[_]^ ") + c.number);

@@ -15,7 +15,7 @@
 namespace {
 
 struct NameCase {
-    const char* name;
+    const char *name;
     int family;
     int variant; // -1: the variant stays
     int digits;
@@ -23,8 +23,8 @@ struct NameCase {
     // hr gHumanReadable, gb gGuardBarsExtended, ts gHumanTextStyle, fs gHumanFontSize,
     // ms gMsShoeStyle, in added to gInset, font gHumanFontName, cap gCaptionFont (sym: the
     // symbol font).
-    const char* options;
-    const char* stored; // "": the given name
+    const char *options;
+    const char *stored; // "": the given name
 };
 
 // One row per name, in the order of comparison, transcribed from the table of names.
@@ -153,14 +153,14 @@ const NameCase kNameCases[] = {
 
 constexpr int kSentinel = 77;
 
-void SetCountedFont(Str255 font, const char* name) {
+void SetCountedFont(Str255 font, const char *name) {
     std::memset(font, 0, sizeof(Str255));
     font[0] = static_cast<unsigned char>(std::strlen(name));
     std::memcpy(font + 1, name, std::strlen(name));
 }
 
 std::string FontText(const Str255 font) {
-    return std::string(reinterpret_cast<const char*>(font + 1), font[0]);
+    return std::string(reinterpret_cast<const char *>(font + 1), font[0]);
 }
 
 // Every global a name can set, at a value no entry uses.
@@ -189,7 +189,7 @@ void SetSentinels() {
 
 TEST_F(VintrelTest, EveryNameSelectsItsTypeDigitsOptionsAndStoredName) {
     int names = 0;
-    for (const auto& c : kNameCases) {
+    for (const auto &c : kNameCases) {
         SCOPED_TRACE(c.name);
         names++;
         SetSentinels();
@@ -208,21 +208,34 @@ TEST_F(VintrelTest, EveryNameSelectsItsTypeDigitsOptionsAndStoredName) {
         while (options >> option) {
             const size_t eq = option.find('=');
             const std::string key = option.substr(0, eq), value = option.substr(eq + 1);
-            if (key == "font") font = value;
-            else if (key == "cap") caption = value == "sym" ? "VintrelAB" : value;
+            if (key == "font")
+                font = value;
+            else if (key == "cap")
+                caption = value == "sym" ? "VintrelAB" : value;
             else {
                 const int n = std::stoi(value);
-                if (key == "lm") lm = n;
-                else if (key == "wr") wr = n;
-                else if (key == "nc") nc = n;
-                else if (key == "gi") gi = n;
-                else if (key == "hr") hr = n;
-                else if (key == "gb") gb = n;
-                else if (key == "ts") ts = n;
-                else if (key == "fs") fs = n;
-                else if (key == "ms") ms = n;
-                else if (key == "in") inset = n;
-                else ADD_FAILURE() << "unknown option " << key;
+                if (key == "lm")
+                    lm = n;
+                else if (key == "wr")
+                    wr = n;
+                else if (key == "nc")
+                    nc = n;
+                else if (key == "gi")
+                    gi = n;
+                else if (key == "hr")
+                    hr = n;
+                else if (key == "gb")
+                    gb = n;
+                else if (key == "ts")
+                    ts = n;
+                else if (key == "fs")
+                    fs = n;
+                else if (key == "ms")
+                    ms = n;
+                else if (key == "in")
+                    inset = n;
+                else
+                    ADD_FAILURE() << "unknown option " << key;
             }
         }
         EXPECT_EQ(gLightMarginMarks, lm);
@@ -244,8 +257,8 @@ TEST_F(VintrelTest, EveryNameSelectsItsTypeDigitsOptionsAndStoredName) {
 }
 
 TEST_F(VintrelTest, NamesThatMatchNoEntryOnlyResetTheSevenGlobals) {
-    static const char* const kNames[] = {"ean 13", "EAN 13 ", "Code 39 nc", "PZN", "CIPDatamatrix", "", "Databar14"};
-    for (const char* name : kNames) {
+    static const char *const kNames[] = {"ean 13", "EAN 13 ", "Code 39 nc", "PZN", "CIPDatamatrix", "", "Databar14"};
+    for (const char *name : kNames) {
         SCOPED_TRACE(std::string("\"") + name + "\"");
         SetSentinels();
         SetCodeTypeByName(name);
@@ -307,7 +320,7 @@ TEST_F(VintrelTest, NamedItfRatiosStandWhenTheTypeIsApplied) {
     // ApplyCodeType gives ITF 2.5:1; a type chosen by name and then applied keeps the ratio its
     // name carries, and the symbol's wide bars are drawn in it.
     struct Case {
-        const char* name;
+        const char *name;
         int ratio;
         int wideBar; // the element code of a wide bar at that ratio
     };
@@ -317,7 +330,7 @@ TEST_F(VintrelTest, NamedItfRatiosStandWhenTheTypeIsApplied) {
         {"ITF NC 3.0", 3, kElemNarrowBar},
         {"ITF NC", 5, kElemWideBar},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
         SelectCodeTypeByName(c.name);
         EXPECT_EQ(gCodeFamily, 4);

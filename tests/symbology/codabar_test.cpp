@@ -11,14 +11,14 @@ namespace {
 
 class CodabarTest : public LinearTest {
   protected:
-    int MakeCodabar(int variant, const std::string& data, int noCheck) {
+    int MakeCodabar(int variant, const std::string &data, int noCheck) {
         gNoCheckDigit = noCheck;
         return Make(8, variant, data, "");
     }
 };
 
 // Sets gCodeData (and gHumanText) to text.
-void SetData(const char* text) {
+void SetData(const char *text) {
     std::strcpy(gCodeData, text);
     gCodeDataLength = int(std::strlen(text));
     std::strcpy(gHumanText, text);
@@ -29,7 +29,7 @@ void SetData(const char* text) {
 
 TEST_F(CodabarTest, LibraryCheckDigitsByValue) {
     struct Case {
-        const char* data;
+        const char *data;
         char dynix, ameritech, msi;
     };
     const Case cases[] = {
@@ -43,7 +43,7 @@ TEST_F(CodabarTest, LibraryCheckDigitsByValue) {
         // Even length: MSI doubles the other positions (12: Dynix 2 + 2 = 4 gives 6; MSI 1 + 4 gives 5).
         {"12", '6', '6', '5'},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         const int n = int(std::strlen(c.data));
         SetData(c.data);
@@ -68,10 +68,10 @@ TEST_F(CodabarTest, LibraryCheckDigitsByValue) {
 
 struct ReadCase {
     int variant;
-    const char* data;
+    const char *data;
     int noCheck;
-    const char* symbol; // zxing's text with the start and stop characters
-    const char* human;
+    const char *symbol; // zxing's text with the start and stop characters
+    const char *human;
 };
 
 // Expected symbols: the variant rules worked by hand, read back by the reader.
@@ -86,7 +86,7 @@ const ReadCase kReadCases[] = {
 };
 
 TEST_F(CodabarTest, ZxingReadsTheVariants) {
-    for (const auto& c : kReadCases) {
+    for (const auto &c : kReadCases) {
         SCOPED_TRACE(std::string(c.data) + " variant " + std::to_string(c.variant));
         ASSERT_EQ(MakeCodabar(c.variant, c.data, c.noCheck), 0);
         ReaderOptions options;

@@ -23,9 +23,7 @@ class CodablockFTest : public VintrelTest {
         gMagnification = 100;
         gBarHeight = 10;
     }
-    int Make(const std::string& data) {
-        return MakeCode(39, 0, data);
-    }
+    int Make(const std::string &data) { return MakeCode(39, 0, data); }
 };
 
 std::vector<int> SymbolValues() {
@@ -35,7 +33,7 @@ std::vector<int> SymbolValues() {
     return values;
 }
 
-std::string List(const Row& row, size_t from, size_t count) {
+std::string List(const Row &row, size_t from, size_t count) {
     std::string s;
     for (size_t i = from; i < from + count && i < row.size(); i++)
         s += (s.empty() ? "" : ",") + std::to_string(row[i]);
@@ -44,10 +42,10 @@ std::string List(const Row& row, size_t from, size_t count) {
 
 // Patterns in the 1 mm module glyphs: a bar of m modules is m codes 184, spaces of 1-4 modules
 // are 123, 124, 47, 255.
-const char* const kQuiet = "59,59,59,59,59,59,59";
-const char* const kStartA = "184,184,123,184,255,184,124";       // 211412
-const char* const kCodeB = "184,123,184,184,184,184,123,184,184,184,123"; // 114131
-const char* const kStop = "184,184,47,184,184,184,123,184,123,184,184"; // 2331112
+const char *const kQuiet = "59,59,59,59,59,59,59";
+const char *const kStartA = "184,184,123,184,255,184,124";                // 211412
+const char *const kCodeB = "184,123,184,184,184,184,123,184,184,184,123"; // 114131
+const char *const kStop = "184,184,47,184,184,184,123,184,123,184,184";   // 2331112
 
 } // namespace
 

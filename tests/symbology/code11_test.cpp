@@ -6,15 +6,15 @@ namespace {
 
 class Code11Test : public LinearTest {
   protected:
-    int Make11(const std::string& data) { return Make(19, 0, data, ""); }
+    int Make11(const std::string &data) { return Make(19, 0, data, ""); }
 };
 
 } // namespace
 
 TEST_F(Code11Test, CharacterPatterns) {
     struct Case {
-        const char* data;
-        const char* elements;
+        const char *data;
+        const char *elements;
     };
     const Case cases[] = {
         // "6": N w W n N; "-": N n W n N; "*": N n W w N; each with the narrow gap.
@@ -24,7 +24,7 @@ TEST_F(Code11Test, CharacterPatterns) {
         // A character without a pattern draws nothing, not even the gap.
         {"6a-", "130,129,140,128,130,128,130,128,140,128,130,128"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make11(c.data), 0);
         EXPECT_EQ(Join(Row(0)), c.elements);
@@ -34,11 +34,11 @@ TEST_F(Code11Test, CharacterPatterns) {
 
 TEST_F(Code11Test, RunsMatchZint) {
     // zint adds the start/stop characters itself; ours are typed. No check digits (--vers=2).
-    const char* cases[][2] = {
+    const char *cases[][2] = {
         {"*123-45*", "123-45"},
         {"*0123456789-*", "0123456789-"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c[0]);
         ASSERT_EQ(Make11(c[0]), 0);
         const auto zint = ZintModuleRows("CODE11", c[1], "--vers=2");

@@ -27,12 +27,10 @@ class Code128Test : public VintrelTest {
         gBarHeight = 10;
         gHumanReadable = 1;
     }
-    int Make(int family, int variant, const std::string& data) {
-        return MakeCode(family, variant, data);
-    }
+    int Make(int family, int variant, const std::string &data) { return MakeCode(family, variant, data); }
 };
 
-std::string Text(const Row& row) {
+std::string Text(const Row &row) {
     return std::string(row.begin(), row.end());
 }
 
@@ -51,33 +49,33 @@ std::vector<int> SymbolValues() {
 }
 
 std::string LastAlert() {
-    const auto& shown = StandInShownMessages();
+    const auto &shown = StandInShownMessages();
     return shown.empty() ? std::string() : shown.back().text;
 }
 
 // Code 128 patterns (ISO/IEC 15417) in the 0.33 mm glyphs: bars of 1-4 modules are 190, 196,
 // 254, 208; spaces 59, 59 59, 61, 63.
-const char* const kStartB = "196,59,190,59,59,190,63"; // 211214
-const char* const kFnc1 = "208,59,190,59,254,59";      // 411131
-const char* const kDigit1 = "190,59,59,254,59,59,196,59"; // "1" 123221
-const char* const kDigit0 = "190,59,59,254,59,196,59,59"; // "0" 123122
-const char* const kLetterA = "190,59,190,61,196,61";   // 111323
-const char* const kLetterB = "190,61,190,59,196,61";   // 131123
-const char* const kStop = "196,61,254,59,190,59,196";  // 2331112
-const char* const kQuiet = "59,59,59,59,59,59,59";
+const char *const kStartB = "196,59,190,59,59,190,63";    // 211214
+const char *const kFnc1 = "208,59,190,59,254,59";         // 411131
+const char *const kDigit1 = "190,59,59,254,59,59,196,59"; // "1" 123221
+const char *const kDigit0 = "190,59,59,254,59,196,59,59"; // "0" 123122
+const char *const kLetterA = "190,59,190,61,196,61";      // 111323
+const char *const kLetterB = "190,61,190,59,196,61";      // 131123
+const char *const kStop = "196,61,254,59,190,59,196";     // 2331112
+const char *const kQuiet = "59,59,59,59,59,59,59";
 
-std::string Join(std::initializer_list<const char*> parts) {
+std::string Join(std::initializer_list<const char *> parts) {
     std::string s;
-    for (const char* p : parts)
+    for (const char *p : parts)
         s += (s.empty() ? "" : ",") + std::string(p);
     return s;
 }
 
 struct SetCase {
     int variant;
-    const char* data;      // as typed (escapes included)
+    const char *data;        // as typed (escapes included)
     std::vector<int> values; // expected symbol values, start to last data character
-    const char* decoded;   // zxing's text
+    const char *decoded;     // zxing's text
 };
 
 // The code-set choices: runs of four or more digits in set C, the rest in set B; set A only
@@ -91,15 +89,15 @@ const SetCase kSetCases[] = {
     {0, "A\\tB", {104, 33, 101, 73, 100, 34}, "A\tB"},
     {0, "ab 123456", {104, 65, 66, 0, 99, 12, 34, 56}, "ab 123456"},
     {5, "AB\\r", {103, 33, 34, 77}, "AB\r"},
-    {5, "Ab", {103, 33, 98, 66}, "Ab"},                  // SHIFT reads the b in set B
+    {5, "Ab", {103, 33, 98, 66}, "Ab"}, // SHIFT reads the b in set B
     {8, "12345678", {104, 17, 18, 19, 20, 21, 22, 23, 24}, "12345678"},
-    {0, "\\4A", {104, 100, 33}, "\xC3\x81"},             // FNC4 in set B: A + 128
+    {0, "\\4A", {104, 100, 33}, "\xC3\x81"}, // FNC4 in set B: A + 128
 };
 
 } // namespace
 
 TEST_F(Code128Test, CodeSetChoicesDecode) {
-    for (const auto& c : kSetCases) {
+    for (const auto &c : kSetCases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make(5, c.variant, c.data), 0);
         std::vector<int> values = SymbolValues();
@@ -114,8 +112,8 @@ TEST_F(Code128Test, CodeSetChoicesDecode) {
 }
 
 TEST_F(Code128Test, ZbarReadsTheSameSymbols) {
-    static const char* const kData[] = {"12345678", "AB12345", "12345AB", "AB1234CD", "Code 128"};
-    for (const char* data : kData) {
+    static const char *const kData[] = {"12345678", "AB12345", "12345AB", "AB1234CD", "Code 128"};
+    for (const char *data : kData) {
         SCOPED_TRACE(data);
         ASSERT_EQ(Make(5, 0, data), 0);
         const auto rows = ElementRows();
@@ -139,31 +137,49 @@ TEST_F(Code128Test, VariantsWithoutCheckCharacterArePinned) {
 TEST_F(Code128Test, Gs1128DecodesAsGs1) {
     struct Case {
         int variant;
-        const char* data;
-        const char* decoded; // zxing's text: the AIs without brackets, GS after a variable field
-        const char* human;
+        const char *data;
+        const char *decoded; // zxing's text: the AIs without brackets, GS after a variable field
+        const char *human;
     };
     static const Case kCases[] = {
-        {0, "(01)09501101530003(10)ABC", "0109501101530003" "10ABC", "(01)09501101530003(10)ABC"},
-        {0, "(01)09501101530003(10)ABC(21)XYZ", "0109501101530003" "10ABC\x1D" "21XYZ",
+        {0, "(01)09501101530003(10)ABC",
+         "0109501101530003"
+         "10ABC",
+         "(01)09501101530003(10)ABC"},
+        {0, "(01)09501101530003(10)ABC(21)XYZ",
+         "0109501101530003"
+         "10ABC\x1D"
+         "21XYZ",
          "(01)09501101530003(10)ABC(21)XYZ"},
         // The GTIN typed with 13 digits gets its check digit; the text shows it.
-        {0, "(01)0950110153000(10)ABC", "0109501101530003" "10ABC", "(01)09501101530003(10)ABC"},
-        {0, "(10)AB 12", "10AB12", "(10)AB 12"},            // spaces kept in the text only
-        {0, "\\1(10)AB", "10AB", "(10)AB"},                  // FNC1 typed: one, not two
-        {0, "(10)A\\d066", "10AB", "(10)AB"},               // a byte escape shows its character
+        {0, "(01)0950110153000(10)ABC",
+         "0109501101530003"
+         "10ABC",
+         "(01)09501101530003(10)ABC"},
+        {0, "(10)AB 12", "10AB12", "(10)AB 12"}, // spaces kept in the text only
+        {0, "\\1(10)AB", "10AB", "(10)AB"},      // FNC1 typed: one, not two
+        {0, "(10)A\\d066", "10AB", "(10)AB"},    // a byte escape shows its character
         {10, "0950110153000", "0109501101530003", "(01)09501101530003"},
         {12, "00123456700000001", "00001234567000000017", "(00)001234567000000017"},
-        {15, "(17)260101(10)LOT7", "17260101" "10LOT7", "(17)260101(10)LOT7"},
+        {15, "(17)260101(10)LOT7",
+         "17260101"
+         "10LOT7",
+         "(17)260101(10)LOT7"},
         // AIs of a fixed data length that GS1 does not predefine need their separator, or the
         // reader runs the next field into them.
-        {0, "(01)09501101530003(422)250(10)LOT7", "0109501101530003" "422250\x1D" "10LOT7",
+        {0, "(01)09501101530003(422)250(10)LOT7",
+         "0109501101530003"
+         "422250\x1D"
+         "10LOT7",
          "(01)09501101530003(422)250(10)LOT7"},
         {0, "(8005)123456(7003)1912251230(402)12345678901234567(10)A",
-         "8005123456\x1D" "70031912251230\x1D" "40212345678901234567\x1D" "10A",
+         "8005123456\x1D"
+         "70031912251230\x1D"
+         "40212345678901234567\x1D"
+         "10A",
          "(8005)123456(7003)1912251230(402)12345678901234567(10)A"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make(7, c.variant, c.data), 0);
         const DecodedSymbol d = DecodeLinearSymbol("Code128");
@@ -173,8 +189,9 @@ TEST_F(Code128Test, Gs1128DecodesAsGs1) {
         EXPECT_EQ(HumanText(), c.human);
     }
     ASSERT_EQ(Make(7, 0, "(01)09501101530003(10)ABC(21)XYZ"), 0);
-    EXPECT_EQ(DecodeWithZbar(RasterizeRow(ElementRows()[0]), TempDir()),
-              "CODE-128:0109501101530003" "10ABC\x1D" "21XYZ");
+    EXPECT_EQ(DecodeWithZbar(RasterizeRow(ElementRows()[0]), TempDir()), "CODE-128:0109501101530003"
+                                                                         "10ABC\x1D"
+                                                                         "21XYZ");
 }
 
 TEST_F(Code128Test, Gs1128SymbolBytes) {
@@ -266,9 +283,9 @@ TEST_F(Code128Test, SiciBecomesSisacDigits) {
     ASSERT_EQ(Make(5, 13, "0095-4403(199502/03)21:3;1"), 0);
     EXPECT_EQ(HumanText(), "0095-4403(199502/03)21:3;1#");
     EXPECT_EQ(DecodeLinearSymbol("Code128").text, "0095440393019950203076921301");
-    static const char* const kUnsupported[] = {"1234-5679(199501", "1234-5679", "1234-5679(1995012)12:3;1",
+    static const char *const kUnsupported[] = {"1234-5679(199501", "1234-5679", "1234-5679(1995012)12:3;1",
                                                "1234-5679(199501)12;1", "1234-5679(199501)12:3:4;1"};
-    for (const char* sici : kUnsupported) {
+    for (const char *sici : kUnsupported) {
         SCOPED_TRACE(sici);
         ASSERT_EQ(Make(5, 13, sici), 0);
         EXPECT_EQ(HumanText(), "Format Not Supported");
@@ -277,8 +294,12 @@ TEST_F(Code128Test, SiciBecomesSisacDigits) {
 }
 
 TEST_F(Code128Test, DataWithoutSymbolValuesIsRefused) {
-    static const char* const kRefused[] = {"A\x01" "B", "caf\xE9", "A\\d000B", "A\x88" "B"};
-    for (const char* data : kRefused) {
+    static const char *const kRefused[] = {"A\x01"
+                                           "B",
+                                           "caf\xE9", "A\\d000B",
+                                           "A\x88"
+                                           "B"};
+    for (const char *data : kRefused) {
         SCOPED_TRACE(data);
         StandInClearShownMessages();
         EXPECT_EQ(Make(5, 0, data), 1); // refused: the maker reports it
@@ -308,13 +329,16 @@ TEST_F(Code128Test, DataTooLongForTheBufferIsRefused) {
 TEST_F(Code128Test, SymbolCharacterCount) {
     struct Case {
         int family, variant;
-        const char* data;
+        const char *data;
         int count;
     };
     static const Case kCases[] = {
-        {5, 0, "12345678", 5}, {5, 0, "AB12345", 7}, {5, 7, "123456", 4}, {5, 0, "A\\tB", 6},
+        {5, 0, "12345678", 5},
+        {5, 0, "AB12345", 7},
+        {5, 7, "123456", 4},
+        {5, 0, "A\\tB", 6},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.data);
         gCodeFamily = c.family;
         gCodeVariant = c.variant;

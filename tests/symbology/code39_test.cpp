@@ -13,7 +13,7 @@ namespace {
 class Code39Test : public LinearTest {
   protected:
     // Code 39 family, check character on (0) or off (1).
-    int Make39(int variant, const std::string& data, int noCheck, const std::string& addOn = "") {
+    int Make39(int variant, const std::string &data, int noCheck, const std::string &addOn = "") {
         gNoCheckDigit = noCheck;
         return Make(6, variant, data, addOn);
     }
@@ -21,10 +21,10 @@ class Code39Test : public LinearTest {
 
 struct ReadCase {
     int variant;
-    const char* data;
+    const char *data;
     int noCheck;
     bool extended;      // read with Full ASCII
-    const char* expect; // the reader's text (check character verified and removed when on)
+    const char *expect; // the reader's text (check character verified and removed when on)
 };
 
 // Expected texts: the data itself; where a check character is on, the reader checks it.
@@ -48,7 +48,7 @@ const ReadCase kReadCases[] = {
 } // namespace
 
 TEST_F(Code39Test, ZxingReadsDataAndVerifiesModulo43) {
-    for (const auto& c : kReadCases) {
+    for (const auto &c : kReadCases) {
         SCOPED_TRACE(std::string(c.data) + " variant " + std::to_string(c.variant) + " noCheck " +
                      std::to_string(c.noCheck) + (c.extended ? " extended" : ""));
         ASSERT_EQ(Make39(c.variant, c.data, c.noCheck), 0);
@@ -115,19 +115,16 @@ TEST_F(Code39Test, ExactElementsOfStartDataAndStop) {
 
 TEST_F(Code39Test, SecondFieldSetsTheWideRatio) {
     struct RatioCase {
-        const char* second;
+        const char *second;
         int ratio;
-        const char* wideBar;
-        const char* wideSpace;
+        const char *wideBar;
+        const char *wideSpace;
     };
     const RatioCase cases[] = {
-        {"2.5", 5, "140", "129"},
-        {"3", 3, "130,130,130", "128,128,128"},
-        {"2", 0, "130,130", "128,128"},
-        {"2.2", 2, "150", "125"},
-        {"x", 0, "130,130", "128,128"},
+        {"2.5", 5, "140", "129"}, {"3", 3, "130,130,130", "128,128,128"}, {"2", 0, "130,130", "128,128"},
+        {"2.2", 2, "150", "125"}, {"x", 0, "130,130", "128,128"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.second);
         gWideRatio = 5;
         ASSERT_EQ(Make39(0, "1", 1, c.second), 0);
@@ -144,10 +141,10 @@ TEST_F(Code39Test, SecondFieldSetsTheWideRatio) {
 
 struct VariantCase {
     int variant;
-    const char* data;
+    const char *data;
     int noCheck;
-    const char* encoded; // zxing's text (check character not verified)
-    const char* human;   // the human-readable row
+    const char *encoded; // zxing's text (check character not verified)
+    const char *human;   // the human-readable row
 };
 
 // Values worked by hand from the variant rules; the symbols are read back by zxing.
@@ -186,7 +183,7 @@ const VariantCase kVariantCases[] = {
 };
 
 TEST_F(Code39Test, VariantsEncodeTheirPreparedData) {
-    for (const auto& c : kVariantCases) {
+    for (const auto &c : kVariantCases) {
         SCOPED_TRACE(std::string(c.data) + " variant " + std::to_string(c.variant));
         ASSERT_EQ(Make39(c.variant, c.data, c.noCheck), 0);
         const DecodedSymbol d = DecodeFirstRow("Code39");
@@ -207,9 +204,9 @@ TEST_F(Code39Test, VariantsRestoreTheTypedData) {
 
 TEST_F(Code39Test, Code32CheckAndBase32) {
     struct Case {
-        const char* data;
-        const char* withCheck;
-        const char* base32;
+        const char *data;
+        const char *withCheck;
+        const char *base32;
     };
     // 0 stays 000000; the check of 99999999 is 4 x 9 + 4 x 9 = 72, digit 2, and 999999992 is
     // 29, 25, 21, 18, 15, 24 in base 32.
@@ -218,7 +215,7 @@ TEST_F(Code39Test, Code32CheckAndBase32) {
         {"A00000000", "A000000000", "000000"},
         {"A99999999", "A999999992", "XTPLHS"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         std::strcpy(gCodeData, c.data);
         gCodeDataLength = 9;
@@ -241,17 +238,15 @@ TEST_F(Code39Test, Code32MatchesZint) {
 TEST_F(Code39Test, FixedLengthVariantsRefuseShortData) {
     struct Case {
         int variant;
-        const char* data;
-        const char* message;
+        const char *data;
+        const char *message;
     };
     const Case cases[] = {
-        {3, "A1234567", "Code 32 needs 9 digits."},
-        {4, "PZN-12345", "PZN7 needs 11 digits."},
-        {14, "PZN-1234567", "PZN8 needs 12 digits."},
-        {8, "12345678", "ACT 39 needs 9 digits."},
+        {3, "A1234567", "Code 32 needs 9 digits."},   {4, "PZN-12345", "PZN7 needs 11 digits."},
+        {14, "PZN-1234567", "PZN8 needs 12 digits."}, {8, "12345678", "ACT 39 needs 9 digits."},
         {9, "1234567890", "ALICE needs 11 digits."},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         StandInClearShownMessages();
         Make39(c.variant, c.data, 1);
@@ -289,12 +284,17 @@ TEST_F(Code39Test, RowThatDoesNotFitTheBufferIsRefused) {
 TEST_F(Code39Test, FullAsciiRefusesBytesAbove127) {
     // Full ASCII has no characters for bytes 128-255: "A\xE9B" used to read back as "AB".
     StandInClearShownMessages();
-    EXPECT_EQ(Make39(10, "A\xE9" "B", 1), 1);
+    EXPECT_EQ(Make39(10,
+                     "A\xE9"
+                     "B",
+                     1),
+              1);
     EXPECT_EQ(gElementCount, 0);
     EXPECT_EQ(gCodeDataError, 1);
     ASSERT_EQ(StandInShownMessages().size(), 1u);
     EXPECT_EQ(StandInShownMessages().back().text, "Not allowed in this code type Sorry");
-    EXPECT_STREQ(gCodeData, "A\xE9" "B");
+    EXPECT_STREQ(gCodeData, "A\xE9"
+                            "B");
     ASSERT_EQ(Make39(10, "Ab", 1), 0);
     EXPECT_EQ(DecodeLinearSymbol("Code39").ok, true);
 }

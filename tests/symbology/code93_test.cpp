@@ -10,7 +10,7 @@ namespace {
 
 class Code93Test : public LinearTest {
   protected:
-    int Make93(const std::string& data, int noCheck) {
+    int Make93(const std::string &data, int noCheck) {
         gNoCheckDigit = noCheck;
         return Make(28, 0, data, "");
     }
@@ -40,7 +40,7 @@ TEST_F(Code93Test, ZxingReadsDataAndVerifiesCAndK) {
         // Bytes without a pattern (lower case, "*") are left out of bars and checks alike.
         {"AbC*D", 0, "ACD"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make93(c.data, c.noCheck), 0);
         const DecodedSymbol d = DecodeFirstRow("Code93");
@@ -63,14 +63,15 @@ TEST_F(Code93Test, CheckCharactersByValue) {
         // The standard's example: C = 464 mod 47 = 41 "+", K = 617 mod 47 = 6.
         {"TEST93", "TEST93+6"},
         // C of value 43 is the byte 162; K = 43 + 6 + 60 = 109, 109 mod 47 = 15 "F".
-        {"K3", "K3\xA2" "F"},
+        {"K3", "K3\xA2"
+               "F"},
         // "/" counts 40: C = 40 "/", K = 40 + 80 = 120, 120 mod 47 = 26 "Q".
         {"/", "//Q"},
         // Weights of C restart after 20: twenty-one "1" give 1 x (1 + ... + 20) + 1 = 211,
         // 211 mod 47 = 23 "N".
         {std::string(21, '1'), std::string(21, '1') + "N"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make93(c.data, 0), 0);
         const std::string encoded(gCodeData, std::strlen(gCodeData));
@@ -86,8 +87,8 @@ TEST_F(Code93Test, CheckCharactersByValue) {
 TEST_F(Code93Test, ExactElements) {
     const std::string quiet = "128,128,128,128,128,128,128,128";
     const std::string start = "184,123,184,123,184,184,184,184,123"; // 111141
-    const std::string stop = start + ",184";                                            // + termination bar
-    const std::string plus = "184,123,184,184,184,123,184,184,123";                     // 113121
+    const std::string stop = start + ",184";                         // + termination bar
+    const std::string plus = "184,123,184,184,184,123,184,184,123";  // 113121
     ASSERT_EQ(Make93("+", 1), 0);
     EXPECT_EQ(Join(Row(0)), quiet + "," + start + "," + plus + "," + stop + "," + quiet);
     // Lower case draws nothing: the same row.

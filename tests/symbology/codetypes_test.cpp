@@ -24,7 +24,7 @@ std::string FieldText(WindowPtr field) {
     return text;
 }
 
-void SetCountedFont(Str255 font, const char* name) {
+void SetCountedFont(Str255 font, const char *name) {
     std::memset(font, 0, sizeof(Str255));
     font[0] = static_cast<unsigned char>(std::strlen(name));
     std::memcpy(font + 1, name, std::strlen(name));
@@ -34,7 +34,7 @@ struct NameCase {
     int family;
     int variant;
     int noCheckDigit;
-    const char* expected; // null: the previous name stays
+    const char *expected; // null: the previous name stays
 };
 
 // Transcribed from the list of display names, one or more rows per family.
@@ -136,7 +136,7 @@ const NameCase kNameCases[] = {
 
 TEST_F(VintrelTest, UpdateCodeTypeNameNamesEveryFamilyAndShowsItInTheLabel) {
     gCodeTypeNameLabel = TestField(1);
-    for (const auto& c : kNameCases) {
+    for (const auto &c : kNameCases) {
         SCOPED_TRACE("family " + std::to_string(c.family) + " variant " + std::to_string(c.variant));
         std::strcpy(gCodeTypeName, "Previous");
         gCodeFamily = c.family;
@@ -153,8 +153,8 @@ TEST_F(VintrelTest, BooklandAndIssnNamesFollowTheCaptionFont) {
     SetCountedFont(gSymbolFontName, "VintrelAB");
     struct Case {
         int family;
-        const char* caption;
-        const char* expected;
+        const char *caption;
+        const char *expected;
     };
     static const Case kCases[] = {
         {1, "VintrelAB", "ISBN OCR B"},
@@ -162,7 +162,7 @@ TEST_F(VintrelTest, BooklandAndIssnNamesFollowTheCaptionFont) {
         {2, "VintrelAB", "ISSN OCR B"},
         {2, "Helvetica", "ISSN OCR A"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.expected);
         gCodeFamily = c.family;
         gCodeVariant = 0;
@@ -212,23 +212,23 @@ struct DigitsCase {
 
 // Transcribed from the expected-digit rules.
 const DigitsCase kDigitsCases[] = {
-    {0, 0, 0, 12},   {26, 0, 0, 12},  {1, 0, 0, 9},    {1, 3, 0, 12},   {2, 0, 0, 9},
-    /* 5 */ {3, 0, 0, 7}, {3, 1, 0, 5}, {4, 0, 0, 25}, {4, 0, 1, 26}, {4, 2, 0, 9},
-    /* 10 */ {4, 14, 1, 10}, {4, 7, 0, 10}, {4, 10, 0, 13}, {4, 11, 1, 14}, {4, 15, 0, 13},
-    /* 15 */ {4, 15, 1, 14}, {4, 12, 0, 25}, {5, 0, 0, 0}, {6, 6, 0, 13}, {6, 12, 0, 13},
-    /* 20 */ {6, 7, 0, 7}, {6, 0, 0, 0}, {7, 10, 0, 13}, {7, 11, 0, 13}, {7, 12, 0, 17},
-    /* 25 */ {7, 0, 0, 0}, {8, 0, 0, 13}, {9, 0, 0, 7}, {12, 0, 0, 7}, {16, 0, 0, 7},
-    /* 30 */ {17, 0, 0, 7}, {10, 0, 0, 11}, {10, 3, 0, 10}, {10, 6, 0, 10}, {11, 7, 0, 11},
-    /* 35 */ {11, 4, 0, 10}, {13, 0, 0, 19}, {14, 0, 0, 5}, {15, 0, 0, 10}, {23, 0, 0, 15},
-    /* 40 */ {24, 0, 0, 15}, {35, 1, 0, 6}, {35, 0, 0, 0}, {36, 2, 0, 13}, {36, 3, 0, 6},
-    /* 45 */ {36, 0, 0, 0}, {19, 0, 0, 0}, {20, 0, 0, 0}, {21, 0, 0, 0}, {18, 0, 0, 0},
-    /* 50 */ {22, 0, 0, 0}, {25, 0, 0, 0}, {28, 0, 0, 0}, {37, 0, 0, 0}, {45, 0, 0, 0},
+    {0, 0, 0, 12},           {26, 0, 0, 12}, {1, 0, 0, 9},   {1, 3, 0, 12},  {2, 0, 0, 9},
+    /* 5 */ {3, 0, 0, 7},    {3, 1, 0, 5},   {4, 0, 0, 25},  {4, 0, 1, 26},  {4, 2, 0, 9},
+    /* 10 */ {4, 14, 1, 10}, {4, 7, 0, 10},  {4, 10, 0, 13}, {4, 11, 1, 14}, {4, 15, 0, 13},
+    /* 15 */ {4, 15, 1, 14}, {4, 12, 0, 25}, {5, 0, 0, 0},   {6, 6, 0, 13},  {6, 12, 0, 13},
+    /* 20 */ {6, 7, 0, 7},   {6, 0, 0, 0},   {7, 10, 0, 13}, {7, 11, 0, 13}, {7, 12, 0, 17},
+    /* 25 */ {7, 0, 0, 0},   {8, 0, 0, 13},  {9, 0, 0, 7},   {12, 0, 0, 7},  {16, 0, 0, 7},
+    /* 30 */ {17, 0, 0, 7},  {10, 0, 0, 11}, {10, 3, 0, 10}, {10, 6, 0, 10}, {11, 7, 0, 11},
+    /* 35 */ {11, 4, 0, 10}, {13, 0, 0, 19}, {14, 0, 0, 5},  {15, 0, 0, 10}, {23, 0, 0, 15},
+    /* 40 */ {24, 0, 0, 15}, {35, 1, 0, 6},  {35, 0, 0, 0},  {36, 2, 0, 13}, {36, 3, 0, 6},
+    /* 45 */ {36, 0, 0, 0},  {19, 0, 0, 0},  {20, 0, 0, 0},  {21, 0, 0, 0},  {18, 0, 0, 0},
+    /* 50 */ {22, 0, 0, 0},  {25, 0, 0, 0},  {28, 0, 0, 0},  {37, 0, 0, 0},  {45, 0, 0, 0},
 };
 
 } // namespace
 
 TEST_F(VintrelTest, GetCodeTypeDigitsCountsByFamilyAndVariant) {
-    for (const auto& c : kDigitsCases) {
+    for (const auto &c : kDigitsCases) {
         SCOPED_TRACE("family " + std::to_string(c.family) + " variant " + std::to_string(c.variant) + " NC " +
                      std::to_string(c.noCheckDigit));
         gCodeVariant = c.variant;
@@ -252,21 +252,37 @@ struct SerialCase {
 };
 
 const SerialCase kSerialCases[] = {
-    {0, kLeft, kLeft, 1, kLeft},  {3, kLeft, kLeft, 1, kLeft},  {4, 0, kLeft, 0, kLeft},
-    {5, 0, 0, 0, 0},              {6, 0, kLeft, 0, kLeft},      {7, kLeft, kLeft, 0, 0},
-    /* 6 */ {8, 0, 2, 0, 2},      {9, kLeft, kLeft, 1, kLeft},  {17, kLeft, kLeft, 1, kLeft},
-    {18, 0, 0, 0, 0},             {19, 0, kLeft, 0, kLeft},     {20, 0, 2, 0, kLeft},
-    /* 12 */ {21, 0, kLeft, 0, kLeft}, {22, 0, 0, 0, 0},        {23, kLeft, kLeft, 1, kLeft},
-    {24, 0, kLeft, 0, kLeft},     {25, 0, 0, 0, 0},             {26, kLeft, kLeft, 1, kLeft},
-    /* 18 */ {27, 0, 0, 0, 0},    {30, 0, 0, 0, 0},             {34, 0, 0, 0, 0},
-    {35, 0, 2, 0, kLeft},         {36, 0, kLeft, 0, kLeft},     {37, 0, 0, 0, 0},
+    {0, kLeft, kLeft, 1, kLeft},
+    {3, kLeft, kLeft, 1, kLeft},
+    {4, 0, kLeft, 0, kLeft},
+    {5, 0, 0, 0, 0},
+    {6, 0, kLeft, 0, kLeft},
+    {7, kLeft, kLeft, 0, 0},
+    /* 6 */ {8, 0, 2, 0, 2},
+    {9, kLeft, kLeft, 1, kLeft},
+    {17, kLeft, kLeft, 1, kLeft},
+    {18, 0, 0, 0, 0},
+    {19, 0, kLeft, 0, kLeft},
+    {20, 0, 2, 0, kLeft},
+    /* 12 */ {21, 0, kLeft, 0, kLeft},
+    {22, 0, 0, 0, 0},
+    {23, kLeft, kLeft, 1, kLeft},
+    {24, 0, kLeft, 0, kLeft},
+    {25, 0, 0, 0, 0},
+    {26, kLeft, kLeft, 1, kLeft},
+    /* 18 */ {27, 0, 0, 0, 0},
+    {30, 0, 0, 0, 0},
+    {34, 0, 0, 0, 0},
+    {35, 0, 2, 0, kLeft},
+    {36, 0, kLeft, 0, kLeft},
+    {37, 0, 0, 0, 0},
     /* 24 */ {45, 0, 0, 0, 0},
 };
 
 } // namespace
 
 TEST_F(VintrelTest, SerialRulesOfDigitsAndOfSerialFlags) {
-    for (const auto& c : kSerialCases) {
+    for (const auto &c : kSerialCases) {
         SCOPED_TRACE("family " + std::to_string(c.family));
         gSerialNumericOnly = kLeft;
         gSerialTypeLimit = kLeft;
@@ -293,13 +309,13 @@ TEST_F(VintrelTest, ShowCodeTypeDigitsFillsTheLengthFieldOfTheShownPage) {
 
     struct Case {
         int page;
-        const char* serialField;
-        const char* importField;
+        const char *serialField;
+        const char *importField;
     };
     static const Case kCases[] = {
         {0, "", ""}, {1, "26", ""}, {2, "", "26"}, {3, "", ""}, {4, "", ""}, {5, "26", ""},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE("page " + std::to_string(c.page));
         TESetText("", 0, gSerialPageFields[3]);
         TESetText("", 0, gImportPageFields[6]);

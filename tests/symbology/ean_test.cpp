@@ -21,17 +21,17 @@ class EanTest : public VintrelTest {
         gMagnification = 100;
         gBarHeight = 26.26;
     }
-    int Make(int family, int variant, const std::string& data, const std::string& addOn = "") {
+    int Make(int family, int variant, const std::string &data, const std::string &addOn = "") {
         return MakeCode(family, variant, data, addOn);
     }
 };
 
 struct DecodeCase {
     int family;
-    const char* data;
-    const char* addOn;
-    const char* expected; // zxing's text; add-on after a space
-    const char* format;
+    const char *data;
+    const char *addOn;
+    const char *expected; // zxing's text; add-on after a space
+    const char *format;
 };
 
 // Expected values: check digits by the GS1 mod-10 rule, confirmed by the reader.
@@ -50,7 +50,7 @@ const DecodeCase kDecodeCases[] = {
 } // namespace
 
 TEST_F(EanTest, SymbolsDecodeToDataAndCheckDigit) {
-    for (const auto& c : kDecodeCases) {
+    for (const auto &c : kDecodeCases) {
         SCOPED_TRACE(std::string(c.data) + "+" + c.addOn);
         ASSERT_EQ(Make(c.family, 0, c.data, c.addOn), 0);
         const DecodedSymbol d = DecodeLinearSymbol(c.format, c.addOn[0] ? 2 : 0);
@@ -75,7 +75,7 @@ std::vector<std::vector<uint8_t>> Rows() {
     return ElementRows();
 }
 
-std::string RowList(const std::vector<uint8_t>& row, size_t from, size_t count) {
+std::string RowList(const std::vector<uint8_t> &row, size_t from, size_t count) {
     std::string s;
     for (size_t i = from; i < from + count && i < row.size(); i++) {
         if (!s.empty()) s += ',';
@@ -92,12 +92,12 @@ TEST_F(EanTest, LeftHalfFollowsTheParityOfTheFirstDigit) {
     const auto rows = Rows();
     // 11X quiet zone and left guard, then positions 1-6 (digits 9 0 1 2 3 4) in A B B A A B.
     EXPECT_EQ(RowList(rows[0], 0, 9), Join({63, 61, 59, 59, 59, 59, 190, 59, 190}));
-    EXPECT_EQ(RowList(rows[0], 9, 24), Join({61, 190, 59, 196, 59, 190, 58, 254, 46, 227, 42, 227, 43, 214, 43, 220,
-                                             59, 208, 59, 190, 58, 254, 59, 190}));
+    EXPECT_EQ(RowList(rows[0], 9, 24), Join({61, 190, 59, 196, 59, 190, 58, 254, 46, 227, 42, 227,
+                                             43, 214, 43, 220, 59, 208, 59, 190, 58, 254, 59, 190}));
     // Centre guard, positions 7-12 (digits 1 2 3 4 5 7) in set C, right guard, 7X quiet zone.
     EXPECT_EQ(RowList(rows[0], 33, 34),
-              Join({59, 190, 59, 190, 59, 227, 42, 227, 46, 227, 46, 227, 42, 190, 63, 190, 59, 190, 59, 254, 58,
-                    190, 58, 254, 59, 214, 44, 214, 43, 190, 59, 190, 63, 61}));
+              Join({59,  190, 59,  190, 59,  227, 42,  227, 46,  227, 46,  227, 42,  190, 63,  190, 59,
+                    190, 59,  254, 58,  190, 58,  254, 59,  214, 44,  214, 43,  190, 59,  190, 63,  61}));
     EXPECT_EQ(rows[0].size(), 67u);
 }
 
@@ -109,7 +109,7 @@ TEST_F(EanTest, GuardBarsOfTheBottomRowReachBelow) {
     for (size_t r = 0; r + 2 < rows.size(); r++)
         for (int i : {6, 8, 34, 36, 62, 64})
             EXPECT_EQ(rows[r][i], 191);
-    const auto& bottom = rows[rows.size() - 2];
+    const auto &bottom = rows[rows.size() - 2];
     for (int i : {6, 8, 34, 36, 62, 64})
         EXPECT_EQ(bottom[i], 239);
     // Human row: digit 0, 7 spacers, digits 1-6, 5 spacers, digits 7-12, 3 spacers, the right mark.
@@ -136,14 +136,14 @@ TEST_F(EanTest, AddOnRowsAndParity) {
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[0].size(), 85u);
     // First row: main symbol, then 4 spacers and the add-on digits with 2 spacers between.
-    EXPECT_EQ(RowList(rows[0], 67, 18), Join({59, 59, 59, 59, '5', 59, 59, '2', 59, 59, '4', 59, 59, '9', 59, 59,
-                                              '5', 60}));
+    EXPECT_EQ(RowList(rows[0], 67, 18),
+              Join({59, 59, 59, 59, '5', 59, 59, '2', 59, 59, '4', 59, 59, '9', 59, 59, '5', 60}));
     for (size_t r = 1; r + 1 < rows.size(); r++)
         EXPECT_EQ(rows[r].size(), 101u);
     // 52495: checksum 141, sets B A B A A; start 190, 59, 190, 190; separators 59, 190; end 61, 63.
     EXPECT_EQ(RowList(rows[1], 67, 34),
-              Join({190, 59, 190, 190, 59, 254, 58, 190, 59, 190, 43, 214, 43, 220, 59, 190, 58, 254, 59, 190, 59,
-                    190, 61, 190, 59, 196, 59, 190, 59, 196, 61, 190, 61, 63}));
+              Join({190, 59, 190, 190, 59,  254, 58,  190, 59,  190, 43,  214, 43,  220, 59,  190, 58,
+                    254, 59, 190, 59,  190, 61,  190, 59,  196, 59,  190, 59,  196, 61,  190, 61,  63}));
     EXPECT_EQ(std::string(rows.back().begin(), rows.back().end()), "5;;;;;;;901234;;;;;123457;;;?=?=");
 
     ResetElementBuffer();
@@ -152,8 +152,7 @@ TEST_F(EanTest, AddOnRowsAndParity) {
     EXPECT_EQ(rows[0].size(), 76u);
     EXPECT_EQ(rows[1].size(), 83u);
     // 12: 12 mod 4 = 0, sets A A.
-    EXPECT_EQ(RowList(rows[1], 67, 16),
-              Join({190, 59, 190, 190, 43, 220, 43, 214, 59, 190, 43, 214, 43, 220, 61, 63}));
+    EXPECT_EQ(RowList(rows[1], 67, 16), Join({190, 59, 190, 190, 43, 220, 43, 214, 59, 190, 43, 214, 43, 220, 61, 63}));
 }
 
 TEST_F(EanTest, TextBelowAddOnFormRepeatsMainAndAddOn) {
@@ -176,7 +175,7 @@ TEST_F(EanTest, QuarryGuardRowAndTextRow) {
     gGuardBarsExtended = 1;
     ASSERT_EQ(Make(0, 2, "590123412345"), 0);
     const auto rows = Rows();
-    const auto& guard = rows[rows.size() - 2];
+    const auto &guard = rows[rows.size() - 2];
     // 7X blank, 4 spacers, left guard bars, blanks of positions 1-6 (28 codes)...
     EXPECT_EQ(RowList(guard, 0, 10), Join({63, 58, 59, 59, 59, 59, 59, 190, 59, 190}));
     EXPECT_EQ(guard.size(), 3u + 4 + 3 + 24 + 5 + 24 + 3);
@@ -196,7 +195,7 @@ TEST_F(EanTest, Ean8RowsAndVariants) {
     ASSERT_EQ(Make(3, 0, "9638507"), 0);
     auto rows = Rows();
     EXPECT_EQ(rows[0].size(), 47u);
-    const auto& bottom = rows[rows.size() - 2];
+    const auto &bottom = rows[rows.size() - 2];
     for (int i : {2, 4, 22, 24, 42, 44})
         EXPECT_EQ(bottom[i], 238) << i;
     EXPECT_EQ(std::string(rows.back().begin(), rows.back().end()), ">;;;;9638;;;;5074;;;<");

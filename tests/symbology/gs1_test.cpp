@@ -12,7 +12,7 @@
 
 namespace {
 
-void SetData(const std::string& data) {
+void SetData(const std::string &data) {
     std::memcpy(gCodeData, data.data(), data.size());
     gCodeData[data.size()] = 0;
     gCodeDataLength = int(data.size());
@@ -38,7 +38,7 @@ TEST_F(VintrelTest, Gs1SeparatorsByCaller) {
         int family;
         std::string data;
         int start;
-        const char* separator;
+        const char *separator;
         std::string expected;
     };
     const Case kCases[] = {
@@ -46,27 +46,39 @@ TEST_F(VintrelTest, Gs1SeparatorsByCaller) {
         {7, kGs1Start + "(01)09501101530003(10)ABC(21)XYZ", 2, "\xC4",
          kGs1Start + "0109501101530003" + "10ABC\xC4" + "21XYZ"},
         // GS1 DataBar Expanded.
-        {37, "(01)09501101530003(10)ABC(21)XYZ", 0, "#", "0109501101530003" "10ABC#21XYZ"},
+        {37, "(01)09501101530003(10)ABC(21)XYZ", 0, "#",
+         "0109501101530003"
+         "10ABC#21XYZ"},
         // Two-dimensional types: "\1" in front and between fields.
-        {40, "\\1(01)09501101530003(10)ABC(21)XYZ", 1, "\\1", "\\10109501101530003" "10ABC\\121XYZ"},
+        {40, "\\1(01)09501101530003(10)ABC(21)XYZ", 1, "\\1",
+         "\\10109501101530003"
+         "10ABC\\121XYZ"},
         // A date field (AI 17) typed with five digits gets no digit; nothing is completed.
-        {7, kGs1Start + "(01)09501101530003(17)26010", 2, "\xC4", kGs1Start + "010950110153000317" "26010"},
+        {7, kGs1Start + "(01)09501101530003(17)26010", 2, "\xC4",
+         kGs1Start + "010950110153000317"
+                     "26010"},
         // An AI outside the table: its first character stands alone, 004 then reads as AI 00.
         {37, "(7004)12345(10)A", 0, "#", "70041234510A"},
         // Fixed data lengths that GS1 does not predefine (402, 422, 424-426, 7001, 7003, 8001,
         // 8005, 8006, 8018, 8100-8102, 243, 255) are followed by a separator like variable ones.
-        {37, "(01)09501101530003(422)250(10)LOT7", 0, "#", "0109501101530003" "422250#10LOT7"},
+        {37, "(01)09501101530003(422)250(10)LOT7", 0, "#",
+         "0109501101530003"
+         "422250#10LOT7"},
         {37, "(8102)03(8100)123456(7001)1234567890123(10)A", 0, "#", "810203#8100123456#70011234567890123#10A"},
         {38, "\\1(426)250(8018)123456789012345678(17)260101(10)A", 1, "\\1",
-         "\\1426250\\1" "8018123456789012345678\\1" "1726010110A"},
+         "\\1426250\\1"
+         "8018123456789012345678\\1"
+         "1726010110A"},
         // A variable field of its full length (AI 21: 20 characters) still gets its separator.
         {37, "(21)" + std::string(20, 'S') + "(92)X", 0, "#", "21" + std::string(20, 'S') + "#92X"},
         {7, kGs1Start + "(21)" + std::string(20, 'S') + "(92)X", 2, "\xC4",
-         kGs1Start + "21" + std::string(20, 'S') + "\xC4" "92X"},
+         kGs1Start + "21" + std::string(20, 'S') +
+             "\xC4"
+             "92X"},
         // A variable field as the last field: no separator after it.
         {7, kGs1Start + "(10)ABC", 2, "\xC4", kGs1Start + "10ABC"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.expected);
         gCodeFamily = c.family;
         SetData(c.data);
@@ -93,7 +105,8 @@ TEST_F(VintrelTest, Gs1128CompletesTheCheckDigitOfKeyFields) {
     gCodeFamily = 37;
     SetData("(01)0950110153000(10)ABC");
     InsertGs1Separators(0, "#");
-    EXPECT_EQ(Data(), "010950110153000" "10ABC");
+    EXPECT_EQ(Data(), "010950110153000"
+                      "10ABC");
 
     // Two characters short: nothing is inserted.
     gCodeFamily = 7;
@@ -125,18 +138,18 @@ TEST_F(VintrelTest, EscapeTable) {
     const Case kCases[] = {
         {"\\1\\2\\3\\4", "\x86\x81\x80\x85", ""},
         {"a\\rb\\nc\\td", "a\rb\nc\td", "abcd"},
-        {"A\\d065B", "AAB", "AB"},            // any byte by its decimal value
-        {"A\\d300B", "A,B", "AB"},            // kept to 8 bits: 300 - 256 = 44
-        {"\\d092\\d0491", "\\11", "1"},       // a byte made by \d is not read as an escape
-        {"A\\qB", "A\\qB", "AB"},             // unknown: both stay in the data
-        {"A\\\\1", "A\\\\1", "A1"},           // a backslash pair is one unknown escape
-        {"AB\\", "AB\\", "AB\\"},             // incomplete escapes stay as literal text
+        {"A\\d065B", "AAB", "AB"},      // any byte by its decimal value
+        {"A\\d300B", "A,B", "AB"},      // kept to 8 bits: 300 - 256 = 44
+        {"\\d092\\d0491", "\\11", "1"}, // a byte made by \d is not read as an escape
+        {"A\\qB", "A\\qB", "AB"},       // unknown: both stay in the data
+        {"A\\\\1", "A\\\\1", "A1"},     // a backslash pair is one unknown escape
+        {"AB\\", "AB\\", "AB\\"},       // incomplete escapes stay as literal text
         {"A\\d1", "A\\d1", "A\\d1"},
         {"A\\d12", "A\\d12", "A\\d12"},
         {"\\d", "\\d", "\\d"},
         {"\\d\\1", "\\d\x86", "\\d"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.typed);
         SetData(c.typed);
         ExpandEscapes(gCodeData);

@@ -24,12 +24,10 @@ class ItfTest : public VintrelTest {
         gBarHeight = 33;
         gWideRatio = 5;
     }
-    int Make(int family, int variant, const std::string& data) {
-        return MakeCode(family, variant, data);
-    }
+    int Make(int family, int variant, const std::string &data) { return MakeCode(family, variant, data); }
 };
 
-std::string Text(const Row& row) {
+std::string Text(const Row &row) {
     return std::string(row.begin(), row.end());
 }
 
@@ -37,7 +35,7 @@ std::string Data() {
     return std::string(gCodeData, size_t(gCodeDataLength));
 }
 
-std::string List(const Row& row, size_t from, size_t count) {
+std::string List(const Row &row, size_t from, size_t count) {
     std::string s;
     for (size_t i = from; i < from + count && i < row.size(); i++)
         s += (s.empty() ? "" : ",") + std::to_string(row[i]);
@@ -49,29 +47,29 @@ struct DecodeCase {
     int variant;
     int noCheckDigit;
     int ratio;
-    const char* data;
-    const char* decoded; // zxing's text; check digits by the GS1 mod-10 rule
+    const char *data;
+    const char *decoded; // zxing's text; check digits by the GS1 mod-10 rule
 };
 
 const DecodeCase kDecodeCases[] = {
-    {4, 0, 0, 5, "1540014128876", "15400141288763"},  // odd: no "0" in front, check 3
-    {4, 0, 0, 0, "1540014128876", "15400141288763"},  // 2:1
-    {4, 0, 0, 3, "1540014128876", "15400141288763"},  // 3:1
-    {4, 0, 0, 2, "1540014128876", "15400141288763"},  // 2.2:1
+    {4, 0, 0, 5, "1540014128876", "15400141288763"}, // odd: no "0" in front, check 3
+    {4, 0, 0, 0, "1540014128876", "15400141288763"}, // 2:1
+    {4, 0, 0, 3, "1540014128876", "15400141288763"}, // 3:1
+    {4, 0, 0, 2, "1540014128876", "15400141288763"}, // 2.2:1
     {4, 0, 1, 5, "12345678", "12345678"},
-    {4, 1, 0, 5, "1540014128876", "15400141288763"},  // end bars outside the quiet zones
-    {4, 2, 0, 5, "M1234567", "2312345671"},           // Next: M becomes 23
-    {4, 16, 0, 5, "1234567", "0912345671"},           // Next 9: "9", then "0" in front
-    {4, 7, 0, 5, "1234567890", "123456789005"},       // Accessorize10: "0" appended
+    {4, 1, 0, 5, "1540014128876", "15400141288763"}, // end bars outside the quiet zones
+    {4, 2, 0, 5, "M1234567", "2312345671"},          // Next: M becomes 23
+    {4, 16, 0, 5, "1234567", "0912345671"},          // Next 9: "9", then "0" in front
+    {4, 7, 0, 5, "1234567890", "123456789005"},      // Accessorize10: "0" appended
     {23, 0, 0, 5, "123456789012345", "1234567890123452"},
     {24, 0, 1, 5, "12345678", "12345678"},
-    {14, 0, 0, 5, "12345", "012345"},                 // ITF-6
+    {14, 0, 0, 5, "12345", "012345"}, // ITF-6
 };
 
 } // namespace
 
 TEST_F(ItfTest, SymbolsDecodeAsItf) {
-    for (const auto& c : kDecodeCases) {
+    for (const auto &c : kDecodeCases) {
         SCOPED_TRACE(std::string(c.data) + " variant " + std::to_string(c.variant) + " ratio " +
                      std::to_string(c.ratio));
         gNoCheckDigit = c.noCheckDigit;
@@ -137,8 +135,8 @@ TEST_F(ItfTest, NextVariantsPutTheEnteredTextBack) {
 TEST_F(ItfTest, RetailerTextRowsCarryTheCheckDigit) {
     struct Case {
         int variant;
-        const char* data;
-        const char* text;
+        const char *data;
+        const char *text;
     };
     static const Case kCases[] = {
         {2, "M1234567", "M?1?2?3?4?5?6?7?1"},
@@ -146,7 +144,7 @@ TEST_F(ItfTest, RetailerTextRowsCarryTheCheckDigit) {
         {7, "1234567890", "1?2?3?4?5?6?7?8?9?0?5"},
         {8, "1234567890", "1?2?3?4?5?6?7?8?9?0?0?5"}, // the appended "0" is shown with the rest
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.data);
         gHumanReadable = 1;
         ASSERT_EQ(Make(4, c.variant, c.data), 0);

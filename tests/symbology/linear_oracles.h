@@ -28,7 +28,7 @@ class LinearTest : public VintrelTest {
         gMagnification = 100;
         gBarHeight = 10; // one bar row at pitch 7055 and two at 3527
     }
-    int Make(int family, int variant, const std::string& data, const std::string& addOn = "") {
+    int Make(int family, int variant, const std::string &data, const std::string &addOn = "") {
         return MakeCode(family, variant, data, addOn);
     }
 };
@@ -39,7 +39,7 @@ inline std::vector<uint8_t> Row(int index) {
     return index >= 0 && size_t(index) < rows.size() ? rows[size_t(index)] : std::vector<uint8_t>{};
 }
 
-inline std::string Join(const std::vector<uint8_t>& codes) {
+inline std::string Join(const std::vector<uint8_t> &codes) {
     std::string s;
     for (uint8_t c : codes) {
         if (!s.empty()) s += ',';
@@ -62,7 +62,7 @@ struct ReaderOptions {
 };
 
 // Reads the first row of the buffer with zxing-cpp.
-inline DecodedSymbol DecodeFirstRow(const std::string& formats, const ReaderOptions& options = {}) {
+inline DecodedSymbol DecodeFirstRow(const std::string &formats, const ReaderOptions &options = {}) {
     DecodedSymbol d;
     const Raster raster = RasterizeRow(Row(0));
     if (raster.width == 0) return d;
@@ -87,16 +87,16 @@ inline DecodedSymbol DecodeFirstRow(const std::string& formats, const ReaderOpti
 
 // The rows of `zint --dump` for the symbology and data (data without single quotes), each as
 // a string of module bits "1"/"0" with the trailing padding zeros dropped.
-inline std::vector<std::string> ZintModuleRows(const std::string& symbology, const std::string& data,
-                                               const std::string& options = "") {
+inline std::vector<std::string> ZintModuleRows(const std::string &symbology, const std::string &data,
+                                               const std::string &options = "") {
     const std::string command = "zint --dump -b " + symbology + " " + options + " -d '" + data + "' 2>/dev/null";
     std::vector<std::string> rows;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return rows;
     char line[4096];
     while (fgets(line, sizeof line, pipe)) {
         std::string bits;
-        for (const char* p = line; *p; p++) {
+        for (const char *p = line; *p; p++) {
             if (*p == ' ' || *p == '\n' || *p == '\r') continue;
             const int v = int(std::strtol(std::string(1, *p).c_str(), nullptr, 16));
             for (int b = 3; b >= 0; b--)
@@ -111,7 +111,7 @@ inline std::vector<std::string> ZintModuleRows(const std::string& symbology, con
 }
 
 // Merged runs of one row: positive widths for bars, negative for spaces (micrometres).
-inline std::vector<long> Runs(const std::vector<uint8_t>& row) {
+inline std::vector<long> Runs(const std::vector<uint8_t> &row) {
     std::vector<long> runs;
     for (uint8_t c : row) {
         const int w = GetElementWidth(c);
@@ -126,7 +126,7 @@ inline std::vector<long> Runs(const std::vector<uint8_t>& row) {
 
 // A row as module bits: each run divided by the module width (rounded); leading spaces are
 // dropped when trimLeading is set, trailing spaces always.
-inline std::string ModuleBits(const std::vector<uint8_t>& row, int moduleMicrons, bool trimLeading = true) {
+inline std::string ModuleBits(const std::vector<uint8_t> &row, int moduleMicrons, bool trimLeading = true) {
     std::string bits;
     for (long run : Runs(row)) {
         const long modules = (std::labs(run) + moduleMicrons / 2) / moduleMicrons;
@@ -156,11 +156,11 @@ inline std::string RunClassesOf(std::vector<long> runs) {
     return s;
 }
 
-inline std::string RunClasses(const std::vector<uint8_t>& row) {
+inline std::string RunClasses(const std::vector<uint8_t> &row) {
     return RunClassesOf(Runs(row));
 }
 
-inline std::string RunClassesOfBits(const std::string& bits) {
+inline std::string RunClassesOfBits(const std::string &bits) {
     std::vector<long> runs;
     for (char b : bits) {
         const long unit = b == '1' ? 1 : -1;

@@ -22,21 +22,19 @@ class MakerTest : public VintrelTest {
         gMagnification = 100;
         gBarHeight = 26.26;
     }
-    int Make(int family, int variant, const std::string& data, const std::string& second = "") {
+    int Make(int family, int variant, const std::string &data, const std::string &second = "") {
         return MakeCode(family, variant, data, second);
     }
-    std::string LastMessage() {
-        return LastShownMessage();
-    }
+    std::string LastMessage() { return LastShownMessage(); }
 };
 
 struct SplitCase {
     int family;
-    const char* text;
-    const char* second;
-    const char* data;
-    const char* human;
-    const char* addOn;
+    const char *text;
+    const char *second;
+    const char *data;
+    const char *human;
+    const char *addOn;
 };
 
 const SplitCase kSplits[] = {
@@ -51,7 +49,7 @@ const SplitCase kSplits[] = {
 } // namespace
 
 TEST_F(MakerTest, SplitCodeTextKeepsSeparatorsWhereTheFamilyNeedsThem) {
-    for (const auto& c : kSplits) {
+    for (const auto &c : kSplits) {
         SCOPED_TRACE(c.text);
         gCodeFamily = c.family;
         SplitCodeText(c.text, int(std::strlen(c.text)), c.second, int(std::strlen(c.second)));
@@ -95,14 +93,14 @@ TEST_F(MakerTest, EmptyDataMakesNothingAndSaysNothing) {
 struct ShortCase {
     int family;
     int variant;
-    const char* data;
-    const char* message;
+    const char *data;
+    const char *message;
 };
 
 // The type's name, " needs ", the digit count and " digits.", as the maker composes it.
 const ShortCase kShortData[] = {
     {0, 0, "12345678901", "EAN 13 needs 12 digits."},
-    {0, 6, "1234", "EAN 13 needs 12 digits."},   // Halfords: 5015025 + 4 digits is still short
+    {0, 6, "1234", "EAN 13 needs 12 digits."},     // Halfords: 5015025 + 4 digits is still short
     {0, 12, "1234567", "EAN 13 needs 12 digits."}, // Peacocks: 4850 + 7 digits
     {3, 0, "123456", "EAN 8 needs 7 digits."},
     {3, 1, "1234", "WH Smith 8 needs 5 digits."},
@@ -125,7 +123,7 @@ const ShortCase kShortData[] = {
 };
 
 TEST_F(MakerTest, ShortDataGivesTheLengthMessage) {
-    for (const auto& c : kShortData) {
+    for (const auto &c : kShortData) {
         SCOPED_TRACE(c.message);
         StandInClearShownMessages();
         gCodeDataError = 0;
@@ -207,18 +205,18 @@ TEST_F(MakerTest, IsbnPrefixMessagesOnlyWithoutALabelLayout) {
 struct ItfCase {
     int variant;
     int noCheck;
-    const char* data;
+    const char *data;
     int alert; // 0 accepted
 };
 
 TEST_F(MakerTest, ItfLengthRulesShowTheirAlerts) {
     const ItfCase cases[] = {
-        {0, 0, "123456789012", 29}, {0, 0, "1234567890123", 0}, {0, 1, "1234567890123", 29},
-        {14, 0, "1234567890123", 29}, {14, 0, "12345678", 0},  {14, 1, "1234567", 0},
-        {6, 0, "1234567", 67},      {6, 0, "0234567", 0},      {7, 0, "123456789", 29},
+        {0, 0, "123456789012", 29},   {0, 0, "1234567890123", 0}, {0, 1, "1234567890123", 29},
+        {14, 0, "1234567890123", 29}, {14, 0, "12345678", 0},     {14, 1, "1234567", 0},
+        {6, 0, "1234567", 67},        {6, 0, "0234567", 0},       {7, 0, "123456789", 29},
         {8, 0, "1234567890", 0},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.variant) + " " + c.data);
         StandInClearShownMessages();
         gNoCheckDigit = c.noCheck;
@@ -274,9 +272,14 @@ TEST_F(MakerTest, SharedRoutines) {
     EXPECT_STREQ(gCodeData, "123");
     EXPECT_EQ(gCodeDataLength, 3);
 
-    unsigned char a[257] = "\x03" "abcdef";
+    unsigned char a[257] = "\x03"
+                           "abcdef";
     unsigned char b[257] = {};
     CopyPString(b, a);
-    EXPECT_EQ(std::memcmp(b, "\x03" "abc", 4), 0);
+    EXPECT_EQ(std::memcmp(b,
+                          "\x03"
+                          "abc",
+                          4),
+              0);
     EXPECT_EQ(b[4], 0);
 }

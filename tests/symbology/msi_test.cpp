@@ -11,7 +11,7 @@ namespace {
 
 class MsiTest : public LinearTest {
   protected:
-    int MakeMsi(int family, int variant, const std::string& data, int noCheck) {
+    int MakeMsi(int family, int variant, const std::string &data, int noCheck) {
         gNoCheckDigit = noCheck;
         return Make(family, variant, data, "");
     }
@@ -20,7 +20,7 @@ class MsiTest : public LinearTest {
 constexpr int kMsi = 35, kPlessey = 20;
 
 // A 0 bit is a narrow bar and a wide space, a 1 bit a wide bar and a narrow space (level 0).
-std::string Bits(const std::string& bits) {
+std::string Bits(const std::string &bits) {
     std::string s;
     for (char b : bits) {
         if (b != '0' && b != '1') continue;
@@ -35,9 +35,9 @@ std::string Bits(const std::string& bits) {
 TEST_F(MsiTest, CheckCharactersAndTextRows) {
     struct Case {
         int family, variant;
-        const char* data;
-        const char* encoded; // gCodeData after encoding: the data and all check characters
-        const char* human;
+        const char *data;
+        const char *encoded; // gCodeData after encoding: the data and all check characters
+        const char *human;
     };
     const Case cases[] = {
         {kMsi, 0, "1234567", "12345674", "1234567"},
@@ -52,7 +52,7 @@ TEST_F(MsiTest, CheckCharactersAndTextRows) {
         // In MSI they are taken out, so the check digit covers what the bars carry.
         {kMsi, 0, "12a34567", "12345674", "1234567"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.family) + "/" + std::to_string(c.variant) + " " + c.data);
         ASSERT_EQ(MakeMsi(c.family, c.variant, c.data, 0), 0);
         EXPECT_STREQ(gCodeData, c.encoded);
@@ -83,18 +83,16 @@ TEST_F(MsiTest, ExactBitElements) {
 TEST_F(MsiTest, RunsMatchZint) {
     struct Case {
         int family, variant;
-        const char* data;
-        const char* zintName;
-        const char* zintOptions;
+        const char *data;
+        const char *zintName;
+        const char *zintOptions;
     };
     const Case cases[] = {
-        {kMsi, 0, "1234567", "MSI_PLESSEY", "--vers=1"},
-        {kMsi, 2, "123456", "MSI_PLESSEY", "--vers=2"},
-        {kMsi, 0, "0123456789", "MSI_PLESSEY", "--vers=1"},
-        {kPlessey, 0, "12345678", "PLESSEY", ""},
+        {kMsi, 0, "1234567", "MSI_PLESSEY", "--vers=1"},    {kMsi, 2, "123456", "MSI_PLESSEY", "--vers=2"},
+        {kMsi, 0, "0123456789", "MSI_PLESSEY", "--vers=1"}, {kPlessey, 0, "12345678", "PLESSEY", ""},
         {kPlessey, 0, "0123456789ABCDEF", "PLESSEY", ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.zintName) + " " + c.data);
         ASSERT_EQ(MakeMsi(c.family, c.variant, c.data, 0), 0);
         const auto zint = ZintModuleRows(c.zintName, c.data, c.zintOptions);

@@ -28,8 +28,8 @@ std::string BarLetters() {
 
 TEST_F(PharmacodeTest, BarsOfNumbers) {
     struct Case {
-        const char* data;
-        const char* bars;
+        const char *data;
+        const char *bars;
     };
     const Case cases[] = {
         {"1", "N"},
@@ -45,7 +45,7 @@ TEST_F(PharmacodeTest, BarsOfNumbers) {
         {"4194303", ""},
         {"x12", ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make(kPharmacode, 0, c.data), 0);
         EXPECT_EQ(BarLetters(), c.bars);
@@ -55,11 +55,11 @@ TEST_F(PharmacodeTest, BarsOfNumbers) {
 
 TEST_F(PharmacodeTest, BarInput) {
     struct Case {
-        const char* bars;
+        const char *bars;
         int number;
     };
     const Case cases[] = {{"0", 1}, {"1", 2}, {"11", 6}, {"0110", 21}, {"000", 7}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.bars);
         EXPECT_EQ(PharmacodeFromBars(c.bars, int(std::strlen(c.bars))), c.number);
     }
@@ -75,8 +75,8 @@ TEST_F(PharmacodeTest, BarInput) {
 }
 
 TEST_F(PharmacodeTest, RowsMatchZint) {
-    const char* const kNumbers[] = {"3", "91", "131070", "21", "1234", "65535"};
-    for (const char* n : kNumbers) {
+    const char *const kNumbers[] = {"3", "91", "131070", "21", "1234", "65535"};
+    for (const char *n : kNumbers) {
         SCOPED_TRACE(n);
         ASSERT_EQ(Make(kPharmacode, 0, n), 0);
         const auto zint = ZintModuleRows("PHARMA", n);
@@ -111,7 +111,7 @@ TEST_F(PharmacodeTest, FurtherNumbersAreCutFromTheData) {
 TEST_F(PharmacodeTest, WiderGapBeforeTheLastBarOnAColouredTransparentLabel) {
     struct Case {
         int variant, transparent, cyan, magenta;
-        const char* elements;
+        const char *elements;
     };
     const Case cases[] = {
         {0, 1, 0, 80, "184,124,184,184,184,47,184,124"}, // 9 = 4 + 2 x 2 + 1: narrow, wide, narrow
@@ -120,7 +120,7 @@ TEST_F(PharmacodeTest, WiderGapBeforeTheLastBarOnAColouredTransparentLabel) {
         {0, 0, 0, 80, "184,124,184,184,184,124,184,124"},
         {1, 1, 0, 80, "190,58,202,61,190,58"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.variant) + " " + std::to_string(c.transparent) + " " + std::to_string(c.cyan) +
                      " " + std::to_string(c.magenta));
         gTransparent = c.transparent;
@@ -133,9 +133,9 @@ TEST_F(PharmacodeTest, WiderGapBeforeTheLastBarOnAColouredTransparentLabel) {
 
 TEST_F(PharmacodeTest, SickBinaryBars) {
     struct Case {
-        const char* data;
-        const char* addOn;
-        const char* bars;
+        const char *data;
+        const char *addOn;
+        const char *bars;
     };
     const Case cases[] = {
         {"100", "", "WWNNWNN"}, // 1100100
@@ -149,7 +149,7 @@ TEST_F(PharmacodeTest, SickBinaryBars) {
         {"32768", "", ""},
         {"abc", "", ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make(kSick, 0, c.data, c.addOn), 0);
         EXPECT_EQ(BarLetters(), c.bars);

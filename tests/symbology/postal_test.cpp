@@ -38,21 +38,37 @@ std::string BarStates() {
 
 TEST_F(PostalTest, RoyalMailCheckCharacter) {
     struct Case {
-        const char* data;
+        const char *data;
         char check;
-        const char* states; // start, data, check, stop
+        const char *states; // start, data, check, stop
     };
     const Case cases[] = {
         // Row and column sums 1 and 1: check "0"; "0" is 1 1 4 4.
-        {"0", '0', "3" "1144" "1144" "4"},
+        {"0", '0',
+         "3"
+         "1144"
+         "1144"
+         "4"},
         // "A": row 2, column 5: check "A".
-        {"A", 'A', "3" "2323" "2323" "4"},
+        {"A", 'A',
+         "3"
+         "2323"
+         "2323"
+         "4"},
         // "Z": sums 0 and 0 count as 6 and 6: check "Z".
-        {"Z", 'Z', "3" "4411" "4411" "4"},
+        {"Z", 'Z',
+         "3"
+         "4411"
+         "4411"
+         "4"},
         // Lower case is encoded as capitals.
-        {"z", 'Z', "3" "4411" "4411" "4"},
+        {"z", 'Z',
+         "3"
+         "4411"
+         "4411"
+         "4"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make(kRoyalMail, 0, c.data), 0);
         EXPECT_EQ(gCodeData[gCodeDataLength], c.check);
@@ -64,8 +80,8 @@ TEST_F(PostalTest, RoyalMailCheckCharacter) {
 TEST_F(PostalTest, RowsMatchZint) {
     struct Case {
         int family, variant;
-        const char* data;
-        const char* zintName;
+        const char *data;
+        const char *zintName;
         int leadingSpaces;
     };
     const Case cases[] = {
@@ -81,7 +97,7 @@ TEST_F(PostalTest, RowsMatchZint) {
         {kFim, 0, "C", "FIM", 0},
         {kFim, 0, "D", "FIM", 0},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.zintName) + " " + c.data);
         ASSERT_EQ(Make(c.family, c.variant, c.data), 0);
         const auto zint = ZintModuleRows(c.zintName, c.data);
@@ -95,7 +111,8 @@ TEST_F(PostalTest, RowsMatchZint) {
 
 TEST_F(PostalTest, KixHasNoStartStopOrCheckAndShowsEveryCharacter) {
     ASSERT_EQ(Make(kRoyalMail, 1, "0a"), 0);
-    EXPECT_EQ(BarStates(), "1144" "2323");
+    EXPECT_EQ(BarStates(), "1144"
+                           "2323");
     EXPECT_EQ(HumanRow(), "0A");
     EXPECT_EQ(gCodeDataLength, 1);
 }
@@ -114,11 +131,11 @@ TEST_F(PostalTest, HyphenIsDrawnAndCheckedAsX) {
 
 TEST_F(PostalTest, PostnetCheckDigitAndRows) {
     struct Case {
-        const char* data;
+        const char *data;
         char check;
     };
     const Case cases[] = {{"12345", '5'}, {"55", '0'}, {"12345-6789", '5'}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make(kPostnet, 0, c.data), 0);
         EXPECT_EQ(gCodeData[gCodeDataLength], c.check);

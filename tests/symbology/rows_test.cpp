@@ -12,7 +12,7 @@
 
 namespace {
 
-void SetData(const char* data, const char* human = nullptr) {
+void SetData(const char *data, const char *human = nullptr) {
     std::strcpy(gCodeData, data);
     gCodeDataLength = int(std::strlen(data));
     std::strcpy(gHumanText, human ? human : data);
@@ -37,7 +37,7 @@ TEST_F(VintrelTest, ExtendBarRowsRepeatsToTheBarHeight) {
         int rows;
     } cases[] = {{26.26, 3}, {10, 1}, {14.11, 1}, {14.12, 2}, {21.17, 3}};
     // 2 x 7055 x 100 = 1,411,000 hundred-thousandths: one row up to 14.11 mm.
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.height);
         ResetElementBuffer();
         gMagnification = 100;
@@ -48,7 +48,7 @@ TEST_F(VintrelTest, ExtendBarRowsRepeatsToTheBarHeight) {
         EXPECT_EQ(int(rows.size()), c.rows);
         EXPECT_EQ(gElementCount, 6 * c.rows);
         EXPECT_EQ(gLastBarIndex, 3);
-        for (const auto& row : rows)
+        for (const auto &row : rows)
             EXPECT_EQ(row, rows[0]);
     }
 }
@@ -123,7 +123,7 @@ TEST_F(VintrelTest, HumanRowOfItfGroupsDigits) {
     SetData("15400141288763", "1540014128876");
     AppendHumanReadable();
     std::string expected;
-    const char* digits = "15400141288763";
+    const char *digits = "15400141288763";
     for (int i = 0; i < 14; i++) {
         expected += digits[i];
         if (i != 13) expected += '?';

@@ -11,10 +11,10 @@
 namespace {
 
 struct WidthCase {
-    const char* what;
+    const char *what;
     int family;
-    const char* data;
-    const char* second;
+    const char *data;
+    const char *second;
     int noCheckDigit;
     int wideRatio;
     double magnificationBefore;
@@ -29,35 +29,35 @@ const WidthCase kWidthCases[] = {
     // EAN-13 with quiet zones: W = 38.1 -> 38.
     {"EAN-13 37 mm", 0, "590123412345", "", 0, 5, 100, 1, 37, 97},
     {"EAN-13 3 mm", 0, "590123412345", "", 0, 5, 100, 1, 3, 10},
-    {"EAN-13 without quiet zones", 0, "590123412345", "", 0, 5, 100, 3, 31, 100}, // 31.35
-    {"EAN-13 with 5-digit add-on", 0, "590123412345", "52495", 0, 5, 100, 1, 54, 100}, // 54.45
+    {"EAN-13 without quiet zones", 0, "590123412345", "", 0, 5, 100, 3, 31, 100},       // 31.35
+    {"EAN-13 with 5-digit add-on", 0, "590123412345", "52495", 0, 5, 100, 1, 54, 100},  // 54.45
     {"EAN-13 bare with 2-digit add-on", 0, "590123412345", "12", 0, 5, 100, 3, 20, 50}, // 40.26
     {"no size option: unchanged", 0, "590123412345", "", 0, 5, 100, 0, 37, 100},
     /* 6 */ {"UPC-A", 10, "03600029145", "", 0, 5, 100, 1, 39, 100}, // 39.511
-    {"UPC-E", 11, "01234565", "", 0, 5, 100, 1, 11, 50},                // 22.11
-    {"EAN-8", 3, "9638507", "", 0, 5, 100, 1, 13, 50},                  // 26.73
+    {"UPC-E", 11, "01234565", "", 0, 5, 100, 1, 11, 50},             // 22.11
+    {"EAN-8", 3, "9638507", "", 0, 5, 100, 1, 13, 50},               // 26.73
     // ITF: r = n + 1 with a check digit; (16r + 17) x 0.508 + 30 = 152.428.
     {"ITF 13 digits", 4, "1234567890123", "", 0, 5, 100, 1, 76, 50},
     {"ITF NC 14 digits", 4, "12345678901234", "", 1, 5, 100, 1, 76, 50},
     /* 11 */ {"Ethel Austin counts the check digit always", 24, "12345678901234", "", 1, 5, 100, 1, 80, 50}, // 160.556
     // Code 39: r = n + 3 with a check digit, 18 mm quiet zones, module by ratio.
-    {"Code 39 ratio -1 at 80 %", 6, "ABCDEFGHIJ", "", 0, -1, 80, 1, 98, 50},  // 18 + 13 x 13.716 = 196.308
-    {"Code 39 ratio -1 at 100 %", 6, "ABCDEFGHIJ", "", 0, -1, 100, 1, 94, 50}, // 18 + 13 x 13.1064 = 188.38
-    {"Code 39 ratio 0", 6, "ABCDEFGHIJ", "", 0, 0, 100, 1, 88, 50},           // 18 + 13 x 12.192 = 176.5
-    {"Code 39 ratio -1 at 40 %", 6, "ABCDEFGHIJ", "", 0, -1, 40, 1, 92, 50},  // 18 + 13 x 12.8016 = 184.42
-    /* 16 */ {"Code 39 bare", 6, "ABCDEFGHIJ", "", 0, -1, 80, 3, 89, 50},   // 13 x 13.716 = 178.3
+    {"Code 39 ratio -1 at 80 %", 6, "ABCDEFGHIJ", "", 0, -1, 80, 1, 98, 50},    // 18 + 13 x 13.716 = 196.308
+    {"Code 39 ratio -1 at 100 %", 6, "ABCDEFGHIJ", "", 0, -1, 100, 1, 94, 50},  // 18 + 13 x 13.1064 = 188.38
+    {"Code 39 ratio 0", 6, "ABCDEFGHIJ", "", 0, 0, 100, 1, 88, 50},             // 18 + 13 x 12.192 = 176.5
+    {"Code 39 ratio -1 at 40 %", 6, "ABCDEFGHIJ", "", 0, -1, 40, 1, 92, 50},    // 18 + 13 x 12.8016 = 184.42
+    /* 16 */ {"Code 39 bare", 6, "ABCDEFGHIJ", "", 0, -1, 80, 3, 89, 50},       // 13 x 13.716 = 178.3
     {"Code 39 without check digit", 6, "ABCDEFGHIJ", "", 1, 5, 100, 1, 91, 50}, // 18 + 12 x 13.716 = 182.59
-    {"Codabar", 8, "A12345678B", "", 0, 5, 100, 1, 125, 100},   // (11 x 9 + 25) x 1.016 = 125.98
-    {"Code 11", 19, "1234567890", "", 0, 5, 100, 1, 45, 100},   // 9 x 10 x 0.508 = 45.72
-    {"Plessey", 20, "12345678", "", 0, 5, 100, 1, 87, 100},     // (28 x 10 + 63) x 0.254 = 87.12
-    /* 21 */ {"2 of 5", 21, "1234567890", "", 0, 5, 100, 1, 74, 100}, // (13 x 10 + 17) x 0.508 = 74.68
-    {"Code 93", 28, "ABCDEFGHIJ", "", 0, 5, 100, 1, 74, 100},   // (9 x 12 + 19) x 0.508 + 10 = 74.5
-    {"MSI", 35, "123456", "", 0, 5, 100, 1, 55, 100},           // (14 x 7 + 10.5) x 0.508 = 55.12
-    {"Telepen numeric", 36, "1234567890", "2", 0, 5, 100, 1, 73, 100}, // r = 5 + 1: 73.02
-    {"Telepen", 36, "1234567890", "", 0, 5, 100, 1, 113, 100},         // r = 11: 113.66
+    {"Codabar", 8, "A12345678B", "", 0, 5, 100, 1, 125, 100},                   // (11 x 9 + 25) x 1.016 = 125.98
+    {"Code 11", 19, "1234567890", "", 0, 5, 100, 1, 45, 100},                   // 9 x 10 x 0.508 = 45.72
+    {"Plessey", 20, "12345678", "", 0, 5, 100, 1, 87, 100},                     // (28 x 10 + 63) x 0.254 = 87.12
+    /* 21 */ {"2 of 5", 21, "1234567890", "", 0, 5, 100, 1, 74, 100},           // (13 x 10 + 17) x 0.508 = 74.68
+    {"Code 93", 28, "ABCDEFGHIJ", "", 0, 5, 100, 1, 74, 100},                   // (9 x 12 + 19) x 0.508 + 10 = 74.5
+    {"MSI", 35, "123456", "", 0, 5, 100, 1, 55, 100},                           // (14 x 7 + 10.5) x 0.508 = 55.12
+    {"Telepen numeric", 36, "1234567890", "2", 0, 5, 100, 1, 73, 100},          // r = 5 + 1: 73.02
+    {"Telepen", 36, "1234567890", "", 0, 5, 100, 1, 113, 100},                  // r = 11: 113.66
     /* 26 */ {"M&S BEL", 13, "1234567890123456789", "", 0, 5, 100, 1, 47, 100}, // (11 x 12 + 13) x 0.33
-    {"M&S Shoe", 15, "1234567890", "", 0, 5, 100, 1, 37, 100},  // (11 x 7 + 13) x 0.33 + 8 = 37.7
-    {"SICK", 12, "1234567", "", 0, 5, 100, 1, 63, 100},         // 6 x 7 x 1.5
+    {"M&S Shoe", 15, "1234567890", "", 0, 5, 100, 1, 37, 100},                  // (11 x 7 + 13) x 0.33 + 8 = 37.7
+    {"SICK", 12, "1234567", "", 0, 5, 100, 1, 63, 100},                         // 6 x 7 x 1.5
     {"Royal Mail has no width", 30, "SN34RD1A", "", 0, 5, 50, 1, 3, 50},
     {"no width, magnification below 12", 31, "12345", "", 0, 5, 11, 1, 300, 10},
 };
@@ -65,7 +65,7 @@ const WidthCase kWidthCases[] = {
 } // namespace
 
 TEST_F(VintrelTest, RequestedWidthGivesTheMagnification) {
-    for (const auto& c : kWidthCases) {
+    for (const auto &c : kWidthCases) {
         SCOPED_TRACE(c.what);
         ResetAllGlobals();
         gCodeFamily = c.family;
@@ -90,7 +90,7 @@ TEST_F(VintrelTest, SizeInInchesAlsoTurnsTheWidthIntoAMagnification) {
 
 TEST_F(VintrelTest, TextHeightIsAddedToTheBarHeightOnRequest) {
     struct Case {
-        const char* what;
+        const char *what;
         int family;
         double magnification;
         int fontSize;
@@ -109,7 +109,7 @@ TEST_F(VintrelTest, TextHeightIsAddedToTheBarHeightOnRequest) {
         {"POSTNET takes none", 31, 100, 0, 0, 0, 20, 20},
         {"FIM takes none", 32, 100, 0, 0, 0, 20, 20},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
         gCodeFamily = c.family;
         gMagnification = c.magnification;

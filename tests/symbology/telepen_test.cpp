@@ -12,13 +12,13 @@ namespace {
 
 class TelepenTest : public LinearTest {
   protected:
-    int MakeTelepen(int variant, const std::string& data, const std::string& addOn = "") {
+    int MakeTelepen(int variant, const std::string &data, const std::string &addOn = "") {
         gNoCheckDigit = 0;
         return Make(36, variant, data, addOn);
     }
 };
 
-void SetData(const char* text) {
+void SetData(const char *text) {
     std::strcpy(gCodeData, text);
     gCodeDataLength = int(std::strlen(text));
 }
@@ -83,10 +83,10 @@ TEST_F(TelepenTest, CheckCharactersAndCompaction) {
 TEST_F(TelepenTest, TextRowsOfTheForms) {
     struct Case {
         int variant;
-        const char* data;
-        const char* addOn;
-        const char* human;
-        const char* dataAfter; // gCodeData when the code is made
+        const char *data;
+        const char *addOn;
+        const char *human;
+        const char *dataAfter; // gCodeData when the code is made
     };
     const Case cases[] = {
         {0, "AB", "", "AB", "AB"},
@@ -99,7 +99,7 @@ TEST_F(TelepenTest, TextRowsOfTheForms) {
         // The add-on field chooses a numeric form for plain Telepen.
         {0, "12345", "4", "12345", "12345"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.data) + " variant " + std::to_string(c.variant));
         ASSERT_EQ(MakeTelepen(c.variant, c.data, c.addOn), 0);
         EXPECT_EQ(HumanRow(), c.human);
@@ -128,10 +128,10 @@ TEST_F(TelepenTest, CharacterPatternOfZero) {
 TEST_F(TelepenTest, RowsMatchZintModuleForModule) {
     struct Case {
         int variant;
-        const char* data;
-        const char* addOn;
-        const char* zintName;
-        const char* zintData;
+        const char *data;
+        const char *addOn;
+        const char *zintName;
+        const char *zintData;
     };
     const Case cases[] = {
         {0, "AB", "", "TELEPEN", "AB"},
@@ -142,7 +142,7 @@ TEST_F(TelepenTest, RowsMatchZintModuleForModule) {
         // Dynix: the digit 7 goes into the ASCII symbol.
         {2, "1234567890123", "", "TELEPEN", "12345678901237"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.data) + " variant " + std::to_string(c.variant));
         ASSERT_EQ(MakeTelepen(c.variant, c.data, c.addOn), 0);
         const auto zint = ZintModuleRows(c.zintName, c.zintData);
@@ -154,7 +154,9 @@ TEST_F(TelepenTest, RowsMatchZintModuleForModule) {
 TEST_F(TelepenTest, BytesWithoutPatternAreLeftOutOfBarsAndCheck) {
     ASSERT_EQ(MakeTelepen(0, "AB"), 0);
     const std::string plain = Join(Row(0));
-    ASSERT_EQ(MakeTelepen(0, "A\xE9" "B"), 0);
+    ASSERT_EQ(MakeTelepen(0, "A\xE9"
+                             "B"),
+              0);
     EXPECT_EQ(Join(Row(0)), plain);
 }
 

@@ -11,11 +11,11 @@ namespace {
 
 class TwoOf5Test : public LinearTest {
   protected:
-    int Make25(int variant, const std::string& data) { return Make(21, variant, data, ""); }
+    int Make25(int variant, const std::string &data) { return Make(21, variant, data, ""); }
 };
 
 // N/W narrow and wide bar, n/w narrow and wide space, as element codes at level 0.
-std::string Elements(const std::string& letters) {
+std::string Elements(const std::string &letters) {
     std::string s;
     for (char c : letters) {
         if (!s.empty()) s += ',';
@@ -29,21 +29,44 @@ std::string Elements(const std::string& letters) {
 TEST_F(TwoOf5Test, ExactElementsOfTheThreeForms) {
     struct Case {
         int variant;
-        const char* data;
-        const char* elements;
+        const char *data;
+        const char *elements;
     };
     const Case cases[] = {
-        {0, "0", "WnWnNn" "NnNnWnWnNn" "WnNnWn"},
-        {1, "0", "NnNn" "NnNnWnWnNn" "WnN"},
-        {2, "0", "WnNnNn" "NnWwNn" "WnNnN"},
-        {0, "", "WnWnNn" "WnNnWn"},
+        {0, "0",
+         "WnWnNn"
+         "NnNnWnWnNn"
+         "WnNnWn"},
+        {1, "0",
+         "NnNn"
+         "NnNnWnWnNn"
+         "WnN"},
+        {2, "0",
+         "WnNnNn"
+         "NnWwNn"
+         "WnNnN"},
+        {0, "",
+         "WnWnNn"
+         "WnNnWn"},
         // "*" and "-" draw the stop and start patterns of variant 0; in Matrix nothing.
-        {0, "1*", "WnWnNn" "WnNnNnNnWn" "WnNnWn" "WnNnWn"},
-        {1, "-", "NnNn" "WnWnNn" "WnN"},
-        {2, "1*", "WnNnNn" "WnNnWn" "WnNnN"},
-        {2, "a", "WnNnNn" "WnNnN"},
+        {0, "1*",
+         "WnWnNn"
+         "WnNnNnNnWn"
+         "WnNnWn"
+         "WnNnWn"},
+        {1, "-",
+         "NnNn"
+         "WnWnNn"
+         "WnN"},
+        {2, "1*",
+         "WnNnNn"
+         "WnNnWn"
+         "WnNnN"},
+        {2, "a",
+         "WnNnNn"
+         "WnNnN"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.data) + " variant " + std::to_string(c.variant));
         // Straight to the encoder: the maker refuses empty data and the split drops "-".
         gCodeFamily = 21;
@@ -57,10 +80,10 @@ TEST_F(TwoOf5Test, ExactElementsOfTheThreeForms) {
 }
 
 TEST_F(TwoOf5Test, RunsMatchZint) {
-    const char* const kZintNames[3] = {"C25IND", "C25IATA", "C25STANDARD"};
-    const char* const kData[] = {"0123456789", "8675309", "42"};
+    const char *const kZintNames[3] = {"C25IND", "C25IATA", "C25STANDARD"};
+    const char *const kData[] = {"0123456789", "8675309", "42"};
     for (int variant = 0; variant < 3; variant++) {
-        for (const char* data : kData) {
+        for (const char *data : kData) {
             SCOPED_TRACE(std::string(kZintNames[variant]) + " " + data);
             ASSERT_EQ(Make25(variant, data), 0);
             const auto zint = ZintModuleRows(kZintNames[variant], data);

@@ -34,9 +34,7 @@ class DataBarTest : public VintrelTest {
         gCodeDataLength = int(data.size());
         EncodeDataBar(type);
     }
-    static std::string LastMessage() {
-        return LastShownMessage();
-    }
+    static std::string LastMessage() { return LastShownMessage(); }
 };
 
 // Row heights for the raster: linear rows tall, separators and CC rows thin.

@@ -35,9 +35,7 @@ class DataMatrixTest : public VintrelTest {
         const DecodedSymbol d = Read();
         return d.ok ? std::string(d.bytes.begin(), d.bytes.end()) : "<unread>";
     }
-    static std::string LastMessage() {
-        return LastShownMessage();
-    }
+    static std::string LastMessage() { return LastShownMessage(); }
     std::vector<char> text_;
 };
 
@@ -181,7 +179,8 @@ TEST_F(DataMatrixTest, Gs1FieldsOfUnpredefinedLengthAreSeparated) {
     ASSERT_EQ(MakeCode(38, 2, "(01)03453120000011(422)250(10)LOT7"), 0);
     const DecodedSymbol d = Read();
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "0103453120000011422250\x1D" "10LOT7");
+    EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), "0103453120000011422250\x1D"
+                                                           "10LOT7");
 }
 
 TEST_F(DataMatrixTest, DataNoSizeHoldsIsRefused) {

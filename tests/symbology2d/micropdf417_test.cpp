@@ -29,9 +29,7 @@ class MicroPdf417Test : public VintrelTest {
         VintrelTest::SetUp();
         gHumanReadable = 0;
     }
-    int Make(const std::string &data) {
-        return MakeCode(41, 0, data);
-    }
+    int Make(const std::string &data) { return MakeCode(41, 0, data); }
 };
 
 // n bytes of 128 and above (zint puts them in byte compaction too).

@@ -18,16 +18,12 @@ namespace {
 
 class Pdf417FrontTest : public VintrelTest {
   protected:
-    int Make(int variant, const std::string &data) {
-        return MakeCode(42, variant, data);
-    }
+    int Make(int variant, const std::string &data) { return MakeCode(42, variant, data); }
     static std::string Read() {
         const DecodedSymbol d = DecodeRaster(RasterizeModules(StackedModules(), 2, {3}, 4), "PDF417");
         return d.ok ? std::string(d.bytes.begin(), d.bytes.end()) : "<unread>";
     }
-    static std::string LastMessage() {
-        return LastShownMessage();
-    }
+    static std::string LastMessage() { return LastShownMessage(); }
 };
 
 } // namespace

@@ -48,9 +48,7 @@ class QrCodeTest : public VintrelTest {
         GetQrSymbolInfo(&version, nullptr, nullptr);
         return version;
     }
-    static std::string LastMessage() {
-        return LastShownMessage();
-    }
+    static std::string LastMessage() { return LastShownMessage(); }
     std::vector<char> text_;
 };
 
@@ -159,7 +157,8 @@ TEST_F(QrCodeTest, Gs1UsesFnc1FirstPosition) {
     // AI 422 has a fixed length that GS1 does not predefine: AI 10 after it stays a field of
     // its own.
     ASSERT_EQ(Make(1, "(01)03453120000011(422)250(10)LOT7", "M"), 0);
-    EXPECT_EQ(ReadBytes(), "0103453120000011422250\x1D" "10LOT7");
+    EXPECT_EQ(ReadBytes(), "0103453120000011422250\x1D"
+                           "10LOT7");
     // The plain variant keeps the escaped FNC1 as the data byte 134.
     ASSERT_EQ(Make(0, "A\\1B", ""), 0);
     EXPECT_EQ(ReadBytes(), "A\x86"

@@ -19,9 +19,7 @@ namespace {
 
 class ZintSymbolsTest : public VintrelTest {
   protected:
-    int Make(int family, int variant, const std::string &data) {
-        return MakeCode(family, variant, data);
-    }
+    int Make(int family, int variant, const std::string &data) { return MakeCode(family, variant, data); }
     // The symbol's module rows from the element buffer, as "0101..." texts (band padding dropped).
     static std::vector<std::string> OurRows(int rows) {
         std::vector<std::string> out;
@@ -61,9 +59,7 @@ class ZintSymbolsTest : public VintrelTest {
         return modules.empty() ? 0 : int(modules[0].size());
     }
     static DecodedSymbol Read() { return DecodeRaster(RasterizeModules(BandModules(), 4, {}, 4), "Aztec"); }
-    static std::string LastMessage() {
-        return LastShownMessage();
-    }
+    static std::string LastMessage() { return LastShownMessage(); }
     void ExpectSameAsZint(const std::string &options, const std::string &data) {
         const int width = Width();
         ASSERT_GT(width, 0);
