@@ -5,6 +5,7 @@
 #include "frame/globals.h"
 #include "layout/items.h"
 #include "output/colours.h"
+#include "output/colourwriters.h"
 #include "symbology/settings.h"
 #include "toolbox/input.h"
 #include "toolbox/interface.h"
@@ -160,18 +161,6 @@ int IsShiftKeyDown() {
 
 // ---- The palette's colour fields ----
 
-// CMYK percentages of a 16-bit screen colour; a grey (equal C, M and Y) becomes black alone.
-static void RgbToCmyk(int *cyan, int *yellow, int *magenta, int *black, int red, int green, int blue) {
-    *cyan = int(100 - red / 655.35);
-    *magenta = int(100 - green / 655.35);
-    *yellow = int(100 - blue / 655.35);
-    *black = 0;
-    if (*cyan == *magenta && *cyan == *yellow && *cyan != 0) {
-        *black = *cyan;
-        *cyan = *magenta = *yellow = 0;
-    }
-}
-
 static void ShowNumber(WindowPtr field, int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
@@ -187,7 +176,7 @@ void ShowColourFields(int redraw) {
         cyan = background ? gBackgroundCyan : gColourCyan;
         magenta = background ? gBackgroundMagenta : gColourMagenta;
     } else {
-        RgbToCmyk(&cyan, &yellow, &magenta, &black, gSheet.bgRed, gSheet.bgGreen, gSheet.bgBlue);
+        RGBToCMYK(&cyan, &yellow, &magenta, &black, gSheet.bgRed, gSheet.bgGreen, gSheet.bgBlue);
     }
     ShowNumber(gBlackField, black);
     ShowNumber(gYellowField, yellow);
