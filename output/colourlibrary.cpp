@@ -30,27 +30,29 @@ const char kColourLookupHostKey[] = "ColourLookupHost";
 const char kColourLookupPath[] = "pana.php?it=";
 
 // One entry per menu item: the label shown beside the answer, the suffix after it (also added to
-// the name looked up), the answer proposed, the library file (null: the web or no look-up).
+// the name looked up), the answer proposed, the library file (null: the web or no look-up), and
+// the spot colour name made from the name found ("%s").
 struct ColourLibrary {
     const char *label;
     const char *suffix;
     const char *proposal;
     const char *file;
+    const char *spotName;
 };
 
 static const ColourLibrary kLibraries[] = {
-    {"Pantone", "C", "Reflex Blue", nullptr},
-    {"Pantone", "U", "Reflex Blue", nullptr},
-    {"Pantone", "CP", "Reflex Blue", nullptr},
-    {"Pantone", "UP", "Reflex Blue", nullptr},
-    {"Pantone", "XGC", "Reflex Blue", nullptr},
-    {"Focoltone ID", "", "1001", "Focoltone ID.lib"},
-    {"Focoltone Swatch", "", "1/1 FCS 1073", "Focoltone Swatch.lib"},
-    {"TOYO88 CF", "", "0001", "TOYO88.lib"},
-    {"TOYO91 PCF", "", "0004", "TOYO91.lib"},
-    {"TRUMATCH", "", "1-a", "Trumatch.lib"},
-    {"Spot Colour", "", "", nullptr},
-    {"Pantone", "", "", "Pantone.lib"},
+    {"Pantone", "C", "Reflex Blue", nullptr, "PANTONE %s"},
+    {"Pantone", "U", "Reflex Blue", nullptr, "PANTONE %s"},
+    {"Pantone", "CP", "Reflex Blue", nullptr, "PANTONE %s"},
+    {"Pantone", "UP", "Reflex Blue", nullptr, "PANTONE %s"},
+    {"Pantone", "XGC", "Reflex Blue", nullptr, "PANTONE %s"},
+    {"Focoltone ID", "", "1001", "Focoltone ID.lib", "Focoltone %s"},
+    {"Focoltone Swatch", "", "1/1 FCS 1073", "Focoltone Swatch.lib", "%s"},
+    {"TOYO88 CF", "", "0001", "TOYO88.lib", "TOYO88 CF%s"},
+    {"TOYO91 PCF", "", "0004", "TOYO91.lib", "TOYO91 PCF%s"},
+    {"TRUMATCH", "", "1-a", "Trumatch.lib", "TRUMATCH %s"},
+    {"Spot Colour", "", "", nullptr, "%s"},
+    {"Pantone", "", "", "Pantone.lib", "PANTONE %s CVU"},
 };
 constexpr int kLibraryCount = int(sizeof kLibraries / sizeof kLibraries[0]);
 
@@ -222,29 +224,7 @@ int LookUpLibraryColour(int item, int *cyan, int *magenta, int *yellow, int *bla
     if (black) *black = percent[3];
     if (gColourLibraryHooks.showColourFields) gColourLibraryHooks.showColourFields(1);
     char spot[600];
-    switch (item) {
-    case kLibraryFocoltoneId:
-        std::snprintf(spot, sizeof spot, "Focoltone %s", name);
-        break;
-    case kLibraryToyo88:
-        std::snprintf(spot, sizeof spot, "TOYO88 CF%s", name);
-        break;
-    case kLibraryToyo91:
-        std::snprintf(spot, sizeof spot, "TOYO91 PCF%s", name);
-        break;
-    case kLibraryTrumatch:
-        std::snprintf(spot, sizeof spot, "TRUMATCH %s", name);
-        break;
-    case kLibraryPantoneFile:
-        std::snprintf(spot, sizeof spot, "PANTONE %s CVU", name);
-        break;
-    case kLibraryFocoltoneSwatch:
-        std::snprintf(spot, sizeof spot, "%s", name);
-        break;
-    default:
-        std::snprintf(spot, sizeof spot, "PANTONE %s", name);
-        break;
-    }
+    std::snprintf(spot, sizeof spot, kLibraries[item - 1].spotName, name);
     SetSpotColourName(spot);
     gSpotColourMode = 1;
     return 1;

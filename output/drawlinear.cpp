@@ -51,24 +51,7 @@ static Regime RegimeOf(int flag) {
 }
 
 static double WidthFactor(int family) {
-    switch (family) {
-    case kFamilyCode128:
-    case kFamilyGs1128:
-        return 2;
-    case kFamilyCode11:
-    case kFamilyPlessey:
-    case kFamilyTwoOfFive:
-    case kFamilyItfEthelAustin:
-    case kFamilyCode93:
-    case kFamilyRoyalMail:
-    case kFamilyPostnet:
-    case kFamilyFim:
-    case kFamilyMsi:
-    case kFamilyTelepen:
-        return 0.5;
-    default:
-        return 1;
-    }
+    return ElementWidthFactor(family);
 }
 
 // Families whose bars leave room for a caption line above them.

@@ -12,11 +12,8 @@ bool IsTwoDimensionalFamily(int family) {
            family == kFamilyCodeOne || family == kFamilyMicroQr;
 }
 
-// Element widths of these families are scaled by their factor when drawn and measured.
-static double WidthFactor() {
-    switch (gCodeFamily) {
-    case kFamilyPharmacode:
-        return gCodeVariant == 1 ? 1.5 : 1.0;
+double ElementWidthFactor(int family) {
+    switch (family) {
     case kFamilyCode128:
     case kFamilyGs1128:
         return 2.0;
@@ -34,6 +31,12 @@ static double WidthFactor() {
     default:
         return 1.0;
     }
+}
+
+// The measured width takes Laetus Mini Pharmacode at one and a half times its glyphs.
+static double WidthFactor() {
+    if (gCodeFamily == kFamilyPharmacode) return gCodeVariant == 1 ? 1.5 : 1.0;
+    return ElementWidthFactor(gCodeFamily);
 }
 
 int BarRowStart() {

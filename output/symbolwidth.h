@@ -6,6 +6,11 @@
 // Code One and Micro QR.
 bool IsTwoDimensionalFamily(int family);
 
+// The factor that element widths and positions of a family are multiplied by when drawn: 2 for
+// Code 128 and GS1-128, whose glyphs are defined at half size, 0.5 for the families whose glyphs
+// are defined at twice the size, 1 for the others.
+double ElementWidthFactor(int family);
+
 // The width of the current symbol in micrometres at 100 %: a matrix symbol's module columns plus
 // two modules; otherwise one bar row (plus the 330-micrometre row end, except ITF and DUN 16)
 // times the family's width factor; Codablock F half that plus its margin.

@@ -40,27 +40,9 @@
 // GetElementWidth of every code without a width of its own (characters, module columns).
 constexpr int kCharacterWidth = 111;
 
-// Element widths of these families are defined at twice or half their printed size.
+// Codablock F rows are lines of 1-mm module glyphs, drawn at half width as the symbol is measured.
 static double WidthFactorOf(int family) {
-    switch (family) {
-    case kFamilyCode128:
-    case kFamilyGs1128:
-        return 2;
-    case kFamilyCode11:
-    case kFamilyPlessey:
-    case kFamilyTwoOfFive:
-    case kFamilyItfEthelAustin:
-    case kFamilyCode93:
-    case kFamilyRoyalMail:
-    case kFamilyPostnet:
-    case kFamilyFim:
-    case kFamilyMsi:
-    case kFamilyTelepen:
-    case kFamilyCodablockF: // rows of 1-mm module glyphs, drawn at half width as the symbol is measured
-        return 0.5;
-    default:
-        return 1;
-    }
+    return family == kFamilyCodablockF ? 0.5 : ElementWidthFactor(family);
 }
 
 static bool IsPostalFamily(int family) {

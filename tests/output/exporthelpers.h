@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -183,4 +184,16 @@ inline bool ExportToFile(const std::string &path, int (*body)(double, double)) {
     ExportLabel(file, 0);
     gExportFile = nullptr;
     return CommitOutputFile(file) == 0;
+}
+
+// Saves the current symbol through Save Output into the emptied folder `folder` (the save folder
+// of a test that saves there); the path of the one file written, "" when none was.
+inline std::string SaveOutputIntoFolder(const std::string &folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    SaveOutput();
+    std::string found;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        found = entry.path().string();
+    return found;
 }

@@ -39,16 +39,7 @@ class VectorExportTest : public VintrelTest {
         StandInClearShownMessages();
     }
 
-    // Saves the current symbol through Save Output; the path of the one file written.
-    std::string Save() {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        SaveOutput();
-        std::string found;
-        for (const auto &entry : std::filesystem::directory_iterator(folder_))
-            found = entry.path().string();
-        return found;
-    }
+    std::string Save() { return SaveOutputIntoFolder(folder_); }
 
     std::string folder_;
 };
