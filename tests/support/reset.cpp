@@ -3,6 +3,7 @@
 
 #include "bitmaprender/reset.h"
 #include "frame/globals.h"
+#include "layout/layoutfile.h"
 #include "layout/render.h"
 #include "layout/sheet.h"
 #include "output/drawsymbol.h"
@@ -54,5 +55,6 @@ void ResetAllGlobals() {
     ResetFrameGlobals();
     ResetLayoutGlobals();
     ResetRenderGlobals();
+    ResetLayoutFileGlobals();
     ResetOutputGlobals();
 }
