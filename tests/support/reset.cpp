@@ -3,6 +3,7 @@
 
 #include "bitmaprender/reset.h"
 #include "frame/globals.h"
+#include "layout/editing.h"
 #include "layout/layoutfile.h"
 #include "layout/render.h"
 #include "layout/sheet.h"
@@ -56,5 +57,6 @@ void ResetAllGlobals() {
     ResetLayoutGlobals();
     ResetRenderGlobals();
     ResetLayoutFileGlobals();
+    ResetEditingGlobals();
     ResetOutputGlobals();
 }
