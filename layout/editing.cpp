@@ -30,8 +30,7 @@
 static const int kHandleNear = 2; // a handle is hit within this many units
 static const int kLineNear = 4;   // a line is hit within this many units
 static const int kPasteFreeMemory = 50000;
-static const int kLayerShift = 5;      // bits 5-6 of word 56: the item's layer
-static const int kRepeatLeftShift = 7; // bits 7-15 of word 56: labels left for the current value
+static const int kLayerShift = 5; // bits 5-6 of word 56: the item's layer
 
 Rect gSelectionBounds;
 int gLayoutLayer;
@@ -334,12 +333,6 @@ void UndoLayout() {
     gUndoSheet = before;
     gItemText = nullptr; // it belonged to an item now in the snapshot
     InvalLayoutWindow();
-}
-
-void StoreItemRepeatLeft(int n) {
-    LayoutItem *item = GetLayoutItem(n);
-    if (!item) return;
-    item->layerFlags = int16_t((item->layerFlags & ((1 << kRepeatLeftShift) - 1)) | (gRepeatLeft << kRepeatLeftShift));
 }
 
 int InvalPaletteWindow() {

@@ -49,8 +49,6 @@ int CentreSelectedItems(int how);
 // document and the snapshot (only with a label layout and a snapshot).
 void TakeUndoSnapshot();
 void UndoLayout();
-// Writes gRepeatLeft into bits 7-15 of item n's word 56, bits 0-6 kept.
-void StoreItemRepeatLeft(int n);
 // Invalidates the whole main window when it exists. Returns 0.
 int InvalPaletteWindow();
 

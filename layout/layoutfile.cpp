@@ -35,6 +35,7 @@
 #include "layout/layouttext.h"
 #include "layout/selection.h"
 #include "layout/units.h"
+#include "output/outputnames.h"
 #include "platform/shell/shell.h"
 #include "symbology/settings.h"
 #include "toolbox/files.h"
@@ -62,7 +63,6 @@ const char kUntitledName[] = "Untitled";
 Str255 gDocName;
 int16_t gDocVRefNum;
 int32_t gDocDirID;
-Str255 gLinkedImportName;
 
 static void SetPString(unsigned char *s, const char *text) {
     const size_t n = std::min<size_t>(std::strlen(text), 255);
@@ -80,7 +80,6 @@ void ResetLayoutFileGlobals() {
     SetPString(gDocName, kUntitledName);
     gDocVRefNum = 0;
     gDocDirID = 0;
-    std::memset(gLinkedImportName, 0, sizeof gLinkedImportName);
 }
 
 bool IsUntitledDocument() {
@@ -213,9 +212,9 @@ static void WriteBinaryForm(FileWriter &w) {
             if (w.ok && WritePictureToFile(w.ref, GetItemPicture(item)) != noErr) w.ok = false;
         }
     }
-    const int nameLength = gLinkedImportName[0];
+    const int nameLength = gImportFileName[0];
     PutLong(w, nameLength ? nameLength + 1 : 0);
-    if (nameLength) PutBytes(w, gLinkedImportName, nameLength + 1);
+    if (nameLength) PutBytes(w, gImportFileName, nameLength + 1);
     for (int i = 0; i < count; i++) {
         for (int b = 0; b < 4; b++)
             PutBlock(w, gItems[i] ? gItems[i]->textBlocks[b] : nullptr);
@@ -241,30 +240,15 @@ int WriteLayoutDocument(const char *path, bool asText) {
     return -1;
 }
 
-// The save dialog for a layout: the current name proposed, ".lbl" added to a name without it.
-static bool AskLayoutSaveName(Str255 name) {
-    SFReply reply{};
-    Str255 prompt;
-    SetPString(prompt, "Save to:");
-    SFPutFile(0, 0, prompt, name, nullptr, &reply);
-    if (!reply.good) return false;
-    std::string path = PText(reply.fName);
-    const std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : "";
-    if (tail != ".lbl" && tail != ".LBL" && path.size() + 4 <= 255) path += ".lbl";
-    SetPString(name, path.c_str());
-    gDocVRefNum = reply.vRefNum;
-    gDocDirID = 0;
-    return true;
-}
-
 int SaveLayoutFile(int mode) {
-    SetFileCreatorAndType(kCreatorCode, mode == kSaveLayoutTemplate ? kTemplateType : kLayoutType);
+    const OSType type = mode == kSaveLayoutTemplate ? kTemplateType : kLayoutType;
+    SetFileCreatorAndType(kCreatorCode, type);
     if (mode == kSaveLayoutTemplate) mode = kSaveLayoutAs;
     if (IsUntitledDocument()) mode = kSaveLayoutAs;
     Str255 name;
     std::memcpy(name, gDocName, sizeof name);
     if (mode == kSaveLayoutAs) {
-        if (!AskLayoutSaveName(name)) return 0;
+        if (!AskSaveFileName(&gDocVRefNum, &gDocDirID, name, kCreatorCode, type)) return 0;
         std::memcpy(gDocName, name, sizeof gDocName);
         if (gLayoutWindow) SetWTitle(gLayoutWindow, gDocName);
     }
@@ -586,9 +570,10 @@ static void InstallNewDocument(NewDocument &doc) {
     gLayoutView.originX = 32;
     gLayoutView.originY = 32;
     if (doc.hasImportName) {
-        std::memcpy(gLinkedImportName, doc.importName, sizeof gLinkedImportName);
-        if (gImportPageFields[1])
-            TESetText(PText(gLinkedImportName).c_str(), gLinkedImportName[0], gImportPageFields[1]);
+        std::memcpy(gImportFileName, doc.importName, sizeof gImportFileName);
+        gImportFileRef = 0;
+        gImportFileDirId = 0;
+        if (gImportPageFields[1]) TESetText(PText(gImportFileName).c_str(), gImportFileName[0], gImportPageFields[1]);
     }
 }
 
@@ -632,23 +617,11 @@ int ReadLayoutDocument(const char *path) {
     return kLayoutReadRefused;
 }
 
-// The open dialog for a layout; every file is listed.
-static bool AskLayoutOpenName(Str255 name) {
-    SFReply reply{};
-    Str255 prompt = {0};
-    SFGetFile(0, 0, prompt, nullptr, -1, nullptr, nullptr, &reply);
-    if (!reply.good) return false;
-    std::memcpy(name, reply.fName, sizeof reply.fName);
-    gDocVRefNum = reply.vRefNum;
-    gDocDirID = 0;
-    return true;
-}
-
 int OpenLayoutFile(int mode) {
     Str255 name;
     std::memcpy(name, gDocName, sizeof name);
     if (mode == 1) {
-        if (!AskLayoutOpenName(name)) return 0;
+        if (!AskOpenFileName(&gDocVRefNum, &gDocDirID, name, &kLayoutType, -1)) return 0; // every file listed
         OSType type = 0;
         HGetFInfo(gDocVRefNum, gDocDirID, name, &type);
         if (type == kEpsType) {

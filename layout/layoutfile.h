@@ -21,10 +21,6 @@ extern const char kUntitledName[]; // "Untitled"
 // True when gDocName is empty or still the untitled name.
 bool IsUntitledDocument();
 
-// The import file linked to the document, saved with it and taken back when a layout is opened:
-// a Str255 (path), its volume and folder references.
-extern Str255 gLinkedImportName;
-
 // SaveLayoutFile modes.
 enum : int { kSaveLayout = 0, kSaveLayoutAs = 1, kSaveLayoutTemplate = 2 };
 
@@ -64,5 +60,5 @@ void SwapItemFromMac(int n);
 // Removes trailing blanks and tabs from a C text; returns how many were removed.
 int TrimTrailingBlanks(char *text);
 
-// Start-up values of the document name and the linked import file.
+// Start-up values of the document name.
 void ResetLayoutFileGlobals();

@@ -5,6 +5,7 @@
 #include "layout/editing.h"
 
 #include "frame/globals.h"
+#include "layout/render.h"
 #include "layout/selection.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"

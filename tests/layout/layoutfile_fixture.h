@@ -6,6 +6,7 @@
 #include "layout/layoutfile.h"
 #include "layout/selection.h"
 #include "layout/units.h"
+#include "output/outputnames.h"
 #include "symbology/settings.h"
 #include "tests/layout/layout_fixture.h"
 #include "toolbox/memory.h"
@@ -115,7 +116,7 @@ class LayoutFileTest : public LayoutTest {
              {kItemRect, kItemRectFilled, kItemOval, kItemOvalFilled, kItemRoundRect, kItemRoundRectFilled, kItemLine})
             AddStoredItem(kind, Rect{kind, kind * 2, kind * 3 + 10, kind * 4 + 10});
 
-        SetPString(gLinkedImportName, "/data/records.csv");
+        SetPString(gImportFileName, "/data/records.csv");
     }
 
     // Saves the document to the path through the file's core and returns its bytes.

@@ -132,7 +132,7 @@ TEST_F(LayoutFileTest, EveryKindSavedOpenedAndSavedAgainGivesTheSameBytes) {
     ResetSheetLayout();
     AddItem(kItemLine);
     gUnits = kUnitInch;
-    SetPString(gLinkedImportName, "");
+    SetPString(gImportFileName, "");
     ASSERT_EQ(ReadLayoutDocument(PathOf("all.lbl").c_str()), kLayoutReadDone);
     EXPECT_TRUE(TakeAlerts().empty());
 
@@ -143,7 +143,7 @@ TEST_F(LayoutFileTest, EveryKindSavedOpenedAndSavedAgainGivesTheSameBytes) {
     EXPECT_EQ(gUnits, kUnitCm);
     EXPECT_EQ(gLayoutView.zoom, 200);
     EXPECT_EQ(gLayoutView.originX, 32);
-    EXPECT_EQ(PString(gLinkedImportName), "/data/records.csv");
+    EXPECT_EQ(PString(gImportFileName), "/data/records.csv");
     ASSERT_EQ(gSheet.lastItemIndex + 1, int(records.size()));
     for (int i = 0; i <= gSheet.lastItemIndex; i++) {
         EXPECT_EQ(ItemBytes(i), records[size_t(i)]) << "item " << i;
@@ -260,18 +260,18 @@ TEST_F(LayoutFileTest, ImportNameOf59BytesIsKeptALongerOneSkipped) {
     AddItem(kItemText);
     StoreItemSettings(0, 4); // a GTML block after the name
     const std::string name58(58, 'n');
-    SetPString(gLinkedImportName, name58);
+    SetPString(gImportFileName, name58);
     SaveBytes("name.lbl");
-    SetPString(gLinkedImportName, "");
+    SetPString(gImportFileName, "");
     ASSERT_EQ(ReadLayoutDocument(PathOf("name.lbl").c_str()), kLayoutReadDone);
-    EXPECT_EQ(PString(gLinkedImportName), name58);
+    EXPECT_EQ(PString(gImportFileName), name58);
 
     const std::string name59(59, 'm');
-    SetPString(gLinkedImportName, name59);
+    SetPString(gImportFileName, name59);
     SaveBytes("long.lbl");
-    SetPString(gLinkedImportName, "before");
+    SetPString(gImportFileName, "before");
     ASSERT_EQ(ReadLayoutDocument(PathOf("long.lbl").c_str()), kLayoutReadDone);
-    EXPECT_EQ(PString(gLinkedImportName), "before");
+    EXPECT_EQ(PString(gImportFileName), "before");
     ASSERT_NE(gItems[0]->textBlocks[0], nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(HLock(gItems[0]->textBlocks[0])), 8), "<<GTML>>");
     HUnlock(gItems[0]->textBlocks[0]);
@@ -323,7 +323,7 @@ class RefusedFileTest : public LayoutFileTest {
         const int n = AddItem(kItemText);
         gItems[n]->extra = MakeTextBlock("open document");
         gUnits = kUnitPoint;
-        SetPString(gLinkedImportName, "open.csv");
+        SetPString(gImportFileName, "open.csv");
         open_ = SaveBytes("open.lbl");
     }
 
@@ -462,7 +462,7 @@ TEST_F(LayoutFileTest, ShortMemoryDropsDataAndKeepsReading) {
     BuildEveryKindDocument();
     SaveBytes("all.lbl");
     DisposeItemList(gItems, &gSheet);
-    SetPString(gLinkedImportName, "");
+    SetPString(gImportFileName, "");
     // Enough for the 13 items and nothing more: their texts, pictures and blocks are dropped and
     // the rest of the file still reads.
     gMemoryFailAfter = 13;
@@ -474,7 +474,7 @@ TEST_F(LayoutFileTest, ShortMemoryDropsDataAndKeepsReading) {
         EXPECT_EQ(gItems[i]->extra, nullptr) << i;
         EXPECT_EQ(gItems[i]->textBlocks[0], nullptr) << i;
     }
-    EXPECT_EQ(PString(gLinkedImportName), "/data/records.csv");
+    EXPECT_EQ(PString(gImportFileName), "/data/records.csv");
 }
 
 TEST_F(LayoutFileTest, NoMemoryForTheItemsKeepsTheOpenDocument) {

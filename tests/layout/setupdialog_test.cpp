@@ -42,7 +42,6 @@ class SetupDialogTest : public DialogTest {
     static inline int opened_ = 0;
 };
 
-
 TEST_F(SetupDialogTest, FieldsShowTheSheetAndOkStoresItUnchanged) {
     gUnits = kUnitInch;
     const SheetLayout before = gSheet;
