@@ -360,6 +360,17 @@ void BuildIsbnCaption() {
     AdaptCaptionToFont();
 }
 
+// The ISMN after its prefix: the publisher (its length by its first digit) and the item,
+// hyphenated, from the twelve digits 9790... of gCodeData.
+void PutIsmnNumber(const char *prefix) {
+    static const int kPublisherLength[10] = {3, 4, 4, 4, 5, 5, 5, 6, 6, 7};
+    const int publisher = kPublisherLength[DigitValue(gCodeData[4])];
+    PutCaptionSpan(prefix, int(std::strlen(prefix)));
+    PutCaptionSpan(gCodeData + 4, publisher);
+    PutCaption('-');
+    PutCaptionSpan(gCodeData + 4 + publisher, 12 - 4 - publisher);
+}
+
 void BuildIsmnCaption() {
     const char check = TakeEanCheckDigit();
     StartCaption(kIsmnWord);
@@ -367,12 +378,7 @@ void BuildIsmnCaption() {
     if (dashes > 0) {
         PutCaptionSpan(gHumanText, EnteredHumanLength());
     } else {
-        static const int kPublisherLength[10] = {3, 4, 4, 4, 5, 5, 5, 6, 6, 7};
-        const int publisher = kPublisherLength[DigitValue(gCodeData[4])];
-        PutCaptionSpan("979-0-", 6);
-        PutCaptionSpan(gCodeData + 4, publisher);
-        PutCaption('-');
-        PutCaptionSpan(gCodeData + 4 + publisher, 12 - 4 - publisher);
+        PutIsmnNumber("979-0-");
     }
     PutCaption('-');
     PutCaption(check);
@@ -408,12 +414,7 @@ void BuildIsmnMCaption() {
     // The older ISMN form "M-publisher-item-check": the ISMN word, then "M" in place of 979-0.
     const char check = TakeEanCheckDigit();
     StartCaption(kIsmnWord);
-    static const int kPublisherLength[10] = {3, 4, 4, 4, 5, 5, 5, 6, 6, 7};
-    const int publisher = kPublisherLength[DigitValue(gCodeData[4])];
-    PutCaptionSpan("M-", 2);
-    PutCaptionSpan(gCodeData + 4, publisher);
-    PutCaption('-');
-    PutCaptionSpan(gCodeData + 4 + publisher, 12 - 4 - publisher);
+    PutIsmnNumber("M-");
     PutCaption('-');
     PutCaption(check);
     EndCaption();
