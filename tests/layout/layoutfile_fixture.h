@@ -133,4 +133,83 @@ class LayoutFileTest : public LayoutTest {
 // 44-byte big-endian header (16-bit background channels, no page size), the view block and the
 // counts of the data big-endian, 4 skipped bytes after the reserved block, pictures unchanged.
 // Only the kinds used by the tests (texts, EPS and other pictures, shapes) are converted.
-std::vector<unsigned char> ToMacOrder(const std::vector<unsigned char> &le);
+inline int32_t LittleLong(const std::vector<unsigned char> &b, size_t at) {
+    return int32_t(uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) |
+                   (uint32_t(b[at + 3]) << 24));
+}
+
+inline void MacSwap32(unsigned char *p) {
+    std::swap(p[0], p[3]);
+    std::swap(p[1], p[2]);
+}
+
+inline void MacSwap16(unsigned char *p) {
+    std::swap(p[0], p[1]);
+}
+
+inline std::vector<unsigned char> ToMacOrder(const std::vector<unsigned char> &le) {
+    std::vector<unsigned char> mac;
+    const uint16_t flags = uint16_t(le[32] | (le[33] << 8));
+    const int itemBytes = (flags & kSheetTextBlocks) ? kItemBytes : kOldItemBytes;
+    const int count = int16_t(le[48] | (le[49] << 8)) + 1;
+    // Header: eight longs, flags, three 16-bit channels, last index, pad.
+    for (int i = 0; i < 8; i++) {
+        mac.insert(mac.end(), le.begin() + 4 * i, le.begin() + 4 * i + 4);
+        MacSwap32(&mac[4 * i]);
+    }
+    for (size_t at : {32u, 36u, 40u, 44u, 48u}) { // flags, the low words of the channels, last index
+        mac.push_back(le[at + 1]);
+        mac.push_back(le[at]);
+    }
+    mac.push_back(0);
+    mac.push_back(0);
+    size_t pos = kSheetBytes;
+    std::vector<unsigned char> view(le.begin() + long(pos), le.begin() + long(pos) + kLayoutViewBytes);
+    MacSwap16(&view[0]);
+    MacSwap32(&view[4]);
+    MacSwap32(&view[8]);
+    MacSwap16(&view[12]);
+    MacSwap16(&view[14]);
+    MacSwap16(&view[16]);
+    mac.insert(mac.end(), view.begin(), view.end());
+    pos += kLayoutViewBytes;
+    mac.insert(mac.end(), le.begin() + long(pos), le.begin() + long(pos) + 152 + 0);
+    mac.insert(mac.end(), 4, 0xEE); // skipped
+    pos += 152;
+    std::vector<int> kinds, pictureKinds;
+    for (int i = 0; i < count; i++) {
+        std::vector<unsigned char> r(le.begin() + long(pos), le.begin() + long(pos) + itemBytes);
+        kinds.push_back(int16_t(r[0] | (r[1] << 8)));
+        pictureKinds.push_back(int16_t(r[28] | (r[29] << 8)));
+        MacSwap16(&r[0]);
+        for (int o = 4; o <= 16; o += 4)
+            MacSwap32(&r[size_t(o)]);
+        for (int o = 20; o <= 80; o += 2)
+            MacSwap16(&r[size_t(o)]);
+        MacSwap32(&r[84]);
+        MacSwap32(&r[88]);
+        MacSwap16(&r[92]);
+        MacSwap16(&r[94]);
+        mac.insert(mac.end(), r.begin(), r.end());
+        pos += size_t(itemBytes);
+    }
+    auto counted = [&](bool swap) {
+        std::vector<unsigned char> n(le.begin() + long(pos), le.begin() + long(pos) + 4);
+        const int32_t length = LittleLong(le, pos);
+        if (swap) MacSwap32(n.data());
+        mac.insert(mac.end(), n.begin(), n.end());
+        mac.insert(mac.end(), le.begin() + long(pos) + 4, le.begin() + long(pos) + 4 + length);
+        pos += 4 + size_t(length);
+    };
+    for (int i = 0; i < count; i++) {
+        if (kinds[i] == kItemText || (kinds[i] == kItemPicture && pictureKinds[i] == kPictureEps))
+            counted(true);
+        else if ((kinds[i] == kItemPicture && pictureKinds[i] != kPictureTextFile) || kinds[i] == kItemBackground)
+            counted(false);
+    }
+    if (pos < le.size()) counted(true);
+    if (flags & kSheetTextBlocks)
+        for (int i = 0; i < count * 4; i++)
+            counted(true);
+    return mac;
+}
