@@ -221,23 +221,26 @@ static void WriteBinaryForm(FileWriter &w) {
     }
 }
 
-int WriteLayoutDocument(const char *path, bool asText) {
+int WriteFileInPlace(const char *path, const std::function<bool(int16_t)> &write) {
     if (!path || !path[0]) return -1;
-    // Written beside the target and put in its place when complete.
     const std::string temporary = std::string(path) + ".part";
     OpenNumberedFile("O", kLayoutFileNumber, temporary.c_str(), 0, gDocVRefNum, gDocDirID);
-    FileWriter w{gFileRefNums[kLayoutFileNumber], gFileRefNums[kLayoutFileNumber] != kBadFileRef};
-    if (w.ok) {
-        if (asText)
-            w.ok = WriteLayoutText() == 0;
-        else
-            WriteBinaryForm(w);
-    }
-    if (CloseNumberedFile(kLayoutFileNumber) != noErr) w.ok = false;
+    const int16_t ref = gFileRefNums[kLayoutFileNumber];
+    bool ok = ref != kBadFileRef && write(ref);
+    if (CloseNumberedFile(kLayoutFileNumber) != noErr) ok = false;
     const std::string from = StandInNativePath(temporary.c_str());
-    if (w.ok && gShellHooks.fileRename(from.c_str(), StandInNativePath(path).c_str()) == 0) return 0;
+    if (ok && gShellHooks.fileRename(from.c_str(), StandInNativePath(path).c_str()) == 0) return 0;
     std::remove(from.c_str());
     return -1;
+}
+
+int WriteLayoutDocument(const char *path, bool asText) {
+    return WriteFileInPlace(path, [asText](int16_t ref) {
+        if (asText) return WriteLayoutText() == 0;
+        FileWriter w{ref, true};
+        WriteBinaryForm(w);
+        return w.ok;
+    });
 }
 
 int SaveLayoutFile(int mode) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "layout/sheet.h"
 #include "toolbox/types.h"
@@ -42,6 +43,9 @@ int OpenLayoutFile(int mode);
 // WriteLayoutDocument: 0 when the file is complete, -1 when it could not be written (nothing
 // shown; the old file is left as it was). `asText` writes the text form.
 int WriteLayoutDocument(const char *path, bool asText);
+// Writes a file beside `path` under file number 1 through `write` (given the file reference; false
+// when a write failed) and renames it over `path` when complete. 0, or -1 (the old file kept).
+int WriteFileInPlace(const char *path, const std::function<bool(int16_t)> &write);
 // ReadLayoutDocument results.
 enum LayoutReadResult : int {
     kLayoutReadDone = 1,     // the document was replaced by the file's

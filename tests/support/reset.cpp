@@ -7,6 +7,7 @@
 #include "layout/layoutfile.h"
 #include "layout/render.h"
 #include "layout/sheet.h"
+#include "layout/startup.h"
 #include "output/drawsymbol.h"
 #include "output/saveoutput.h"
 #include "platform/gdi/gdi.h"
@@ -58,5 +59,6 @@ void ResetAllGlobals() {
     ResetRenderGlobals();
     ResetLayoutFileGlobals();
     ResetEditingGlobals();
+    ResetStartupGlobals();
     ResetOutputGlobals();
 }
