@@ -521,39 +521,20 @@ static void ReadSnappedMouse(Point *p) {
     if (gSnapToGridHook) gSnapToGridHook(p);
 }
 
+// The edges each handle moves: left, top, right, bottom (handles 1-4 the corners, 5 and 6 the
+// left and right edges, 7 and 8 the top and bottom).
+static const bool kHandleEdges[9][4] = {
+    {false, false, false, false}, {true, true, false, false},  {false, true, true, false},
+    {true, false, false, true},   {false, false, true, true},  {true, false, false, false},
+    {false, false, true, false},  {false, true, false, false}, {false, false, false, true}};
+
 static void MoveHandle(Rect *r, int handle, const Point &p) {
-    switch (handle) {
-    case 1:
-        r->left = p.h;
-        r->top = p.v;
-        break;
-    case 2:
-        r->right = p.h;
-        r->top = p.v;
-        break;
-    case 3:
-        r->left = p.h;
-        r->bottom = p.v;
-        break;
-    case 4:
-        r->right = p.h;
-        r->bottom = p.v;
-        break;
-    case 5:
-        r->left = p.h;
-        break;
-    case 6:
-        r->right = p.h;
-        break;
-    case 7:
-        r->top = p.v;
-        break;
-    case 8:
-        r->bottom = p.v;
-        break;
-    default:
-        break;
-    }
+    if (handle < 1 || handle > 8) return;
+    const bool *edges = kHandleEdges[handle];
+    if (edges[0]) r->left = p.h;
+    if (edges[1]) r->top = p.v;
+    if (edges[2]) r->right = p.h;
+    if (edges[3]) r->bottom = p.v;
 }
 
 // Turns a rectangle by item n's own rotation (or back), leaving gRotation as it was.
