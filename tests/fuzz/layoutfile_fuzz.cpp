@@ -1,0 +1,50 @@
+// libFuzzer target over the layout file reader: the input is written as a file and read as a
+// layout (ReadLayoutDocument), then every item of a document that was read is loaded as a drawing
+// would load it. A refused input must leave the open document (one rectangle) as it was.
+#include "layout/items.h"
+#include "layout/layoutfile.h"
+#include "layout/sheet.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+// A private folder for the input file and the program's own files, made once.
+static const std::string &FuzzFolder() {
+    static std::string folder;
+    if (folder.empty()) {
+        char name[] = "/tmp/vintrel-layoutfuzz-XXXXXX";
+        if (!mkdtemp(name)) std::abort();
+        folder = name;
+        setenv("HOME", name, 1);
+        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        unsetenv("VINTREL_ANSWERS");
+    }
+    return folder;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const std::string path = FuzzFolder() + "/input.lbl";
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) std::abort();
+    if (size) std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    DisposeItemList(gItems, &gSheet);
+    ResetSheetLayout();
+    gSheet.labelWidth = 720;
+    if (NewLayoutItem() != 0) std::abort();
+    gItems[0]->kind = kItemRect;
+    const int result = ReadLayoutDocument(path.c_str());
+    if (result == kLayoutReadDone) {
+        for (int i = 0; i <= gSheet.lastItemIndex; i++)
+            LoadItemSettings(i);
+    } else if (result == kLayoutReadRefused) {
+        if (gSheet.lastItemIndex != 0 || gSheet.labelWidth != 720 || gItems[0]->kind != kItemRect) std::abort();
+    }
+    DisposeItemList(gItems, &gSheet);
+    return 0;
+}
