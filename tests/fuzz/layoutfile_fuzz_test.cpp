@@ -91,3 +91,14 @@ TEST_F(LayoutFileFuzz, MutatedFilesReadOrAreRefused) {
     EXPECT_GT(read, 0);
     EXPECT_GT(refused, 0);
 }
+
+TEST_F(LayoutFileFuzz, SeedCorpusOfTheLibFuzzerTargetReads) {
+    for (const char *name : {"text-and-line.lbl", "old-form.lbl", "mac-order.lbl"}) {
+        const std::string path = std::string(VINTREL_SOURCE_DIR) + "/tests/fuzz/corpus/layoutfile/" + name;
+        EXPECT_EQ(ReadLayoutDocument(path.c_str()), kLayoutReadDone) << name;
+        EXPECT_TRUE(TakeAlerts().empty()) << name;
+    }
+    EXPECT_EQ(gSheet.lastItemIndex, 0);
+    EXPECT_EQ(gItems[0]->kind, kItemRect);
+    EXPECT_EQ(gItems[0]->bounds.right, 30);
+}
