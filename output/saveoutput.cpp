@@ -10,11 +10,12 @@
 #include "output/colourlibrary.h"
 #include "output/colourwriters.h"
 #include "output/exportdoc.h"
+#include "output/fonttext.h"
 #include "output/outputfile.h"
 #include "output/outputlayout.h"
 #include "output/outputnames.h"
 #include "output/pathwriters.h"
-#include "output/previewtiff.h"
+#include "output/raster.h"
 #include "output/symbolbody.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
@@ -33,9 +34,10 @@ static const int kAlertPictureOnClipboard = 42;
 
 // The preview is appended to the EPS in pieces of this size.
 static const int32_t kPreviewBlockSize = 2048;
-// The raster outputs' size rectangles: points scaled to 600 dpi TIFF and BMP pixels.
+// The raster outputs' size rectangles: points scaled to 600 dpi TIFF and BMP pixels (the BMP as
+// the TIFF, so that its size agrees with the resolution its header declares).
 static const double kTiffScale = 8.33;
-static const double kBmpScale = 7.4;
+static const double kBmpScale = kTiffScale;
 // The layout window's rectangle is reduced by these when item sizes are shown.
 static const int32_t kItemSizeRight = 64;
 static const int32_t kItemSizeBottom = 64 + 40;
@@ -46,19 +48,19 @@ int gPreviewTiffWritten;
 
 // The writers linked into the program so far; the later ones fill their entries in here.
 static const OutputWriters kLinkedWriters = {
-    WriteSingleSymbolBody,   // layoutBody: one symbol until the layout body writer is linked in
-    nullptr,                 // variableAreaBody
-    nullptr,                 // pdfHeader
-    nullptr,                 // pdfStreamWritten
-    nullptr,                 // pdfTrailer
-    WriteSpotColourComments, // spotColourComments
-    nullptr,                 // postScriptFontName
-    SetExportRotation,       // exportRotation
-    nullptr,                 // tiff
-    WritePreviewPlaceholder, // previewTiff: a blank preview until the TIFF writer is linked in
-    nullptr,                 // bmp
-    nullptr,                 // textOutput
-    nullptr,                 // unicodeText
+    WriteSingleSymbolBody,      // layoutBody: one symbol until the layout body writer is linked in
+    nullptr,                    // variableAreaBody
+    nullptr,                    // pdfHeader
+    nullptr,                    // pdfStreamWritten
+    nullptr,                    // pdfTrailer
+    WriteSpotColourComments,    // spotColourComments
+    nullptr,                    // postScriptFontName
+    SetExportRotation,          // exportRotation
+    WriteTiffFile,              // tiff
+    WritePreviewTiff,           // previewTiff
+    WriteBmpFile,               // bmp
+    SaveTextOutput,             // textOutput
+    WriteElementsAsUnicodeText, // unicodeText
 };
 
 OutputWriters gOutputWriters = kLinkedWriters;
@@ -188,9 +190,12 @@ int WriteOutputFile(int page) {
     }
     bool written = true;
     switch (gOutputKind) {
-    case kOutputText:
-        WriteOutputBytes(gExportFile, gElementBuffer, std::clamp(gElementCount, 0, kElementBufferSize));
+    case kOutputText: {
+        int32_t length = 0;
+        const uint8_t *text = TextOutputBytes(&length);
+        WriteOutputBytes(gExportFile, text, length);
         break;
+    }
     case kOutputVector:
     case kOutputVectorPreview:
         ExportLabel(gExportFile, page);
@@ -261,8 +266,10 @@ int SaveOutput() {
         if (ready && gOutputToFile == kToClipboard) {
             // The clipboard takes the text and the NUL behind it.
             if (gElementCount >= 0 && gElementCount < kElementBufferSize) gElementBuffer[gElementCount] = 0;
-            PutScrapText(reinterpret_cast<const char *>(gElementBuffer),
-                         std::clamp(gElementCount, 0, kElementBufferSize - 1));
+            int32_t length = 0;
+            const uint8_t *text = TextOutputBytes(&length);
+            if (text == gElementBuffer) length = std::min(length, kElementBufferSize - 1);
+            PutScrapText(reinterpret_cast<const char *>(text), length);
             NotifyScrapChanged();
             if (!gHideBatchDialogs) AlertListString(kAlertTextOnClipboard);
         }
@@ -283,6 +290,7 @@ int SaveOutput() {
     DeleteOutputPicture();
     NotifyScrapChanged();
     InitCursor();
+    ReleaseConvertedText();
     gElementCount = 0;
     if (gOutputLayout.selectedItemKinds) gOutputLayout.selectedItemKinds(&gSelectedKinds);
     return 0;
@@ -304,4 +312,5 @@ void ResetSaveOutputState() {
     ResetSaveOutputGlobals();
     ResetOutputNameGlobals();
     ResetExportDocumentGlobals();
+    ResetFontTextGlobals();
 }

@@ -213,6 +213,7 @@ TEST_F(SaveOutputTest, KindsWhoseWriterIsMissingWriteNoFileAndSaySo) {
         gOutputKind = c.kind;
         gOutputFormat = c.format;
         gOutputToFile = c.destination;
+        gOutputWriters = OutputWriters{}; // no writer linked in
         gOutputWriters.layoutBody = c.withBody ? StandInBodies::Empty : nullptr;
         SaveOutput();
         EXPECT_EQ(Alerts(), std::vector<std::string>{"Unable to export Please change export mode to METAFILE"});
@@ -332,7 +333,7 @@ TEST_F(SaveOutputTest, RasterKindsAreWrittenOnceWhateverTheDestination) {
         {kOutputTiff, kToClipboard, "EAN-13-5012345678900.TIF", 833, 333, 600},
         {kOutputTiff, kToFile, "EAN-13-5012345678900.TIF", 833, 333, 600},
         {kOutputBmp72, kToClipboard, "EAN-13-5012345678900.BMP", 100, 40, 72},
-        {kOutputBmp600, kToFile, "EAN-13-5012345678900.BMP", 740, 296, 600},
+        {kOutputBmp600, kToFile, "EAN-13-5012345678900.BMP", 833, 333, 600},
     };
     for (const RasterCase &c : cases) {
         SCOPED_TRACE(c.kind);

@@ -1,0 +1,301 @@
+// The raster outputs: TIFF files of an EAN-13, a QR Code and a coloured symbol read by tiffinfo
+// and zbarimg, the BMP's layout read byte by byte, the DOS EPS preview, and the BMP turned into
+// a TIFF.
+#include "tests/support/fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "layout/sheet.h"
+#include "output/colours.h"
+#include "output/drawsymbol.h"
+#include "output/outputnames.h"
+#include "output/raster.h"
+#include "platform/user/msgbox.h"
+#include "symbology/apply.h"
+#include "symbology/byname.h"
+#include "symbology/elements.h"
+#include "tests/output/exporthelpers.h"
+#include "tests/support/decode.h"
+#include "toolbox/pictures.h"
+#include "toolbox/ports.h"
+#include "toolbox/shapes.h"
+
+namespace {
+
+uint32_t Little16(const std::string &b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8;
+}
+
+uint32_t Little32(const std::string &b, size_t at) {
+    return Little16(b, at) | Little16(b, at + 2) << 16;
+}
+
+// The output of a command (standard output and error).
+std::string RunCommand(const std::string &command) {
+    const std::string full = command + " >command-output.txt 2>&1";
+    if (std::system(full.c_str()) != 0) return "FAILED: " + ReadFileBytes("command-output.txt");
+    return ReadFileBytes("command-output.txt");
+}
+
+class RasterFilesTest : public VintrelTest {
+  protected:
+    void SetUp() override {
+        VintrelTest::SetUp();
+        PinExportDate();
+        gOutputToFile = kToFile;
+        folder_ = TempDir() + "/out/";
+        std::filesystem::create_directories(folder_);
+        gSaveMode = kSaveToSaveFolder;
+        gSaveFolder[0] = 0;
+        AppendPString(gSaveFolder, folder_.data(), int(folder_.size()));
+        StandInClearShownMessages();
+    }
+
+    // A label of width x height points holding the current symbol at (x, y), recorded as the
+    // output picture the way the label renderer records it.
+    void RecordLabel(int width, int height, int x, int y) {
+        gSheet.labelWidth = width * 10;
+        gSheet.labelHeight = height * 10;
+        SetPort(nullptr);
+        Rect frame{0, 0, width, height};
+        OpenPicture(&frame);
+        int right = 0, bottom = 0;
+        DrawSymbol(x, y, &right, &bottom, 0);
+        gOutputPicture = ClosePicture();
+        SetPort(nullptr);
+        ASSERT_NE(gOutputPicture, nullptr);
+    }
+
+    // Saves the recorded label as the output kind; the path of the file written.
+    std::string Save(int kind, const char *extension) {
+        gOutputKind = kind;
+        SaveOutput();
+        for (const auto &entry : std::filesystem::directory_iterator(folder_)) {
+            if (entry.path().extension() == extension) return entry.path().string();
+        }
+        return "";
+    }
+
+    std::string folder_;
+};
+
+void MakeEan13(double magnification, double barHeight) {
+    MakeExampleEan13();
+    gMagnification = magnification;
+    gBarHeight = barHeight;
+    gHumanReadable = 1;
+}
+
+TEST_F(RasterFilesTest, TiffsOfBlackAndColouredSymbolsAreReadByTiffinfoAndZbar) {
+    struct TiffCase {
+        const char *label;
+        bool qr;
+        int cyan, magenta, yellow, black;
+        const char *photometric;
+        const char *decoded;
+    };
+    const TiffCase cases[] = {
+        {"EAN-13", false, 0, 0, 0, 100, "min-is-black", "EAN-13:5012345678900"},
+        {"QR Code", true, 0, 0, 0, 100, "min-is-black", "QR-Code:Hello 23"},
+        {"red EAN-13", false, 0, 100, 100, 0, "palette color (RGB from colormap)", "EAN-13:5012345678900"},
+        {"dark blue QR Code", true, 100, 100, 0, 0, "palette color (RGB from colormap)", "QR-Code:Hello 23"},
+    };
+    for (const TiffCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        if (c.qr) {
+            SetCodeTypeByName("QRCode");
+            ApplyCodeType();
+            SplitCodeText("Hello 23", 8, "", 0);
+            ASSERT_EQ(MakeBarcode(), 0);
+            gMagnification = 100;
+        } else {
+            MakeEan13(200, 20); // modules of about two points, drawn without rounding them away
+        }
+        gColourCyan = c.cyan, gColourMagenta = c.magenta, gColourYellow = c.yellow, gColourBlack = c.black;
+        RecordLabel(260, 120, 20, 20);
+        const std::string path = Save(kOutputTiff, ".TIF");
+        ASSERT_FALSE(path.empty());
+        const std::string info = RunCommand("tiffinfo '" + path + "'");
+        EXPECT_NE(info.find("Image Width: 2165 Image Length: 999"), std::string::npos) << info;
+        EXPECT_NE(info.find("Resolution: 600, 600 pixels/inch"), std::string::npos) << info;
+        EXPECT_NE(info.find("Bits/Sample: 8"), std::string::npos) << info;
+        EXPECT_NE(info.find("Compression Scheme: PackBits"), std::string::npos) << info;
+        EXPECT_NE(info.find(std::string("Photometric Interpretation: ") + c.photometric), std::string::npos) << info;
+        EXPECT_NE(info.find("DocumentName: Vintrel"), std::string::npos) << info;
+        EXPECT_NE(info.find("ImageDescription: Generated by "), std::string::npos) << info;
+        EXPECT_NE(info.find("Rows/Strip: 3"), std::string::npos) << info; // 8192 / 2165
+        EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+        EXPECT_EQ(DecodeFileWithZbar(path), c.decoded);
+        EXPECT_EQ(gSheet.labelWidth, 0);
+    }
+}
+
+TEST_F(RasterFilesTest, PaletteOfAColouredSymbolHoldsBackgroundAndSymbolColour) {
+    MakeEan13(200, 20);
+    gColourCyan = 0, gColourMagenta = 100, gColourYellow = 100, gColourBlack = 0;
+    RecordLabel(260, 120, 20, 20);
+    const std::string path = Save(kOutputTiff, ".TIF");
+    const std::string info = RunCommand("tiffinfo -c '" + path + "'");
+    // White at 0, red at 1, black behind them (16-bit channels).
+    EXPECT_NE(info.find("   0: 65535 65535 65535"), std::string::npos) << info;
+    EXPECT_NE(info.find("   1: 65535     0     0"), std::string::npos) << info;
+    EXPECT_NE(info.find("   2:     0     0     0"), std::string::npos) << info;
+    // The symbol shows: the pixels use the symbol's entry.
+    EXPECT_EQ(DecodeFileWithZbar(path), "EAN-13:5012345678900");
+}
+
+TEST_F(RasterFilesTest, TiffSizeIsTheLabelScaledToSixHundredDpi) {
+    SetCodeTypeByName("QRCode");
+    ApplyCodeType();
+    SplitCodeText("Hello 23", 8, "", 0);
+    ASSERT_EQ(MakeBarcode(), 0);
+    gMagnification = 60; // about 40 points square
+    RecordLabel(100, 50, 2, 2);
+    const std::string path = Save(kOutputTiff, ".TIF");
+    const std::string info = RunCommand("tiffinfo '" + path + "'");
+    EXPECT_NE(info.find("Image Width: 833 Image Length: 416"), std::string::npos) << info;
+    EXPECT_EQ(DecodeFileWithZbar(path), "QR-Code:Hello 23");
+}
+
+TEST_F(RasterFilesTest, BmpRowsAreBottomUpWithTheirStride) {
+    // A picture 100 x 20 pixels: black in its top 5 rows and left 10 columns only.
+    SetPort(nullptr);
+    Rect frame{0, 0, 100, 20};
+    OpenPicture(&frame);
+    Rect top{0, 0, 100, 5};
+    PaintRect(&top);
+    Rect left{0, 0, 10, 20};
+    PaintRect(&left);
+    PicHandle picture = ClosePicture();
+    SetPort(nullptr);
+    const Rect size{0, 0, 100, 20};
+    const std::string path = TempDir() + "/plain.bmp";
+    ASSERT_EQ(WriteBmpFile(path.c_str(), picture, &size, 72), 1);
+    KillPicture(picture);
+
+    const std::string b = ReadFileBytes(path);
+    const uint32_t stride = 16; // 13 bytes padded to 16
+    ASSERT_EQ(b.size(), 62 + stride * 20);
+    EXPECT_EQ(b.substr(0, 2), "BM");
+    EXPECT_EQ(Little32(b, 2), 62 + stride * 20);
+    EXPECT_EQ(Little32(b, 10), 62u);
+    EXPECT_EQ(Little32(b, 14), 40u);
+    EXPECT_EQ(Little32(b, 18), 100u);
+    EXPECT_EQ(Little32(b, 22), 20u);
+    EXPECT_EQ(Little16(b, 26), 1u);
+    EXPECT_EQ(Little16(b, 28), 1u);
+    EXPECT_EQ(Little32(b, 38), 0u); // 72 dpi
+    EXPECT_EQ(Little32(b, 54), 0u);
+    EXPECT_EQ(Little32(b, 58), 0x00FFFFFFu);
+    // The first row of the file is the bottom row: black only in its first 10 pixels.
+    const std::string bottom = b.substr(62, 13), topRow = b.substr(62 + 19 * stride, 13);
+    EXPECT_EQ(uint8_t(bottom[0]), 0x00);
+    EXPECT_EQ(uint8_t(bottom[1]), 0x3F);
+    EXPECT_EQ(uint8_t(bottom[2]), 0xFF);
+    EXPECT_EQ(topRow, std::string(13, '\0'));
+
+    // 600 dpi records 23,661 pixels per metre; 300 dpi 11,850.
+    for (int dpi : {300, 600}) {
+        ASSERT_EQ(WriteBmpFile(path.c_str(), nullptr, &size, dpi), 1);
+        const std::string h = ReadFileBytes(path);
+        EXPECT_EQ(Little32(h, 38), dpi == 600 ? 23661u : 11850u);
+        EXPECT_EQ(Little32(h, 42), dpi == 600 ? 23661u : 11850u);
+    }
+}
+
+TEST_F(RasterFilesTest, BmpOfAnEan13DecodesAndHasTheTiffsSize) {
+    MakeEan13(200, 20);
+    RecordLabel(260, 120, 20, 20);
+    const std::string path = Save(kOutputBmp600, ".BMP");
+    const std::string b = ReadFileBytes(path);
+    ASSERT_GT(b.size(), 62u);
+    // As the TIFF: 2165 x 999 pixels at 600 dpi.
+    EXPECT_EQ(Little32(b, 18), 2165u);
+    EXPECT_EQ(Little32(b, 22), 999u);
+    EXPECT_EQ(b.size(), 62u + 272u * 999u); // 271 bytes padded to 272
+    EXPECT_EQ(DecodeFileWithZbar(path), "EAN-13:5012345678900");
+
+    // The BMP turned into a 1-bit TIFF beside it, or in a folder of its own.
+    ASSERT_EQ(ConvertBmpToTiff(path.c_str(), nullptr), 1);
+    const std::string tiff = folder_ + "EAN-13-5012345678900.TIF";
+    std::string info = RunCommand("tiffinfo '" + tiff + "'");
+    EXPECT_NE(info.find("Image Width: 2165 Image Length: 999"), std::string::npos) << info;
+    EXPECT_NE(info.find("Compression Scheme: CCITT RLE"), std::string::npos) << info;
+    EXPECT_NE(info.find("min-is-white"), std::string::npos) << info;
+    EXPECT_EQ(DecodeFileWithZbar(tiff), "EAN-13:5012345678900");
+    const std::string other = TempDir() + "/tiffs";
+    ASSERT_EQ(ConvertBmpToTiff(path.c_str(), other.c_str()), 1);
+    EXPECT_EQ(DecodeFileWithZbar(other + "/EAN-13-5012345678900.TIF"), "EAN-13:5012345678900");
+    // Not a BMP: nothing written.
+    WriteFileBytes(TempDir() + "/bad.bmp", "BMxx");
+    EXPECT_EQ(ConvertBmpToTiff((TempDir() + "/bad.bmp").c_str(), nullptr), 0);
+}
+
+TEST_F(RasterFilesTest, DosEpsPreviewIsTheSymbolAsATiff) {
+    MakeEan13(200, 20);
+    RecordLabel(260, 120, 20, 20);
+    gSheet.labelWidth = 0; // single code: the preview has the item's size
+    gItemRect = Rect{0, 0, 260, 120};
+    gOutputKind = kOutputVectorPreview;
+    gOutputFormat = kFormatIllustrator5;
+    gOutputWriters.layoutBody = StandInBodies::RectangleAndText;
+    ASSERT_EQ(WriteOutputFile(0), 1);
+    const std::string path = folder_ + "EAN-13-5012345678900.EPS";
+    const std::string b = ReadFileBytes(path);
+    ASSERT_GT(b.size(), 30u);
+    EXPECT_EQ(b.substr(0, 4), "\xC5\xD0\xD3\xC6");
+    const uint32_t psStart = Little32(b, 4), psLength = Little32(b, 8);
+    const uint32_t tiffStart = Little32(b, 20), tiffLength = Little32(b, 24);
+    EXPECT_EQ(psStart, 30u);
+    EXPECT_EQ(Little32(b, 12), 0u);
+    EXPECT_EQ(Little32(b, 16), 0u);
+    EXPECT_EQ(tiffStart, psStart + psLength);
+    EXPECT_EQ(size_t(tiffStart) + tiffLength, b.size());
+    EXPECT_EQ(b.substr(28, 2), "\xFF\xFF");
+    const std::string preview = TempDir() + "/preview.tif";
+    WriteFileBytes(preview, b.substr(tiffStart));
+    const std::string info = RunCommand("tiffinfo '" + preview + "'");
+    EXPECT_NE(info.find("Image Width: 520 Image Length: 240"), std::string::npos) << info;
+    EXPECT_NE(info.find("Resolution: 144, 144 pixels/inch"), std::string::npos) << info;
+    EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+    EXPECT_EQ(DecodeFileWithZbar(preview), "EAN-13:5012345678900");
+    WriteFileBytes(TempDir() + "/section.eps", b.substr(psStart, psLength));
+    EXPECT_EQ(RunGhostscript("-sDEVICE=nullpage -dEPSCrop '" + TempDir() + "/section.eps'"), 0);
+}
+
+TEST_F(RasterFilesTest, TiffOptionsAndFailures) {
+    // Bilevel and LZW by the option text; a rectangle without pixels or a folder that cannot hold
+    // the file writes nothing and says nothing.
+    SetPort(nullptr);
+    Rect frame{0, 0, 40, 40};
+    OpenPicture(&frame);
+    Rect box{10, 10, 30, 30};
+    PaintRect(&box);
+    PicHandle picture = ClosePicture();
+    SetPort(nullptr);
+    const Rect size{0, 0, 40, 40};
+    const std::string path = TempDir() + "/options.tif";
+    ASSERT_EQ(WriteTiffFile(path.c_str(), picture, &size, "B/W -lzw -rowsperstrip -7", 300), 1);
+    std::string info = RunCommand("tiffinfo '" + path + "'");
+    EXPECT_NE(info.find("Bits/Sample: 1"), std::string::npos) << info;
+    EXPECT_NE(info.find("Compression Scheme: LZW"), std::string::npos) << info;
+    EXPECT_NE(info.find("Rows/Strip: 7"), std::string::npos) << info;
+    EXPECT_NE(info.find("min-is-black"), std::string::npos) << info;
+    ASSERT_EQ(WriteTiffFile(path.c_str(), picture, &size, "-g4", 300), 1);
+    info = RunCommand("tiffinfo '" + path + "'");
+    EXPECT_NE(info.find("CCITT Group 4"), std::string::npos) << info;
+    EXPECT_NE(info.find("Bits/Sample: 1"), std::string::npos) << info;
+
+    const Rect empty{0, 0, 0, 10};
+    EXPECT_EQ(WriteTiffFile(path.c_str(), picture, &empty, "", 600), 0);
+    EXPECT_EQ(WriteTiffFile((TempDir() + "/missing/x.tif").c_str(), picture, &size, "", 600), 0);
+    EXPECT_TRUE(StandInShownMessages().empty());
+    EXPECT_EQ(gExportWorld, nullptr);
+    KillPicture(picture);
+}
+
+} // namespace
