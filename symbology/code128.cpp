@@ -629,14 +629,33 @@ int Code128Value(int byte) {
     }
 }
 
+// The codes of every symbol value at one bar-width-reduction level and glyph kind, made once
+// and again only when either changes, so that a symbol is written by copying.
+static void AppendCode128Value(int value) {
+    static struct {
+        int level = -1;
+        int ean = -1;
+        uint8_t codes[107][32];
+        uint8_t count[107];
+    } cache;
+    const int ean = UsesCode128Glyphs() ? 1 : 0;
+    if (cache.level != gBwrLevel || cache.ean != ean) {
+        for (int v = 0; v < 107; v++)
+            cache.count[v] = uint8_t(WidthPatternCodes(kCode128Patterns[v], ean != 0, gBwrLevel, cache.codes[v], 32));
+        cache.level = gBwrLevel;
+        cache.ean = ean;
+    }
+    AppendElements(cache.codes[value], cache.count[value]);
+}
+
 void AppendCode128Symbol(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const int value = Code128Value(At(pos));
-    if (value >= 0) AppendWidthPattern(kCode128Patterns[value]);
+    if (value >= 0) AppendCode128Value(value);
 }
 
 void AppendCode128Stop() {
-    AppendWidthPattern(kCode128Patterns[106]);
+    AppendCode128Value(106);
 }
 
 void AppendCode128Check() {

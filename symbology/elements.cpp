@@ -285,57 +285,56 @@ int AppendBinaryPattern(const char *pattern) {
     return 0;
 }
 
-static bool UsesCode128Glyphs() {
+bool UsesCode128Glyphs() {
     return gCodeFamily == kFamilyCode128 || gCodeFamily == kFamilyGs1128 || gCodeFamily == kFamilyMsBel ||
            gCodeFamily == kFamilyMsShoe;
 }
 
-int AppendWidthPattern(const char *pattern) {
-    if (!pattern || !pattern[0]) return 0;
-    const int k = gBwrLevel;
-    const bool ean = UsesCode128Glyphs();
+int WidthPatternCodes(const char *pattern, bool ean, int k, uint8_t *out, int capacity) {
     static const int kBars[] = {0, kElemEanBar1, kElemEanBar2, kElemEanBar3, kElemEanBar4};
     static const int kSpaces[] = {0, kElemModuleSpace, kElemTwoModuleSpace, kElemThreeModuleSpace,
                                   kElemFourModuleSpace};
-    uint8_t codes[64];
     int n = 0;
+    if (!pattern || !pattern[0]) return 0;
     int position = 1;
-    for (const char *p = pattern + 1; *p; p++, position++) {
+    for (const char *p = pattern + 1; *p && n <= capacity - 4; p++, position++) {
         if (*p < '1' || *p > '4') continue;
-        if (n > int(sizeof codes) - 4) {
-            AppendElements(codes, n);
-            n = 0;
-        }
         const int m = *p - '0';
         const bool bar = (position % 2) == 1;
         if (ean) {
             if (bar) {
-                codes[n++] = uint8_t(m == 3 && k == 0 ? kElemEanBar3Plain : kBars[m] + k);
+                out[n++] = uint8_t(m == 3 && k == 0 ? kElemEanBar3Plain : kBars[m] + k);
             } else {
                 switch (m) {
                 case 1:
-                    codes[n++] = kElemEanSpace1;
+                    out[n++] = kElemEanSpace1;
                     break;
                 case 2:
-                    codes[n++] = kElemEanSpace1;
-                    codes[n++] = kElemEanSpace1;
+                    out[n++] = kElemEanSpace1;
+                    out[n++] = kElemEanSpace1;
                     break;
                 case 3:
-                    codes[n++] = kElemEanSpace3;
+                    out[n++] = kElemEanSpace3;
                     break;
                 case 4:
-                    codes[n++] = kElemEanSpace4;
+                    out[n++] = kElemEanSpace4;
                     break;
                 }
             }
         } else if (bar) {
             for (int i = 0; i < m - 1; i++)
-                codes[n++] = kElemModuleBar;
-            codes[n++] = uint8_t(kElemModuleBar + k);
+                out[n++] = kElemModuleBar;
+            out[n++] = uint8_t(kElemModuleBar + k);
         } else {
-            codes[n++] = uint8_t(kSpaces[m]);
+            out[n++] = uint8_t(kSpaces[m]);
         }
     }
+    return n;
+}
+
+int AppendWidthPattern(const char *pattern) {
+    uint8_t codes[128];
+    const int n = WidthPatternCodes(pattern, UsesCode128Glyphs(), gBwrLevel, codes, int(sizeof codes));
     AppendElements(codes, n);
     return 0;
 }

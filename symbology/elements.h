@@ -105,5 +105,13 @@ int AppendWidthPattern(const char *pattern);
 extern int32_t gElementBufferTextWidth;
 void MeasureElementBufferText();
 
+// True for the families whose width patterns use the EAN-module glyphs (Code 128, GS1-128,
+// M&S BEL, M&S Shoe); the others use the module glyphs.
+bool UsesCode128Glyphs();
+
+// The codes of a module-count pattern ("p212222") into out (at most capacity), with EAN-module
+// glyphs when ean, bars raised by level k; returns their number. AppendWidthPattern uses it.
+int WidthPatternCodes(const char *pattern, bool ean, int k, uint8_t *out, int capacity);
+
 // Remaps the buffer's codes from the Mac character set to Windows-1252.
 void RemapMacGlyphCodes();
