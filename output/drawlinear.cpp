@@ -364,9 +364,7 @@ static bool UsesTextForm() {
     }
 }
 
-// The start of the last element row when it holds the human-readable characters, else -1 (a
-// buffer of bar rows only).
-static int HumanRowStart() {
+int HumanRowStart() {
     int end = std::min<int>(gElementCount, kElementBufferSize);
     if (end > 0 && gElementBuffer[end - 1] == kRowEnd) end--;
     int start = end;

@@ -44,3 +44,6 @@ void FixFontNameLength(unsigned char *name);
 bool SameFontName(const unsigned char *a, const unsigned char *b);
 // The width of exactly count bytes of text in the current font and size (logical units).
 int MeasureTextBytes(const char *text, int count);
+// The start of the last element row when it holds the human-readable characters, else -1 (a
+// buffer of bar rows only).
+int HumanRowStart();

@@ -9,9 +9,13 @@
 #include "frame/globals.h"
 #include "layout/sheet.h"
 #include "output/colours.h"
+#include "output/colourwriters.h"
 #include "output/drawlinear.h"
 #include "output/drawmatrix.h"
+#include "output/pathwriters.h"
 #include "output/symbolwidth.h"
+#include "output/textoutlines.h"
+#include "output/vectorsymbol.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/settings.h"
@@ -498,15 +502,38 @@ int MeasureSymbolBounds(Rect *bounds, Rect *shifted) {
 
 // ---- Routines without callers ----
 
+// One group of the grouped text: count characters from text + first, at the glyph scale g, in the
+// symbol font, at (x, y) points.
+static void WriteTextGroup(const char *text, int first, int count, int g, int x, int y) {
+    char group[16] = {};
+    for (int i = 0; i < count && i < 15 && text[first + i]; i++)
+        group[i] = text[first + i];
+    SetGlyphScale(g);
+    WriteTextOutline(reinterpret_cast<const char *>(gSymbolFontName) + 1, 100 * gHumanTextScale, group,
+                     int(std::strlen(group)), x, y);
+}
+
 void WriteGroupedOutlineText(const char *text, int count, int mode, int x, int y, double scale) {
-    (void)text;
+    // The port drawing passes mode 2: only the vector export writes this text.
+    if (mode == 0 || mode == 2 || !text) return;
     (void)count;
-    (void)x;
-    (void)y;
-    (void)scale;
-    // The port drawing passes mode 2 and the outline writers of the vector export are not part
-    // of the port drawing: nothing is written here.
-    (void)mode;
+    // The 17 characters of the text (a shorter one leaves its missing groups empty).
+    char padded[18] = {};
+    std::memcpy(padded, text, strnlen(text, 17));
+    text = padded;
+    const double m = gMagnification / 100;
+    const int px = x / 100000, py = y / 100000;
+    const int g1 = int(100 * scale), g2 = int(180 * scale);
+    WriteSymbolColour(kColourFill);
+    WriteTextGroup(text, 0, 1, g1, px, py);
+    SetGlyphScale(g2);
+    WriteSymbolColour(kColourFill);
+    WriteFilledRectPath(px + 24, py + int(15 * m), px + int(40 * m + 25), py - 2, 0);
+    WriteWhiteFill();
+    WriteTextGroup(text, 2, 3, g2, px + 24, py);
+    WriteSymbolColour(kColourFill);
+    WriteTextGroup(text, 6, 7, g2, px + 72, py);
+    WriteTextGroup(text, 14, 3, g1, px + 152, py);
 }
 
 void EmitCopyPage() {

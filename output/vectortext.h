@@ -24,6 +24,7 @@ struct VectorSymbolState {
     int textAboveY = 0;      // its y, when textAbove
     int32_t addOnStart = -1; // micrometres at 100 % from the row start to the first raised bar; -1 none
     int lastTopOffset = 0;   // top offset of the last bar written
+    bool ocrCaption = false; // the caption (and the matrix text) takes the OCR-A glyphs
 };
 
 // Captions above the bars; may lower state.runningY.

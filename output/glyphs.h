@@ -1,0 +1,34 @@
+// The outline glyphs the program carries itself, written into the vector export as filled paths:
+// the human-readable glyphs of the barcode font "VintrelAB" (or, for a text font, the character's
+// outline in that font), the H-gauge mark, the serif caption capitals and the OCR-A characters.
+// Origins are in hundred-thousandths of a point; the glyph scales of pathwriters.h turn glyph
+// units into points.
+#pragma once
+
+#include <cstdint>
+
+#include "output/glyphtables.h"
+#include "toolbox/types.h"
+
+// The human-readable character ch[0]: from the built-in set, or as the outline of the
+// human-readable font when that font is not the barcode font (or was chosen). Returns 3122 for
+// "M", 1320 for "(" and ")" drawn through a font other than OCR-B, else 0 (the caller's advance).
+int DrawOutlineGlyph(const char *ch, int x, int y);
+// The H-shaped gauge mark whose gap tells the digit (0..9). Returns 0.
+int DrawGaugeMarkGlyph(int digit, int x, int y);
+// The serif caption capital "P" or "S" at the origin. Returns 2910.
+int DrawSerifCaptionGlyph(const char *ch, int x, int y);
+// The OCR-A character ch[0] on the human-readable baseline. Returns 2910.
+int DrawOcrAGlyph(const char *ch, int x, int y);
+
+// The built-in glyph of a character code (the regular or bold digit by gBoldGlyph), null when the
+// set has none; the OCR-A glyph likewise.
+const OutlineGlyph *BuiltInGlyph(int code);
+const OutlineGlyph *OcrAGlyph(int code);
+// Writes a glyph at the origin: fill colour, its contours and their fills in the form of the
+// dialect (a compound path from Illustrator 3 on, white counters before, one path in PDF).
+void WriteOutlineGlyph(const OutlineGlyph &glyph, int x, int y);
+
+// The advance of the first `length` characters of text in fontName, measured at 720 points:
+// trunc(width / 254 x 1.35 x scale x 1000).
+int MeasureFontTextWidth(const char *text, int length, double scale, ConstStringPtr fontName);
