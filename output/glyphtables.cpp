@@ -368,10 +368,10 @@ static const int16_t kCapitalLSteps[] = {
     kStepLine, 3500, 533, kStepLine, 900, 533, kStepLine, 900, 5346,
 };
 static const int16_t kCapitalMSteps[] = {
-    kStepMove, 248, 5292, kStepLine, 212, 5346, kStepLine, 1054, 5346, kStepLine, 3149, 2221,
-    kStepLine, 5244, 5346, kStepLine, 6086, 5346, kStepLine, 6050, 5292, kStepLine, 6050, 533,
-    kStepLine, 5350, 533, kStepLine, 5350, 4247, kStepLine, 3570, 1592, kStepLine, 2728, 1592,
-    kStepLine, 948, 4247, kStepLine, 948, 533, kStepLine, 248, 533, kStepLine, 248, 5292,
+    kStepMove, 248, 5346, kStepLine, 1220, 5346, kStepLine, 3149, 2253, kStepLine, 5078, 5346,
+    kStepLine, 6050, 5346, kStepLine, 6050, 533, kStepLine, 5350, 533, kStepLine, 5350, 4460,
+    kStepLine, 3561, 1592, kStepLine, 2737, 1592, kStepLine, 948, 4460, kStepLine, 948, 533,
+    kStepLine, 248, 533, kStepLine, 248, 5346,
 };
 static const int16_t kCapitalRSteps[] = {
     kStepMove, 700, 5346, kStepLine, 2101, 5346, kStepLine, 2101, 5346, kStepCurve, 3035, 5360,
@@ -402,10 +402,10 @@ static const int16_t kCapitalTSteps[] = {
     kStepLine, 500, 5346,
 };
 static const int16_t kCapitalWSteps[] = {
-    kStepMove, 1061, 533, kStepLine, 1080, 573, kStepLine, 144, 5346, kStepLine, 776, 5346,
-    kStepLine, 1526, 1522, kStepLine, 2757, 4143, kStepLine, 3443, 4143, kStepLine, 4674, 1522,
-    kStepLine, 5424, 5346, kStepLine, 6056, 5346, kStepLine, 5120, 573, kStepLine, 5139, 533,
-    kStepLine, 4454, 533, kStepLine, 3100, 3414, kStepLine, 1746, 533, kStepLine, 1061, 533,
+    kStepMove, 1132, 533, kStepLine, 1149, 571, kStepLine, 245, 5346, kStepLine, 855, 5346,
+    kStepLine, 1580, 1520, kStepLine, 2771, 4143, kStepLine, 3429, 4143, kStepLine, 4620, 1520,
+    kStepLine, 5345, 5346, kStepLine, 5955, 5346, kStepLine, 5051, 571, kStepLine, 5068, 533,
+    kStepLine, 4409, 533, kStepLine, 3100, 3417, kStepLine, 1791, 533, kStepLine, 1132, 533,
 };
 static const int16_t kCapitalXSteps[] = {
     kStepMove, 1831, 2940, kStepLine, 451, 5346, kStepLine, 1189, 5346, kStepLine, 2200, 3583,
@@ -425,10 +425,10 @@ static const int16_t kCapitalS2Steps[] = {
     4354,
 };
 static const int16_t kCapitalM2Steps[] = {
-    kStepMove, 204, 5336, kStepLine, 199, 5346, kStepLine, 825, 5346, kStepLine, 2388, 2218,
-    kStepLine, 3950, 5346, kStepLine, 4576, 5346, kStepLine, 4571, 5336, kStepLine, 4571, 533,
-    kStepLine, 4011, 533, kStepLine, 4011, 4215, kStepLine, 2700, 1592, kStepLine, 2075, 1592,
-    kStepLine, 764, 4215, kStepLine, 764, 533, kStepLine, 204, 533, kStepLine, 204, 5336,
+    kStepMove, 204, 5346, kStepLine, 960, 5346, kStepLine, 2388, 2259, kStepLine, 3815, 5346,
+    kStepLine, 4571, 5346, kStepLine, 4571, 533, kStepLine, 4011, 533, kStepLine, 4011, 4436,
+    kStepLine, 2696, 1592, kStepLine, 2079, 1592, kStepLine, 764, 4436, kStepLine, 764, 533,
+    kStepLine, 204, 533, kStepLine, 204, 5346,
 };
 static const int16_t kCapitalISteps[] = {
     kStepMove, 1650, 5346, kStepLine, 2350, 5346, kStepLine, 2350, 533, kStepLine, 1650, 533,
@@ -698,14 +698,14 @@ const OutlineGlyph kChevronsLeft = {kChevronsLeftSteps, 42, 2, 0};
 const OutlineGlyph kDash = {kDashSteps, 15, 1, 0};
 const OutlineGlyph kCapitalB = {kCapitalBSteps, 145, 1, 2};
 const OutlineGlyph kCapitalL = {kCapitalLSteps, 21, 1, 0};
-const OutlineGlyph kCapitalM = {kCapitalMSteps, 48, 1, 0};
+const OutlineGlyph kCapitalM = {kCapitalMSteps, 42, 1, 0};
 const OutlineGlyph kCapitalR = {kCapitalRSteps, 97, 1, 1};
 const OutlineGlyph kCapitalS = {kCapitalSSteps, 111, 1, 0};
 const OutlineGlyph kCapitalT = {kCapitalTSteps, 27, 1, 0};
 const OutlineGlyph kCapitalW = {kCapitalWSteps, 48, 1, 0};
 const OutlineGlyph kCapitalX = {kCapitalXSteps, 39, 1, 0};
 const OutlineGlyph kCapitalS2 = {kCapitalS2Steps, 97, 1, 0};
-const OutlineGlyph kCapitalM2 = {kCapitalM2Steps, 48, 1, 0};
+const OutlineGlyph kCapitalM2 = {kCapitalM2Steps, 42, 1, 0};
 const OutlineGlyph kCapitalI = {kCapitalISteps, 15, 1, 0};
 const OutlineGlyph kCapitalV = {kCapitalVSteps, 24, 1, 0};
 const OutlineGlyph kCapitalB2 = {kCapitalB2Steps, 145, 1, 2};

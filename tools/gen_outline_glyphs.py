@@ -528,7 +528,7 @@ def letter_m(b):
     w = b.w
     low = b.y(0.22)
     return (rect(b.x0, b.y0, b.x0 + w, b.y1) + rect(b.x1 - w, b.y0, b.x1, b.y1) +
-            slant((b.cx, low), (b.x0 + w * 0.55, b.y1), w) + slant((b.cx, low), (b.x1 - w * 0.55, b.y1), w))
+            slant((b.cx, low), (b.x0 + w * 0.8, b.y1), w) + slant((b.cx, low), (b.x1 - w * 0.8, b.y1), w))
 
 
 def letter_n(b):
@@ -658,7 +658,7 @@ def designs():
     add('kCapitalR', letter_p(caps, True))
     add('kCapitalS', letter_s(caps))
     add('kCapitalT', letter_t(Box(500, 533, 3900, 5346, 640)))
-    add('kCapitalW', letter_w(Box(150, 533, 6050, 5346, 620)))
+    add('kCapitalW', letter_w(Box(250, 533, 5950, 5346, 600)))
     add('kCapitalX', letter_x(Box(500, 533, 3900, 5346, 640)))
     add('kCapitalS2', letter_s(Box(800, 533, 3600, 5346, 560)))
     add('kCapitalM2', letter_m(Box(204, 533, 4571, 5346, 560)))
