@@ -20,7 +20,7 @@ static HENHMETAFILE RecordBars() {
     return CloseEnhMetaFile(dc);
 }
 
-static void BM_RecordBars(benchmark::State& state) {
+static void BM_RecordBars(benchmark::State &state) {
     for (auto _ : state) {
         HENHMETAFILE m = RecordBars();
         benchmark::DoNotOptimize(m);
@@ -30,13 +30,14 @@ static void BM_RecordBars(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordBars)->Unit(benchmark::kMillisecond);
 
-static void BM_PlayBars(benchmark::State& state) {
+static void BM_PlayBars(benchmark::State &state) {
     HENHMETAFILE m = RecordBars();
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
     RECT rect{0, 0, kWidth, kHeight};
-    for (auto _ : state) benchmark::DoNotOptimize(PlayEnhMetaFile(dc, m, &rect));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlayEnhMetaFile(dc, m, &rect));
     state.SetItemsProcessed(state.iterations() * kBars);
     state.counters["bytes"] = double(GetEnhMetaFileBits(m, 0, nullptr));
     SelectObject(dc, old);
@@ -46,7 +47,7 @@ static void BM_PlayBars(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayBars)->Unit(benchmark::kMillisecond);
 
-static void BM_RecordAndPlayBars(benchmark::State& state) {
+static void BM_RecordAndPlayBars(benchmark::State &state) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);

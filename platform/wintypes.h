@@ -15,12 +15,12 @@ typedef int INT;
 typedef unsigned int UINT;
 typedef char16_t WCHAR; // UTF-16 code unit, as the platform's wide calls use
 typedef char CHAR;
-typedef const char* LPCSTR;
-typedef char* LPSTR;
-typedef const WCHAR* LPCWSTR;
-typedef WCHAR* LPWSTR;
-typedef void* LPVOID;
-typedef int* LPINT;
+typedef const char *LPCSTR;
+typedef char *LPSTR;
+typedef const WCHAR *LPCWSTR;
+typedef WCHAR *LPWSTR;
+typedef void *LPVOID;
+typedef int *LPINT;
 typedef intptr_t INT_PTR;
 typedef uintptr_t UINT_PTR;
 typedef intptr_t LONG_PTR;
@@ -38,19 +38,19 @@ typedef LONG_PTR LRESULT;
 
 // Handles are opaque: each kind is a pointer to its own incomplete type, so that a pen cannot be
 // passed where a font is asked for, while every GDI handle still converts to HGDIOBJ.
-typedef void* HANDLE;
-typedef struct HWND__* HWND;
-typedef struct HDC__* HDC;
-typedef void* HGDIOBJ;
-typedef struct HPEN__* HPEN;
-typedef struct HBRUSH__* HBRUSH;
-typedef struct HFONT__* HFONT;
-typedef struct HBITMAP__* HBITMAP;
-typedef struct HRGN__* HRGN;
-typedef struct HENHMETAFILE__* HENHMETAFILE;
+typedef void *HANDLE;
+typedef struct HWND__ *HWND;
+typedef struct HDC__ *HDC;
+typedef void *HGDIOBJ;
+typedef struct HPEN__ *HPEN;
+typedef struct HBRUSH__ *HBRUSH;
+typedef struct HFONT__ *HFONT;
+typedef struct HBITMAP__ *HBITMAP;
+typedef struct HRGN__ *HRGN;
+typedef struct HENHMETAFILE__ *HENHMETAFILE;
 
-typedef struct HINSTANCE__* HINSTANCE;
-typedef const WCHAR* PCWSTR;
+typedef struct HINSTANCE__ *HINSTANCE;
+typedef const WCHAR *PCWSTR;
 
 // Results of the component and shell calls.
 typedef int32_t HRESULT;
@@ -73,10 +73,18 @@ constexpr INT SW_SHOWNORMAL = 1;
 // 0x00bbggrr: red in the low byte.
 typedef DWORD COLORREF;
 
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
-constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
+}
+constexpr BYTE GetRValue(COLORREF c) {
+    return BYTE(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return BYTE((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return BYTE((c >> 16) & 0xFF);
+}
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
@@ -98,7 +106,7 @@ struct SIZE {
     LONG cy;
 };
 
-typedef POINT* LPPOINT;
-typedef RECT* LPRECT;
-typedef const RECT* LPCRECT;
-typedef SIZE* LPSIZE;
+typedef POINT *LPPOINT;
+typedef RECT *LPRECT;
+typedef const RECT *LPCRECT;
+typedef SIZE *LPSIZE;

@@ -13,16 +13,15 @@ static const int kMessageBoxButtonId = 100;
 
 // Converts a NUL-terminated Windows-1252 text into `wide`: at most kMessageBoxChars - 1
 // characters and a NUL.
-static void WidenText(const char* text, WCHAR (&wide)[kMessageBoxChars]) {
+static void WidenText(const char *text, WCHAR (&wide)[kMessageBoxChars]) {
     size_t length = text ? strnlen(text, kMessageBoxChars - 1) : 0;
     int count = length ? MultiByteToWideChar(CP_ACP, 0, text, int(length), wide, int(kMessageBoxChars - 1)) : 0;
     wide[count > 0 ? count : 0] = 0;
 }
 
-int ShowMessageBox(const char* message, const char* firstButton, const char* secondButton) {
+int ShowMessageBox(const char *message, const char *firstButton, const char *secondButton) {
     // The component system stays initialised once started; S_FALSE (already started) is fine.
-    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
-        return 0;
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) return 0;
     WCHAR wideMessage[kMessageBoxChars];
     WCHAR wideButton[kMessageBoxChars];
     WidenText(message, wideMessage);
@@ -40,19 +39,16 @@ int ShowMessageBox(const char* message, const char* firstButton, const char* sec
     config.cButtons = 1;
     config.pButtons = &button;
     int pressed = 0;
-    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)))
-        return 0;
-    if (pressed == kMessageBoxButtonId)
-        return 1;
-    if (pressed == IDCANCEL)
-        return -1;
+    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return 0;
+    if (pressed == kMessageBoxButtonId) return 1;
+    if (pressed == IDCANCEL) return -1;
     return 0;
 }
 
 int AlertListString(int n) {
     unsigned char text[256];
     GetIndString(text, 136, n);
-    ShowMessageBox(reinterpret_cast<const char*>(text), "OK", "Cancel");
+    ShowMessageBox(reinterpret_cast<const char *>(text), "OK", "Cancel");
     return 0;
 }
 
@@ -61,7 +57,7 @@ int AlertMessage(ConstStringPtr message) {
     // Str255 holds after its length byte.
     char text[257] = {};
     if (message) {
-        const char* start = reinterpret_cast<const char*>(message + 1);
+        const char *start = reinterpret_cast<const char *>(message + 1);
         memcpy(text, start, strnlen(start, 256));
     }
     ShowMessageBox(text, "OK", "Cancel");

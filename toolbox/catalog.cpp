@@ -10,12 +10,12 @@ namespace {
 
 struct CatalogEntry {
     int index;
-    const char* text;
+    const char *text;
 };
 
 struct CatalogList {
     int list;
-    const CatalogEntry* entries;
+    const CatalogEntry *entries;
     size_t count;
 };
 
@@ -266,82 +266,32 @@ static const CatalogEntry kPaletteWordList138[] = {
 };
 // List 139: window and dialog titles.
 static const CatalogEntry kTitleList139[] = {
-    {1, "OK"},
-    {2, "Cancel"},
-    {3, "Load Saved Format"},
-    {4, "Save Format"},
-    {5, "Print"},
-    {6, "Proof"},
-    {7, "About"},
-    {8, "Controls"},
-    {9, "Online Help"},
-    {10, "Answer"},
-    {11, "Preferences"},
-    {12, "Layout"},
-    {13, "Preview"},
-    {14, "Thermal Preview"},
-    {15, "TEC B series"},
-    {16, "Tools"},
-    {17, "Question"},
-    {18, "Verifier Results"},
-    {28, "Export Code"},
+    {1, "OK"},           {2, "Cancel"},    {3, "Load Saved Format"}, {4, "Save Format"},      {5, "Print"},
+    {6, "Proof"},        {7, "About"},     {8, "Controls"},          {9, "Online Help"},      {10, "Answer"},
+    {11, "Preferences"}, {12, "Layout"},   {13, "Preview"},          {14, "Thermal Preview"}, {15, "TEC B series"},
+    {16, "Tools"},       {17, "Question"}, {18, "Verifier Results"}, {28, "Export Code"},
 };
 // List 140: tool-box labels. A text of backslash, number, backslash names a bitmap drawn in its place.
 static const CatalogEntry kToolBoxLabelList140[] = {
-    {1, "Template"},
-    {2, "Custom"},
-    {3, "Last"},
-    {4, "Find"},
-    {5, "Next"},
-    {6, "Finish"},
-    {7, "SetUp"},
-    {8, "Show"},
-    {9, "\\138\\"},
-    {10, "\\137\\"},
-    {11, "Line"},
-    {12, "Fill"},
-    {13, "Other"},
-    {14, "Text"},
-    {15, "Size"},
-    {16, "Quit"},
-    {17, "New"},
-    {18, "Open"},
-    {19, "Resize"},
-    {20, "Save"},
-    {21, "Export"},
-    {22, "Print"},
-    {23, "Thermal"},
-    {24, "\\128\\"},
-    {25, "\\130\\"},
-    {26, "\\129\\"},
-    {27, "\\131\\"},
-    {28, "\\132\\"},
-    {29, "\\133\\"},
-    {30, "Film Spec"},
+    {1, "Template"},    {2, "Custom"},   {3, "Last"},     {4, "Find"},     {5, "Next"},     {6, "Finish"},
+    {7, "SetUp"},       {8, "Show"},     {9, "\\138\\"},  {10, "\\137\\"}, {11, "Line"},    {12, "Fill"},
+    {13, "Other"},      {14, "Text"},    {15, "Size"},    {16, "Quit"},    {17, "New"},     {18, "Open"},
+    {19, "Resize"},     {20, "Save"},    {21, "Export"},  {22, "Print"},   {23, "Thermal"}, {24, "\\128\\"},
+    {25, "\\130\\"},    {26, "\\129\\"}, {27, "\\131\\"}, {28, "\\132\\"}, {29, "\\133\\"}, {30, "Film Spec"},
     {31, "Print Spec"},
 };
 // List 141: button titles.
 static const CatalogEntry kButtonTitleList141[] = {
-    {1, "Print Order"},
-    {3, "Hide Preferences"},
-    {4, "Set Preferences"},
-    {5, "Get Design"},
-    {6, "Set Size"},
-    {7, "Print"},
-    {8, "Default Design"},
-    {9, "Use Design"},
-    {10, "Edit Design"},
-    {11, "Set Size"},
-    {12, "Delete"},
-    {13, "Back"},
-    {14, "Find"},
-    {15, "Next"},
-    {16, "Close"},
-    {17, "Pts"},
-    {18, "Unlock"},
-    {19, "LOCK"},
-    {20, "Align"},
-    {21, "Verify"},
+    {1, "Print Order"},     {3, "Hide Preferences"},
+    {4, "Set Preferences"}, {5, "Get Design"},
+    {6, "Set Size"},        {7, "Print"},
+    {8, "Default Design"},  {9, "Use Design"},
+    {10, "Edit Design"},    {11, "Set Size"},
+    {12, "Delete"},         {13, "Back"},
+    {14, "Find"},           {15, "Next"},
+    {16, "Close"},          {17, "Pts"},
+    {18, "Unlock"},         {19, "LOCK"},
+    {20, "Align"},          {21, "Verify"},
 };
 // List 142: links and question texts.
 static const CatalogEntry kLinkList142[] = {
@@ -365,16 +315,16 @@ static const CatalogEntry kLinkList142[] = {
     {30, "No"},
 };
 
-#define CATALOG_LIST(n, table) {n, table, sizeof(table) / sizeof(table[0])}
+#define CATALOG_LIST(n, table)                                                                                         \
+    { n, table, sizeof(table) / sizeof(table[0]) }
 static const CatalogList kCatalog101[] = {
-    CATALOG_LIST(136, kAlertList136),        CATALOG_LIST(137, kPanelLabelList137),
-    CATALOG_LIST(138, kPaletteWordList138),  CATALOG_LIST(139, kTitleList139),
-    CATALOG_LIST(140, kToolBoxLabelList140), CATALOG_LIST(141, kButtonTitleList141),
+    CATALOG_LIST(136, kAlertList136), CATALOG_LIST(137, kPanelLabelList137),   CATALOG_LIST(138, kPaletteWordList138),
+    CATALOG_LIST(139, kTitleList139), CATALOG_LIST(140, kToolBoxLabelList140), CATALOG_LIST(141, kButtonTitleList141),
     CATALOG_LIST(142, kLinkList142),
 };
 #undef CATALOG_LIST
 
-const char* GetCatalogString(int list, int index, int table) {
+const char *GetCatalogString(int list, int index, int table) {
     switch (table & 0xFF) {
     case 101:
         return GetCatalogString101(list, index);
@@ -387,29 +337,27 @@ const char* GetCatalogString(int list, int index, int table) {
     }
 }
 
-const char* GetCatalogString101(int list, int index) {
-    for (const CatalogList& l : kCatalog101) {
-        if (l.list != list)
-            continue;
+const char *GetCatalogString101(int list, int index) {
+    for (const CatalogList &l : kCatalog101) {
+        if (l.list != list) continue;
         for (size_t i = 0; i < l.count; i++) {
-            if (l.entries[i].index == index)
-                return l.entries[i].text;
+            if (l.entries[i].index == index) return l.entries[i].text;
         }
         return "";
     }
     return "";
 }
 
-const char* GetCatalogString102(int list, int index) {
+const char *GetCatalogString102(int list, int index) {
     return "";
 }
 
-const char* GetCatalogString103(int list, int index) {
+const char *GetCatalogString103(int list, int index) {
     return "";
 }
 
-unsigned char* GetIndString(unsigned char* buffer, int list, int index) {
-    const char* text = GetCatalogString101(list, int16_t(index));
+unsigned char *GetIndString(unsigned char *buffer, int list, int index) {
+    const char *text = GetCatalogString101(list, int16_t(index));
     size_t length = strnlen(text, 255);
     memcpy(buffer, text, length);
     buffer[length] = 0;

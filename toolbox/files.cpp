@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "frame/globals.h"
+#include "output/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
-#include "output/globals.h"
 #include "toolbox/input.h"
 #include "toolbox/shelldialogs.h"
 

@@ -12,7 +12,7 @@ Handle NewHandle(int32_t size);
 void DisposeHandle(Handle h);
 // Locks the block and returns its first byte (valid until the matching HUnlock; locks nest);
 // null for a null handle.
-unsigned char* HLock(Handle h);
+unsigned char *HLock(Handle h);
 void HUnlock(Handle h);
 // The size of the block, trimmed for text: when the first byte is not 0, the count stops right
 // after the last non-zero byte; when it is 0, the full size. 0 for null.
@@ -26,15 +26,15 @@ void EmptyHandle(Handle h);
 // Replaces *h by a new handle holding a copy of the whole block. The old block is not freed.
 // Returns noErr, or memFullErr when *h is null (left null) or the copy cannot be had (*h
 // becomes null).
-OSErr HandToHand(Handle* h);
+OSErr HandToHand(Handle *h);
 // Always noErr.
 OSErr MemError();
 
 // A zero-filled block of `size` bytes, already locked; null when size is negative or memory
 // cannot be had.
-void* NewPtr(int32_t size);
+void *NewPtr(int32_t size);
 // Frees the block that holds a pointer from NewPtr; nothing for null or an unknown pointer.
-void DisposePtr(void* p);
+void DisposePtr(void *p);
 // Always 1,048,576.
 int32_t FreeMem();
 
@@ -42,7 +42,7 @@ int32_t FreeMem();
 int32_t Long2Fix(int32_t value);
 int32_t Fix2Long(int32_t value);
 // Stores `value` in 4 bytes, least significant byte first; returns dest.
-unsigned char* StoreLittleEndian32(unsigned char* dest, int32_t value);
+unsigned char *StoreLittleEndian32(unsigned char *dest, int32_t value);
 
 // Test hook: the number of block allocations (NewHandle, SetHandleSize, HandToHand, NewPtr) that
 // succeed before the next one fails as out of memory; -1 (the start-up value) never fails.

@@ -8,7 +8,7 @@
 
 // Copies at most 255 characters of `work` into `text` with its length byte and a NUL after the
 // last character; returns the length.
-static int StoreStr255(const char* work, StringPtr text) {
+static int StoreStr255(const char *work, StringPtr text) {
     size_t length = strnlen(work, 255);
     memcpy(text + 1, work, length);
     text[length + 1] = 0;
@@ -22,12 +22,11 @@ int NumToString(int32_t value, StringPtr text) {
     return StoreStr255(work, text);
 }
 
-int StringToNum(StringPtr text, int32_t* value) {
+int StringToNum(StringPtr text, int32_t *value) {
     text[text[0] + 1] = 0;
     int number = 0;
-    int count = sscanf(reinterpret_cast<const char*>(text + 1), "%i", &number);
-    if (count == 1)
-        *value = number;
+    int count = sscanf(reinterpret_cast<const char *>(text + 1), "%i", &number);
+    if (count == 1) *value = number;
     return count == 1 ? 1 : 0;
 }
 
@@ -37,30 +36,28 @@ int FormatReal(double value, StringPtr text) {
     return StoreStr255(work, text);
 }
 
-int ParseReal(double* value, StringPtr text) {
+int ParseReal(double *value, StringPtr text) {
     text[text[0] + 1] = 0;
-    return ParseRealCString(value, reinterpret_cast<const char*>(text + 1));
+    return ParseRealCString(value, reinterpret_cast<const char *>(text + 1));
 }
 
-void FormatRealCString(double value, char* text, size_t size) {
-    if (size == 0)
-        return;
+void FormatRealCString(double value, char *text, size_t size) {
+    if (size == 0) return;
     snprintf(text, size, "%f", value);
 }
 
-int ParseRealCString(double* value, const char* text) {
+int ParseRealCString(double *value, const char *text) {
     double number = 0;
     int count = sscanf(text, "%lf", &number);
-    if (count == 1)
-        *value = number;
+    if (count == 1) *value = number;
     return count == 1 ? 1 : 0;
 }
 
-const char* FindChar(const char* text, int c) {
+const char *FindChar(const char *text, int c) {
     return strchr(text, c);
 }
 
-char* FindChar(char* text, int c) {
+char *FindChar(char *text, int c) {
     return strchr(text, c);
 }
 

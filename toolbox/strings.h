@@ -6,14 +6,14 @@
 
 // Text `index` of list `list` in catalogue table `table` (taken as 8 bits). Tables 102 and 103
 // and every list or index the catalogue does not hold give the empty text.
-const char* GetCatalogString(int list, int index, int table);
-const char* GetCatalogString101(int list, int index);
-const char* GetCatalogString102(int list, int index);
-const char* GetCatalogString103(int list, int index);
+const char *GetCatalogString(int list, int index, int table);
+const char *GetCatalogString101(int list, int index);
+const char *GetCatalogString102(int list, int index);
+const char *GetCatalogString103(int list, int index);
 
 // Copies the table-101 text of (list, index) into `buffer` (at least 256 bytes) as a
 // NUL-terminated text, without a length byte. The index is taken as a signed 16-bit value.
-unsigned char* GetIndString(unsigned char* buffer, int list, int index);
+unsigned char *GetIndString(unsigned char *buffer, int list, int index);
 
 // Shows alert `n` of list 136 in the message box. Returns 0.
 int AlertListString(int n);
@@ -26,4 +26,4 @@ int AlertMessage(ConstStringPtr message);
 // instruction and one button labelled with `firstButton` (`secondButton` is not used).
 // Returns 1 when the button was pressed, -1 when the dialog was cancelled, 0 when it could
 // not be shown.
-int ShowMessageBox(const char* message, const char* firstButton, const char* secondButton);
+int ShowMessageBox(const char *message, const char *firstButton, const char *secondButton);

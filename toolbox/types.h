@@ -7,8 +7,8 @@
 // One length byte, up to 255 characters, and a NUL kept after the last character so that
 // the text (from the second byte on) also serves as a C string: 257 bytes.
 typedef unsigned char Str255[257];
-typedef unsigned char* StringPtr;
-typedef const unsigned char* ConstStringPtr;
+typedef unsigned char *StringPtr;
+typedef const unsigned char *ConstStringPtr;
 
 typedef int16_t OSErr;
 typedef uint32_t OSType;
@@ -47,9 +47,9 @@ struct RGBColor {
 
 // A movable, zero-filled block of memory reached through HLock (see toolbox/memory.h).
 struct HandleBlock;
-typedef HandleBlock* Handle;
+typedef HandleBlock *Handle;
 
 // A window of the program: the platform window handle (HWND), standing for the window and its
 // drawing port. Declared here without the platform headers, which the symbology never includes.
 struct HWND__;
-typedef HWND__* WindowPtr;
+typedef HWND__ *WindowPtr;

@@ -23,14 +23,14 @@ DeviceInfo ScreenDeviceInfo() {
     return d;
 }
 
-void InitDcDefaults(DcObj* dc) {
+void InitDcDefaults(DcObj *dc) {
     dc->s = DcState{};
     dc->s.pen = StockHandle(BLACK_PEN);
     dc->s.brush = StockHandle(WHITE_BRUSH);
     dc->s.font = StockHandle(SYSTEM_FONT);
 }
 
-static HDC NewDc(DcKind kind, const DeviceInfo& dev) {
+static HDC NewDc(DcKind kind, const DeviceInfo &dev) {
     auto dc = std::make_unique<DcObj>();
     dc->dcKind = kind;
     dc->dev = dev;
@@ -38,7 +38,7 @@ static HDC NewDc(DcKind kind, const DeviceInfo& dev) {
     return static_cast<HDC>(ToHandle(RegisterObject(std::move(dc))));
 }
 
-Affine PageTransform(const DcState& s) {
+Affine PageTransform(const DcState &s) {
     Affine p;
     double sx = 1, sy = 1;
     if (s.mapMode == MM_ANISOTROPIC || s.mapMode == MM_ISOTROPIC) {
@@ -57,13 +57,15 @@ Affine PageTransform(const DcState& s) {
     return p;
 }
 
-Affine DeviceTransform(const DcObj* dc) {
+Affine DeviceTransform(const DcObj *dc) {
     Affine m = PageTransform(dc->s);
     if (dc->s.graphicsMode == GM_ADVANCED) m = Multiply(dc->s.world, m);
     return Multiply(m, dc->s.outer);
 }
 
-void ToDevice(const DcObj* dc, double x, double y, double* dx, double* dy) { DeviceTransform(dc).Apply(x, y, dx, dy); }
+void ToDevice(const DcObj *dc, double x, double y, double *dx, double *dy) {
+    DeviceTransform(dc).Apply(x, y, dx, dy);
+}
 
 static LONG ClampRound(double v) {
     if (!std::isfinite(v)) return 0;
@@ -71,14 +73,14 @@ static LONG ClampRound(double v) {
     return LONG(std::lround(v));
 }
 
-void ToDeviceInt(const DcObj* dc, int x, int y, int* dx, int* dy) {
+void ToDeviceInt(const DcObj *dc, int x, int y, int *dx, int *dy) {
     double fx, fy;
     ToDevice(dc, x, y, &fx, &fy);
     *dx = ClampRound(fx);
     *dy = ClampRound(fy);
 }
 
-RECT RectToDevice(const DcObj* dc, const RECT& r) {
+RECT RectToDevice(const DcObj *dc, const RECT &r) {
     Affine m = DeviceTransform(dc);
     double xs[2] = {double(r.left), double(r.right)}, ys[2] = {double(r.top), double(r.bottom)};
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
@@ -94,9 +96,9 @@ RECT RectToDevice(const DcObj* dc, const RECT& r) {
     return RECT{ClampRound(minX), ClampRound(minY), ClampRound(maxX), ClampRound(maxY)};
 }
 
-bool IsMonochrome(const DcObj* dc) {
+bool IsMonochrome(const DcObj *dc) {
     if (dc->dcKind != DcKind::Memory) return false;
-    BitmapObj* bm = FindAs<BitmapObj>(ToHandle(dc->s.bitmap), Kind::Bitmap);
+    BitmapObj *bm = FindAs<BitmapObj>(ToHandle(dc->s.bitmap), Kind::Bitmap);
     return bm && bm->bitsPerPixel == 1;
 }
 
@@ -105,15 +107,15 @@ int LuminanceIsWhite(COLORREF c) {
     return lum >= 128;
 }
 
-COLORREF NearestColor(const DcObj* dc, COLORREF color) {
+COLORREF NearestColor(const DcObj *dc, COLORREF color) {
     color &= 0xFFFFFF;
     if (IsMonochrome(dc)) return LuminanceIsWhite(color) ? RGB(255, 255, 255) : RGB(0, 0, 0);
     return color;
 }
 
-bool GetPixelView(DcObj* dc, PixelView* view) {
+bool GetPixelView(DcObj *dc, PixelView *view) {
     if (dc->dcKind == DcKind::Memory) {
-        BitmapObj* bm = CurrentBitmap(dc);
+        BitmapObj *bm = CurrentBitmap(dc);
         if (!bm || !bm->surface) return false;
         view->surface = bm->surface;
         view->originX = view->originY = 0;
@@ -134,11 +136,11 @@ bool GetPixelView(DcObj* dc, PixelView* view) {
     return false;
 }
 
-bool GetTarget(DcObj* dc, Target* t) {
+bool GetTarget(DcObj *dc, Target *t) {
     *t = Target{};
     Region area;
     if (dc->dcKind == DcKind::Printer) {
-        cairo_surface_t* page = PrinterPage(dc);
+        cairo_surface_t *page = PrinterPage(dc);
         if (!page) return false;
         t->surface = page;
         t->raster = false;
@@ -170,8 +172,8 @@ using namespace gdi_impl;
 
 // ----- making contexts --------------------------------------------------------------------------
 
-HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* devMode) {
-    const char* name = device && *device ? device : driver;
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA *devMode) {
+    const char *name = device && *device ? device : driver;
     if (name && strcasecmp(name, "DISPLAY") == 0) return NewDc(DcKind::Info, ScreenDeviceInfo());
     if (!name || !*name) return nullptr;
     HDC h = NewDc(DcKind::Printer, ScreenDeviceInfo());
@@ -179,9 +181,9 @@ HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* devMode
     return h;
 }
 
-HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* devMode) {
+HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA *devMode) {
     HDC h = CreateDCA(driver, device, port, devMode);
-    DcObj* dc = FindDc(h);
+    DcObj *dc = FindDc(h);
     if (dc) dc->dcKind = DcKind::Info; // same capabilities, nothing to draw on
     return h;
 }
@@ -189,25 +191,25 @@ HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* devMode
 HDC CreateCompatibleDC(HDC reference) {
     DeviceInfo dev = ScreenDeviceInfo();
     if (reference) {
-        DcObj* ref = FindDc(reference);
+        DcObj *ref = FindDc(reference);
         if (!ref) return nullptr;
         dev = ref->dcKind == DcKind::Metafile && ref->emf ? ref->emf->reference : ref->dev;
     }
     dev.technology = DT_RASDISPLAY;
     HDC h = NewDc(DcKind::Memory, dev);
-    DcObj* dc = FindDc(h);
+    DcObj *dc = FindDc(h);
     HBITMAP bm = CreateBitmap(1, 1, 1, 1, nullptr);
     dc->defaultBitmap = reinterpret_cast<uintptr_t>(bm);
     SelectObject(h, bm);
     return h;
 }
 
-HDC StandInCreateSurfaceDC(cairo_surface_t* surface, int originX, int originY, const RECT* visible) {
+HDC StandInCreateSurfaceDC(cairo_surface_t *surface, int originX, int originY, const RECT *visible) {
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
     cairo_format_t f = cairo_image_surface_get_format(surface);
     if (f != CAIRO_FORMAT_RGB24 && f != CAIRO_FORMAT_ARGB32) return nullptr;
     HDC h = NewDc(DcKind::Surface, ScreenDeviceInfo());
-    DcObj* dc = FindDc(h);
+    DcObj *dc = FindDc(h);
     dc->surface = cairo_surface_reference(surface);
     dc->originX = originX;
     dc->originY = originY;
@@ -219,12 +221,12 @@ HDC StandInCreateSurfaceDC(cairo_surface_t* surface, int originX, int originY, c
 }
 
 BOOL DeleteDC(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (dc->job) AbortPrintJob(dc);
-    if (BitmapObj* bm = CurrentBitmap(dc)) bm->selectedIn = 0;
+    if (BitmapObj *bm = CurrentBitmap(dc)) bm->selectedIn = 0;
     uintptr_t defaultBitmap = dc->defaultBitmap;
-    cairo_surface_t* surface = dc->surface;
+    cairo_surface_t *surface = dc->surface;
     dc->s.bitmap = 0;
     dc->saved.clear();
     // Remove the context before deleting what it held, so nothing counts as selected any more.
@@ -237,7 +239,7 @@ BOOL DeleteDC(HDC hdc) {
 // ----- saved states -----------------------------------------------------------------------------
 
 int SaveDC(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return 0;
     dc->saved.push_back(dc->s);
     if (IsRecording(dc)) RecordSimple(dc, 33 /* EMR_SAVEDC */, {});
@@ -245,7 +247,7 @@ int SaveDC(HDC hdc) {
 }
 
 BOOL RestoreDC(HDC hdc, int level) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     int depth = int(dc->saved.size());
     int target = level < 0 ? depth + level + 1 : level;
@@ -254,8 +256,8 @@ BOOL RestoreDC(HDC hdc, int level) {
     dc->s = dc->saved[size_t(target - 1)];
     dc->saved.resize(size_t(target - 1));
     if (dc->s.bitmap != oldBitmap) {
-        BitmapObj* old = FindAs<BitmapObj>(ToHandle(oldBitmap), Kind::Bitmap);
-        BitmapObj* now = CurrentBitmap(dc);
+        BitmapObj *old = FindAs<BitmapObj>(ToHandle(oldBitmap), Kind::Bitmap);
+        BitmapObj *now = CurrentBitmap(dc);
         if (now && now->selectedIn && now->selectedIn != dc->handle) {
             dc->s.bitmap = oldBitmap; // taken by another context meanwhile: keep the current one
         } else {
@@ -270,32 +272,47 @@ BOOL RestoreDC(HDC hdc, int level) {
 // ----- capabilities ----------------------------------------------------------------------------
 
 int GetDeviceCaps(HDC hdc, int index) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return 0;
-    const DeviceInfo& d = dc->dcKind == DcKind::Metafile && dc->emf ? dc->emf->reference : dc->dev;
+    const DeviceInfo &d = dc->dcKind == DcKind::Metafile && dc->emf ? dc->emf->reference : dc->dev;
     switch (index) {
-    case TECHNOLOGY: return dc->dcKind == DcKind::Metafile ? DT_METAFILE : d.technology;
-    case HORZSIZE: return d.widthMm;
-    case VERTSIZE: return d.heightMm;
-    case HORZRES: return d.widthPx;
-    case VERTRES: return d.heightPx;
-    case BITSPIXEL: return IsMonochrome(dc) ? 1 : d.bitsPixel;
-    case PLANES: return 1;
-    case NUMCOLORS: return IsMonochrome(dc) ? 2 : -1;
-    case LOGPIXELSX: return d.dpiX;
-    case LOGPIXELSY: return d.dpiY;
-    case PHYSICALWIDTH: return d.technology == DT_RASPRINTER ? d.physWidth : 0;
-    case PHYSICALHEIGHT: return d.technology == DT_RASPRINTER ? d.physHeight : 0;
-    case PHYSICALOFFSETX: return d.technology == DT_RASPRINTER ? d.offsetX : 0;
-    case PHYSICALOFFSETY: return d.technology == DT_RASPRINTER ? d.offsetY : 0;
-    default: return 0;
+    case TECHNOLOGY:
+        return dc->dcKind == DcKind::Metafile ? DT_METAFILE : d.technology;
+    case HORZSIZE:
+        return d.widthMm;
+    case VERTSIZE:
+        return d.heightMm;
+    case HORZRES:
+        return d.widthPx;
+    case VERTRES:
+        return d.heightPx;
+    case BITSPIXEL:
+        return IsMonochrome(dc) ? 1 : d.bitsPixel;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return IsMonochrome(dc) ? 2 : -1;
+    case LOGPIXELSX:
+        return d.dpiX;
+    case LOGPIXELSY:
+        return d.dpiY;
+    case PHYSICALWIDTH:
+        return d.technology == DT_RASPRINTER ? d.physWidth : 0;
+    case PHYSICALHEIGHT:
+        return d.technology == DT_RASPRINTER ? d.physHeight : 0;
+    case PHYSICALOFFSETX:
+        return d.technology == DT_RASPRINTER ? d.offsetX : 0;
+    case PHYSICALOFFSETY:
+        return d.technology == DT_RASPRINTER ? d.offsetY : 0;
+    default:
+        return 0;
     }
 }
 
 // ----- mapping and transforms ------------------------------------------------------------------
 
 int SetMapMode(HDC hdc, int mode) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || (mode != MM_TEXT && mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC)) return 0;
     int previous = dc->s.mapMode;
     dc->s.mapMode = mode;
@@ -307,12 +324,12 @@ int SetMapMode(HDC hdc, int mode) {
 }
 
 int GetMapMode(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     return dc ? dc->s.mapMode : 0;
 }
 
 int SetGraphicsMode(HDC hdc, int mode) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || (mode != GM_COMPATIBLE && mode != GM_ADVANCED)) return 0;
     // Back to compatible mode only with an identity world transform, as the platform requires.
     if (mode == GM_COMPATIBLE && !dc->s.world.IsIdentity()) return 0;
@@ -322,20 +339,20 @@ int SetGraphicsMode(HDC hdc, int mode) {
 }
 
 int GetGraphicsMode(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     return dc ? dc->s.graphicsMode : 0;
 }
 
 // A usable transform: finite, invertible, not absurdly large or small.
-static bool SaneTransform(const Affine& m) {
+static bool SaneTransform(const Affine &m) {
     for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
         if (!std::isfinite(v) || std::fabs(v) > 1e9) return false;
     double det = m.a * m.d - m.b * m.c;
     return std::fabs(det) > 1e-12;
 }
 
-BOOL SetWorldTransform(HDC hdc, const XFORM* xform) {
-    DcObj* dc = FindDc(hdc);
+BOOL SetWorldTransform(HDC hdc, const XFORM *xform) {
+    DcObj *dc = FindDc(hdc);
     if (!dc || !xform || dc->s.graphicsMode != GM_ADVANCED) return FALSE;
     Affine m = FromXform(*xform);
     if (!SaneTransform(m)) return FALSE;
@@ -343,8 +360,8 @@ BOOL SetWorldTransform(HDC hdc, const XFORM* xform) {
     return TRUE;
 }
 
-BOOL ModifyWorldTransform(HDC hdc, const XFORM* xform, DWORD mode) {
-    DcObj* dc = FindDc(hdc);
+BOOL ModifyWorldTransform(HDC hdc, const XFORM *xform, DWORD mode) {
+    DcObj *dc = FindDc(hdc);
     if (!dc || dc->s.graphicsMode != GM_ADVANCED) return FALSE;
     if (mode == MWT_IDENTITY) {
         dc->s.world = Affine{};
@@ -364,15 +381,15 @@ BOOL ModifyWorldTransform(HDC hdc, const XFORM* xform, DWORD mode) {
     return TRUE;
 }
 
-BOOL GetWorldTransform(HDC hdc, XFORM* xform) {
-    DcObj* dc = FindDc(hdc);
+BOOL GetWorldTransform(HDC hdc, XFORM *xform) {
+    DcObj *dc = FindDc(hdc);
     if (!dc || !xform) return FALSE;
     *xform = ToXform(dc->s.world);
     return TRUE;
 }
 
 static BOOL SetPointField(HDC hdc, POINT DcState::*field, int x, int y, LPPOINT previous, bool add) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (previous) *previous = dc->s.*field;
     if (add) {
@@ -394,20 +411,20 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
     return SetPointField(hdc, &DcState::viewportOrg, dx, dy, previous, true);
 }
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT origin) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || !origin) return FALSE;
     *origin = dc->s.windowOrg;
     return TRUE;
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || !origin) return FALSE;
     *origin = dc->s.viewportOrg;
     return TRUE;
 }
 
 static BOOL SetExtent(HDC hdc, SIZE DcState::*field, int x, int y, LPSIZE previous) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (previous) *previous = dc->s.*field;
     if (dc->s.mapMode != MM_ANISOTROPIC && dc->s.mapMode != MM_ISOTROPIC) return TRUE; // ignored, as documented
@@ -416,13 +433,15 @@ static BOOL SetExtent(HDC hdc, SIZE DcState::*field, int x, int y, LPSIZE previo
     return TRUE;
 }
 
-BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE previous) { return SetExtent(hdc, &DcState::windowExt, x, y, previous); }
+BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE previous) {
+    return SetExtent(hdc, &DcState::windowExt, x, y, previous);
+}
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE previous) {
     return SetExtent(hdc, &DcState::viewportExt, x, y, previous);
 }
 
 BOOL LPtoDP(HDC hdc, LPPOINT points, int count) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || (!points && count > 0) || count < 0) return FALSE;
     for (int i = 0; i < count; i++) {
         int x, y;
@@ -433,7 +452,7 @@ BOOL LPtoDP(HDC hdc, LPPOINT points, int count) {
 }
 
 BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || (!points && count > 0) || count < 0) return FALSE;
     Affine inv;
     if (!Invert(DeviceTransform(dc), &inv)) return FALSE;
@@ -448,7 +467,7 @@ BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
 // ----- colours and modes ------------------------------------------------------------------------
 
 template <class T> static T SwapField(HDC hdc, T DcState::*field, T value, T failure, uint32_t record) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return failure;
     T previous = dc->s.*field;
     dc->s.*field = value;
@@ -463,11 +482,11 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
     return SwapField<COLORREF>(hdc, &DcState::bkColor, color & 0xFFFFFF, CLR_INVALID, 25 /* EMR_SETBKCOLOR */);
 }
 COLORREF GetTextColor(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     return dc ? dc->s.textColor : CLR_INVALID;
 }
 COLORREF GetBkColor(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     return dc ? dc->s.bkColor : CLR_INVALID;
 }
 
@@ -476,7 +495,7 @@ int SetBkMode(HDC hdc, int mode) {
     return SwapField<int>(hdc, &DcState::bkMode, mode, 0, 18 /* EMR_SETBKMODE */);
 }
 int GetBkMode(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     return dc ? dc->s.bkMode : 0;
 }
 
@@ -485,7 +504,7 @@ int SetROP2(HDC hdc, int rop2) {
     return SwapField<int>(hdc, &DcState::rop2, rop2, 0, 20 /* EMR_SETROP2 */);
 }
 int GetROP2(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     return dc ? dc->s.rop2 : 0;
 }
 
@@ -494,7 +513,7 @@ int SetStretchBltMode(HDC hdc, int mode) {
     return SwapField<int>(hdc, &DcState::stretchMode, mode, 0, 21 /* EMR_SETSTRETCHBLTMODE */);
 }
 int GetStretchBltMode(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     return dc ? dc->s.stretchMode : 0;
 }
 
@@ -507,12 +526,12 @@ UINT SetTextAlign(HDC hdc, UINT align) {
     return SwapField<UINT>(hdc, &DcState::textAlign, align, GDI_ERROR, 22 /* EMR_SETTEXTALIGN */);
 }
 UINT GetTextAlign(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     return dc ? dc->s.textAlign : GDI_ERROR;
 }
 
 BOOL SetTextJustification(HDC hdc, int breakExtra, int breakCount) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     dc->s.breakExtra = breakCount > 0 ? breakExtra : 0;
     dc->s.breakCount = breakCount > 0 ? breakCount : 0;
@@ -522,7 +541,7 @@ BOOL SetTextJustification(HDC hdc, int breakExtra, int breakCount) {
 }
 
 int SetTextCharacterExtra(HDC hdc, int extra) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return int(0x80000000);
     int previous = dc->s.charExtra;
     dc->s.charExtra = extra;
@@ -530,7 +549,7 @@ int SetTextCharacterExtra(HDC hdc, int extra) {
 }
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (previous) *previous = dc->s.brushOrg;
     dc->s.brushOrg = POINT{x, y};
@@ -539,7 +558,7 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
 }
 
 COLORREF GetNearestColor(HDC hdc, COLORREF color) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     return dc ? NearestColor(dc, color) : CLR_INVALID;
 }
 

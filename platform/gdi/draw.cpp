@@ -24,8 +24,8 @@ struct PenInfo {
     Paint paint;
 };
 
-static PenInfo GetPenInfo(DcObj* dc) {
-    PenObj* p = CurrentPen(dc);
+static PenInfo GetPenInfo(DcObj *dc) {
+    PenObj *p = CurrentPen(dc);
     PenInfo info;
     info.style = p->Style();
     info.none = info.style == PS_NULL;
@@ -36,10 +36,10 @@ static PenInfo GetPenInfo(DcObj* dc) {
     info.insideFrame = info.style == PS_INSIDEFRAME;
     if (p->extended) {
         DWORD cap = p->style & PS_ENDCAP_MASK, join = p->style & PS_JOIN_MASK;
-        info.cap = cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
+        info.cap = cap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
                    : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
                                              : CAIRO_LINE_CAP_ROUND;
-        info.join = join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+        info.join = join == PS_JOIN_MITER   ? CAIRO_LINE_JOIN_MITER
                     : join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
                                             : CAIRO_LINE_JOIN_ROUND;
     }
@@ -49,16 +49,21 @@ static PenInfo GetPenInfo(DcObj* dc) {
 // On/off lengths of the cosmetic styles (pixels).
 static std::vector<int> DashLengths(int style) {
     switch (style) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case PS_DASH:
+        return {18, 6};
+    case PS_DOT:
+        return {3, 3};
+    case PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
     }
 }
 
 // Pixels of a cosmetic line from (x0, y0) to (x1, y1), the last point left out.
-static void LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>* out) {
+static void LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT> *out) {
     int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx - dy;
@@ -77,17 +82,18 @@ static void LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>* out) 
     }
 }
 
-static std::function<void(cairo_t*)> PixelsPath(std::vector<POINT> pixels) {
-    return [pixels = std::move(pixels)](cairo_t* cr) {
-        for (const POINT& p : pixels) cairo_rectangle(cr, p.x, p.y, 1, 1);
+static std::function<void(cairo_t *)> PixelsPath(std::vector<POINT> pixels) {
+    return [pixels = std::move(pixels)](cairo_t *cr) {
+        for (const POINT &p : pixels)
+            cairo_rectangle(cr, p.x, p.y, 1, 1);
         cairo_fill(cr);
     };
 }
 
-static RECT PointsBox(const std::vector<POINT>& pts, int margin) {
+static RECT PointsBox(const std::vector<POINT> &pts, int margin) {
     RECT b{0, 0, 0, 0};
     bool first = true;
-    for (const POINT& p : pts) {
+    for (const POINT &p : pts) {
         if (first) {
             b = RECT{p.x, p.y, p.x + 1, p.y + 1};
             first = false;
@@ -102,14 +108,14 @@ static RECT PointsBox(const std::vector<POINT>& pts, int margin) {
 }
 
 // Draws an open or closed chain of logical points with the current pen.
-static void StrokeChain(DcObj* dc, const Target& t, const std::vector<POINT>& logical, bool closed,
-                        std::vector<ShapePart>* parts, RECT* box) {
+static void StrokeChain(DcObj *dc, const Target &t, const std::vector<POINT> &logical, bool closed,
+                        std::vector<ShapePart> *parts, RECT *box) {
     PenInfo pen = GetPenInfo(dc);
     if (pen.none || logical.size() < 2) return;
     Affine m = DeviceTransform(dc);
     if (pen.cosmetic) {
         std::vector<POINT> dev;
-        for (const POINT& p : logical) {
+        for (const POINT &p : logical) {
             int x, y;
             ToDeviceInt(dc, p.x, p.y, &x, &y);
             dev.push_back(POINT{x, y});
@@ -117,9 +123,10 @@ static void StrokeChain(DcObj* dc, const Target& t, const std::vector<POINT>& lo
         if (closed) dev.push_back(dev.front());
         if (!t.raster) {
             std::vector<POINT> pts = dev;
-            parts->push_back({[pts](cairo_t* cr) {
+            parts->push_back({[pts](cairo_t *cr) {
                                   cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-                                  for (size_t i = 1; i < pts.size(); i++) cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
+                                  for (size_t i = 1; i < pts.size(); i++)
+                                      cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
                                   cairo_set_line_width(cr, 1);
                                   cairo_stroke(cr);
                               },
@@ -135,7 +142,8 @@ static void StrokeChain(DcObj* dc, const Target& t, const std::vector<POINT>& lo
             double x0 = dev[i].x, y0 = dev[i].y, x1 = dev[i + 1].x, y1 = dev[i + 1].y;
             if (std::fabs(x1 - x0) + std::fabs(y1 - y0) <= reach) continue;
             double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
-            double lo[2] = {double(vis.left) - 2, double(vis.top) - 2}, hi[2] = {double(vis.right) + 2, double(vis.bottom) + 2};
+            double lo[2] = {double(vis.left) - 2, double(vis.top) - 2},
+                   hi[2] = {double(vis.right) + 2, double(vis.bottom) + 2};
             double p0[2] = {x0, y0}, d[2] = {dx, dy};
             bool visible = true;
             for (int k = 0; k < 2 && visible; k++) {
@@ -155,8 +163,10 @@ static void StrokeChain(DcObj* dc, const Target& t, const std::vector<POINT>& lo
             }
             dev[i] = POINT{LONG(std::lround(x0 + t0 * dx)), LONG(std::lround(y0 + t0 * dy))};
             POINT end{LONG(std::lround(x0 + t1 * dx)), LONG(std::lround(y0 + t1 * dy))};
-            if (i + 2 < dev.size()) dev.insert(dev.begin() + long(i) + 1, end), i++;
-            else dev[i + 1] = end;
+            if (i + 2 < dev.size())
+                dev.insert(dev.begin() + long(i) + 1, end), i++;
+            else
+                dev[i + 1] = end;
         }
         std::vector<POINT> on, off;
         std::vector<int> dashes = DashLengths(pen.style);
@@ -165,7 +175,7 @@ static void StrokeChain(DcObj* dc, const Target& t, const std::vector<POINT>& lo
         for (size_t i = 0; i + 1 < dev.size(); i++) {
             std::vector<POINT> seg;
             LinePixels(dev[i].x, dev[i].y, dev[i + 1].x, dev[i + 1].y, &seg);
-            for (const POINT& p : seg) {
+            for (const POINT &p : seg) {
                 if (dashes.empty() || dash % 2 == 0)
                     on.push_back(p);
                 else
@@ -183,16 +193,17 @@ static void StrokeChain(DcObj* dc, const Target& t, const std::vector<POINT>& lo
     }
     std::vector<std::pair<double, double>> dev;
     double c = (int(std::lround(pen.width)) % 2 == 1) ? 0.5 : 0.0;
-    for (const POINT& p : logical) {
+    for (const POINT &p : logical) {
         double x, y;
         m.Apply(p.x, p.y, &x, &y);
         dev.push_back({x + c, y + c});
     }
     double w = pen.width;
     PenInfo info = pen;
-    parts->push_back({[dev, w, closed, info](cairo_t* cr) {
+    parts->push_back({[dev, w, closed, info](cairo_t *cr) {
                           cairo_move_to(cr, dev[0].first, dev[0].second);
-                          for (size_t i = 1; i < dev.size(); i++) cairo_line_to(cr, dev[i].first, dev[i].second);
+                          for (size_t i = 1; i < dev.size(); i++)
+                              cairo_line_to(cr, dev[i].first, dev[i].second);
                           if (closed) cairo_close_path(cr);
                           cairo_set_line_width(cr, w);
                           cairo_set_line_cap(cr, info.cap);
@@ -200,7 +211,7 @@ static void StrokeChain(DcObj* dc, const Target& t, const std::vector<POINT>& lo
                           cairo_stroke(cr);
                       },
                       pen.paint});
-    for (auto& [x, y] : dev) {
+    for (auto &[x, y] : dev) {
         int mg = int(std::ceil(w * 2)) + 2;
         *box = UnionRects(*box, RECT{int(std::floor(x)) - mg, int(std::floor(y)) - mg, int(std::ceil(x)) + mg,
                                      int(std::ceil(y)) + mg});
@@ -210,7 +221,7 @@ static void StrokeChain(DcObj* dc, const Target& t, const std::vector<POINT>& lo
 enum class ShapeKind { Rect, RoundRect, Ellipse };
 
 // Adds a rectangle, rounded rectangle or ellipse inscribed in (l, t, r, b) (device units) to the path.
-static void AddShapePath(cairo_t* cr, ShapeKind kind, double l, double t, double r, double b, double cw, double ch) {
+static void AddShapePath(cairo_t *cr, ShapeKind kind, double l, double t, double r, double b, double cw, double ch) {
     if (r < l) std::swap(l, r);
     if (b < t) std::swap(t, b);
     double w = r - l, h = b - t;
@@ -241,7 +252,7 @@ static void AddShapePath(cairo_t* cr, ShapeKind kind, double l, double t, double
 }
 
 // Rectangle, RoundRect and Ellipse on a target.
-static BOOL DrawShape(DcObj* dc, ShapeKind kind, int l, int t, int r, int b, int cw, int ch) {
+static BOOL DrawShape(DcObj *dc, ShapeKind kind, int l, int t, int r, int b, int cw, int ch) {
     Target tg;
     if (!GetTarget(dc, &tg)) return FALSE;
     RECT d = RectToDevice(dc, RECT{l, t, r, b});
@@ -251,11 +262,11 @@ static BOOL DrawShape(DcObj* dc, ShapeKind kind, int l, int t, int r, int b, int
     double scale = DeviceTransform(dc).Scale();
     double dcw = cw * scale, dch = ch * scale;
     PenInfo pen = GetPenInfo(dc);
-    BrushObj* brush = CurrentBrush(dc);
+    BrushObj *brush = CurrentBrush(dc);
     std::vector<ShapePart> parts;
     if (brush->style != BS_NULL) {
         double L = in.left, T = in.top, R = in.right, B = in.bottom;
-        parts.push_back({[=](cairo_t* cr) {
+        parts.push_back({[=](cairo_t *cr) {
                              AddShapePath(cr, kind, L, T, R, B, dcw, dch);
                              cairo_fill(cr);
                          },
@@ -266,12 +277,12 @@ static BOOL DrawShape(DcObj* dc, ShapeKind kind, int l, int t, int r, int b, int
         if (pen.cosmetic && kind == ShapeKind::Rect && tg.raster) {
             // A one-pixel frame exactly on the edges, each pixel once.
             RECT o{in.left, in.top, in.right + 1, in.bottom + 1};
-            Region frame = CombineRegions(Region::FromRect(o),
-                                          Region::FromRect(RECT{o.left + 1, o.top + 1, o.right - 1, o.bottom - 1}),
-                                          RGN_DIFF);
+            Region frame =
+                CombineRegions(Region::FromRect(o),
+                               Region::FromRect(RECT{o.left + 1, o.top + 1, o.right - 1, o.bottom - 1}), RGN_DIFF);
             std::vector<RECT> rects = frame.rects;
-            parts.push_back({[rects](cairo_t* cr) {
-                                 for (const RECT& q : rects)
+            parts.push_back({[rects](cairo_t *cr) {
+                                 for (const RECT &q : rects)
                                      cairo_rectangle(cr, q.left, q.top, q.right - q.left, q.bottom - q.top);
                                  cairo_fill(cr);
                              },
@@ -292,7 +303,7 @@ static BOOL DrawShape(DcObj* dc, ShapeKind kind, int l, int t, int r, int b, int
             cairo_line_join_t join = kind == ShapeKind::Rect && pen.join == CAIRO_LINE_JOIN_ROUND && pen.insideFrame
                                          ? CAIRO_LINE_JOIN_MITER
                                          : pen.join;
-            parts.push_back({[=](cairo_t* cr) {
+            parts.push_back({[=](cairo_t *cr) {
                                  AddShapePath(cr, kind, L, T, R, B, icw, ich);
                                  cairo_set_line_width(cr, w);
                                  cairo_set_line_join(cr, join);
@@ -310,7 +321,7 @@ static BOOL DrawShape(DcObj* dc, ShapeKind kind, int l, int t, int r, int b, int
 using namespace gdi_impl;
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (previous) *previous = dc->s.position;
     dc->s.position = POINT{x, y};
@@ -319,14 +330,14 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
 }
 
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT position) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || !position) return FALSE;
     *position = dc->s.position;
     return TRUE;
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     POINT from = dc->s.position;
     dc->s.position = POINT{x, y};
@@ -343,14 +354,14 @@ BOOL LineTo(HDC hdc, int x, int y) {
     return TRUE;
 }
 
-BOOL Polyline(HDC hdc, const POINT* points, int count) {
-    DcObj* dc = FindDc(hdc);
+BOOL Polyline(HDC hdc, const POINT *points, int count) {
+    DcObj *dc = FindDc(hdc);
     if (!dc || !points || count < 2) return FALSE;
     std::vector<POINT> pts(points, points + count);
     if (IsRecording(dc)) {
         std::vector<ShapePart> none;
         RECT box{0, 0, 0, 0};
-        for (const POINT& p : pts) {
+        for (const POINT &p : pts) {
             int x, y;
             ToDeviceInt(dc, p.x, p.y, &x, &y);
             box = UnionRects(box, RECT{x, y, x + 1, y + 1});
@@ -367,18 +378,18 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     return TRUE;
 }
 
-BOOL Polygon(HDC hdc, const POINT* points, int count) {
-    DcObj* dc = FindDc(hdc);
+BOOL Polygon(HDC hdc, const POINT *points, int count) {
+    DcObj *dc = FindDc(hdc);
     if (!dc || !points || count < 2) return FALSE;
     std::vector<POINT> pts(points, points + count);
     RECT box{0, 0, 0, 0};
     std::vector<std::pair<double, double>> dev;
-    for (const POINT& p : pts) {
+    for (const POINT &p : pts) {
         double x, y;
         ToDevice(dc, p.x, p.y, &x, &y);
         dev.push_back({x, y});
-        box = UnionRects(box, RECT{int(std::floor(x)) - 1, int(std::floor(y)) - 1, int(std::ceil(x)) + 2,
-                                   int(std::ceil(y)) + 2});
+        box = UnionRects(
+            box, RECT{int(std::floor(x)) - 1, int(std::floor(y)) - 1, int(std::ceil(x)) + 2, int(std::ceil(y)) + 2});
     }
     if (IsRecording(dc)) {
         RecordPoly(dc, true, points, count, box);
@@ -387,12 +398,13 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     Target t;
     if (!GetTarget(dc, &t)) return FALSE;
     std::vector<ShapePart> parts;
-    BrushObj* brush = CurrentBrush(dc);
+    BrushObj *brush = CurrentBrush(dc);
     if (brush->style != BS_NULL) {
         cairo_fill_rule_t rule = dc->s.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
-        parts.push_back({[dev, rule](cairo_t* cr) {
+        parts.push_back({[dev, rule](cairo_t *cr) {
                              cairo_move_to(cr, dev[0].first, dev[0].second);
-                             for (size_t i = 1; i < dev.size(); i++) cairo_line_to(cr, dev[i].first, dev[i].second);
+                             for (size_t i = 1; i < dev.size(); i++)
+                                 cairo_line_to(cr, dev[i].first, dev[i].second);
                              cairo_close_path(cr);
                              cairo_set_fill_rule(cr, rule);
                              cairo_fill(cr);
@@ -405,7 +417,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 }
 
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (IsRecording(dc)) {
         RecordBox(dc, 43 /* EMR_RECTANGLE */, RECT{l, t, r, b});
@@ -415,7 +427,7 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
 }
 
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int cw, int ch) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (IsRecording(dc)) {
         RecordRoundRect(dc, RECT{l, t, r, b}, cw, ch);
@@ -425,7 +437,7 @@ BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int cw, int ch) {
 }
 
 BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (IsRecording(dc)) {
         RecordBox(dc, 42 /* EMR_ELLIPSE */, RECT{l, t, r, b});
@@ -435,7 +447,7 @@ BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
 }
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (IsRecording(dc)) {
         RecordArc(dc, RECT{l, t, r, b}, xs, ys, xe, ye);
@@ -464,7 +476,7 @@ BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     double a0 = std::atan2((dys - mcy) / ry, (dxs - mcx) / rx);
     double a1 = std::atan2((dye - mcy) / ry, (dxe - mcx) / rx);
     cairo_line_cap_t cap = pen.cosmetic ? CAIRO_LINE_CAP_BUTT : pen.cap;
-    std::vector<ShapePart> parts{{[=](cairo_t* cr) {
+    std::vector<ShapePart> parts{{[=](cairo_t *cr) {
                                       cairo_save(cr);
                                       cairo_translate(cr, cx, cy);
                                       cairo_scale(cr, rx, ry);
@@ -481,13 +493,13 @@ BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 }
 
 // Fills a device region with a paint, copying (the raster operation does not apply).
-static BOOL FillDeviceRegion(DcObj* dc, const Region& rgn, const Paint& paint, int rop2) {
+static BOOL FillDeviceRegion(DcObj *dc, const Region &rgn, const Paint &paint, int rop2) {
     Target t;
     if (!GetTarget(dc, &t)) return FALSE;
     if (rgn.Empty()) return TRUE;
     std::vector<RECT> rects = rgn.rects;
-    std::vector<ShapePart> parts{{[rects](cairo_t* cr) {
-                                      for (const RECT& q : rects)
+    std::vector<ShapePart> parts{{[rects](cairo_t *cr) {
+                                      for (const RECT &q : rects)
                                           cairo_rectangle(cr, q.left, q.top, q.right - q.left, q.bottom - q.top);
                                       cairo_fill(cr);
                                   },
@@ -496,9 +508,9 @@ static BOOL FillDeviceRegion(DcObj* dc, const Region& rgn, const Paint& paint, i
     return TRUE;
 }
 
-int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
-    DcObj* dc = FindDc(hdc);
-    auto* brush = FindAs<BrushObj>(hbrush, Kind::Brush);
+int FillRect(HDC hdc, const RECT *rect, HBRUSH hbrush) {
+    DcObj *dc = FindDc(hdc);
+    auto *brush = FindAs<BrushObj>(hbrush, Kind::Brush);
     if (!dc || !rect || !brush) return 0;
     if (IsRecording(dc)) {
         RecordFillRect(dc, *rect, hbrush);
@@ -508,42 +520,44 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
     return FillDeviceRegion(dc, Region::FromRect(RectToDevice(dc, *rect)), BrushPaint(dc, brush), R2_COPYPEN);
 }
 
-int FrameRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
-    DcObj* dc = FindDc(hdc);
-    auto* brush = FindAs<BrushObj>(hbrush, Kind::Brush);
+int FrameRect(HDC hdc, const RECT *rect, HBRUSH hbrush) {
+    DcObj *dc = FindDc(hdc);
+    auto *brush = FindAs<BrushObj>(hbrush, Kind::Brush);
     if (!dc || !rect || !brush) return 0;
     if (RectEmpty(*rect)) return 1;
-    const RECT& r = *rect;
+    const RECT &r = *rect;
     RECT sides[4] = {{r.left, r.top, r.right, r.top + 1},
                      {r.left, r.bottom - 1, r.right, r.bottom},
                      {r.left, r.top + 1, r.left + 1, r.bottom - 1},
                      {r.right - 1, r.top + 1, r.right, r.bottom - 1}};
     if (IsRecording(dc)) {
-        for (const RECT& s : sides)
+        for (const RECT &s : sides)
             if (!RectEmpty(s)) RecordFillRect(dc, s, hbrush);
         return 1;
     }
     Region rgn;
-    for (const RECT& s : sides) rgn = CombineRegions(rgn, Region::FromRect(RectToDevice(dc, s)), RGN_OR);
+    for (const RECT &s : sides)
+        rgn = CombineRegions(rgn, Region::FromRect(RectToDevice(dc, s)), RGN_OR);
     return FillDeviceRegion(dc, rgn, BrushPaint(dc, brush), R2_COPYPEN);
 }
 
-BOOL InvertRect(HDC hdc, const RECT* rect) {
+BOOL InvertRect(HDC hdc, const RECT *rect) {
     if (!rect) return FALSE;
     return PatBlt(hdc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
 }
 
 // Region painting takes the region in logical units.
-static Region LogicalToDeviceRegion(DcObj* dc, const Region& rgn) {
+static Region LogicalToDeviceRegion(DcObj *dc, const Region &rgn) {
     Region out;
-    for (const RECT& r : rgn.rects) out = CombineRegions(out, Region::FromRect(RectToDevice(dc, r)), RGN_OR);
+    for (const RECT &r : rgn.rects)
+        out = CombineRegions(out, Region::FromRect(RectToDevice(dc, r)), RGN_OR);
     return out;
 }
 
 BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbrush) {
-    DcObj* dc = FindDc(hdc);
-    auto* r = FindAs<RegionObj>(hrgn, Kind::Region);
-    auto* brush = FindAs<BrushObj>(hbrush, Kind::Brush);
+    DcObj *dc = FindDc(hdc);
+    auto *r = FindAs<RegionObj>(hrgn, Kind::Region);
+    auto *brush = FindAs<BrushObj>(hbrush, Kind::Brush);
     if (!dc || !r || !brush) return FALSE;
     if (IsRecording(dc)) {
         RecordFillRgn(dc, 71 /* EMR_FILLRGN */, r->rgn, brush->handle, 0, 0);
@@ -554,21 +568,21 @@ BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbrush) {
 }
 
 BOOL PaintRgn(HDC hdc, HRGN hrgn) {
-    DcObj* dc = FindDc(hdc);
-    auto* r = FindAs<RegionObj>(hrgn, Kind::Region);
+    DcObj *dc = FindDc(hdc);
+    auto *r = FindAs<RegionObj>(hrgn, Kind::Region);
     if (!dc || !r) return FALSE;
     if (IsRecording(dc)) {
         RecordFillRgn(dc, 74 /* EMR_PAINTRGN */, r->rgn, 0, 0, 0);
         return TRUE;
     }
-    BrushObj* brush = CurrentBrush(dc);
+    BrushObj *brush = CurrentBrush(dc);
     if (brush->style == BS_NULL) return TRUE;
     return FillDeviceRegion(dc, LogicalToDeviceRegion(dc, r->rgn), BrushPaint(dc, brush), dc->s.rop2);
 }
 
 BOOL InvertRgn(HDC hdc, HRGN hrgn) {
-    DcObj* dc = FindDc(hdc);
-    auto* r = FindAs<RegionObj>(hrgn, Kind::Region);
+    DcObj *dc = FindDc(hdc);
+    auto *r = FindAs<RegionObj>(hrgn, Kind::Region);
     if (!dc || !r) return FALSE;
     if (IsRecording(dc)) {
         RecordFillRgn(dc, 73 /* EMR_INVERTRGN */, r->rgn, 0, 0, 0);
@@ -578,9 +592,9 @@ BOOL InvertRgn(HDC hdc, HRGN hrgn) {
 }
 
 BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbrush, int width, int height) {
-    DcObj* dc = FindDc(hdc);
-    auto* r = FindAs<RegionObj>(hrgn, Kind::Region);
-    auto* brush = FindAs<BrushObj>(hbrush, Kind::Brush);
+    DcObj *dc = FindDc(hdc);
+    auto *r = FindAs<RegionObj>(hrgn, Kind::Region);
+    auto *brush = FindAs<BrushObj>(hbrush, Kind::Brush);
     if (!dc || !r || !brush || width < 0 || height < 0) return FALSE;
     if (IsRecording(dc)) {
         RecordFillRgn(dc, 72 /* EMR_FRAMERGN */, r->rgn, brush->handle, width, height);
@@ -600,14 +614,14 @@ BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbrush, int width, int height) {
 
 namespace gdi_impl {
 
-BOOL PaintLogicalPath(DcObj* dc, const std::vector<PathOp>& path, bool fill, bool stroke) {
+BOOL PaintLogicalPath(DcObj *dc, const std::vector<PathOp> &path, bool fill, bool stroke) {
     if (path.empty()) return TRUE;
     Target t;
     if (!GetTarget(dc, &t)) return FALSE;
     Affine m = DeviceTransform(dc);
     std::vector<PathOp> dev = path;
     RECT box{0, 0, 0, 0};
-    for (PathOp& op : dev) {
+    for (PathOp &op : dev) {
         int n = op.op == PathOp::Curve ? 3 : op.op == PathOp::Close ? 0 : 1;
         for (int i = 0; i < n; i++) {
             double x, y;
@@ -618,24 +632,30 @@ BOOL PaintLogicalPath(DcObj* dc, const std::vector<PathOp>& path, bool fill, boo
                                        int(std::ceil(y)) + 2});
         }
     }
-    auto addPath = [](cairo_t* cr, const std::vector<PathOp>& ops, double shift) {
-        for (const PathOp& op : ops) {
+    auto addPath = [](cairo_t *cr, const std::vector<PathOp> &ops, double shift) {
+        for (const PathOp &op : ops) {
             switch (op.op) {
-            case PathOp::Move: cairo_move_to(cr, op.x[0] + shift, op.y[0] + shift); break;
-            case PathOp::Line: cairo_line_to(cr, op.x[0] + shift, op.y[0] + shift); break;
+            case PathOp::Move:
+                cairo_move_to(cr, op.x[0] + shift, op.y[0] + shift);
+                break;
+            case PathOp::Line:
+                cairo_line_to(cr, op.x[0] + shift, op.y[0] + shift);
+                break;
             case PathOp::Curve:
                 cairo_curve_to(cr, op.x[0] + shift, op.y[0] + shift, op.x[1] + shift, op.y[1] + shift, op.x[2] + shift,
                                op.y[2] + shift);
                 break;
-            case PathOp::Close: cairo_close_path(cr); break;
+            case PathOp::Close:
+                cairo_close_path(cr);
+                break;
             }
         }
     };
     std::vector<ShapePart> parts;
-    BrushObj* brush = CurrentBrush(dc);
+    BrushObj *brush = CurrentBrush(dc);
     if (fill && brush->style != BS_NULL) {
         cairo_fill_rule_t rule = dc->s.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
-        parts.push_back({[dev, rule, addPath](cairo_t* cr) {
+        parts.push_back({[dev, rule, addPath](cairo_t *cr) {
                              addPath(cr, dev, 0);
                              cairo_set_fill_rule(cr, rule);
                              cairo_fill(cr);
@@ -647,7 +667,7 @@ BOOL PaintLogicalPath(DcObj* dc, const std::vector<PathOp>& path, bool fill, boo
         double w = pen.cosmetic ? 1 : pen.width;
         double c = (pen.cosmetic || int(std::lround(w)) % 2 == 1) ? 0.5 : 0.0;
         PenInfo info = pen;
-        parts.push_back({[dev, w, c, info, addPath](cairo_t* cr) {
+        parts.push_back({[dev, w, c, info, addPath](cairo_t *cr) {
                              addPath(cr, dev, c);
                              cairo_set_line_width(cr, w);
                              cairo_set_line_cap(cr, info.cosmetic ? CAIRO_LINE_CAP_BUTT : info.cap);

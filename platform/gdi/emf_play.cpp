@@ -10,14 +10,14 @@
 #include <cmath>
 #include <cstring>
 
-bool DibToPixels(const BITMAPINFO* info, size_t infoSize, const void* bits, size_t bitsSize,
-                 gdi_impl::SourcePixels* out);
+bool DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize,
+                 gdi_impl::SourcePixels *out);
 
 namespace gdi_impl {
 
 static constexpr uint32_t kEmfSignature = 0x464D4520;
 
-bool ValidateEmf(const uint8_t* data, size_t size, size_t* usable) {
+bool ValidateEmf(const uint8_t *data, size_t size, size_t *usable) {
     if (!data || size < 88) return false;
     if (Get32(data) != EMR_HEADER) return false;
     uint32_t headerSize = Get32(data + 4);
@@ -41,9 +41,11 @@ bool ValidateEmf(const uint8_t* data, size_t size, size_t* usable) {
 
 using namespace gdi_impl;
 
-static MetafileObj* FindMeta(HENHMETAFILE h) { return FindAs<MetafileObj>(h, Kind::Metafile); }
+static MetafileObj *FindMeta(HENHMETAFILE h) {
+    return FindAs<MetafileObj>(h, Kind::Metafile);
+}
 
-static HENHMETAFILE NewMetafile(const uint8_t* data, size_t size) {
+static HENHMETAFILE NewMetafile(const uint8_t *data, size_t size) {
     size_t usable;
     if (!ValidateEmf(data, size, &usable)) return nullptr;
     auto m = std::make_unique<MetafileObj>();
@@ -51,10 +53,12 @@ static HENHMETAFILE NewMetafile(const uint8_t* data, size_t size) {
     return static_cast<HENHMETAFILE>(ToHandle(RegisterObject(std::move(m))));
 }
 
-HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data) { return NewMetafile(data, size); }
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE *data) {
+    return NewMetafile(data, size);
+}
 
-UINT GetEnhMetaFileBits(HENHMETAFILE h, UINT size, BYTE* data) {
-    MetafileObj* m = FindMeta(h);
+UINT GetEnhMetaFileBits(HENHMETAFILE h, UINT size, BYTE *data) {
+    MetafileObj *m = FindMeta(h);
     if (!m) return 0;
     if (!data) return UINT(m->bytes.size());
     if (size < m->bytes.size()) return 0;
@@ -62,14 +66,14 @@ UINT GetEnhMetaFileBits(HENHMETAFILE h, UINT size, BYTE* data) {
     return UINT(m->bytes.size());
 }
 
-UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT size, ENHMETAHEADER* header) {
-    MetafileObj* m = FindMeta(h);
+UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT size, ENHMETAHEADER *header) {
+    MetafileObj *m = FindMeta(h);
     if (!m) return 0;
     UINT headerSize = std::min<UINT>(Get32(m->bytes.data() + 4), sizeof(ENHMETAHEADER));
     if (!header) return headerSize;
     if (size < 88) return 0;
     ENHMETAHEADER hd{};
-    const uint8_t* b = m->bytes.data();
+    const uint8_t *b = m->bytes.data();
     auto rect = [&](size_t at) {
         return RECT{LONG(Get32(b + at)), LONG(Get32(b + at + 4)), LONG(Get32(b + at + 8)), LONG(Get32(b + at + 12))};
     };
@@ -100,15 +104,15 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT size, ENHMETAHEADER* header) {
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE h) {
-    MetafileObj* m = FindMeta(h);
+    MetafileObj *m = FindMeta(h);
     if (!m) return FALSE;
     EraseObject(m->handle);
     return TRUE;
 }
 
-static bool WriteBytes(const char* path, const std::vector<uint8_t>& bytes) {
+static bool WriteBytes(const char *path, const std::vector<uint8_t> &bytes) {
     std::string temp = std::string(path) + ".part";
-    FILE* f = gGdiHooks.fileOpen(temp.c_str(), "wb");
+    FILE *f = gGdiHooks.fileOpen(temp.c_str(), "wb");
     if (!f) return false;
     bool ok = gGdiHooks.fileWrite(bytes.data(), bytes.size(), f) == bytes.size();
     ok = gGdiHooks.fileClose(f) == 0 && ok;
@@ -118,7 +122,7 @@ static bool WriteBytes(const char* path, const std::vector<uint8_t>& bytes) {
 }
 
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE h, LPCSTR file) {
-    MetafileObj* m = FindMeta(h);
+    MetafileObj *m = FindMeta(h);
     if (!m) return nullptr;
     std::vector<uint8_t> bytes = m->bytes;
     if (file && !WriteBytes(file, bytes)) return nullptr;
@@ -127,7 +131,7 @@ HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE h, LPCSTR file) {
 
 HENHMETAFILE GetEnhMetaFileA(LPCSTR file) {
     if (!file) return nullptr;
-    FILE* f = gGdiHooks.fileOpen(file, "rb");
+    FILE *f = gGdiHooks.fileOpen(file, "rb");
     if (!f) return nullptr;
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
@@ -147,7 +151,7 @@ namespace {
 // One record's bytes with checked reads.
 struct Rec {
     uint32_t type, size;
-    const uint8_t* p;
+    const uint8_t *p;
     bool Has(size_t off, size_t len) const { return off <= size && len <= size - off; }
     int32_t I(size_t off) const { return int32_t(Get32(p + off)); }
     uint32_t U(size_t off) const { return Get32(p + off); }
@@ -161,7 +165,7 @@ struct Rec {
 
 struct Player {
     HDC hdc;
-    DcObj* dc;
+    DcObj *dc;
     std::vector<uintptr_t> objects; // metafile index -> our object
     std::vector<PathOp> path;
     bool inPath = false;
@@ -186,7 +190,7 @@ struct Player {
         if (index >= objects.size() || !objects[index]) return;
         uintptr_t h = objects[index];
         objects[index] = 0;
-        Object* o = FindObject(ToHandle(h));
+        Object *o = FindObject(ToHandle(h));
         if (!o || o->stockIndex >= 0) return;
         // A selected object gives way to the stock default of its kind before it goes.
         if (dc->s.pen == h) SelectObject(hdc, GetStockObject(BLACK_PEN));
@@ -196,7 +200,7 @@ struct Player {
     }
 
     // Points of a polygon-type record: 32-bit or 16-bit pairs.
-    bool ReadPoints(const Rec& r, size_t at, uint32_t count, bool small, std::vector<POINT>* pts) {
+    bool ReadPoints(const Rec &r, size_t at, uint32_t count, bool small, std::vector<POINT> *pts) {
         size_t each = small ? 4 : 8;
         if (count > (1u << 24) || !r.Has(at, size_t(count) * each)) return false;
         pts->resize(count);
@@ -212,7 +216,7 @@ struct Player {
     void PathMove(double x, double y) { path.push_back(PathOp{PathOp::Move, {x, 0, 0}, {y, 0, 0}}); }
     void PathLine(double x, double y) { path.push_back(PathOp{PathOp::Line, {x, 0, 0}, {y, 0, 0}}); }
 
-    bool Region(const Rec& r, size_t at, uint32_t cb, gdi_impl::Region* out) {
+    bool Region(const Rec &r, size_t at, uint32_t cb, gdi_impl::Region *out) {
         if (cb < 32 || !r.Has(at, cb)) return false;
         uint32_t count = r.U(at + 8);
         if (count > (cb - 32) / 16) return false;
@@ -224,28 +228,28 @@ struct Player {
         return true;
     }
 
-    bool Dib(const Rec& r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, SourcePixels* src) {
+    bool Dib(const Rec &r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, SourcePixels *src) {
         if (!r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits) || cbBmi < 40) return false;
         // Copy to aligned storage before treating the bytes as structures.
         std::vector<uint32_t> info((cbBmi + 3) / 4);
         std::memcpy(info.data(), r.p + offBmi, cbBmi);
-        return DibToPixels(reinterpret_cast<const BITMAPINFO*>(info.data()), cbBmi, r.p + offBits, cbBits, src);
+        return DibToPixels(reinterpret_cast<const BITMAPINFO *>(info.data()), cbBmi, r.p + offBits, cbBits, src);
     }
 
-    bool Play(const Rec& r);
-    void PolyRecord(const Rec& r, bool small, uint32_t type);
-    void Text(const Rec& r, bool wide);
+    bool Play(const Rec &r);
+    void PolyRecord(const Rec &r, bool small, uint32_t type);
+    void Text(const Rec &r, bool wide);
 };
 
-void Player::PolyRecord(const Rec& r, bool small, uint32_t type) {
+void Player::PolyRecord(const Rec &r, bool small, uint32_t type) {
     if (!r.Has(24, 4)) return;
     uint32_t count = r.U(24);
     std::vector<POINT> pts;
     if (!ReadPoints(r, 28, count, small, &pts) || pts.empty()) return;
-    bool bezier = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
-                  type == EMR_POLYBEZIERTO16;
-    bool continues = type == EMR_POLYBEZIERTO || type == EMR_POLYBEZIERTO16 || type == EMR_POLYLINETO ||
-                     type == EMR_POLYLINETO16;
+    bool bezier =
+        type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO || type == EMR_POLYBEZIERTO16;
+    bool continues =
+        type == EMR_POLYBEZIERTO || type == EMR_POLYBEZIERTO16 || type == EMR_POLYLINETO || type == EMR_POLYLINETO16;
     bool polygon = type == EMR_POLYGON || type == EMR_POLYGON16;
     if (!inPath && !bezier) {
         if (polygon) {
@@ -275,7 +279,8 @@ void Player::PolyRecord(const Rec& r, bool small, uint32_t type) {
                                   {double(pts[i].x), double(pts[i + 1].x), double(pts[i + 2].x)},
                                   {double(pts[i].y), double(pts[i + 1].y), double(pts[i + 2].y)}});
     } else {
-        for (size_t i = first; i < pts.size(); i++) PathLine(pts[i].x, pts[i].y);
+        for (size_t i = first; i < pts.size(); i++)
+            PathLine(pts[i].x, pts[i].y);
         if (polygon) path.push_back(PathOp{PathOp::Close, {0, 0, 0}, {0, 0, 0}});
     }
     if (continues) dc->s.position = pts.back();
@@ -285,7 +290,7 @@ void Player::PolyRecord(const Rec& r, bool small, uint32_t type) {
     }
 }
 
-void Player::Text(const Rec& r, bool wide) {
+void Player::Text(const Rec &r, bool wide) {
     if (!r.Has(36, 40)) return;
     int x = r.I(36), y = r.I(40);
     uint32_t n = r.U(44), offString = r.U(48), options = r.U(52);
@@ -295,26 +300,31 @@ void Player::Text(const Rec& r, bool wide) {
     std::vector<INT> dx;
     if (offDx && r.Has(offDx, size_t(n) * 4)) {
         dx.resize(n);
-        for (uint32_t i = 0; i < n; i++) dx[i] = r.I(offDx + i * 4);
+        for (uint32_t i = 0; i < n; i++)
+            dx[i] = r.I(offDx + i * 4);
     }
     bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) && !RectEmpty(rect);
     UINT opts = hasRect ? (options & (ETO_OPAQUE | ETO_CLIPPED)) : 0;
-    const INT* pdx = dx.empty() ? nullptr : dx.data();
+    const INT *pdx = dx.empty() ? nullptr : dx.data();
     if (wide) {
         std::u16string s(n, u'\0');
-        for (uint32_t i = 0; i < n; i++) s[i] = char16_t(Get16(r.p + offString + i * 2));
+        for (uint32_t i = 0; i < n; i++)
+            s[i] = char16_t(Get16(r.p + offString + i * 2));
         ExtTextOutW(hdc, x, y, opts, hasRect ? &rect : nullptr, s.data(), n, pdx);
     } else {
-        std::string s(reinterpret_cast<const char*>(r.p + offString), n);
+        std::string s(reinterpret_cast<const char *>(r.p + offString), n);
         ExtTextOutA(hdc, x, y, opts, hasRect ? &rect : nullptr, s.data(), n, pdx);
     }
 }
 
-static bool IsLogFontSane(const LOGFONTW& lf) { return lf.lfHeight > -100000 && lf.lfHeight < 100000; }
+static bool IsLogFontSane(const LOGFONTW &lf) {
+    return lf.lfHeight > -100000 && lf.lfHeight < 100000;
+}
 
-bool Player::Play(const Rec& r) {
+bool Player::Play(const Rec &r) {
     switch (r.type) {
-    case EMR_EOF: return false;
+    case EMR_EOF:
+        return false;
     case EMR_SETWINDOWEXTEX:
         if (r.Has(8, 8)) SetWindowExtEx(hdc, r.I(8), r.I(12), nullptr);
         break;
@@ -331,8 +341,12 @@ bool Player::Play(const Rec& r) {
         if (!r.Has(8, 4)) break;
         int mode = r.I(8);
         // Metric modes: one logical unit is a fixed length; y grows upwards.
-        double unitMm = mode == 2 ? 0.1 : mode == 3 ? 0.01 : mode == 4 ? 0.254 : mode == 5 ? 0.0254
-                        : mode == 6 ? 25.4 / 1440 : 0;
+        double unitMm = mode == 2   ? 0.1
+                        : mode == 3 ? 0.01
+                        : mode == 4 ? 0.254
+                        : mode == 5 ? 0.0254
+                        : mode == 6 ? 25.4 / 1440
+                                    : 0;
         if (unitMm > 0) {
             SetMapMode(hdc, MM_ANISOTROPIC);
             SetWindowExtEx(hdc, int(std::lround(refMm.cx / unitMm)), int(std::lround(refMm.cy / unitMm)), nullptr);
@@ -389,7 +403,9 @@ bool Player::Play(const Rec& r) {
     case EMR_EXCLUDECLIPRECT:
         if (r.Has(8, 16)) ExcludeClipRect(hdc, r.I(8), r.I(12), r.I(16), r.I(20));
         break;
-    case EMR_SAVEDC: SaveDC(hdc); break;
+    case EMR_SAVEDC:
+        SaveDC(hdc);
+        break;
     case EMR_RESTOREDC: {
         if (!r.Has(8, 4)) break;
         int rel = r.I(8);
@@ -457,15 +473,16 @@ bool Player::Play(const Rec& r) {
             SourcePixels px;
             if (!Dib(r, r.U(16), r.U(20), r.U(24), r.U(28), &px) || px.width > 4096 || px.height > 4096) break;
             HBITMAP bm = CreateBitmap(px.width, px.height, 1, r.type == EMR_CREATEMONOBRUSH ? 1 : 32, nullptr);
-            auto* b = FindAs<BitmapObj>(bm, Kind::Bitmap);
+            auto *b = FindAs<BitmapObj>(bm, Kind::Bitmap);
             if (!b) break;
-            unsigned char* data = cairo_image_surface_get_data(b->surface);
+            unsigned char *data = cairo_image_surface_get_data(b->surface);
             int stride = cairo_image_surface_get_stride(b->surface);
             for (int y = 0; y < px.height; y++)
                 for (int x = 0; x < px.width; x++) {
                     uint32_t v = px.pixels[size_t(y) * px.width + x];
-                    if (r.type == EMR_CREATEMONOBRUSH) v = LuminanceIsWhite(RGB(BYTE(v >> 16), BYTE(v >> 8), BYTE(v))) ? 0xFFFFFF : 0;
-                    reinterpret_cast<uint32_t*>(data + size_t(y) * stride)[x] = 0xFF000000u | v;
+                    if (r.type == EMR_CREATEMONOBRUSH)
+                        v = LuminanceIsWhite(RGB(BYTE(v >> 16), BYTE(v >> 8), BYTE(v))) ? 0xFFFFFF : 0;
+                    reinterpret_cast<uint32_t *>(data + size_t(y) * stride)[x] = 0xFF000000u | v;
                 }
             cairo_surface_mark_dirty(b->surface);
             Store(r.U(8), CreatePatternBrush(bm));
@@ -475,7 +492,7 @@ bool Player::Play(const Rec& r) {
     case EMR_EXTCREATEFONTINDIRECTW:
         if (r.Has(8, 4 + 92)) {
             LOGFONTW lf{};
-            const uint8_t* q = r.p + 12;
+            const uint8_t *q = r.p + 12;
             lf.lfHeight = LONG(Get32(q));
             lf.lfWidth = LONG(Get32(q + 4));
             lf.lfEscapement = LONG(Get32(q + 8));
@@ -489,7 +506,8 @@ bool Player::Play(const Rec& r) {
             lf.lfClipPrecision = q[25];
             lf.lfQuality = q[26];
             lf.lfPitchAndFamily = q[27];
-            for (int i = 0; i < LF_FACESIZE; i++) lf.lfFaceName[i] = char16_t(Get16(q + 28 + i * 2));
+            for (int i = 0; i < LF_FACESIZE; i++)
+                lf.lfFaceName[i] = char16_t(Get16(q + 28 + i * 2));
             lf.lfFaceName[LF_FACESIZE - 1] = 0;
             if (!IsLogFontSane(lf)) lf.lfHeight = lf.lfHeight < 0 ? -100000 + 1 : 100000 - 1;
             Store(r.U(8), CreateFontIndirectW(&lf));
@@ -527,12 +545,16 @@ bool Player::Play(const Rec& r) {
     case EMR_POLYLINE:
     case EMR_POLYBEZIER:
     case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO: PolyRecord(r, false, r.type); break;
+    case EMR_POLYLINETO:
+        PolyRecord(r, false, r.type);
+        break;
     case EMR_POLYGON16:
     case EMR_POLYLINE16:
     case EMR_POLYBEZIER16:
     case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16: PolyRecord(r, true, r.type); break;
+    case EMR_POLYLINETO16:
+        PolyRecord(r, true, r.type);
+        break;
     case EMR_POLYPOLYGON:
     case EMR_POLYPOLYGON16:
     case EMR_POLYPOLYLINE:
@@ -550,8 +572,8 @@ bool Player::Play(const Rec& r) {
             uint32_t n = r.U(32 + i * 4);
             if (n > pts.size() - at) break;
             for (uint32_t k = 0; k < n; k++)
-                ops.push_back(PathOp{k ? PathOp::Line : PathOp::Move, {double(pts[at + k].x), 0, 0},
-                                     {double(pts[at + k].y), 0, 0}});
+                ops.push_back(PathOp{
+                    k ? PathOp::Line : PathOp::Move, {double(pts[at + k].x), 0, 0}, {double(pts[at + k].y), 0, 0}});
             if (polygon && n) ops.push_back(PathOp{PathOp::Close, {0, 0, 0}, {0, 0, 0}});
             at += n;
         }
@@ -565,7 +587,9 @@ bool Player::Play(const Rec& r) {
         inPath = true;
         path.clear();
         break;
-    case EMR_ENDPATH: inPath = false; break;
+    case EMR_ENDPATH:
+        inPath = false;
+        break;
     case EMR_ABORTPATH:
         inPath = false;
         path.clear();
@@ -596,14 +620,15 @@ bool Player::Play(const Rec& r) {
         // Metafile device units to ours.
         Affine outer = dc->s.outer;
         gdi_impl::Region mapped;
-        for (const RECT& q : rgn.rects) {
+        for (const RECT &q : rgn.rects) {
             double x0, y0, x1, y1;
             outer.Apply(q.left, q.top, &x0, &y0);
             outer.Apply(q.right, q.bottom, &x1, &y1);
-            mapped = CombineRegions(mapped,
-                                    Region::FromRect(RECT{LONG(std::lround(std::min(x0, x1))), LONG(std::lround(std::min(y0, y1))),
-                                                          LONG(std::lround(std::max(x0, x1))), LONG(std::lround(std::max(y0, y1)))}),
-                                    RGN_OR);
+            mapped = CombineRegions(
+                mapped,
+                Region::FromRect(RECT{LONG(std::lround(std::min(x0, x1))), LONG(std::lround(std::min(y0, y1))),
+                                      LONG(std::lround(std::max(x0, x1))), LONG(std::lround(std::max(y0, y1)))}),
+                RGN_OR);
         }
         HRGN h = CreateRectRgn(0, 0, 0, 0);
         FindAs<RegionObj>(h, Kind::Region)->rgn = mapped;
@@ -675,22 +700,27 @@ bool Player::Play(const Rec& r) {
         BlitPixels(dc, x, y, ws, hs, &src, xs, src.height - (ys + hs), ws, hs, SRCCOPY);
         break;
     }
-    case EMR_EXTTEXTOUTW: Text(r, true); break;
-    case EMR_EXTTEXTOUTA: Text(r, false); break;
-    default: break; // records this player does not know are skipped
+    case EMR_EXTTEXTOUTW:
+        Text(r, true);
+        break;
+    case EMR_EXTTEXTOUTA:
+        Text(r, false);
+        break;
+    default:
+        break; // records this player does not know are skipped
     }
     return true;
 }
 
 } // namespace
 
-BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {
-    DcObj* dc = FindDc(hdc);
-    MetafileObj* m = FindMeta(h);
+BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT *rect) {
+    DcObj *dc = FindDc(hdc);
+    MetafileObj *m = FindMeta(h);
     if (!dc || !m || !rect) return FALSE;
     // Copy: playing may delete or replace the handle's object through the calls it makes.
     std::vector<uint8_t> bytes = m->bytes;
-    const uint8_t* b = bytes.data();
+    const uint8_t *b = bytes.data();
     size_t total = bytes.size();
     RECT frame{LONG(Get32(b + 24)), LONG(Get32(b + 28)), LONG(Get32(b + 32)), LONG(Get32(b + 36))};
     RECT bounds{LONG(Get32(b + 8)), LONG(Get32(b + 12)), LONG(Get32(b + 16)), LONG(Get32(b + 20))};
@@ -722,12 +752,12 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {
     player.baseDepth = level;
     {
         // Start from the defaults, inside the caller's transform and clip.
-        DcState& s = dc->s;
+        DcState &s = dc->s;
         Affine outer = Multiply(map, DeviceTransform(dc));
         bool hadClip = s.hasClip || s.hasBaseClip;
         gdi_impl::Region clip = s.hasClip && s.hasBaseClip ? IntersectRegions(s.clip, s.baseClip)
-                                : s.hasClip              ? s.clip
-                                                         : s.baseClip;
+                                : s.hasClip                ? s.clip
+                                                           : s.baseClip;
         s.outer = outer;
         s.world = Affine{};
         s.graphicsMode = GM_COMPATIBLE;
@@ -764,6 +794,7 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {
         if (!FindDc(hdc)) return FALSE;
     }
     RestoreDC(hdc, level);
-    for (size_t i = 1; i < player.objects.size(); i++) player.Release(uint32_t(i));
+    for (size_t i = 1; i < player.objects.size(); i++)
+        player.Release(uint32_t(i));
     return ok;
 }

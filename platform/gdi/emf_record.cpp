@@ -16,41 +16,50 @@
 
 namespace gdi_impl {
 
-void Put16(std::vector<uint8_t>* v, uint32_t x) {
+void Put16(std::vector<uint8_t> *v, uint32_t x) {
     v->push_back(uint8_t(x));
     v->push_back(uint8_t(x >> 8));
 }
-void Put32(std::vector<uint8_t>* v, uint32_t x) {
-    for (int i = 0; i < 4; i++) v->push_back(uint8_t(x >> (8 * i)));
+void Put32(std::vector<uint8_t> *v, uint32_t x) {
+    for (int i = 0; i < 4; i++)
+        v->push_back(uint8_t(x >> (8 * i)));
 }
-void PutRect(std::vector<uint8_t>* v, const RECT& r) {
+void PutRect(std::vector<uint8_t> *v, const RECT &r) {
     Put32(v, uint32_t(r.left));
     Put32(v, uint32_t(r.top));
     Put32(v, uint32_t(r.right));
     Put32(v, uint32_t(r.bottom));
 }
-void Set32(std::vector<uint8_t>* v, size_t at, uint32_t x) {
-    for (int i = 0; i < 4; i++) (*v)[at + i] = uint8_t(x >> (8 * i));
+void Set32(std::vector<uint8_t> *v, size_t at, uint32_t x) {
+    for (int i = 0; i < 4; i++)
+        (*v)[at + i] = uint8_t(x >> (8 * i));
 }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t *p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t Get16(const uint8_t *p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
-static void PutFloat(std::vector<uint8_t>* v, float f) {
+static void PutFloat(std::vector<uint8_t> *v, float f) {
     uint32_t bits;
     std::memcpy(&bits, &f, 4);
     Put32(v, bits);
 }
 
-static void PutXform(std::vector<uint8_t>* v, const Affine& m) {
+static void PutXform(std::vector<uint8_t> *v, const Affine &m) {
     XFORM x = ToXform(m);
-    for (float f : {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}) PutFloat(v, f);
+    for (float f : {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy})
+        PutFloat(v, f);
 }
 
-bool IsRecording(const DcObj* dc) { return dc->dcKind == DcKind::Metafile && dc->emf != nullptr; }
+bool IsRecording(const DcObj *dc) {
+    return dc->dcKind == DcKind::Metafile && dc->emf != nullptr;
+}
 
 // Appends one record: type, size (payload padded to 4 bytes), payload.
-static void Emit(DcObj* dc, uint32_t type, const std::vector<uint8_t>& payload) {
-    EmfWriter* w = dc->emf.get();
+static void Emit(DcObj *dc, uint32_t type, const std::vector<uint8_t> &payload) {
+    EmfWriter *w = dc->emf.get();
     size_t padded = (payload.size() + 3) & ~size_t(3);
     Put32(&w->data, type);
     Put32(&w->data, uint32_t(8 + padded));
@@ -59,15 +68,16 @@ static void Emit(DcObj* dc, uint32_t type, const std::vector<uint8_t>& payload) 
     w->records++;
 }
 
-void RecordSimple(DcObj* dc, uint32_t type, std::initializer_list<uint32_t> values) {
+void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> values) {
     std::vector<uint8_t> p;
-    for (uint32_t v : values) Put32(&p, v);
+    for (uint32_t v : values)
+        Put32(&p, v);
     Emit(dc, type, p);
 }
 
-void RecordBounds(DcObj* dc, const RECT& box) {
+void RecordBounds(DcObj *dc, const RECT &box) {
     if (RectEmpty(box)) return;
-    EmfWriter* w = dc->emf.get();
+    EmfWriter *w = dc->emf.get();
     RECT inclusive{box.left, box.top, box.right - 1, box.bottom - 1};
     if (!w->hasBounds) {
         w->bounds = inclusive;
@@ -80,9 +90,11 @@ void RecordBounds(DcObj* dc, const RECT& box) {
     }
 }
 
-static RECT Inclusive(const RECT& r) { return RECT{r.left, r.top, r.right - 1, r.bottom - 1}; }
+static RECT Inclusive(const RECT &r) {
+    return RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+}
 
-void RecordPrepareDraw(DcObj* dc) {
+void RecordPrepareDraw(DcObj *dc) {
     Affine m = DeviceTransform(dc);
     if (m == dc->s.recordedXform) return;
     std::vector<uint8_t> p;
@@ -91,18 +103,20 @@ void RecordPrepareDraw(DcObj* dc) {
     dc->s.recordedXform = m;
 }
 
-static void PutLogFont(std::vector<uint8_t>* p, const LOGFONTW& lf) {
-    for (LONG v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight}) Put32(p, uint32_t(v));
+static void PutLogFont(std::vector<uint8_t> *p, const LOGFONTW &lf) {
+    for (LONG v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight})
+        Put32(p, uint32_t(v));
     for (BYTE b : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision,
                    lf.lfQuality, lf.lfPitchAndFamily})
         p->push_back(b);
-    for (int i = 0; i < LF_FACESIZE; i++) Put16(p, lf.lfFaceName[i]);
+    for (int i = 0; i < LF_FACESIZE; i++)
+        Put16(p, lf.lfFaceName[i]);
 }
 
 // A device-independent bitmap of source pixels: the info header (with a colour table for
 // monochrome sources: 0 bits in `zero`, 1 bits in `one`) and bottom-up rows.
-static void MakeDib(const SourcePixels& src, int x0, int y0, int w, int h, COLORREF zero, COLORREF one,
-                    std::vector<uint8_t>* bmi, std::vector<uint8_t>* bits) {
+static void MakeDib(const SourcePixels &src, int x0, int y0, int w, int h, COLORREF zero, COLORREF one,
+                    std::vector<uint8_t> *bmi, std::vector<uint8_t> *bits) {
     int bpp = src.mono ? 1 : 24;
     int stride = ((w * bpp + 31) / 32) * 4;
     Put32(bmi, 40);
@@ -125,7 +139,7 @@ static void MakeDib(const SourcePixels& src, int x0, int y0, int w, int h, COLOR
         }
     bits->assign(size_t(stride) * h, 0);
     for (int y = 0; y < h; y++) {
-        uint8_t* row = bits->data() + size_t(h - 1 - y) * stride;
+        uint8_t *row = bits->data() + size_t(h - 1 - y) * stride;
         for (int x = 0; x < w; x++) {
             int sx = x0 + x, sy = y0 + y;
             uint32_t v = 0xFFFFFF;
@@ -142,15 +156,16 @@ static void MakeDib(const SourcePixels& src, int x0, int y0, int w, int h, COLOR
 }
 
 // The object's index in the metafile's table, writing its creation record the first time.
-static uint32_t EnsureIndex(DcObj* dc, uintptr_t h) {
-    Object* o = FindObject(ToHandle(h));
+static uint32_t EnsureIndex(DcObj *dc, uintptr_t h) {
+    Object *o = FindObject(ToHandle(h));
     if (!o) return 0;
     if (o->stockIndex >= 0) return 0x80000000u | uint32_t(o->stockIndex);
-    EmfWriter* w = dc->emf.get();
+    EmfWriter *w = dc->emf.get();
     auto it = w->indexOf.find(h);
     if (it != w->indexOf.end()) return it->second;
     uint32_t index = 1;
-    while (index < w->table.size() && w->table[index]) index++;
+    while (index < w->table.size() && w->table[index])
+        index++;
     if (index >= w->table.size()) w->table.resize(index + 1, 0);
     w->table[index] = h;
     w->indexOf[h] = index;
@@ -158,7 +173,7 @@ static uint32_t EnsureIndex(DcObj* dc, uintptr_t h) {
     Put32(&p, index);
     switch (o->kind) {
     case Kind::Pen: {
-        auto* pen = static_cast<PenObj*>(o);
+        auto *pen = static_cast<PenObj *>(o);
         if (!pen->extended) {
             Put32(&p, pen->style);
             Put32(&p, uint32_t(pen->width));
@@ -166,7 +181,8 @@ static uint32_t EnsureIndex(DcObj* dc, uintptr_t h) {
             Put32(&p, pen->color);
             Emit(dc, EMR_CREATEPEN, p);
         } else {
-            for (int i = 0; i < 4; i++) Put32(&p, 0); // no brush bitmap
+            for (int i = 0; i < 4; i++)
+                Put32(&p, 0); // no brush bitmap
             Put32(&p, pen->style);
             Put32(&p, uint32_t(pen->width));
             Put32(&p, pen->Style() == PS_NULL ? BS_NULL : BS_SOLID);
@@ -178,7 +194,7 @@ static uint32_t EnsureIndex(DcObj* dc, uintptr_t h) {
         break;
     }
     case Kind::Brush: {
-        auto* b = static_cast<BrushObj*>(o);
+        auto *b = static_cast<BrushObj *>(o);
         if (b->style == BS_PATTERN && b->pattern) {
             SourcePixels px;
             PatternToPixels(b, &px);
@@ -201,7 +217,7 @@ static uint32_t EnsureIndex(DcObj* dc, uintptr_t h) {
         break;
     }
     case Kind::Font:
-        PutLogFont(&p, static_cast<FontObj*>(o)->lf);
+        PutLogFont(&p, static_cast<FontObj *>(o)->lf);
         Emit(dc, EMR_EXTCREATEFONTINDIRECTW, p);
         break;
     default:
@@ -212,15 +228,15 @@ static uint32_t EnsureIndex(DcObj* dc, uintptr_t h) {
     return index;
 }
 
-void RecordSelect(DcObj* dc, uintptr_t h) {
+void RecordSelect(DcObj *dc, uintptr_t h) {
     uint32_t index = EnsureIndex(dc, h);
     if (index) RecordSimple(dc, EMR_SELECTOBJECT, {index});
 }
 
 void RecordObjectDeleted(uintptr_t h) {
-    ForEachDc([h](DcObj* dc) {
+    ForEachDc([h](DcObj *dc) {
         if (!IsRecording(dc)) return;
-        EmfWriter* w = dc->emf.get();
+        EmfWriter *w = dc->emf.get();
         auto it = w->indexOf.find(h);
         if (it == w->indexOf.end()) return;
         RecordSimple(dc, EMR_DELETEOBJECT, {it->second});
@@ -229,16 +245,17 @@ void RecordObjectDeleted(uintptr_t h) {
     });
 }
 
-static void PutRegionData(std::vector<uint8_t>* p, const Region& rgn) {
+static void PutRegionData(std::vector<uint8_t> *p, const Region &rgn) {
     Put32(p, 32);
     Put32(p, 1); // rectangles
     Put32(p, uint32_t(rgn.rects.size()));
     Put32(p, uint32_t(rgn.rects.size() * 16));
     PutRect(p, rgn.Box());
-    for (const RECT& r : rgn.rects) PutRect(p, r);
+    for (const RECT &r : rgn.rects)
+        PutRect(p, r);
 }
 
-void RecordClip(DcObj* dc) {
+void RecordClip(DcObj *dc) {
     std::vector<uint8_t> p;
     bool any = dc->s.hasClip || dc->s.hasBaseClip;
     Region clip;
@@ -259,17 +276,17 @@ void RecordClip(DcObj* dc) {
     Emit(dc, EMR_EXTSELECTCLIPRGN, p);
 }
 
-static int PenMargin(DcObj* dc) {
-    PenObj* pen = CurrentPen(dc);
+static int PenMargin(DcObj *dc) {
+    PenObj *pen = CurrentPen(dc);
     return int(std::ceil(std::max(1, pen->width) * DeviceTransform(dc).Scale() / 2)) + 1;
 }
 
-void RecordMoveTo(DcObj* dc, int x, int y) {
+void RecordMoveTo(DcObj *dc, int x, int y) {
     RecordPrepareDraw(dc);
     RecordSimple(dc, EMR_MOVETOEX, {uint32_t(x), uint32_t(y)});
 }
 
-void RecordLineTo(DcObj* dc, POINT from, int x, int y) {
+void RecordLineTo(DcObj *dc, POINT from, int x, int y) {
     RecordPrepareDraw(dc);
     RecordSimple(dc, EMR_LINETO, {uint32_t(x), uint32_t(y)});
     // Both ends, widened by the pen.
@@ -280,13 +297,13 @@ void RecordLineTo(DcObj* dc, POINT from, int x, int y) {
     RecordBounds(dc, RECT{std::min(sx, ex) - mg, std::min(sy, ey) - mg, std::max(sx, ex) + mg, std::max(sy, ey) + mg});
 }
 
-void RecordBox(DcObj* dc, uint32_t type, const RECT& box) {
+void RecordBox(DcObj *dc, uint32_t type, const RECT &box) {
     RecordPrepareDraw(dc);
     std::vector<uint8_t> p;
     PutRect(&p, box);
     Emit(dc, type, p);
     RECT d = RectToDevice(dc, box);
-    PenObj* pen = CurrentPen(dc);
+    PenObj *pen = CurrentPen(dc);
     if (pen->Style() != PS_INSIDEFRAME && pen->Style() != PS_NULL) {
         int mg = PenMargin(dc) / 2;
         d = RECT{d.left - mg, d.top - mg, d.right + mg, d.bottom + mg};
@@ -294,7 +311,7 @@ void RecordBox(DcObj* dc, uint32_t type, const RECT& box) {
     RecordBounds(dc, d);
 }
 
-void RecordRoundRect(DcObj* dc, const RECT& box, int cw, int ch) {
+void RecordRoundRect(DcObj *dc, const RECT &box, int cw, int ch) {
     RecordPrepareDraw(dc);
     std::vector<uint8_t> p;
     PutRect(&p, box);
@@ -304,16 +321,17 @@ void RecordRoundRect(DcObj* dc, const RECT& box, int cw, int ch) {
     RecordBounds(dc, RectToDevice(dc, box));
 }
 
-void RecordArc(DcObj* dc, const RECT& box, int xs, int ys, int xe, int ye) {
+void RecordArc(DcObj *dc, const RECT &box, int xs, int ys, int xe, int ye) {
     RecordPrepareDraw(dc);
     std::vector<uint8_t> p;
     PutRect(&p, box);
-    for (int v : {xs, ys, xe, ye}) Put32(&p, uint32_t(v));
+    for (int v : {xs, ys, xe, ye})
+        Put32(&p, uint32_t(v));
     Emit(dc, EMR_ARC, p);
     RecordBounds(dc, RectToDevice(dc, box));
 }
 
-void RecordPoly(DcObj* dc, bool polygon, const POINT* points, int count, const RECT& box) {
+void RecordPoly(DcObj *dc, bool polygon, const POINT *points, int count, const RECT &box) {
     RecordPrepareDraw(dc);
     bool small = true;
     for (int i = 0; i < count; i++)
@@ -338,7 +356,7 @@ void RecordPoly(DcObj* dc, bool polygon, const POINT* points, int count, const R
 
 // A rectangle fill as readers of every kind understand it: the brush selected, a null pen, and a
 // Rectangle one unit larger (a null-pen Rectangle leaves out its right and bottom edges).
-void RecordFillRect(DcObj* dc, const RECT& rect, HBRUSH brush) {
+void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
     if (RectEmpty(rect)) return;
     uintptr_t savedPen = dc->s.pen, savedBrush = dc->s.brush;
     uintptr_t b = reinterpret_cast<uintptr_t>(brush);
@@ -355,21 +373,23 @@ void RecordFillRect(DcObj* dc, const RECT& rect, HBRUSH brush) {
     RecordBounds(dc, RectToDevice(dc, rect));
 }
 
-void RecordPatBlt(DcObj* dc, int x, int y, int w, int h, DWORD rop, const RECT& box) {
+void RecordPatBlt(DcObj *dc, int x, int y, int w, int h, DWORD rop, const RECT &box) {
     RecordPrepareDraw(dc);
     std::vector<uint8_t> p;
     PutRect(&p, Inclusive(box));
-    for (int v : {x, y, w, h}) Put32(&p, uint32_t(v));
+    for (int v : {x, y, w, h})
+        Put32(&p, uint32_t(v));
     Put32(&p, rop);
     Put32(&p, 0);
     Put32(&p, 0);
     PutXform(&p, Affine{});
-    for (int i = 0; i < 6; i++) Put32(&p, 0); // background, usage, no bitmap
+    for (int i = 0; i < 6; i++)
+        Put32(&p, 0); // background, usage, no bitmap
     Emit(dc, EMR_BITBLT, p);
     RecordBounds(dc, box);
 }
 
-void RecordSetPixel(DcObj* dc, int x, int y, COLORREF color) {
+void RecordSetPixel(DcObj *dc, int x, int y, COLORREF color) {
     RecordPrepareDraw(dc);
     RecordSimple(dc, EMR_SETPIXELV, {uint32_t(x), uint32_t(y), color & 0xFFFFFF});
     int dx, dy;
@@ -377,8 +397,8 @@ void RecordSetPixel(DcObj* dc, int x, int y, COLORREF color) {
     RecordBounds(dc, RECT{dx, dy, dx + 1, dy + 1});
 }
 
-void RecordText(DcObj* dc, int x, int y, UINT options, const RECT* rect, const std::u16string& text,
-                const std::vector<int>& dx, const RECT& box) {
+void RecordText(DcObj *dc, int x, int y, UINT options, const RECT *rect, const std::u16string &text,
+                const std::vector<int> &dx, const RECT &box) {
     RecordPrepareDraw(dc);
     std::vector<uint8_t> p;
     uint32_t n = uint32_t(text.size());
@@ -394,14 +414,16 @@ void RecordText(DcObj* dc, int x, int y, UINT options, const RECT* rect, const s
     Put32(&p, rect ? (options & (ETO_OPAQUE | ETO_CLIPPED)) : 0);
     PutRect(&p, rect ? *rect : RECT{0, 0, -1, -1});
     Put32(&p, 76 + stringBytes);
-    for (char16_t c : text) Put16(&p, c);
+    for (char16_t c : text)
+        Put16(&p, c);
     p.resize(76 - 8 + stringBytes, 0);
-    for (int d : dx) Put32(&p, uint32_t(d));
+    for (int d : dx)
+        Put32(&p, uint32_t(d));
     Emit(dc, EMR_EXTTEXTOUTW, p);
     RecordBounds(dc, box);
 }
 
-void RecordStretchBlt(DcObj* dc, int x, int y, int w, int h, const SourcePixels& src, int xs, int ys, int ws, int hs,
+void RecordStretchBlt(DcObj *dc, int x, int y, int w, int h, const SourcePixels &src, int xs, int ys, int ws, int hs,
                       DWORD rop, COLORREF textColor, COLORREF bkColor) {
     RecordPrepareDraw(dc);
     int aw = std::abs(ws), ah = std::abs(hs);
@@ -411,7 +433,8 @@ void RecordStretchBlt(DcObj* dc, int x, int y, int w, int h, const SourcePixels&
     RECT box = RectToDevice(dc, RECT{x, y, x + w, y + h});
     std::vector<uint8_t> p;
     PutRect(&p, Inclusive(box));
-    for (int v : {x, y, w, h}) Put32(&p, uint32_t(v));
+    for (int v : {x, y, w, h})
+        Put32(&p, uint32_t(v));
     Put32(&p, rop);
     Put32(&p, uint32_t(ws < 0 ? aw - 1 : 0));
     Put32(&p, uint32_t(hs < 0 ? ah - 1 : 0));
@@ -430,11 +453,12 @@ void RecordStretchBlt(DcObj* dc, int x, int y, int w, int h, const SourcePixels&
     RecordBounds(dc, box);
 }
 
-void RecordFillRgn(DcObj* dc, uint32_t type, const Region& rgn, uintptr_t brush, int w, int h) {
+void RecordFillRgn(DcObj *dc, uint32_t type, const Region &rgn, uintptr_t brush, int w, int h) {
     RecordPrepareDraw(dc);
     uint32_t brushIndex = brush ? EnsureIndex(dc, brush) : 0;
     Region device;
-    for (const RECT& r : rgn.rects) device = CombineRegions(device, Region::FromRect(RectToDevice(dc, r)), RGN_OR);
+    for (const RECT &r : rgn.rects)
+        device = CombineRegions(device, Region::FromRect(RectToDevice(dc, r)), RGN_OR);
     std::vector<uint8_t> p;
     PutRect(&p, Inclusive(device.Box()));
     Put32(&p, uint32_t(32 + rgn.rects.size() * 16));
@@ -450,9 +474,9 @@ void RecordFillRgn(DcObj* dc, uint32_t type, const Region& rgn, uintptr_t brush,
 
 // ----- closing --------------------------------------------------------------------------------
 
-static bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+static bool WriteWholeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
     std::string temp = path + ".part";
-    FILE* f = gGdiHooks.fileOpen(temp.c_str(), "wb");
+    FILE *f = gGdiHooks.fileOpen(temp.c_str(), "wb");
     if (!f) return false;
     bool ok = gGdiHooks.fileWrite(bytes.data(), bytes.size(), f) == bytes.size();
     ok = gGdiHooks.fileClose(f) == 0 && ok;
@@ -461,12 +485,14 @@ static bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
     return ok;
 }
 
-HENHMETAFILE FinishMetafile(DcObj* dc) {
-    EmfWriter* w = dc->emf.get();
-    const DeviceInfo& ref = w->reference;
+HENHMETAFILE FinishMetafile(DcObj *dc) {
+    EmfWriter *w = dc->emf.get();
+    const DeviceInfo &ref = w->reference;
     std::vector<uint8_t> desc;
-    for (char16_t c : w->description) Put16(&desc, c);
-    while (desc.size() % 4) desc.push_back(0);
+    for (char16_t c : w->description)
+        Put16(&desc, c);
+    while (desc.size() % 4)
+        desc.push_back(0);
     std::vector<uint8_t> out;
     RECT bounds = w->hasBounds ? w->bounds : RECT{0, 0, -1, -1};
     RECT frame = w->frame;
@@ -518,10 +544,10 @@ HENHMETAFILE FinishMetafile(DcObj* dc) {
 
 using namespace gdi_impl;
 
-HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT* frame, LPCSTR description) {
+HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT *frame, LPCSTR description) {
     DeviceInfo ref = ScreenDeviceInfo();
     if (reference) {
-        DcObj* r = FindDc(reference);
+        DcObj *r = FindDc(reference);
         if (!r) return nullptr;
         ref = r->dcKind == DcKind::Metafile && r->emf ? r->emf->reference : r->dev;
     }
@@ -539,21 +565,22 @@ HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT* frame, LPCSTR des
     if (description) {
         // "program\0title\0\0": up to the double NUL, both NULs kept.
         size_t n = 0;
-        while (n < 4096 && !(description[n] == 0 && description[n + 1] == 0)) n++;
+        while (n < 4096 && !(description[n] == 0 && description[n + 1] == 0))
+            n++;
         std::string raw(description, n);
         std::u16string d = Cp1252ToUtf16(raw);
         if (d.empty() || d.back() != 0) d.push_back(0);
         d.push_back(0);
         dc->emf->description = d;
     }
-    DcObj* raw = dc.get();
+    DcObj *raw = dc.get();
     HDC h = static_cast<HDC>(ToHandle(RegisterObject(std::move(dc))));
     InitDcDefaults(raw);
     return h;
 }
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || !IsRecording(dc)) return nullptr;
     HENHMETAFILE m = FinishMetafile(dc);
     dc->emf.reset();

@@ -26,21 +26,21 @@ namespace gdi_impl {
 struct FontFace {
     FT_Face ft = nullptr;
     std::string family, style, file;
-    cairo_font_face_t* cairo[4] = {nullptr, nullptr, nullptr, nullptr}; // by synthesis flags
+    cairo_font_face_t *cairo[4] = {nullptr, nullptr, nullptr, nullptr}; // by synthesis flags
     std::map<std::pair<int, unsigned>, int> advances;                   // (ppem, glyph) -> units
     int weight = 400;
     bool italic = false;
 };
 
 static FT_Library gFreeType = nullptr;
-static FcConfig* gFontConfig = nullptr;
-static std::map<std::string, std::unique_ptr<FontFace>> gFaces;         // by file and index
-static std::map<std::string, FontFace*> gMatches;                        // by request
+static FcConfig *gFontConfig = nullptr;
+static std::map<std::string, std::unique_ptr<FontFace>> gFaces; // by file and index
+static std::map<std::string, FontFace *> gMatches;              // by request
 
-static FcConfig* FontConfig() {
+static FcConfig *FontConfig() {
     if (gFontConfig) return gFontConfig;
     gFontConfig = FcConfigCreate();
-    if (!FcConfigParseAndLoadFromMemory(gFontConfig, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue) ||
+    if (!FcConfigParseAndLoadFromMemory(gFontConfig, reinterpret_cast<const FcChar8 *>(kFontsConf), FcTrue) ||
         !FcConfigBuildFonts(gFontConfig)) {
         FcConfigDestroy(gFontConfig);
         gFontConfig = FcInitLoadConfigAndFonts(); // the system's own, rather than no fonts at all
@@ -48,7 +48,7 @@ static FcConfig* FontConfig() {
     return gFontConfig;
 }
 
-static FontFace* LoadFace(const std::string& file, int index) {
+static FontFace *LoadFace(const std::string &file, int index) {
     std::string key = file + "#" + std::to_string(index);
     auto it = gFaces.find(key);
     if (it != gFaces.end()) return it->second.get();
@@ -61,36 +61,36 @@ static FontFace* LoadFace(const std::string& file, int index) {
     face->file = file;
     face->family = ft->family_name ? ft->family_name : "";
     face->style = ft->style_name ? ft->style_name : "";
-    TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    TT_OS2 *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
     face->weight = os2 ? os2->usWeightClass : ((ft->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
     face->italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-    FontFace* raw = face.get();
+    FontFace *raw = face.get();
     gFaces[key] = std::move(face);
     return raw;
 }
 
-static FontFace* MatchFace(const std::string& familyUtf8, int weight, bool italic) {
+static FontFace *MatchFace(const std::string &familyUtf8, int weight, bool italic) {
     std::string key = familyUtf8 + "|" + std::to_string(weight) + "|" + (italic ? "i" : "r");
     auto it = gMatches.find(key);
     if (it != gMatches.end()) return it->second;
-    FcConfig* cfg = FontConfig();
-    FcPattern* pat = FcPatternCreate();
-    if (!familyUtf8.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
+    FcConfig *cfg = FontConfig();
+    FcPattern *pat = FcPatternCreate();
+    if (!familyUtf8.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8 *>(familyUtf8.c_str()));
     FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight > 0 ? std::min(weight, 1000) : 400));
     FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(cfg, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result;
-    FcPattern* match = FcFontMatch(cfg, pat, &result);
+    FcPattern *match = FcFontMatch(cfg, pat, &result);
     FcPatternDestroy(pat);
-    FontFace* face = nullptr;
+    FontFace *face = nullptr;
     if (match) {
-        FcChar8* file = nullptr;
+        FcChar8 *file = nullptr;
         int index = 0;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            face = LoadFace(reinterpret_cast<const char*>(file), index);
+            face = LoadFace(reinterpret_cast<const char *>(file), index);
         }
         FcPatternDestroy(match);
     }
@@ -98,18 +98,20 @@ static FontFace* MatchFace(const std::string& familyUtf8, int weight, bool itali
     return face;
 }
 
-static int Scaled(double units, int ppem, int upem) { return int(std::lround(units * ppem / upem)); }
+static int Scaled(double units, int ppem, int upem) {
+    return int(std::lround(units * ppem / upem));
+}
 
-bool RealizeFont(const LOGFONTW& lf, RealizedFont* out) {
+bool RealizeFont(const LOGFONTW &lf, RealizedFont *out) {
     std::u16string name(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
     bool wantItalic = lf.lfItalic != 0;
     int weight = lf.lfWeight > 0 ? int(lf.lfWeight) : 400;
-    FontFace* face = MatchFace(Utf16ToUtf8(name), weight, wantItalic);
+    FontFace *face = MatchFace(Utf16ToUtf8(name), weight, wantItalic);
     if (!face) return false;
     FT_Face ft = face->ft;
     int upem = ft->units_per_EM ? ft->units_per_EM : 1000;
-    TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-    TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    TT_OS2 *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    TT_HoriHeader *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
     double winAscent = os2 && os2->usWinAscent ? os2->usWinAscent : ft->ascender;
     double winDescent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinDescent : -ft->descender;
     if (winAscent + winDescent <= 0) winAscent = upem, winDescent = 0;
@@ -118,14 +120,15 @@ bool RealizeFont(const LOGFONTW& lf, RealizedFont* out) {
     if (height < 0)
         ppem = int(std::min<int64_t>(-height, 100000));
     else
-        ppem = int(std::lround(double(std::min<int64_t>(height ? height : 16, 100000)) * upem / (winAscent + winDescent)));
+        ppem =
+            int(std::lround(double(std::min<int64_t>(height ? height : 16, 100000)) * upem / (winAscent + winDescent)));
     ppem = std::max(1, ppem);
     RealizedFont r;
     r.face = face;
     r.ppem = ppem;
     r.synthBold = weight >= 600 && face->weight < 600;
     r.synthItalic = wantItalic && !face->italic;
-    TEXTMETRICW& tm = r.tm;
+    TEXTMETRICW &tm = r.tm;
     tm.tmAscent = Scaled(winAscent, ppem, upem);
     tm.tmDescent = Scaled(winDescent, ppem, upem);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
@@ -162,7 +165,7 @@ static unsigned GlyphIndex(FT_Face ft, char32_t ch) {
 }
 
 // Unhinted advance of one glyph at ppem, rounded to whole units.
-static int GlyphAdvance(FontFace* face, int ppem, unsigned glyph) {
+static int GlyphAdvance(FontFace *face, int ppem, unsigned glyph) {
     auto key = std::make_pair(ppem, glyph);
     auto it = face->advances.find(key);
     if (it != face->advances.end()) return it->second;
@@ -174,8 +177,8 @@ static int GlyphAdvance(FontFace* face, int ppem, unsigned glyph) {
     return adv;
 }
 
-void GlyphAdvances(const RealizedFont& font, const std::u16string& text, std::vector<int>* advances,
-                   std::vector<unsigned>* glyphs) {
+void GlyphAdvances(const RealizedFont &font, const std::u16string &text, std::vector<int> *advances,
+                   std::vector<unsigned> *glyphs) {
     advances->assign(text.size(), 0);
     if (glyphs) glyphs->assign(text.size(), 0);
     for (size_t i = 0; i < text.size();) {
@@ -191,19 +194,21 @@ void GlyphAdvances(const RealizedFont& font, const std::u16string& text, std::ve
     }
 }
 
-cairo_font_face_t* CairoFace(const RealizedFont& font) {
+cairo_font_face_t *CairoFace(const RealizedFont &font) {
     int flags = (font.synthBold ? 1 : 0) | (font.synthItalic ? 2 : 0);
-    cairo_font_face_t*& cf = font.face->cairo[flags];
+    cairo_font_face_t *&cf = font.face->cairo[flags];
     if (!cf) {
         cf = cairo_ft_font_face_create_for_ft_face(font.face->ft, FT_LOAD_NO_HINTING);
-        unsigned synth = (font.synthBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) |
-                         (font.synthItalic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
+        unsigned synth =
+            (font.synthBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (font.synthItalic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
         if (synth) cairo_ft_font_face_set_synthesize(cf, synth);
     }
     return cf;
 }
 
-std::string FaceFamily(const RealizedFont& font) { return font.face->family; }
+std::string FaceFamily(const RealizedFont &font) {
+    return font.face->family;
+}
 
 void ResetFonts() {} // faces and matches are caches of installed files; they stay valid
 
@@ -212,19 +217,20 @@ void ResetFonts() {} // faces and matches are caches of installed files; they st
 struct TextRun {
     RealizedFont font;
     std::u16string text;
-    std::vector<int> dx;      // logical advance of each code unit
+    std::vector<int> dx; // logical advance of each code unit
     std::vector<unsigned> glyphs;
     int width = 0;
 };
 
-static bool LayOutText(DcObj* dc, const std::u16string& text, const INT* givenDx, TextRun* run) {
+static bool LayOutText(DcObj *dc, const std::u16string &text, const INT *givenDx, TextRun *run) {
     if (!RealizeFont(CurrentFont(dc)->lf, &run->font)) return false;
     run->text = text;
     std::vector<int> adv;
     GlyphAdvances(run->font, text, &adv, &run->glyphs);
     run->dx.resize(text.size());
     if (givenDx) {
-        for (size_t i = 0; i < text.size(); i++) run->dx[i] = givenDx[i];
+        for (size_t i = 0; i < text.size(); i++)
+            run->dx[i] = givenDx[i];
     } else {
         int breaks = 0;
         for (size_t i = 0; i < text.size(); i++) {
@@ -237,7 +243,8 @@ static bool LayOutText(DcObj* dc, const std::u16string& text, const INT* givenDx
         }
     }
     run->width = 0;
-    for (int d : run->dx) run->width += d;
+    for (int d : run->dx)
+        run->width += d;
     return true;
 }
 
@@ -251,11 +258,11 @@ static constexpr int kMaxTextLength = 1 << 20;
 
 using namespace gdi_impl;
 
-static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect, const std::u16string& text,
-                        const INT* dx) {
+static BOOL DrawTextRun(DcObj *dc, int x, int y, UINT options, const RECT *rect, const std::u16string &text,
+                        const INT *dx) {
     TextRun run;
     if (!LayOutText(dc, text, dx, &run)) return FALSE;
-    const TEXTMETRICW& tm = run.font.tm;
+    const TEXTMETRICW &tm = run.font.tm;
     UINT align = dc->s.textAlign;
     POINT ref = (align & TA_UPDATECP) ? dc->s.position : POINT{x, y};
     double angle = CurrentFont(dc)->lf.lfEscapement / 10.0 * M_PI / 180.0;
@@ -272,13 +279,19 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
     // Base-line origin of the first character, logical units.
     double ox = ref.x + start * ux + down * vx, oy = ref.y + start * uy + down * vy;
     if (align & TA_UPDATECP) {
-        if (h == TA_LEFT) dc->s.position = POINT{LONG(std::lround(ref.x + run.width * ux)), LONG(std::lround(ref.y + run.width * uy))};
-        if (h == TA_RIGHT) dc->s.position = POINT{LONG(std::lround(ref.x - run.width * ux)), LONG(std::lround(ref.y - run.width * uy))};
+        if (h == TA_LEFT)
+            dc->s.position =
+                POINT{LONG(std::lround(ref.x + run.width * ux)), LONG(std::lround(ref.y + run.width * uy))};
+        if (h == TA_RIGHT)
+            dc->s.position =
+                POINT{LONG(std::lround(ref.x - run.width * ux)), LONG(std::lround(ref.y - run.width * uy))};
     }
     // The text cell's corners (logical), for the background and the bounds.
     double cell[4][2];
-    double ext[4][2] = {{0, -double(tm.tmAscent)}, {double(run.width), -double(tm.tmAscent)},
-                        {double(run.width), double(tm.tmDescent)}, {0, double(tm.tmDescent)}};
+    double ext[4][2] = {{0, -double(tm.tmAscent)},
+                        {double(run.width), -double(tm.tmAscent)},
+                        {double(run.width), double(tm.tmDescent)},
+                        {0, double(tm.tmDescent)}};
     RECT devBox{0, 0, 0, 0};
     Affine m = DeviceTransform(dc);
     for (int i = 0; i < 4; i++) {
@@ -299,7 +312,7 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
     Region clip = t.clip;
     if (rect && (options & ETO_OPAQUE)) {
         RECT r = RectToDevice(dc, *rect);
-        std::vector<ShapePart> parts{{[r](cairo_t* cr) {
+        std::vector<ShapePart> parts{{[r](cairo_t *cr) {
                                           cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
                                           cairo_fill(cr);
                                       },
@@ -312,12 +325,12 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
     clipped.clip = clip;
     if (dc->s.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
         std::vector<std::pair<double, double>> poly;
-        for (auto& c : cell) {
+        for (auto &c : cell) {
             double px, py;
             m.Apply(c[0], c[1], &px, &py);
             poly.push_back({px, py});
         }
-        std::vector<ShapePart> parts{{[poly](cairo_t* cr) {
+        std::vector<ShapePart> parts{{[poly](cairo_t *cr) {
                                           cairo_move_to(cr, poly[0].first, poly[0].second);
                                           for (size_t i = 1; i < poly.size(); i++)
                                               cairo_line_to(cr, poly[i].first, poly[i].second);
@@ -330,13 +343,14 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
     double deviceEm = run.font.ppem * std::max(1.0, run.font.xScale) * m.Scale();
     if (!std::isfinite(deviceEm) || deviceEm < 0.05 || deviceEm > 200000) return TRUE; // nothing legible to draw
     COLORREF color = NearestColor(dc, dc->s.textColor);
-    cairo_t* cr = cairo_create(t.surface);
+    cairo_t *cr = cairo_create(t.surface);
     if (t.raster)
         cairo_translate(cr, t.originX, t.originY);
     else
         cairo_scale(cr, t.scale, t.scale);
     cairo_new_path(cr);
-    for (const RECT& q : clip.rects) cairo_rectangle(cr, q.left, q.top, q.right - q.left, q.bottom - q.top);
+    for (const RECT &q : clip.rects)
+        cairo_rectangle(cr, q.left, q.top, q.right - q.left, q.bottom - q.top);
     cairo_clip(cr);
     cairo_matrix_t cm = ToCairo(m);
     cairo_transform(cr, &cm);
@@ -347,7 +361,7 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
     cairo_matrix_t fm;
     cairo_matrix_init_scale(&fm, run.font.ppem * run.font.xScale, run.font.ppem);
     cairo_set_font_matrix(cr, &fm);
-    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_t *fo = cairo_font_options_create();
     cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_antialias(fo, t.mono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
@@ -369,7 +383,7 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
     // Underline and strike-out as bars along the base line.
     FT_Face ft = run.font.face->ft;
     int upem = ft->units_per_EM ? ft->units_per_EM : 1000;
-    const LOGFONTW& lf = CurrentFont(dc)->lf;
+    const LOGFONTW &lf = CurrentFont(dc)->lf;
     if (lf.lfUnderline) {
         double pos = -double(ft->underline_position) * run.font.ppem / upem;
         double thick = std::max(1.0, std::round(double(ft->underline_thickness) * run.font.ppem / upem));
@@ -377,7 +391,7 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
         cairo_fill(cr);
     }
     if (lf.lfStrikeOut) {
-        TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+        TT_OS2 *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
         double pos = os2 ? double(os2->yStrikeoutPosition) * run.font.ppem / upem : run.font.ppem * 0.3;
         double thick = std::max(1.0, os2 ? std::round(double(os2->yStrikeoutSize) * run.font.ppem / upem) : 1.0);
         cairo_rectangle(cr, 0, -std::round(pos), run.width, thick);
@@ -388,14 +402,14 @@ static BOOL DrawTextRun(DcObj* dc, int x, int y, UINT options, const RECT* rect,
     return TRUE;
 }
 
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
-    DcObj* dc = FindDc(hdc);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT *rect, LPCWSTR text, UINT count, const INT *dx) {
+    DcObj *dc = FindDc(hdc);
     if (!dc || (count && !text) || count > UINT(kMaxTextLength)) return FALSE;
     return DrawTextRun(dc, x, y, options, rect, std::u16string(text ? text : u"", count), dx);
 }
 
-BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
-    DcObj* dc = FindDc(hdc);
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *rect, LPCSTR text, UINT count, const INT *dx) {
+    DcObj *dc = FindDc(hdc);
     if (!dc || (count && !text) || count > UINT(kMaxTextLength)) return FALSE;
     return DrawTextRun(dc, x, y, options, rect, Narrow(text ? text : "", int(count)), dx);
 }
@@ -410,8 +424,8 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
     return ExtTextOutA(hdc, x, y, 0, nullptr, text, UINT(count), nullptr);
 }
 
-static BOOL ExtentEx(HDC hdc, const std::u16string& text, int maxExtent, LPINT fit, LPINT dx, LPSIZE size) {
-    DcObj* dc = FindDc(hdc);
+static BOOL ExtentEx(HDC hdc, const std::u16string &text, int maxExtent, LPINT fit, LPINT dx, LPSIZE size) {
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     TextRun run;
     if (!LayOutText(dc, text, nullptr, &run)) return FALSE;
@@ -446,15 +460,15 @@ BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, int count, int maxExtent, LPINT
     return ExtentEx(hdc, Narrow(text ? text : "", count), maxExtent, fit, dx, size);
 }
 
-BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics) {
-    DcObj* dc = FindDc(hdc);
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW *metrics) {
+    DcObj *dc = FindDc(hdc);
     RealizedFont f;
     if (!dc || !metrics || !RealizeFont(CurrentFont(dc)->lf, &f)) return FALSE;
     *metrics = f.tm;
     return TRUE;
 }
 
-BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* metrics) {
+BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA *metrics) {
     TEXTMETRICW w;
     if (!metrics || !GetTextMetricsW(hdc, &w)) return FALSE;
     std::memcpy(metrics, &w, offsetof(TEXTMETRICA, tmFirstChar));
@@ -470,8 +484,8 @@ BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* metrics) {
     return TRUE;
 }
 
-UINT GetOutlineTextMetricsA(HDC hdc, UINT size, OUTLINETEXTMETRICA* otm) {
-    DcObj* dc = FindDc(hdc);
+UINT GetOutlineTextMetricsA(HDC hdc, UINT size, OUTLINETEXTMETRICA *otm) {
+    DcObj *dc = FindDc(hdc);
     RealizedFont f;
     if (!dc || !RealizeFont(CurrentFont(dc)->lf, &f)) return 0;
     FT_Face ft = f.face->ft;
@@ -479,17 +493,18 @@ UINT GetOutlineTextMetricsA(HDC hdc, UINT size, OUTLINETEXTMETRICA* otm) {
     std::string family = Utf16ToCp1252(Utf8ToUtf16(f.face->family));
     std::string style = Utf16ToCp1252(Utf8ToUtf16(f.face->style));
     std::string face = style.empty() || style == "Regular" ? family : family + " " + style;
-    size_t needed = sizeof(OUTLINETEXTMETRICA) + family.size() + 1 + face.size() + 1 + style.size() + 1 + face.size() + 1;
+    size_t needed =
+        sizeof(OUTLINETEXTMETRICA) + family.size() + 1 + face.size() + 1 + style.size() + 1 + face.size() + 1;
     if (!otm) return UINT(needed);
     if (size < needed) return 0;
     std::memset(otm, 0, needed);
     int upem = ft->units_per_EM ? ft->units_per_EM : 1000;
     int ppem = f.ppem;
     auto sc = [&](double units) { return Scaled(units, ppem, upem); };
-    TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-    TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
-    TT_Postscript* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
-    TT_Header* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HEAD));
+    TT_OS2 *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    TT_HoriHeader *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    TT_Postscript *post = static_cast<TT_Postscript *>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
+    TT_Header *head = static_cast<TT_Header *>(FT_Get_Sfnt_Table(ft, FT_SFNT_HEAD));
     otm->otmSize = UINT(needed);
     TEXTMETRICA tma;
     HDC keep = hdc;
@@ -525,11 +540,11 @@ UINT GetOutlineTextMetricsA(HDC hdc, UINT size, OUTLINETEXTMETRICA* otm) {
     otm->otmsUnderscoreSize = sc(ft->underline_thickness);
     otm->otmsUnderscorePosition = sc(ft->underline_position);
     // Names after the structure; the name fields hold their offsets.
-    char* base = reinterpret_cast<char*>(otm);
+    char *base = reinterpret_cast<char *>(otm);
     size_t at = sizeof(OUTLINETEXTMETRICA);
-    auto put = [&](const std::string& s) {
+    auto put = [&](const std::string &s) {
         std::memcpy(base + at, s.c_str(), s.size() + 1);
-        char* offset = reinterpret_cast<char*>(at);
+        char *offset = reinterpret_cast<char *>(at);
         at += s.size() + 1;
         return offset;
     };
@@ -541,7 +556,7 @@ UINT GetOutlineTextMetricsA(HDC hdc, UINT size, OUTLINETEXTMETRICA* otm) {
 }
 
 int GetTextFaceA(HDC hdc, int size, LPSTR name) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     RealizedFont f;
     if (!dc || !RealizeFont(CurrentFont(dc)->lf, &f)) return 0;
     std::string family = Utf16ToCp1252(Utf8ToUtf16(f.face->family));
@@ -553,8 +568,8 @@ int GetTextFaceA(HDC hdc, int size, LPSTR name) {
     return int(n);
 }
 
-BOOL StandInMatchFontFile(const char* faceName, int weight, BOOL italic, char* path, int pathSize, int* faceIndex) {
-    FontFace* face = MatchFace(faceName ? Cp1252ToUtf8(faceName) : "", weight, italic != 0);
+BOOL StandInMatchFontFile(const char *faceName, int weight, BOOL italic, char *path, int pathSize, int *faceIndex) {
+    FontFace *face = MatchFace(faceName ? Cp1252ToUtf8(faceName) : "", weight, italic != 0);
     if (!face || !path || pathSize <= 0 || face->file.size() + 1 > size_t(pathSize)) return FALSE;
     std::memcpy(path, face->file.c_str(), face->file.size() + 1);
     if (faceIndex) *faceIndex = int(face->ft->face_index & 0xFFFF);
@@ -563,16 +578,16 @@ BOOL StandInMatchFontFile(const char* faceName, int weight, BOOL italic, char* p
 
 int EnumFontsA(HDC hdc, LPCSTR face, FONTENUMPROCA proc, LPARAM lParam) {
     if (!proc) return 0;
-    FcConfig* cfg = FontConfig();
-    FcPattern* pat = FcPatternCreate();
-    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = cfg ? FcFontList(cfg, pat, os) : nullptr;
+    FcConfig *cfg = FontConfig();
+    FcPattern *pat = FcPatternCreate();
+    FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet *set = cfg ? FcFontList(cfg, pat, os) : nullptr;
     std::vector<std::string> names;
     for (int i = 0; set && i < set->nfont; i++) {
-        FcChar8* family = nullptr;
+        FcChar8 *family = nullptr;
         // The first family name of a font is its own; the others are translations.
         if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
-        std::string utf8(reinterpret_cast<const char*>(family));
+        std::string utf8(reinterpret_cast<const char *>(family));
         std::string name = Utf8ToCp1252(utf8, 0);
         if (name.empty() || name.size() >= LF_FACESIZE || name.find('\0') != std::string::npos) continue;
         if (face && name != face) continue;
@@ -584,7 +599,7 @@ int EnumFontsA(HDC hdc, LPCSTR face, FONTENUMPROCA proc, LPARAM lParam) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     int result = 1;
-    for (const std::string& name : names) {
+    for (const std::string &name : names) {
         LOGFONTA lf{};
         lf.lfHeight = -12;
         lf.lfWeight = 400;

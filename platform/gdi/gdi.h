@@ -40,35 +40,33 @@ constexpr int LF_FACESIZE = 32;
 
 struct LOGFONTA {
     LONG lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
-    BYTE lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
-        lfPitchAndFamily;
+    BYTE lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality, lfPitchAndFamily;
     CHAR lfFaceName[LF_FACESIZE];
 };
 
 struct LOGFONTW {
     LONG lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
-    BYTE lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
-        lfPitchAndFamily;
+    BYTE lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality, lfPitchAndFamily;
     WCHAR lfFaceName[LF_FACESIZE];
 };
 
 struct TEXTMETRICA {
-    LONG tmHeight, tmAscent, tmDescent, tmInternalLeading, tmExternalLeading, tmAveCharWidth, tmMaxCharWidth,
-        tmWeight, tmOverhang, tmDigitizedAspectX, tmDigitizedAspectY;
+    LONG tmHeight, tmAscent, tmDescent, tmInternalLeading, tmExternalLeading, tmAveCharWidth, tmMaxCharWidth, tmWeight,
+        tmOverhang, tmDigitizedAspectX, tmDigitizedAspectY;
     BYTE tmFirstChar, tmLastChar, tmDefaultChar, tmBreakChar;
     BYTE tmItalic, tmUnderlined, tmStruckOut, tmPitchAndFamily, tmCharSet;
 };
 
 struct TEXTMETRICW {
-    LONG tmHeight, tmAscent, tmDescent, tmInternalLeading, tmExternalLeading, tmAveCharWidth, tmMaxCharWidth,
-        tmWeight, tmOverhang, tmDigitizedAspectX, tmDigitizedAspectY;
+    LONG tmHeight, tmAscent, tmDescent, tmInternalLeading, tmExternalLeading, tmAveCharWidth, tmMaxCharWidth, tmWeight,
+        tmOverhang, tmDigitizedAspectX, tmDigitizedAspectY;
     WCHAR tmFirstChar, tmLastChar, tmDefaultChar, tmBreakChar;
     BYTE tmItalic, tmUnderlined, tmStruckOut, tmPitchAndFamily, tmCharSet;
 };
 
 struct PANOSE {
-    BYTE bFamilyType, bSerifStyle, bWeight, bProportion, bContrast, bStrokeVariation, bArmStyle, bLetterform,
-        bMidline, bXHeight;
+    BYTE bFamilyType, bSerifStyle, bWeight, bProportion, bContrast, bStrokeVariation, bArmStyle, bLetterform, bMidline,
+        bXHeight;
 };
 
 // The four name fields hold byte offsets from the start of the structure to NUL-terminated
@@ -102,10 +100,10 @@ struct OUTLINETEXTMETRICA {
     int otmsStrikeoutPosition;
     int otmsUnderscoreSize;
     int otmsUnderscorePosition;
-    char* otmpFamilyName;
-    char* otmpFaceName;
-    char* otmpStyleName;
-    char* otmpFullName;
+    char *otmpFamilyName;
+    char *otmpFaceName;
+    char *otmpStyleName;
+    char *otmpFullName;
 };
 
 struct BITMAP {
@@ -431,18 +429,18 @@ HGDIOBJ GetStockObject(int index);
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object); // the previous object, or null on failure
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
-DWORD GetObjectType(HGDIOBJ object);          // 0 for an invalid handle
+DWORD GetObjectType(HGDIOBJ object);                     // 0 for an invalid handle
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer); // LOGPEN, LOGBRUSH, LOGFONTA, BITMAP
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer); // LOGFONTW for fonts, else as GetObjectA
 
 // Pens of width 0 or 1 are cosmetic (one device pixel). Wider CreatePen pens are geometric with
 // round ends; dotted and dashed styles are drawn solid when wider than 1.
 HPEN CreatePen(int style, int width, COLORREF color);
-HPEN CreatePenIndirect(const LOGPEN* logPen);
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
+HPEN CreatePenIndirect(const LOGPEN *logPen);
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD styleCount, const DWORD *styles);
 
 HBRUSH CreateSolidBrush(COLORREF color);
-HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush);
+HBRUSH CreateBrushIndirect(const LOGBRUSH *logBrush);
 // A brush tiled from the bitmap (copied); a 1-bpp pattern paints 0 bits in the text colour and
 // 1 bits in the background colour of the context it fills in.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
@@ -454,24 +452,24 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap);
 // CreateDCA("DISPLAY", ...) makes a context of the (headless) screen that cannot be drawn on;
 // a device name of "PDF file" or "PostScript file" (or any other name: PDF) makes a printer
 // context whose pages are written as a file (section 9). The port may name the output file.
-HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* devMode);
-HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* devMode);
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA *devMode);
+HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA *devMode);
 // A memory context with a 1 x 1 monochrome bitmap selected, as the platform makes it.
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 
-int SaveDC(HDC dc);                 // the saved level (1, 2, ...), 0 on failure
-BOOL RestoreDC(HDC dc, int level);  // negative: relative to the current level
+int SaveDC(HDC dc);                // the saved level (1, 2, ...), 0 on failure
+BOOL RestoreDC(HDC dc, int level); // negative: relative to the current level
 
 int GetDeviceCaps(HDC dc, int index);
 
-int SetMapMode(HDC dc, int mode);   // previous mode; MM_TEXT, MM_ISOTROPIC or MM_ANISOTROPIC
+int SetMapMode(HDC dc, int mode); // previous mode; MM_TEXT, MM_ISOTROPIC or MM_ANISOTROPIC
 int GetMapMode(HDC dc);
 int SetGraphicsMode(HDC dc, int mode);
 int GetGraphicsMode(HDC dc);
-BOOL SetWorldTransform(HDC dc, const XFORM* xform);       // only in GM_ADVANCED
-BOOL ModifyWorldTransform(HDC dc, const XFORM* xform, DWORD mode);
-BOOL GetWorldTransform(HDC dc, XFORM* xform);
+BOOL SetWorldTransform(HDC dc, const XFORM *xform); // only in GM_ADVANCED
+BOOL ModifyWorldTransform(HDC dc, const XFORM *xform, DWORD mode);
+BOOL GetWorldTransform(HDC dc, XFORM *xform);
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL GetWindowOrgEx(HDC dc, LPPOINT origin);
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous);
@@ -502,22 +500,22 @@ COLORREF GetNearestColor(HDC dc, COLORREF color);
 // ---------------------------------------------------------------------------------------------
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const RECT* rect);
+HRGN CreateRectRgnIndirect(const RECT *rect);
 BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
 int OffsetRgn(HRGN rgn, int dx, int dy);
 int GetRgnBox(HRGN rgn, LPRECT box);
 BOOL PtInRegion(HRGN rgn, int x, int y);
 BOOL EqualRgn(HRGN a, HRGN b);
-DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA* data);
+DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA *data);
 
 // SelectClipRgn copies the region (null removes the clip); the others work in logical units.
 int SelectClipRgn(HDC dc, HRGN rgn);
 int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
-int GetClipBox(HDC dc, LPRECT box);   // logical units; without a clip, the visible area
-int GetClipRgn(HDC dc, HRGN rgn);     // 1 with a clip (copied into rgn), 0 without, -1 on error
+int GetClipBox(HDC dc, LPRECT box); // logical units; without a clip, the visible area
+int GetClipRgn(HDC dc, HRGN rgn);   // 1 with a clip (copied into rgn), 0 without, -1 on error
 BOOL PtVisible(HDC dc, int x, int y);
 
 BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);
@@ -533,17 +531,17 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height);
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT position);
 BOOL LineTo(HDC dc, int x, int y);
-BOOL Polyline(HDC dc, const POINT* points, int count);
-BOOL Polygon(HDC dc, const POINT* points, int count);
+BOOL Polyline(HDC dc, const POINT *points, int count);
+BOOL Polygon(HDC dc, const POINT *points, int count);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 // Counter-clockwise around the ellipse inscribed in the box, from the radial through the start
 // point to the radial through the end point.
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
-BOOL InvertRect(HDC dc, const RECT* rect);
+int FillRect(HDC dc, const RECT *rect, HBRUSH brush);
+int FrameRect(HDC dc, const RECT *rect, HBRUSH brush);
+BOOL InvertRect(HDC dc, const RECT *rect);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color);
@@ -554,24 +552,24 @@ COLORREF GetPixel(HDC dc, int x, int y); // CLR_INVALID outside the surface or c
 // ---------------------------------------------------------------------------------------------
 
 // 1 or 32 bits per pixel (24 is kept as 32). Bits, when given, are rows of GetBitmapBits form.
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void *bits);
 // The format of the bitmap selected in a memory context (monochrome at first), else 32 bits.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Rows top-down, each padded to 16 bits: 1 bpp with the first pixel in the high bit (1 = white);
 // 32 bpp as blue, green, red, 0.
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
-LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void *bits);
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, LPSIZE size);
 
 // A monochrome source paints its 0 bits in the destination's text colour and its 1 bits in
 // its background colour; a colour source copied to a monochrome destination gives white where
 // it has the source context's background colour and black elsewhere.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource,
-                int widthSource, int heightSource, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource, int widthSource,
+                int heightSource, DWORD rop);
 // Draws a device-independent bitmap (BI_RGB, 1, 4, 8, 24 or 32 bits) scaled into the rectangle.
 int StretchDIBits(HDC dest, int x, int y, int width, int height, int xSource, int ySource, int widthSource,
-                  int heightSource, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+                  int heightSource, const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop);
 
 // ---------------------------------------------------------------------------------------------
 // 7. Fonts and text. Faces are matched through fontconfig with the program's alias file;
@@ -582,8 +580,8 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int xSource, in
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCSTR faceName);
-HFONT CreateFontIndirectA(const LOGFONTA* logFont);
-HFONT CreateFontIndirectW(const LOGFONTW* logFont);
+HFONT CreateFontIndirectA(const LOGFONTA *logFont);
+HFONT CreateFontIndirectW(const LOGFONTW *logFont);
 
 UINT SetTextAlign(HDC dc, UINT align); // previous alignment, GDI_ERROR on failure
 UINT GetTextAlign(HDC dc);
@@ -592,8 +590,8 @@ int SetTextCharacterExtra(HDC dc, int extra);
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
-BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx);
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT *rect, LPCSTR text, UINT count, const INT *dx);
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT *rect, LPCWSTR text, UINT count, const INT *dx);
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
@@ -601,17 +599,17 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 // the start to the end of each character.
 BOOL GetTextExtentExPointA(HDC dc, LPCSTR text, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size);
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size);
-BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
-BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA *metrics);
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW *metrics);
 // With a null buffer: the size needed. Otherwise the size written (0 when size is too small).
-UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA* metrics);
+UINT GetOutlineTextMetricsA(HDC dc, UINT size, OUTLINETEXTMETRICA *metrics);
 int GetTextFaceA(HDC dc, int size, LPSTR name); // the family of the font really used
 // The installed fonts, one call of `proc` per face name (in the order of the names), with a
 // LOGFONTA and TEXTMETRICA of the face at 12 pixels and TRUETYPE_FONTTYPE; `face` names one family
 // only (null: all). Stops when `proc` returns 0; returns the last value `proc` returned (1 when
 // it was never called). Names that Windows-1252 cannot hold are left out.
 constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
-typedef int (*FONTENUMPROCA)(const LOGFONTA* logFont, const TEXTMETRICA* metrics, DWORD fontType, LPARAM lParam);
+typedef int (*FONTENUMPROCA)(const LOGFONTA *logFont, const TEXTMETRICA *metrics, DWORD fontType, LPARAM lParam);
 int EnumFontsA(HDC dc, LPCSTR face, FONTENUMPROCA proc, LPARAM lParam);
 
 // ---------------------------------------------------------------------------------------------
@@ -621,27 +619,27 @@ int EnumFontsA(HDC dc, LPCSTR face, FONTENUMPROCA proc, LPARAM lParam);
 // Records drawing calls. `reference` gives the resolution (null: the screen); `frame` in
 // hundredths of a millimetre (null: the bounds of what is drawn); `file` (null: memory);
 // `description` is "program\0title\0\0" or null.
-HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT* frame, LPCSTR description);
+HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT *frame, LPCSTR description);
 HENHMETAFILE CloseEnhMetaFile(HDC dc); // null when the file cannot be written
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE metafile, LPCSTR file);
 HENHMETAFILE GetEnhMetaFileA(LPCSTR file);
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
 // Plays the picture with its frame stretched onto the rectangle (logical units of dc). Records
 // of kinds it does not know are skipped; malformed records end the playing (FALSE).
-BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
-UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* data); // bytes copied, or needed
-HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);           // null when not a valid EMF
-UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* header);
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT *rect);
+UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE *data); // bytes copied, or needed
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE *data);          // null when not a valid EMF
+UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER *header);
 
 // ---------------------------------------------------------------------------------------------
 // 9. Printing: pages go to a PDF (default) or PostScript file, written under a temporary name
 // and renamed at EndDoc, so that an aborted or failed job leaves no file behind.
 // ---------------------------------------------------------------------------------------------
 
-int StartDocA(HDC dc, const DOCINFOA* info); // a job number > 0, or SP_ERROR
+int StartDocA(HDC dc, const DOCINFOA *info); // a job number > 0, or SP_ERROR
 int StartPage(HDC dc);
-int EndPage(HDC dc);   // calls the abort procedure; SP_APPABORT when it answers FALSE
-int EndDoc(HDC dc);    // the file is complete when this returns > 0
+int EndPage(HDC dc); // calls the abort procedure; SP_APPABORT when it answers FALSE
+int EndDoc(HDC dc);  // the file is complete when this returns > 0
 int AbortDoc(HDC dc);
 int SetAbortProc(HDC dc, ABORTPROC proc);
 
@@ -653,35 +651,35 @@ int SetAbortProc(HDC dc, ABORTPROC proc);
 // copied). Device (0, 0) is surface pixel (originX, originY); drawing stays inside `visible`
 // (surface pixels; null: the whole surface). The window layer builds GetDC and BeginPaint on it
 // and gives the context back with DeleteDC.
-HDC StandInCreateSurfaceDC(cairo_surface_t* surface, int originX, int originY, const RECT* visible);
+HDC StandInCreateSurfaceDC(cairo_surface_t *surface, int originX, int originY, const RECT *visible);
 
 // PNG files of a surface, of a bitmap and of the surface a context draws on (window or memory
 // context). TRUE when the whole file was written.
-BOOL StandInWriteSurfacePng(cairo_surface_t* surface, const char* path);
-BOOL StandInWriteBitmapPng(HBITMAP bitmap, const char* path);
-BOOL StandInWriteDCPng(HDC dc, const char* path);
+BOOL StandInWriteSurfacePng(cairo_surface_t *surface, const char *path);
+BOOL StandInWriteBitmapPng(HBITMAP bitmap, const char *path);
+BOOL StandInWriteDCPng(HDC dc, const char *path);
 
 // The headless screen: size in pixels and dots per inch (default 1920 x 1080 at 96).
 void StandInSetScreenMetrics(int width, int height, int dpi);
 
 // Printer output: the folder of files whose name neither DOCINFO nor the port gives (default
 // the working folder), and the path of the last file a finished print job wrote ("" if none).
-void StandInSetPrintOutputFolder(const char* folder);
-const char* StandInLastPrintFile();
+void StandInSetPrintOutputFolder(const char *folder);
+const char *StandInLastPrintFile();
 
 // The font file fontconfig chooses for a face name, weight and italic flag (through the
 // program's alias file); FALSE when no font is installed at all.
-BOOL StandInMatchFontFile(const char* faceName, int weight, BOOL italic, char* path, int pathSize, int* faceIndex);
+BOOL StandInMatchFontFile(const char *faceName, int weight, BOOL italic, char *path, int pathSize, int *faceIndex);
 
 // Risky calls of this area go through this table, so that tests can make the disk fail or pin
 // the clock. ResetGdiGlobals puts the defaults back.
 struct GdiHooks {
-    FILE* (*fileOpen)(const char* path, const char* mode);
-    size_t (*fileWrite)(const void* data, size_t size, FILE* file); // bytes written
-    size_t (*fileRead)(void* data, size_t size, FILE* file);
-    int (*fileClose)(FILE* file);                                  // 0 on success
-    int (*fileRename)(const char* from, const char* to);           // 0 on success
-    int (*fileRemove)(const char* path);
+    FILE *(*fileOpen)(const char *path, const char *mode);
+    size_t (*fileWrite)(const void *data, size_t size, FILE *file); // bytes written
+    size_t (*fileRead)(void *data, size_t size, FILE *file);
+    int (*fileClose)(FILE *file);                        // 0 on success
+    int (*fileRename)(const char *from, const char *to); // 0 on success
+    int (*fileRemove)(const char *path);
     time_t (*clock)();
 };
 extern GdiHooks gGdiHooks;

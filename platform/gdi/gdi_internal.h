@@ -20,39 +20,39 @@ namespace gdi_impl {
 // x' = a x + c y + e, y' = b x + d y + f (cairo's order; XFORM eM11 = a, eM12 = b, eM21 = c, eM22 = d).
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-    void Apply(double x, double y, double* ox, double* oy) const {
+    void Apply(double x, double y, double *ox, double *oy) const {
         *ox = a * x + c * y + e;
         *oy = b * x + d * y + f;
     }
     bool IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && e == 0 && f == 0; }
     bool IsAxisAligned() const { return b == 0 && c == 0; }
     double Scale() const; // sqrt(|det|)
-    bool operator==(const Affine& o) const {
+    bool operator==(const Affine &o) const {
         return a == o.a && b == o.b && c == o.c && d == o.d && e == o.e && f == o.f;
     }
 };
-Affine Multiply(const Affine& first, const Affine& then); // then after first
-bool Invert(const Affine& m, Affine* out);
-Affine FromXform(const XFORM& x);
-XFORM ToXform(const Affine& m);
-cairo_matrix_t ToCairo(const Affine& m);
+Affine Multiply(const Affine &first, const Affine &then); // then after first
+bool Invert(const Affine &m, Affine *out);
+Affine FromXform(const XFORM &x);
+XFORM ToXform(const Affine &m);
+cairo_matrix_t ToCairo(const Affine &m);
 
 // ----- regions: disjoint rectangles, in y-x bands ----------------------------------------------
 
 struct Region {
     std::vector<RECT> rects;
-    static Region FromRect(const RECT& r);
+    static Region FromRect(const RECT &r);
     bool Empty() const { return rects.empty(); }
     RECT Box() const;
     bool Contains(int x, int y) const;
     void Offset(int dx, int dy);
     int Complexity() const { return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
 };
-Region CombineRegions(const Region& a, const Region& b, int mode);
-Region IntersectRegions(const Region& a, const Region& b);
-bool RectEmpty(const RECT& r);
-RECT IntersectRects(const RECT& a, const RECT& b);
-RECT UnionRects(const RECT& a, const RECT& b);
+Region CombineRegions(const Region &a, const Region &b, int mode);
+Region IntersectRegions(const Region &a, const Region &b);
+bool RectEmpty(const RECT &r);
+RECT IntersectRects(const RECT &a, const RECT &b);
+RECT UnionRects(const RECT &a, const RECT &b);
 
 // ----- objects --------------------------------------------------------------------------------
 
@@ -71,7 +71,7 @@ struct PenObj : Object {
     DWORD style = PS_SOLID; // the whole style word (type, cap, join, style)
     int width = 0;          // logical units
     COLORREF color = 0;
-    bool extended = false;  // made by ExtCreatePen
+    bool extended = false; // made by ExtCreatePen
     int Style() const { return int(style & PS_STYLE_MASK); }
     bool Geometric() const { return extended ? (style & PS_TYPE_MASK) == PS_GEOMETRIC : width > 1; }
 };
@@ -81,7 +81,7 @@ struct BitmapObj : Object {
     BitmapObj() : Object(Kind::Bitmap) {}
     ~BitmapObj() override;
     int width = 0, height = 0, bitsPerPixel = 32;
-    cairo_surface_t* surface = nullptr;
+    cairo_surface_t *surface = nullptr;
     uintptr_t selectedIn = 0; // the memory context holding it
 };
 
@@ -92,7 +92,7 @@ struct BrushObj : Object {
     COLORREF color = 0;
     // Pattern brushes: a private copy of the pattern's pixels.
     int patternWidth = 0, patternHeight = 0, patternBits = 0;
-    cairo_surface_t* pattern = nullptr;
+    cairo_surface_t *pattern = nullptr;
 };
 
 struct FontObj : Object {
@@ -156,10 +156,10 @@ struct DcObj : Object {
     std::vector<DcState> saved;
     DeviceInfo dev;
     // Window contexts: the borrowed surface, where device (0, 0) lies on it, and the visible part.
-    cairo_surface_t* surface = nullptr;
+    cairo_surface_t *surface = nullptr;
     int originX = 0, originY = 0;
     bool hasVisible = false;
-    Region visible; // surface pixels
+    Region visible;              // surface pixels
     uintptr_t defaultBitmap = 0; // memory contexts: the 1 x 1 bitmap they start with
     std::unique_ptr<EmfWriter> emf;
     std::unique_ptr<PrintJob> job;
@@ -169,67 +169,69 @@ struct DcObj : Object {
 
 uintptr_t RegisterObject(std::unique_ptr<Object> object);
 void EraseObject(uintptr_t handle);
-Object* FindObject(const void* handle);
-template <class T> T* FindAs(const void* handle, Kind kind) {
-    Object* o = FindObject(handle);
-    return o && o->kind == kind ? static_cast<T*>(o) : nullptr;
+Object *FindObject(const void *handle);
+template <class T> T *FindAs(const void *handle, Kind kind) {
+    Object *o = FindObject(handle);
+    return o && o->kind == kind ? static_cast<T *>(o) : nullptr;
 }
-inline DcObj* FindDc(HDC dc) { return FindAs<DcObj>(dc, Kind::Dc); }
-PenObj* CurrentPen(DcObj* dc);
-BrushObj* CurrentBrush(DcObj* dc);
-FontObj* CurrentFont(DcObj* dc);
-BitmapObj* CurrentBitmap(DcObj* dc);
-void ForEachDc(const std::function<void(DcObj*)>& fn);
+inline DcObj *FindDc(HDC dc) {
+    return FindAs<DcObj>(dc, Kind::Dc);
+}
+PenObj *CurrentPen(DcObj *dc);
+BrushObj *CurrentBrush(DcObj *dc);
+FontObj *CurrentFont(DcObj *dc);
+BitmapObj *CurrentBitmap(DcObj *dc);
+void ForEachDc(const std::function<void(DcObj *)> &fn);
 void ResetObjects();
-void* ToHandle(uintptr_t h);
+void *ToHandle(uintptr_t h);
 uintptr_t StockHandle(int index);
-void InitDcDefaults(DcObj* dc);
+void InitDcDefaults(DcObj *dc);
 
 // ----- coordinates ----------------------------------------------------------------------------
 
-Affine PageTransform(const DcState& s);
-Affine DeviceTransform(const DcObj* dc); // logical to device units
-void ToDevice(const DcObj* dc, double x, double y, double* dx, double* dy);
-void ToDeviceInt(const DcObj* dc, int x, int y, int* dx, int* dy); // rounded
-RECT RectToDevice(const DcObj* dc, const RECT& r);                  // bounding box, rounded
-bool IsMonochrome(const DcObj* dc);
-COLORREF NearestColor(const DcObj* dc, COLORREF color);
+Affine PageTransform(const DcState &s);
+Affine DeviceTransform(const DcObj *dc); // logical to device units
+void ToDevice(const DcObj *dc, double x, double y, double *dx, double *dy);
+void ToDeviceInt(const DcObj *dc, int x, int y, int *dx, int *dy); // rounded
+RECT RectToDevice(const DcObj *dc, const RECT &r);                 // bounding box, rounded
+bool IsMonochrome(const DcObj *dc);
+COLORREF NearestColor(const DcObj *dc, COLORREF color);
 int LuminanceIsWhite(COLORREF color);
 
 // ----- raster and vector painting -------------------------------------------------------------
 
 // Where drawing lands: an image surface (raster) or a printer page (vector).
 struct Target {
-    cairo_surface_t* surface = nullptr;
+    cairo_surface_t *surface = nullptr;
     bool raster = true;
     bool mono = false;
     int originX = 0, originY = 0; // raster: surface pixel of device (0, 0)
     double scale = 1;             // vector: page units per device unit
     Region clip;                  // device units, never unbounded
 };
-bool GetTarget(DcObj* dc, Target* target);
+bool GetTarget(DcObj *dc, Target *target);
 
 // A paint: solid colour, or a pattern tiled from the brush origin.
 struct Paint {
     COLORREF color = 0;
-    const BrushObj* pattern = nullptr;
+    const BrushObj *pattern = nullptr;
     COLORREF textColor = 0, bkColor = 0xFFFFFF; // for monochrome patterns
-    int originX = 0, originY = 0;                // device units
+    int originX = 0, originY = 0;               // device units
 };
-Paint SolidPaint(DcObj* dc, COLORREF color);
-Paint BrushPaint(DcObj* dc, const BrushObj* brush);
+Paint SolidPaint(DcObj *dc, COLORREF color);
+Paint BrushPaint(DcObj *dc, const BrushObj *brush);
 
 // One part of a shape: `draw` adds a path in device units and fills or strokes it with the
 // current source (opaque); `paint` colours what it covers.
 struct ShapePart {
-    std::function<void(cairo_t*)> draw;
+    std::function<void(cairo_t *)> draw;
     Paint paint;
 };
 
 // Paints the parts in order within the device box. On raster targets every pixel is touched once
 // (a part loses the pixels a later part covers) and the binary raster operation applies; on
 // printer pages the parts are drawn as vector paths (raster operations act as copy).
-void PaintParts(DcObj* dc, const Target& target, RECT deviceBox, const std::vector<ShapePart>& parts, int rop2);
+void PaintParts(DcObj *dc, const Target &target, RECT deviceBox, const std::vector<ShapePart> &parts, int rop2);
 
 // A path in logical units (metafile playback): move, line, cubic curve (three points), close.
 struct PathOp {
@@ -237,55 +239,55 @@ struct PathOp {
     double x[3], y[3];
 };
 // Fills (with the brush and fill mode) and / or strokes (with the pen) a logical path.
-BOOL PaintLogicalPath(DcObj* dc, const std::vector<PathOp>& path, bool fill, bool stroke);
+BOOL PaintLogicalPath(DcObj *dc, const std::vector<PathOp> &path, bool fill, bool stroke);
 
 // Pixel access on raster targets (device units); false outside the surface.
-bool ReadPixel(const Target& t, int x, int y, uint32_t* rgb);
-void WritePixel(const Target& t, int x, int y, uint32_t rgb);
+bool ReadPixel(const Target &t, int x, int y, uint32_t *rgb);
+void WritePixel(const Target &t, int x, int y, uint32_t rgb);
 
 // The pixels of a context as a bitmap-like view (memory and window contexts); false otherwise.
 struct PixelView {
-    cairo_surface_t* surface = nullptr;
+    cairo_surface_t *surface = nullptr;
     int originX = 0, originY = 0;
     int width = 0, height = 0; // device extent readable
     bool mono = false;
 };
-bool GetPixelView(DcObj* dc, PixelView* view);
+bool GetPixelView(DcObj *dc, PixelView *view);
 
 // Generic blit from a source pixel block onto a context: used by BitBlt, StretchBlt, StretchDIBits,
 // pattern fills and metafile playback. The source is 0x00RRGGBB pixels, row-major.
 struct SourcePixels {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    bool mono = false;     // 0x000000 / 0xFFFFFF only, mapped through the destination's colours
+    bool mono = false;           // 0x000000 / 0xFFFFFF only, mapped through the destination's colours
     COLORREF bkColor = 0xFFFFFF; // the source context's background (colour to mono)
 };
-BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePixels* source, int xs, int ys,
+BOOL BlitPixels(DcObj *dest, int x, int y, int width, int height, const SourcePixels *source, int xs, int ys,
                 int widthSource, int heightSource, DWORD rop);
-bool CopySourcePixels(DcObj* source, SourcePixels* out);
+bool CopySourcePixels(DcObj *source, SourcePixels *out);
 
 // ----- surfaces and bitmaps -------------------------------------------------------------------
 
-cairo_surface_t* NewRgbSurface(int width, int height, uint32_t fill);
-void PatternToPixels(const BrushObj* brush, SourcePixels* out);
-BOOL WriteSurfacePng(cairo_surface_t* surface, const char* path);
+cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill);
+void PatternToPixels(const BrushObj *brush, SourcePixels *out);
+BOOL WriteSurfacePng(cairo_surface_t *surface, const char *path);
 
 // ----- fonts ----------------------------------------------------------------------------------
 
 struct FontFace; // a FreeType face with its cairo face
 struct RealizedFont {
-    FontFace* face = nullptr;
-    int ppem = 12;        // em size in logical units
-    double xScale = 1;    // lfWidth against the natural average width
+    FontFace *face = nullptr;
+    int ppem = 12;     // em size in logical units
+    double xScale = 1; // lfWidth against the natural average width
     bool synthBold = false, synthItalic = false;
     TEXTMETRICW tm{};
 };
-bool RealizeFont(const LOGFONTW& lf, RealizedFont* out);
+bool RealizeFont(const LOGFONTW &lf, RealizedFont *out);
 // Advance widths (logical units) of UTF-16 text in the realized font.
-void GlyphAdvances(const RealizedFont& font, const std::u16string& text, std::vector<int>* advances,
-                   std::vector<unsigned>* glyphs);
-cairo_font_face_t* CairoFace(const RealizedFont& font);
-std::string FaceFamily(const RealizedFont& font);
+void GlyphAdvances(const RealizedFont &font, const std::u16string &text, std::vector<int> *advances,
+                   std::vector<unsigned> *glyphs);
+cairo_font_face_t *CairoFace(const RealizedFont &font);
+std::string FaceFamily(const RealizedFont &font);
 void ResetFonts();
 
 // ----- metafile recording ---------------------------------------------------------------------
@@ -303,39 +305,39 @@ struct EmfWriter {
     std::unordered_map<uintptr_t, uint32_t> indexOf;
     DeviceInfo reference;
 };
-bool IsRecording(const DcObj* dc);
-void RecordSimple(DcObj* dc, uint32_t type, std::initializer_list<uint32_t> values);
-void RecordSelect(DcObj* dc, uintptr_t handle);
+bool IsRecording(const DcObj *dc);
+void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> values);
+void RecordSelect(DcObj *dc, uintptr_t handle);
 void RecordObjectDeleted(uintptr_t handle);
-void RecordClip(DcObj* dc);
-void RecordPrepareDraw(DcObj* dc); // writes the world transform when it changed
-void RecordBounds(DcObj* dc, const RECT& deviceBox);
-void RecordMoveTo(DcObj* dc, int x, int y);
-void RecordLineTo(DcObj* dc, POINT from, int x, int y);
-void RecordBox(DcObj* dc, uint32_t type, const RECT& box);
-void RecordRoundRect(DcObj* dc, const RECT& box, int cw, int ch);
-void RecordArc(DcObj* dc, const RECT& box, int xs, int ys, int xe, int ye);
-void RecordPoly(DcObj* dc, bool polygon, const POINT* points, int count, const RECT& deviceBox);
-void RecordFillRect(DcObj* dc, const RECT& rect, HBRUSH brush);
-void RecordPatBlt(DcObj* dc, int x, int y, int w, int h, DWORD rop, const RECT& deviceBox);
-void RecordSetPixel(DcObj* dc, int x, int y, COLORREF color);
-void RecordText(DcObj* dc, int x, int y, UINT options, const RECT* rect, const std::u16string& text,
-                const std::vector<int>& dx, const RECT& deviceBox);
-void RecordStretchBlt(DcObj* dc, int x, int y, int w, int h, const SourcePixels& src, int xs, int ys, int ws, int hs,
+void RecordClip(DcObj *dc);
+void RecordPrepareDraw(DcObj *dc); // writes the world transform when it changed
+void RecordBounds(DcObj *dc, const RECT &deviceBox);
+void RecordMoveTo(DcObj *dc, int x, int y);
+void RecordLineTo(DcObj *dc, POINT from, int x, int y);
+void RecordBox(DcObj *dc, uint32_t type, const RECT &box);
+void RecordRoundRect(DcObj *dc, const RECT &box, int cw, int ch);
+void RecordArc(DcObj *dc, const RECT &box, int xs, int ys, int xe, int ye);
+void RecordPoly(DcObj *dc, bool polygon, const POINT *points, int count, const RECT &deviceBox);
+void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush);
+void RecordPatBlt(DcObj *dc, int x, int y, int w, int h, DWORD rop, const RECT &deviceBox);
+void RecordSetPixel(DcObj *dc, int x, int y, COLORREF color);
+void RecordText(DcObj *dc, int x, int y, UINT options, const RECT *rect, const std::u16string &text,
+                const std::vector<int> &dx, const RECT &deviceBox);
+void RecordStretchBlt(DcObj *dc, int x, int y, int w, int h, const SourcePixels &src, int xs, int ys, int ws, int hs,
                       DWORD rop, COLORREF textColor, COLORREF bkColor);
-void RecordFillRgn(DcObj* dc, uint32_t type, const Region& rgn, uintptr_t brush, int w, int h);
-HENHMETAFILE FinishMetafile(DcObj* dc);
+void RecordFillRgn(DcObj *dc, uint32_t type, const Region &rgn, uintptr_t brush, int w, int h);
+HENHMETAFILE FinishMetafile(DcObj *dc);
 
 // ----- metafile bytes -------------------------------------------------------------------------
 
 // Checks the header and the record chain; the usable length (the header's byte count) on success.
-bool ValidateEmf(const uint8_t* data, size_t size, size_t* usable);
+bool ValidateEmf(const uint8_t *data, size_t size, size_t *usable);
 
 // ----- printing ---------------------------------------------------------------------------------
 
-void SetupPrinter(DcObj* dc, LPCSTR device, LPCSTR port, const DEVMODEA* devMode);
-void AbortPrintJob(DcObj* dc);
-cairo_surface_t* PrinterPage(DcObj* dc); // the page being drawn, or null
+void SetupPrinter(DcObj *dc, LPCSTR device, LPCSTR port, const DEVMODEA *devMode);
+void AbortPrintJob(DcObj *dc);
+cairo_surface_t *PrinterPage(DcObj *dc); // the page being drawn, or null
 
 // ----- settings --------------------------------------------------------------------------------
 
@@ -348,11 +350,11 @@ extern std::string gPrintOutputFolder;
 extern std::string gLastPrintFile;
 
 // Little-endian byte writers for metafile bytes.
-void Put16(std::vector<uint8_t>* v, uint32_t x);
-void Put32(std::vector<uint8_t>* v, uint32_t x);
-void PutRect(std::vector<uint8_t>* v, const RECT& r);
-void Set32(std::vector<uint8_t>* v, size_t at, uint32_t x);
-uint32_t Get32(const uint8_t* p);
-uint16_t Get16(const uint8_t* p);
+void Put16(std::vector<uint8_t> *v, uint32_t x);
+void Put32(std::vector<uint8_t> *v, uint32_t x);
+void PutRect(std::vector<uint8_t> *v, const RECT &r);
+void Set32(std::vector<uint8_t> *v, size_t at, uint32_t x);
+uint32_t Get32(const uint8_t *p);
+uint16_t Get16(const uint8_t *p);
 
 } // namespace gdi_impl

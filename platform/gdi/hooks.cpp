@@ -3,13 +3,27 @@
 
 #include <cstdio>
 
-static FILE* DefaultOpen(const char* path, const char* mode) { return std::fopen(path, mode); }
-static size_t DefaultWrite(const void* data, size_t size, FILE* file) { return std::fwrite(data, 1, size, file); }
-static size_t DefaultRead(void* data, size_t size, FILE* file) { return std::fread(data, 1, size, file); }
-static int DefaultClose(FILE* file) { return std::fclose(file); }
-static int DefaultRename(const char* from, const char* to) { return std::rename(from, to); }
-static int DefaultRemove(const char* path) { return std::remove(path); }
-static time_t DefaultClock() { return time(nullptr); }
+static FILE *DefaultOpen(const char *path, const char *mode) {
+    return std::fopen(path, mode);
+}
+static size_t DefaultWrite(const void *data, size_t size, FILE *file) {
+    return std::fwrite(data, 1, size, file);
+}
+static size_t DefaultRead(void *data, size_t size, FILE *file) {
+    return std::fread(data, 1, size, file);
+}
+static int DefaultClose(FILE *file) {
+    return std::fclose(file);
+}
+static int DefaultRename(const char *from, const char *to) {
+    return std::rename(from, to);
+}
+static int DefaultRemove(const char *path) {
+    return std::remove(path);
+}
+static time_t DefaultClock() {
+    return time(nullptr);
+}
 
 static const GdiHooks kDefaultHooks = {DefaultOpen,   DefaultWrite,  DefaultRead, DefaultClose,
                                        DefaultRename, DefaultRemove, DefaultClock};

@@ -31,26 +31,30 @@ void EraseObject(uintptr_t h) {
     gObjects.erase(it);
 }
 
-Object* FindObject(const void* handle) {
+Object *FindObject(const void *handle) {
     auto it = gObjects.find(reinterpret_cast<uintptr_t>(handle));
     return it == gObjects.end() ? nullptr : it->second.get();
 }
 
-void* ToHandle(uintptr_t h) { return reinterpret_cast<void*>(h); }
+void *ToHandle(uintptr_t h) {
+    return reinterpret_cast<void *>(h);
+}
 
-void ForEachDc(const std::function<void(DcObj*)>& fn) {
-    std::vector<DcObj*> dcs;
-    for (auto& [h, o] : gObjects)
-        if (o->kind == Kind::Dc) dcs.push_back(static_cast<DcObj*>(o.get()));
-    for (DcObj* dc : dcs) fn(dc);
+void ForEachDc(const std::function<void(DcObj *)> &fn) {
+    std::vector<DcObj *> dcs;
+    for (auto &[h, o] : gObjects)
+        if (o->kind == Kind::Dc) dcs.push_back(static_cast<DcObj *>(o.get()));
+    for (DcObj *dc : dcs)
+        fn(dc);
 }
 
 void ResetObjects() {
     // Contexts first: they may end print jobs and release bitmaps.
     std::vector<uintptr_t> dcs;
-    for (auto& [h, o] : gObjects)
+    for (auto &[h, o] : gObjects)
         if (o->kind == Kind::Dc) dcs.push_back(h);
-    for (uintptr_t h : dcs) DeleteDC(static_cast<HDC>(ToHandle(h)));
+    for (uintptr_t h : dcs)
+        DeleteDC(static_cast<HDC>(ToHandle(h)));
     gObjects.clear();
     std::fill(std::begin(gStock), std::end(gStock), 0);
 }
@@ -69,7 +73,7 @@ static uintptr_t MakeStock(int index) {
         b->style = style;
         return b;
     };
-    auto font = [](const char* face, int height, int weight) {
+    auto font = [](const char *face, int height, int weight) {
         auto f = std::make_unique<FontObj>();
         f->lf.lfHeight = height;
         f->lf.lfWeight = weight;
@@ -78,19 +82,44 @@ static uintptr_t MakeStock(int index) {
         return f;
     };
     switch (index) {
-    case WHITE_BRUSH: o = brush(RGB(255, 255, 255), BS_SOLID); break;
-    case LTGRAY_BRUSH: o = brush(RGB(192, 192, 192), BS_SOLID); break;
-    case GRAY_BRUSH: o = brush(RGB(128, 128, 128), BS_SOLID); break;
-    case DKGRAY_BRUSH: o = brush(RGB(64, 64, 64), BS_SOLID); break;
-    case BLACK_BRUSH: o = brush(RGB(0, 0, 0), BS_SOLID); break;
-    case NULL_BRUSH: o = brush(0, BS_NULL); break;
-    case WHITE_PEN: o = pen(RGB(255, 255, 255), PS_SOLID); break;
-    case BLACK_PEN: o = pen(RGB(0, 0, 0), PS_SOLID); break;
-    case NULL_PEN: o = pen(0, PS_NULL); break;
-    case ANSI_VAR_FONT: o = font("MS Sans Serif", 13, FW_NORMAL); break;
-    case SYSTEM_FONT: o = font("MS Sans Serif", 16, FW_BOLD); break;
-    case DEFAULT_GUI_FONT: o = font("MS Sans Serif", -11, FW_NORMAL); break;
-    default: return 0;
+    case WHITE_BRUSH:
+        o = brush(RGB(255, 255, 255), BS_SOLID);
+        break;
+    case LTGRAY_BRUSH:
+        o = brush(RGB(192, 192, 192), BS_SOLID);
+        break;
+    case GRAY_BRUSH:
+        o = brush(RGB(128, 128, 128), BS_SOLID);
+        break;
+    case DKGRAY_BRUSH:
+        o = brush(RGB(64, 64, 64), BS_SOLID);
+        break;
+    case BLACK_BRUSH:
+        o = brush(RGB(0, 0, 0), BS_SOLID);
+        break;
+    case NULL_BRUSH:
+        o = brush(0, BS_NULL);
+        break;
+    case WHITE_PEN:
+        o = pen(RGB(255, 255, 255), PS_SOLID);
+        break;
+    case BLACK_PEN:
+        o = pen(RGB(0, 0, 0), PS_SOLID);
+        break;
+    case NULL_PEN:
+        o = pen(0, PS_NULL);
+        break;
+    case ANSI_VAR_FONT:
+        o = font("MS Sans Serif", 13, FW_NORMAL);
+        break;
+    case SYSTEM_FONT:
+        o = font("MS Sans Serif", 16, FW_BOLD);
+        break;
+    case DEFAULT_GUI_FONT:
+        o = font("MS Sans Serif", -11, FW_NORMAL);
+        break;
+    default:
+        return 0;
     }
     o->stockIndex = index;
     return RegisterObject(std::move(o));
@@ -102,19 +131,21 @@ uintptr_t StockHandle(int index) {
     return gStock[index];
 }
 
-PenObj* CurrentPen(DcObj* dc) {
-    PenObj* p = FindAs<PenObj>(ToHandle(dc->s.pen), Kind::Pen);
+PenObj *CurrentPen(DcObj *dc) {
+    PenObj *p = FindAs<PenObj>(ToHandle(dc->s.pen), Kind::Pen);
     return p ? p : FindAs<PenObj>(ToHandle(StockHandle(BLACK_PEN)), Kind::Pen);
 }
-BrushObj* CurrentBrush(DcObj* dc) {
-    BrushObj* b = FindAs<BrushObj>(ToHandle(dc->s.brush), Kind::Brush);
+BrushObj *CurrentBrush(DcObj *dc) {
+    BrushObj *b = FindAs<BrushObj>(ToHandle(dc->s.brush), Kind::Brush);
     return b ? b : FindAs<BrushObj>(ToHandle(StockHandle(WHITE_BRUSH)), Kind::Brush);
 }
-FontObj* CurrentFont(DcObj* dc) {
-    FontObj* f = FindAs<FontObj>(ToHandle(dc->s.font), Kind::Font);
+FontObj *CurrentFont(DcObj *dc) {
+    FontObj *f = FindAs<FontObj>(ToHandle(dc->s.font), Kind::Font);
     return f ? f : FindAs<FontObj>(ToHandle(StockHandle(SYSTEM_FONT)), Kind::Font);
 }
-BitmapObj* CurrentBitmap(DcObj* dc) { return FindAs<BitmapObj>(ToHandle(dc->s.bitmap), Kind::Bitmap); }
+BitmapObj *CurrentBitmap(DcObj *dc) {
+    return FindAs<BitmapObj>(ToHandle(dc->s.bitmap), Kind::Bitmap);
+}
 
 BitmapObj::~BitmapObj() {
     if (surface) cairo_surface_destroy(surface);
@@ -123,17 +154,17 @@ BrushObj::~BrushObj() {
     if (pattern) cairo_surface_destroy(pattern);
 }
 
-cairo_surface_t* NewRgbSurface(int width, int height, uint32_t fill) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill) {
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
     }
     cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
+    unsigned char *data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < height; y++) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y) * stride);
         std::fill(row, row + width, fill | 0xFF000000u);
     }
     cairo_surface_mark_dirty(s);
@@ -144,20 +175,28 @@ cairo_surface_t* NewRgbSurface(int width, int height, uint32_t fill) {
 
 using namespace gdi_impl;
 
-HGDIOBJ GetStockObject(int index) { return ToHandle(StockHandle(index)); }
+HGDIOBJ GetStockObject(int index) {
+    return ToHandle(StockHandle(index));
+}
 
 DWORD GetObjectType(HGDIOBJ object) {
-    Object* o = FindObject(object);
+    Object *o = FindObject(object);
     if (!o) return 0;
     switch (o->kind) {
-    case Kind::Pen: return OBJ_PEN;
-    case Kind::Brush: return OBJ_BRUSH;
-    case Kind::Font: return OBJ_FONT;
-    case Kind::Bitmap: return OBJ_BITMAP;
-    case Kind::Region: return OBJ_REGION;
-    case Kind::Metafile: return OBJ_ENHMETAFILE;
+    case Kind::Pen:
+        return OBJ_PEN;
+    case Kind::Brush:
+        return OBJ_BRUSH;
+    case Kind::Font:
+        return OBJ_FONT;
+    case Kind::Bitmap:
+        return OBJ_BITMAP;
+    case Kind::Region:
+        return OBJ_REGION;
+    case Kind::Metafile:
+        return OBJ_ENHMETAFILE;
     case Kind::Dc: {
-        auto* dc = static_cast<DcObj*>(o);
+        auto *dc = static_cast<DcObj *>(o);
         return dc->dcKind == DcKind::Memory ? OBJ_MEMDC : dc->dcKind == DcKind::Metafile ? OBJ_ENHMETADC : OBJ_DC;
     }
     }
@@ -166,14 +205,14 @@ DWORD GetObjectType(HGDIOBJ object) {
 
 static bool SelectedAnywhere(uintptr_t h) {
     bool found = false;
-    ForEachDc([&](DcObj* dc) {
+    ForEachDc([&](DcObj *dc) {
         if (dc->s.pen == h || dc->s.brush == h || dc->s.font == h || dc->s.bitmap == h) found = true;
     });
     return found;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    Object* o = FindObject(object);
+    Object *o = FindObject(object);
     if (!o || o->kind == Kind::Dc || o->kind == Kind::Metafile) return FALSE;
     if (o->stockIndex >= 0) return TRUE;
     uintptr_t h = o->handle;
@@ -184,8 +223,8 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-    DcObj* dc = FindDc(hdc);
-    Object* o = FindObject(object);
+    DcObj *dc = FindDc(hdc);
+    Object *o = FindObject(object);
     if (!dc || !o) return nullptr;
     uintptr_t h = o->handle;
     uintptr_t previous = 0;
@@ -203,11 +242,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         dc->s.font = h;
         break;
     case Kind::Bitmap: {
-        auto* bm = static_cast<BitmapObj*>(o);
+        auto *bm = static_cast<BitmapObj *>(o);
         if (dc->dcKind != DcKind::Memory) return nullptr;
         if (bm->selectedIn && bm->selectedIn != dc->handle) return nullptr;
         previous = dc->s.bitmap;
-        if (BitmapObj* old = CurrentBitmap(dc)) old->selectedIn = 0;
+        if (BitmapObj *old = CurrentBitmap(dc)) old->selectedIn = 0;
         bm->selectedIn = dc->handle;
         dc->s.bitmap = h;
         return ToHandle(previous);
@@ -216,28 +255,34 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         int r = SelectClipRgn(hdc, static_cast<HRGN>(object));
         return reinterpret_cast<HGDIOBJ>(intptr_t(r));
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
     if (IsRecording(dc)) RecordSelect(dc, h);
     return ToHandle(previous);
 }
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return nullptr;
     switch (type) {
-    case OBJ_PEN: return ToHandle(CurrentPen(dc)->handle);
-    case OBJ_BRUSH: return ToHandle(CurrentBrush(dc)->handle);
-    case OBJ_FONT: return ToHandle(CurrentFont(dc)->handle);
-    case OBJ_BITMAP: return ToHandle(dc->s.bitmap);
-    default: return nullptr;
+    case OBJ_PEN:
+        return ToHandle(CurrentPen(dc)->handle);
+    case OBJ_BRUSH:
+        return ToHandle(CurrentBrush(dc)->handle);
+    case OBJ_FONT:
+        return ToHandle(CurrentFont(dc)->handle);
+    case OBJ_BITMAP:
+        return ToHandle(dc->s.bitmap);
+    default:
+        return nullptr;
     }
 }
 
 static int GetObjectCommon(HGDIOBJ object, int size, LPVOID buffer, bool wide) {
-    Object* o = FindObject(object);
+    Object *o = FindObject(object);
     if (!o) return 0;
-    auto give = [&](const void* data, int n) {
+    auto give = [&](const void *data, int n) {
         if (!buffer) return n;
         if (size < n) return 0;
         std::memcpy(buffer, data, size_t(n));
@@ -245,17 +290,17 @@ static int GetObjectCommon(HGDIOBJ object, int size, LPVOID buffer, bool wide) {
     };
     switch (o->kind) {
     case Kind::Pen: {
-        auto* p = static_cast<PenObj*>(o);
+        auto *p = static_cast<PenObj *>(o);
         LOGPEN lp{UINT(p->style), {p->width, 0}, p->color};
         return give(&lp, sizeof lp);
     }
     case Kind::Brush: {
-        auto* b = static_cast<BrushObj*>(o);
+        auto *b = static_cast<BrushObj *>(o);
         LOGBRUSH lb{b->style, b->color, 0};
         return give(&lb, sizeof lb);
     }
     case Kind::Font: {
-        auto* f = static_cast<FontObj*>(o);
+        auto *f = static_cast<FontObj *>(o);
         if (wide) return give(&f->lf, sizeof f->lf);
         LOGFONTA a{};
         std::memcpy(&a, &f->lf, offsetof(LOGFONTA, lfFaceName));
@@ -265,7 +310,7 @@ static int GetObjectCommon(HGDIOBJ object, int size, LPVOID buffer, bool wide) {
         return give(&a, sizeof a);
     }
     case Kind::Bitmap: {
-        auto* bm = static_cast<BitmapObj*>(o);
+        auto *bm = static_cast<BitmapObj *>(o);
         BITMAP info{};
         info.bmWidth = bm->width;
         info.bmHeight = bm->height;
@@ -274,12 +319,17 @@ static int GetObjectCommon(HGDIOBJ object, int size, LPVOID buffer, bool wide) {
         info.bmBitsPixel = WORD(bm->bitsPerPixel);
         return give(&info, sizeof info);
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
-int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectCommon(object, size, buffer, false); }
-int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectCommon(object, size, buffer, true); }
+int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
+    return GetObjectCommon(object, size, buffer, false);
+}
+int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
+    return GetObjectCommon(object, size, buffer, true);
+}
 
 // ----- pens and brushes -----------------------------------------------------------------------
 
@@ -292,12 +342,12 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     return static_cast<HPEN>(ToHandle(RegisterObject(std::move(p))));
 }
 
-HPEN CreatePenIndirect(const LOGPEN* logPen) {
+HPEN CreatePenIndirect(const LOGPEN *logPen) {
     if (!logPen) return nullptr;
     return CreatePen(int(logPen->lopnStyle), logPen->lopnWidth.x, logPen->lopnColor);
 }
 
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles) {
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD styleCount, const DWORD *styles) {
     if (!brush) return nullptr;
     if ((style & PS_TYPE_MASK) == PS_COSMETIC && width != 1) return nullptr;
     if ((style & PS_STYLE_MASK) > PS_INSIDEFRAME) return nullptr;
@@ -317,7 +367,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
-    auto* bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
+    auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
     if (!bm || !bm->surface) return nullptr;
     auto b = std::make_unique<BrushObj>();
     b->style = BS_PATTERN;
@@ -326,7 +376,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     b->patternBits = bm->bitsPerPixel;
     b->pattern = NewRgbSurface(bm->width, bm->height, 0);
     if (!b->pattern) return nullptr;
-    cairo_t* cr = cairo_create(b->pattern);
+    cairo_t *cr = cairo_create(b->pattern);
     cairo_set_source_surface(cr, bm->surface, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
@@ -334,7 +384,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     return static_cast<HBRUSH>(ToHandle(RegisterObject(std::move(b))));
 }
 
-HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush) {
+HBRUSH CreateBrushIndirect(const LOGBRUSH *logBrush) {
     if (!logBrush) return nullptr;
     if (logBrush->lbStyle == BS_SOLID) return CreateSolidBrush(logBrush->lbColor);
     if (logBrush->lbStyle == BS_NULL) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
@@ -344,7 +394,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush) {
 
 // ----- fonts -------------------------------------------------------------------------------------
 
-HFONT CreateFontIndirectW(const LOGFONTW* logFont) {
+HFONT CreateFontIndirectW(const LOGFONTW *logFont) {
     if (!logFont) return nullptr;
     auto f = std::make_unique<FontObj>();
     f->lf = *logFont;
@@ -352,7 +402,7 @@ HFONT CreateFontIndirectW(const LOGFONTW* logFont) {
     return static_cast<HFONT>(ToHandle(RegisterObject(std::move(f))));
 }
 
-HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
+HFONT CreateFontIndirectA(const LOGFONTA *logFont) {
     if (!logFont) return nullptr;
     LOGFONTW w{};
     std::memcpy(&w, logFont, offsetof(LOGFONTA, lfFaceName));
@@ -385,9 +435,11 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 
 // ----- bitmaps ----------------------------------------------------------------------------------
 
-static int DdbRowBytes(int width, int bpp) { return bpp == 1 ? ((width + 15) / 16) * 2 : width * 4; }
+static int DdbRowBytes(int width, int bpp) {
+    return bpp == 1 ? ((width + 15) / 16) * 2 : width * 4;
+}
 
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void *bits) {
     if (width <= 0 || height <= 0 || planes != 1) return nullptr;
     if (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32) return nullptr;
     if (int64_t(width) * height > (int64_t(1) << 28)) return nullptr; // keeps row arithmetic in range
@@ -404,29 +456,29 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return nullptr;
     int bpp = 32;
     if (dc->dcKind == DcKind::Memory) {
-        BitmapObj* bm = CurrentBitmap(dc);
+        BitmapObj *bm = CurrentBitmap(dc);
         if (bm) bpp = bm->bitsPerPixel;
     }
     return CreateBitmap(std::max(width, 1), std::max(height, 1), 1, UINT(bpp), nullptr);
 }
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
-    auto* bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
+    auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
     if (!bm || size < 0) return 0;
     int rowBytes = DdbRowBytes(bm->width, bm->bitsPerPixel);
     if (!bits) return rowBytes * bm->height;
     int rows = std::min(bm->height, int(size / rowBytes));
     cairo_surface_flush(bm->surface);
-    const unsigned char* data = cairo_image_surface_get_data(bm->surface);
+    const unsigned char *data = cairo_image_surface_get_data(bm->surface);
     int stride = cairo_image_surface_get_stride(bm->surface);
-    auto* out = static_cast<unsigned char*>(bits);
+    auto *out = static_cast<unsigned char *>(bits);
     for (int y = 0; y < rows; y++) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        unsigned char* o = out + size_t(y) * rowBytes;
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+        unsigned char *o = out + size_t(y) * rowBytes;
         std::memset(o, 0, size_t(rowBytes));
         for (int x = 0; x < bm->width; x++) {
             uint32_t p = row[x] & 0xFFFFFF;
@@ -442,24 +494,24 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
     return rows * rowBytes;
 }
 
-LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
-    auto* bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void *bits) {
+    auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
     if (!bm || !bits) return 0;
     int rowBytes = DdbRowBytes(bm->width, bm->bitsPerPixel);
     int rows = std::min<int64_t>(bm->height, size / DWORD(rowBytes));
     cairo_surface_flush(bm->surface);
-    unsigned char* data = cairo_image_surface_get_data(bm->surface);
+    unsigned char *data = cairo_image_surface_get_data(bm->surface);
     int stride = cairo_image_surface_get_stride(bm->surface);
-    auto* in = static_cast<const unsigned char*>(bits);
+    auto *in = static_cast<const unsigned char *>(bits);
     for (int y = 0; y < rows; y++) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-        const unsigned char* i = in + size_t(y) * rowBytes;
+        uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y) * stride);
+        const unsigned char *i = in + size_t(y) * rowBytes;
         for (int x = 0; x < bm->width; x++) {
             if (bm->bitsPerPixel == 1)
                 row[x] = (i[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : 0xFF000000u;
             else
-                row[x] = 0xFF000000u | uint32_t(i[x * 4]) | (uint32_t(i[x * 4 + 1]) << 8) |
-                         (uint32_t(i[x * 4 + 2]) << 16);
+                row[x] =
+                    0xFF000000u | uint32_t(i[x * 4]) | (uint32_t(i[x * 4 + 1]) << 8) | (uint32_t(i[x * 4 + 2]) << 16);
         }
     }
     cairo_surface_mark_dirty(bm->surface);

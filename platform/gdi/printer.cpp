@@ -19,11 +19,11 @@ static int gNextJob = 1;
 
 struct PrintJob {
     bool postscript = false;
-    std::string port;          // an output file named by the port, if any
-    std::string path, temp;    // while a document is open
-    FILE* file = nullptr;
+    std::string port;       // an output file named by the port, if any
+    std::string path, temp; // while a document is open
+    FILE *file = nullptr;
     bool writeFailed = false;
-    cairo_surface_t* surface = nullptr;
+    cairo_surface_t *surface = nullptr;
     bool docOpen = false, inPage = false;
     int pages = 0;
     ABORTPROC abortProc = nullptr;
@@ -43,12 +43,12 @@ static const PaperSize kPaperSizes[] = {
 DcObj::DcObj() : Object(Kind::Dc) {}
 DcObj::~DcObj() = default;
 
-static bool EndsWith(const std::string& s, const char* tail) {
+static bool EndsWith(const std::string &s, const char *tail) {
     size_t n = std::strlen(tail);
     return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
 }
 
-void SetupPrinter(DcObj* dc, LPCSTR device, LPCSTR port, const DEVMODEA* dm) {
+void SetupPrinter(DcObj *dc, LPCSTR device, LPCSTR port, const DEVMODEA *dm) {
     auto job = std::make_unique<PrintJob>();
     int dpi = 600;
     int width = 2100, height = 2970; // A4
@@ -56,7 +56,7 @@ void SetupPrinter(DcObj* dc, LPCSTR device, LPCSTR port, const DEVMODEA* dm) {
     if (dm) {
         if ((dm->dmFields & DM_PRINTQUALITY) && dm->dmPrintQuality > 0) dpi = dm->dmPrintQuality;
         if ((dm->dmFields & DM_PAPERSIZE))
-            for (const PaperSize& p : kPaperSizes)
+            for (const PaperSize &p : kPaperSizes)
                 if (p.id == dm->dmPaperSize) width = p.width, height = p.height;
         if ((dm->dmFields & DM_PAPERWIDTH) && dm->dmPaperWidth > 0) width = dm->dmPaperWidth;
         if ((dm->dmFields & DM_PAPERLENGTH) && dm->dmPaperLength > 0) height = dm->dmPaperLength;
@@ -64,7 +64,7 @@ void SetupPrinter(DcObj* dc, LPCSTR device, LPCSTR port, const DEVMODEA* dm) {
     }
     dpi = std::max(72, std::min(dpi, 4800));
     if (landscape) std::swap(width, height);
-    DeviceInfo& d = dc->dev;
+    DeviceInfo &d = dc->dev;
     d.technology = DT_RASPRINTER;
     d.dpiX = d.dpiY = dpi;
     d.physWidth = d.widthPx = int(std::lround(width / 254.0 * dpi));
@@ -82,8 +82,8 @@ void SetupPrinter(DcObj* dc, LPCSTR device, LPCSTR port, const DEVMODEA* dm) {
     dc->job = std::move(job);
 }
 
-static cairo_status_t WriteJobBytes(void* closure, const unsigned char* data, unsigned int length) {
-    auto* job = static_cast<PrintJob*>(closure);
+static cairo_status_t WriteJobBytes(void *closure, const unsigned char *data, unsigned int length) {
+    auto *job = static_cast<PrintJob *>(closure);
     if (job->writeFailed || !job->file || gGdiHooks.fileWrite(data, length, job->file) != length) {
         job->writeFailed = true;
         return CAIRO_STATUS_WRITE_ERROR;
@@ -92,7 +92,7 @@ static cairo_status_t WriteJobBytes(void* closure, const unsigned char* data, un
 }
 
 // Ends the document's surface and file; true when every byte reached the disk.
-static bool CloseJobFile(PrintJob* job) {
+static bool CloseJobFile(PrintJob *job) {
     bool ok = true;
     if (job->surface) {
         cairo_surface_finish(job->surface);
@@ -107,22 +107,22 @@ static bool CloseJobFile(PrintJob* job) {
     return ok && !job->writeFailed;
 }
 
-void AbortPrintJob(DcObj* dc) {
-    PrintJob* job = dc->job.get();
+void AbortPrintJob(DcObj *dc) {
+    PrintJob *job = dc->job.get();
     if (!job || !job->docOpen) return;
     CloseJobFile(job);
     gGdiHooks.fileRemove(job->temp.c_str());
     job->docOpen = job->inPage = false;
 }
 
-cairo_surface_t* PrinterPage(DcObj* dc) {
-    PrintJob* job = dc->job.get();
+cairo_surface_t *PrinterPage(DcObj *dc) {
+    PrintJob *job = dc->job.get();
     return job && job->inPage ? job->surface : nullptr;
 }
 
-static std::string SafeFileName(const char* name) {
+static std::string SafeFileName(const char *name) {
     std::string out;
-    for (const char* c = name; c && *c && out.size() < 100; c++)
+    for (const char *c = name; c && *c && out.size() < 100; c++)
         out.push_back(std::strchr("/\\:*?\"<>|", *c) || (unsigned char)*c < 32 ? '_' : *c);
     if (out.empty() || out == "." || out == "..") out = "Document";
     return out;
@@ -132,14 +132,14 @@ static std::string SafeFileName(const char* name) {
 
 using namespace gdi_impl;
 
-static PrintJob* JobOf(HDC hdc, DcObj** out = nullptr) {
-    DcObj* dc = FindDc(hdc);
+static PrintJob *JobOf(HDC hdc, DcObj **out = nullptr) {
+    DcObj *dc = FindDc(hdc);
     if (out) *out = dc;
     return dc && dc->dcKind == DcKind::Printer ? dc->job.get() : nullptr;
 }
 
-int StartDocA(HDC hdc, const DOCINFOA* info) {
-    PrintJob* job = JobOf(hdc);
+int StartDocA(HDC hdc, const DOCINFOA *info) {
+    PrintJob *job = JobOf(hdc);
     if (!job || job->docOpen || !info) return SP_ERROR;
     std::string ext = job->postscript ? ".ps" : ".pdf";
     if (info->lpszOutput && *info->lpszOutput && strcasecmp(info->lpszOutput, "FILE:") != 0) {
@@ -160,7 +160,8 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
     } else {
         job->surface = cairo_pdf_surface_create_for_stream(WriteJobBytes, job, job->widthPt, job->heightPt);
         cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_CREATOR, "Vintrel");
-        if (info->lpszDocName) cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_TITLE, info->lpszDocName);
+        if (info->lpszDocName)
+            cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_TITLE, info->lpszDocName);
         time_t now = gGdiHooks.clock();
         struct tm t;
         char date[32];
@@ -177,7 +178,7 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
 }
 
 int StartPage(HDC hdc) {
-    PrintJob* job = JobOf(hdc);
+    PrintJob *job = JobOf(hdc);
     if (!job || !job->docOpen || job->inPage) return SP_ERROR;
     if (job->postscript)
         cairo_ps_surface_set_size(job->surface, job->widthPt, job->heightPt);
@@ -188,8 +189,8 @@ int StartPage(HDC hdc) {
 }
 
 int EndPage(HDC hdc) {
-    DcObj* dc;
-    PrintJob* job = JobOf(hdc, &dc);
+    DcObj *dc;
+    PrintJob *job = JobOf(hdc, &dc);
     if (!job || !job->inPage) return SP_ERROR;
     cairo_surface_show_page(job->surface);
     job->inPage = false;
@@ -206,8 +207,8 @@ int EndPage(HDC hdc) {
 }
 
 int EndDoc(HDC hdc) {
-    DcObj* dc;
-    PrintJob* job = JobOf(hdc, &dc);
+    DcObj *dc;
+    PrintJob *job = JobOf(hdc, &dc);
     if (!job || !job->docOpen) return SP_ERROR;
     if (job->inPage) {
         int r = EndPage(hdc);
@@ -225,19 +226,23 @@ int EndDoc(HDC hdc) {
 }
 
 int AbortDoc(HDC hdc) {
-    DcObj* dc;
-    PrintJob* job = JobOf(hdc, &dc);
+    DcObj *dc;
+    PrintJob *job = JobOf(hdc, &dc);
     if (!job || !job->docOpen) return SP_ERROR;
     AbortPrintJob(dc);
     return 1;
 }
 
 int SetAbortProc(HDC hdc, ABORTPROC proc) {
-    PrintJob* job = JobOf(hdc);
+    PrintJob *job = JobOf(hdc);
     if (!job) return SP_ERROR;
     job->abortProc = proc;
     return 1;
 }
 
-void StandInSetPrintOutputFolder(const char* folder) { gPrintOutputFolder = folder ? folder : ""; }
-const char* StandInLastPrintFile() { return gLastPrintFile.c_str(); }
+void StandInSetPrintOutputFolder(const char *folder) {
+    gPrintOutputFolder = folder ? folder : "";
+}
+const char *StandInLastPrintFile() {
+    return gLastPrintFile.c_str();
+}

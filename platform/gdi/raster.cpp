@@ -13,8 +13,12 @@ namespace gdi_impl {
 // such an edge is in, the one left of or above it is out).
 static constexpr double kTieShift = 1.0 / 256;
 
-static uint32_t ToPixel(COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); }
-static COLORREF FromPixel(uint32_t p) { return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)); }
+static uint32_t ToPixel(COLORREF c) {
+    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+static COLORREF FromPixel(uint32_t p) {
+    return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p));
+}
 
 static uint32_t Rop2(int rop, uint32_t p, uint32_t d) {
     uint32_t t = uint32_t(rop - 1), r = 0;
@@ -27,15 +31,24 @@ static uint32_t Rop2(int rop, uint32_t p, uint32_t d) {
 
 static uint32_t Rop3(uint32_t code, uint32_t p, uint32_t s, uint32_t d) {
     switch (code) {
-    case 0xCC: return s;
-    case 0x88: return s & d;
-    case 0xEE: return s | d;
-    case 0x66: return s ^ d;
-    case 0xF0: return p;
-    case 0x55: return ~d & 0xFFFFFF;
-    case 0x00: return 0;
-    case 0xFF: return 0xFFFFFF;
-    default: break;
+    case 0xCC:
+        return s;
+    case 0x88:
+        return s & d;
+    case 0xEE:
+        return s | d;
+    case 0x66:
+        return s ^ d;
+    case 0xF0:
+        return p;
+    case 0x55:
+        return ~d & 0xFFFFFF;
+    case 0x00:
+        return 0;
+    case 0xFF:
+        return 0xFFFFFF;
+    default:
+        break;
     }
     uint32_t r = 0;
     for (int i = 0; i < 8; i++) {
@@ -45,13 +58,13 @@ static uint32_t Rop3(uint32_t code, uint32_t p, uint32_t s, uint32_t d) {
     return r & 0xFFFFFF;
 }
 
-Paint SolidPaint(DcObj* dc, COLORREF color) {
+Paint SolidPaint(DcObj *dc, COLORREF color) {
     Paint p;
     p.color = NearestColor(dc, color);
     return p;
 }
 
-Paint BrushPaint(DcObj* dc, const BrushObj* brush) {
+Paint BrushPaint(DcObj *dc, const BrushObj *brush) {
     Paint p;
     if (brush->style == BS_PATTERN && brush->pattern) {
         p.pattern = brush;
@@ -67,65 +80,66 @@ Paint BrushPaint(DcObj* dc, const BrushObj* brush) {
 }
 
 // The paint's pixel at a device position, in surface pixel order (0xRRGGBB).
-static uint32_t PaintPixel(const Paint& p, bool mono, int x, int y) {
+static uint32_t PaintPixel(const Paint &p, bool mono, int x, int y) {
     if (!p.pattern) return ToPixel(p.color);
-    const BrushObj* b = p.pattern;
+    const BrushObj *b = p.pattern;
     int px = ((x - p.originX) % b->patternWidth + b->patternWidth) % b->patternWidth;
     int py = ((y - p.originY) % b->patternHeight + b->patternHeight) % b->patternHeight;
-    const unsigned char* data = cairo_image_surface_get_data(b->pattern);
+    const unsigned char *data = cairo_image_surface_get_data(b->pattern);
     int stride = cairo_image_surface_get_stride(b->pattern);
-    uint32_t v = reinterpret_cast<const uint32_t*>(data + size_t(py) * stride)[px] & 0xFFFFFF;
+    uint32_t v = reinterpret_cast<const uint32_t *>(data + size_t(py) * stride)[px] & 0xFFFFFF;
     COLORREF c = b->patternBits == 1 ? (v ? p.bkColor : p.textColor) : FromPixel(v);
     if (mono) c = LuminanceIsWhite(c) ? RGB(255, 255, 255) : 0;
     return ToPixel(c);
 }
 
-bool ReadPixel(const Target& t, int x, int y, uint32_t* rgb) {
+bool ReadPixel(const Target &t, int x, int y, uint32_t *rgb) {
     if (!t.raster) return false;
     int sx = x + t.originX, sy = y + t.originY;
     if (sx < 0 || sy < 0 || sx >= cairo_image_surface_get_width(t.surface) ||
         sy >= cairo_image_surface_get_height(t.surface))
         return false;
-    const unsigned char* data = cairo_image_surface_get_data(t.surface);
-    *rgb = reinterpret_cast<const uint32_t*>(data + size_t(sy) * cairo_image_surface_get_stride(t.surface))[sx] &
+    const unsigned char *data = cairo_image_surface_get_data(t.surface);
+    *rgb = reinterpret_cast<const uint32_t *>(data + size_t(sy) * cairo_image_surface_get_stride(t.surface))[sx] &
            0xFFFFFF;
     return true;
 }
 
-void WritePixel(const Target& t, int x, int y, uint32_t rgb) {
+void WritePixel(const Target &t, int x, int y, uint32_t rgb) {
     int sx = x + t.originX, sy = y + t.originY;
     if (sx < 0 || sy < 0 || sx >= cairo_image_surface_get_width(t.surface) ||
         sy >= cairo_image_surface_get_height(t.surface))
         return;
-    unsigned char* data = cairo_image_surface_get_data(t.surface);
-    reinterpret_cast<uint32_t*>(data + size_t(sy) * cairo_image_surface_get_stride(t.surface))[sx] =
+    unsigned char *data = cairo_image_surface_get_data(t.surface);
+    reinterpret_cast<uint32_t *>(data + size_t(sy) * cairo_image_surface_get_stride(t.surface))[sx] =
         0xFF000000u | (rgb & 0xFFFFFF);
 }
 
-static void ClipTo(cairo_t* cr, const Region& clip) {
+static void ClipTo(cairo_t *cr, const Region &clip) {
     cairo_new_path(cr);
-    for (const RECT& r : clip.rects) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const RECT &r : clip.rects)
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_clip(cr);
 }
 
 // Sets a vector page's source to the paint.
-static void SetVectorSource(cairo_t* cr, const Paint& paint) {
+static void SetVectorSource(cairo_t *cr, const Paint &paint) {
     if (!paint.pattern) {
         cairo_set_source_rgb(cr, GetRValue(paint.color) / 255.0, GetGValue(paint.color) / 255.0,
                              GetBValue(paint.color) / 255.0);
         return;
     }
-    const BrushObj* b = paint.pattern;
-    cairo_surface_t* tile = NewRgbSurface(b->patternWidth, b->patternHeight, 0);
+    const BrushObj *b = paint.pattern;
+    cairo_surface_t *tile = NewRgbSurface(b->patternWidth, b->patternHeight, 0);
     if (!tile) return;
-    unsigned char* data = cairo_image_surface_get_data(tile);
+    unsigned char *data = cairo_image_surface_get_data(tile);
     int stride = cairo_image_surface_get_stride(tile);
     for (int y = 0; y < b->patternHeight; y++)
         for (int x = 0; x < b->patternWidth; x++)
-            reinterpret_cast<uint32_t*>(data + size_t(y) * stride)[x] =
+            reinterpret_cast<uint32_t *>(data + size_t(y) * stride)[x] =
                 0xFF000000u | PaintPixel(paint, false, x + paint.originX, y + paint.originY);
     cairo_surface_mark_dirty(tile);
-    cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_t *pat = cairo_pattern_create_for_surface(tile);
     cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
     cairo_matrix_t m;
@@ -136,15 +150,15 @@ static void SetVectorSource(cairo_t* cr, const Paint& paint) {
     cairo_surface_destroy(tile);
 }
 
-void PaintParts(DcObj* dc, const Target& t, RECT deviceBox, const std::vector<ShapePart>& parts, int rop2) {
+void PaintParts(DcObj *dc, const Target &t, RECT deviceBox, const std::vector<ShapePart> &parts, int rop2) {
     if (rop2 == R2_NOP || parts.empty()) return;
     RECT box = IntersectRects(deviceBox, t.clip.Box());
     if (RectEmpty(box)) return;
     if (!t.raster) {
-        cairo_t* cr = cairo_create(t.surface);
+        cairo_t *cr = cairo_create(t.surface);
         cairo_scale(cr, t.scale, t.scale);
         ClipTo(cr, t.clip);
-        for (const ShapePart& part : parts) {
+        for (const ShapePart &part : parts) {
             Paint p = part.paint;
             if (rop2 == R2_BLACK) p = Paint{0};
             if (rop2 == R2_WHITE) p = Paint{RGB(255, 255, 255)};
@@ -158,14 +172,14 @@ void PaintParts(DcObj* dc, const Target& t, RECT deviceBox, const std::vector<Sh
     int w = box.right - box.left, h = box.bottom - box.top;
     Region clip = IntersectRegions(t.clip, Region::FromRect(box));
     std::vector<std::vector<uint8_t>> masks(parts.size());
-    cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_surface_t *m = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     if (cairo_surface_status(m) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(m);
         return;
     }
     int mstride = cairo_image_surface_get_stride(m);
     for (size_t i = 0; i < parts.size(); i++) {
-        cairo_t* cr = cairo_create(m);
+        cairo_t *cr = cairo_create(m);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -178,15 +192,16 @@ void PaintParts(DcObj* dc, const Target& t, RECT deviceBox, const std::vector<Sh
         parts[i].draw(cr);
         cairo_destroy(cr);
         cairo_surface_flush(m);
-        const unsigned char* md = cairo_image_surface_get_data(m);
+        const unsigned char *md = cairo_image_surface_get_data(m);
         masks[i].resize(size_t(w) * h);
-        for (int y = 0; y < h; y++) std::memcpy(&masks[i][size_t(y) * w], md + size_t(y) * mstride, size_t(w));
+        for (int y = 0; y < h; y++)
+            std::memcpy(&masks[i][size_t(y) * w], md + size_t(y) * mstride, size_t(w));
     }
     cairo_surface_destroy(m);
     // Each pixel belongs to the last part that covers it.
     std::vector<uint8_t> later(size_t(w) * h, 0);
     for (size_t i = parts.size(); i-- > 0;) {
-        std::vector<uint8_t>& mask = masks[i];
+        std::vector<uint8_t> &mask = masks[i];
         for (size_t k = 0; k < mask.size(); k++) {
             bool on = mask[k] >= 128;
             mask[k] = on && !later[k];
@@ -194,15 +209,15 @@ void PaintParts(DcObj* dc, const Target& t, RECT deviceBox, const std::vector<Sh
         }
     }
     cairo_surface_flush(t.surface);
-    unsigned char* data = cairo_image_surface_get_data(t.surface);
+    unsigned char *data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
     for (size_t i = 0; i < parts.size(); i++) {
-        const std::vector<uint8_t>& mask = masks[i];
+        const std::vector<uint8_t> &mask = masks[i];
         bool solid = !parts[i].paint.pattern;
         uint32_t solidPixel = ToPixel(parts[i].paint.color);
         for (int y = 0; y < h; y++) {
             int sy = box.top + y + t.originY;
-            uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(sy) * stride);
+            uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(sy) * stride);
             for (int x = 0; x < w; x++) {
                 if (!mask[size_t(y) * w + x]) continue;
                 int sx = box.left + x + t.originX;
@@ -217,7 +232,7 @@ void PaintParts(DcObj* dc, const Target& t, RECT deviceBox, const std::vector<Sh
 
 // ----- blits ----------------------------------------------------------------------------------
 
-bool CopySourcePixels(DcObj* source, SourcePixels* out) {
+bool CopySourcePixels(DcObj *source, SourcePixels *out) {
     PixelView v;
     if (!GetPixelView(source, &v)) return false;
     int sw = cairo_image_surface_get_width(v.surface), sh = cairo_image_surface_get_height(v.surface);
@@ -227,12 +242,12 @@ bool CopySourcePixels(DcObj* source, SourcePixels* out) {
     out->bkColor = source->s.bkColor;
     out->pixels.assign(size_t(out->width) * out->height, 0xFFFFFF);
     cairo_surface_flush(v.surface);
-    const unsigned char* data = cairo_image_surface_get_data(v.surface);
+    const unsigned char *data = cairo_image_surface_get_data(v.surface);
     int stride = cairo_image_surface_get_stride(v.surface);
     for (int y = 0; y < out->height; y++) {
         int sy = y + v.originY;
         if (sy < 0) continue;
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(sy) * stride);
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(sy) * stride);
         for (int x = 0; x < out->width; x++) {
             int sx = x + v.originX;
             if (sx >= 0) out->pixels[size_t(y) * out->width + x] = row[sx] & 0xFFFFFF;
@@ -241,17 +256,17 @@ bool CopySourcePixels(DcObj* source, SourcePixels* out) {
     return true;
 }
 
-void PatternToPixels(const BrushObj* b, SourcePixels* out) {
+void PatternToPixels(const BrushObj *b, SourcePixels *out) {
     out->width = b->patternWidth;
     out->height = b->patternHeight;
     out->mono = b->patternBits == 1;
     out->pixels.resize(size_t(out->width) * out->height);
-    const unsigned char* data = cairo_image_surface_get_data(b->pattern);
+    const unsigned char *data = cairo_image_surface_get_data(b->pattern);
     int stride = cairo_image_surface_get_stride(b->pattern);
     for (int y = 0; y < out->height; y++)
         for (int x = 0; x < out->width; x++)
             out->pixels[size_t(y) * out->width + x] =
-                reinterpret_cast<const uint32_t*>(data + size_t(y) * stride)[x] & 0xFFFFFF;
+                reinterpret_cast<const uint32_t *>(data + size_t(y) * stride)[x] & 0xFFFFFF;
 }
 
 static bool RopUsesSource(DWORD rop) {
@@ -276,14 +291,13 @@ static Span StretchSpan(int k, int destCount, int sourceStart, int sourceCount, 
     return Span{int(a), count, std::max(1, count / kMaxSamples)};
 }
 
-BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePixels* src, int xs, int ys, int ws,
+BOOL BlitPixels(DcObj *dest, int x, int y, int width, int height, const SourcePixels *src, int xs, int ys, int ws,
                 int hs, DWORD rop) {
     if (width == 0 || height == 0) return TRUE;
     if (src && (ws == 0 || hs == 0)) return FALSE;
     if (IsRecording(dest)) {
         if (src)
-            RecordStretchBlt(dest, x, y, width, height, *src, xs, ys, ws, hs, rop, dest->s.textColor,
-                             dest->s.bkColor);
+            RecordStretchBlt(dest, x, y, width, height, *src, xs, ys, ws, hs, rop, dest->s.textColor, dest->s.bkColor);
         else
             RecordPatBlt(dest, x, y, width, height, rop, RectToDevice(dest, RECT{x, y, x + width, y + height}));
         return TRUE;
@@ -303,7 +317,7 @@ BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePi
     int sl = ws < 0 ? xs + ws + 1 : xs, st = hs < 0 ? ys + hs + 1 : ys;
     int dw = dr - dl, dh = db - dt;
     if (dw <= 0 || dh <= 0) return TRUE;
-    const BrushObj* brush = CurrentBrush(dest);
+    const BrushObj *brush = CurrentBrush(dest);
     Paint pat = BrushPaint(dest, brush);
     bool noPattern = brush->style == BS_NULL;
     uint32_t code = (rop >> 16) & 0xFF;
@@ -311,14 +325,14 @@ BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePi
     if (!t.raster) {
         // Printer pages: sources are painted (AND multiplies, which equals it on black and white);
         // pattern-only operations fill with the brush; others cannot be shown on paper.
-        cairo_t* cr = cairo_create(t.surface);
+        cairo_t *cr = cairo_create(t.surface);
         cairo_scale(cr, t.scale, t.scale);
         ClipTo(cr, t.clip);
         if (usesSource) {
             int aw = std::abs(ws), ah = std::abs(hs);
-            cairo_surface_t* img = NewRgbSurface(aw, ah, 0xFFFFFF);
+            cairo_surface_t *img = NewRgbSurface(aw, ah, 0xFFFFFF);
             if (img) {
-                unsigned char* data = cairo_image_surface_get_data(img);
+                unsigned char *data = cairo_image_surface_get_data(img);
                 int stride = cairo_image_surface_get_stride(img);
                 for (int j = 0; j < ah; j++)
                     for (int i = 0; i < aw; i++) {
@@ -328,7 +342,7 @@ BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePi
                             v = src->pixels[size_t(sy) * src->width + sx];
                         if (src->mono) v = v ? ToPixel(dest->s.bkColor) : ToPixel(dest->s.textColor);
                         if (code == 0x33) v = ~v & 0xFFFFFF;
-                        reinterpret_cast<uint32_t*>(data + size_t(j) * stride)[i] = 0xFF000000u | v;
+                        reinterpret_cast<uint32_t *>(data + size_t(j) * stride)[i] = 0xFF000000u | v;
                     }
                 cairo_surface_mark_dirty(img);
                 cairo_translate(cr, flipX ? dr : dl, flipY ? db : dt);
@@ -355,7 +369,7 @@ BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePi
     uint32_t srcBack = src ? ToPixel(src->bkColor) : 0;
     int mode = dest->s.stretchMode;
     cairo_surface_flush(t.surface);
-    unsigned char* data = cairo_image_surface_get_data(t.surface);
+    unsigned char *data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
     for (int py = box.top; py < box.bottom; py++) {
         for (int px = box.left; px < box.right; px++) {
@@ -385,13 +399,14 @@ BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePi
                         if (mode == COLORONCOLOR) break;
                     }
                 if (!any) continue;
-                if (mode == HALFTONE && n > 1)
-                    s = uint32_t(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
-                if (src->mono && !t.mono) s = s ? back : text;
-                else if (!src->mono && t.mono) s = s == srcBack ? 0xFFFFFF : 0;
+                if (mode == HALFTONE && n > 1) s = uint32_t(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
+                if (src->mono && !t.mono)
+                    s = s ? back : text;
+                else if (!src->mono && t.mono)
+                    s = s == srcBack ? 0xFFFFFF : 0;
             }
             uint32_t p = noPattern ? 0 : PaintPixel(pat, t.mono, px, py);
-            uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(py + t.originY) * stride);
+            uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(py + t.originY) * stride);
             int sx = px + t.originX;
             uint32_t d = row[sx] & 0xFFFFFF;
             row[sx] = 0xFF000000u | Rop3(code, p, s, d);
@@ -404,12 +419,12 @@ BOOL BlitPixels(DcObj* dest, int x, int y, int width, int height, const SourcePi
 // ----- PNG ------------------------------------------------------------------------------------
 
 struct PngStream {
-    FILE* file = nullptr;
+    FILE *file = nullptr;
     bool failed = false;
 };
 
-static cairo_status_t WritePngChunk(void* closure, const unsigned char* data, unsigned int length) {
-    auto* s = static_cast<PngStream*>(closure);
+static cairo_status_t WritePngChunk(void *closure, const unsigned char *data, unsigned int length) {
+    auto *s = static_cast<PngStream *>(closure);
     if (s->failed || gGdiHooks.fileWrite(data, length, s->file) != length) {
         s->failed = true;
         return CAIRO_STATUS_WRITE_ERROR;
@@ -417,7 +432,7 @@ static cairo_status_t WritePngChunk(void* closure, const unsigned char* data, un
     return CAIRO_STATUS_SUCCESS;
 }
 
-BOOL WriteSurfacePng(cairo_surface_t* surface, const char* path) {
+BOOL WriteSurfacePng(cairo_surface_t *surface, const char *path) {
     if (!surface || !path || !*path) return FALSE;
     PngStream s;
     s.file = gGdiHooks.fileOpen(path, "wb");
@@ -442,10 +457,10 @@ BOOL BitBlt(HDC hdest, int x, int y, int width, int height, HDC hsource, int xs,
 
 BOOL StretchBlt(HDC hdest, int x, int y, int width, int height, HDC hsource, int xs, int ys, int ws, int hs,
                 DWORD rop) {
-    DcObj* dest = FindDc(hdest);
+    DcObj *dest = FindDc(hdest);
     if (!dest) return FALSE;
     if (!RopUsesSource(rop)) return BlitPixels(dest, x, y, width, height, nullptr, 0, 0, 0, 0, rop);
-    DcObj* source = FindDc(hsource);
+    DcObj *source = FindDc(hsource);
     if (!source) return FALSE;
     SourcePixels src;
     if (!CopySourcePixels(source, &src)) return FALSE;
@@ -457,18 +472,18 @@ BOOL StretchBlt(HDC hdest, int x, int y, int width, int height, HDC hsource, int
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || RopUsesSource(rop)) return FALSE;
     return BlitPixels(dc, x, y, width, height, nullptr, 0, 0, 0, 0, rop);
 }
 
 // Reads a device-independent bitmap into source pixels (top row first). False when the header or
 // the sizes do not hold together.
-bool DibToPixels(const BITMAPINFO* info, size_t infoSize, const void* bits, size_t bitsSize, SourcePixels* out);
+bool DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize, SourcePixels *out);
 
-bool DibToPixels(const BITMAPINFO* info, size_t infoSize, const void* bits, size_t bitsSize, SourcePixels* out) {
+bool DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize, SourcePixels *out) {
     if (!info || !bits || infoSize < sizeof(BITMAPINFOHEADER)) return false;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const BITMAPINFOHEADER &h = info->bmiHeader;
     if (h.biSize < 40 || h.biSize > infoSize || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return false;
     if (h.biCompression != BI_RGB) return false;
     int bpp = h.biBitCount;
@@ -481,26 +496,26 @@ bool DibToPixels(const BITMAPINFO* info, size_t infoSize, const void* bits, size
     if (bpp <= 8) {
         size_t colors = h.biClrUsed ? h.biClrUsed : (size_t(1) << bpp);
         if (colors > 256 || h.biSize + colors * 4 > infoSize) return false;
-        const auto* q = reinterpret_cast<const uint8_t*>(info) + h.biSize;
+        const auto *q = reinterpret_cast<const uint8_t *>(info) + h.biSize;
         for (size_t i = 0; i < colors; i++)
             palette.push_back((uint32_t(q[i * 4 + 2]) << 16) | (uint32_t(q[i * 4 + 1]) << 8) | q[i * 4]);
     }
     out->width = int(width);
     out->height = int(height);
     out->pixels.assign(size_t(width * height), 0);
-    const auto* b = static_cast<const uint8_t*>(bits);
+    const auto *b = static_cast<const uint8_t *>(bits);
     for (int64_t y = 0; y < height; y++) {
         int64_t srcRow = h.biHeight > 0 ? height - 1 - y : y;
-        const uint8_t* row = b + srcRow * stride;
+        const uint8_t *row = b + srcRow * stride;
         for (int64_t x = 0; x < width; x++) {
             uint32_t v;
             if (bpp == 1 || bpp == 4 || bpp == 8) {
-                size_t index = bpp == 1 ? (row[x / 8] >> (7 - x % 8)) & 1
+                size_t index = bpp == 1   ? (row[x / 8] >> (7 - x % 8)) & 1
                                : bpp == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF
                                           : row[x];
                 v = index < palette.size() ? palette[index] : 0;
             } else {
-                const uint8_t* p = row + x * (bpp / 8);
+                const uint8_t *p = row + x * (bpp / 8);
                 v = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
             }
             out->pixels[size_t(y * width + x)] = v;
@@ -510,11 +525,11 @@ bool DibToPixels(const BITMAPINFO* info, size_t infoSize, const void* bits, size
     return true;
 }
 
-int StretchDIBits(HDC hdest, int x, int y, int width, int height, int xs, int ys, int ws, int hs, const void* bits,
-                  const BITMAPINFO* info, UINT usage, DWORD rop) {
-    DcObj* dest = FindDc(hdest);
+int StretchDIBits(HDC hdest, int x, int y, int width, int height, int xs, int ys, int ws, int hs, const void *bits,
+                  const BITMAPINFO *info, UINT usage, DWORD rop) {
+    DcObj *dest = FindDc(hdest);
     if (!dest || !info || usage != DIB_RGB_COLORS) return 0;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const BITMAPINFOHEADER &h = info->bmiHeader;
     if (h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0) return 0;
     int64_t stride = ((int64_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
     size_t bitsSize = size_t(stride * std::llabs(int64_t(h.biHeight)));
@@ -528,7 +543,7 @@ int StretchDIBits(HDC hdest, int x, int y, int width, int height, int xs, int ys
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return CLR_INVALID;
     Target t;
     if (!GetTarget(dc, &t) || !t.raster) return CLR_INVALID;
@@ -542,7 +557,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return CLR_INVALID;
     COLORREF c = NearestColor(dc, color);
     if (IsRecording(dc)) {
@@ -560,23 +575,27 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
         cairo_surface_mark_dirty(t.surface);
     } else {
         std::vector<ShapePart> parts{
-            {[dx, dy](cairo_t* cr) { cairo_rectangle(cr, dx, dy, 1, 1), cairo_fill(cr); }, SolidPaint(dc, c)}};
+            {[dx, dy](cairo_t *cr) { cairo_rectangle(cr, dx, dy, 1, 1), cairo_fill(cr); }, SolidPaint(dc, c)}};
         PaintParts(dc, t, RECT{dx, dy, dx + 1, dy + 1}, parts, R2_COPYPEN);
     }
     return c;
 }
 
-BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
+    return SetPixel(hdc, x, y, color) != CLR_INVALID;
+}
 
-BOOL StandInWriteSurfacePng(cairo_surface_t* surface, const char* path) { return WriteSurfacePng(surface, path); }
+BOOL StandInWriteSurfacePng(cairo_surface_t *surface, const char *path) {
+    return WriteSurfacePng(surface, path);
+}
 
-BOOL StandInWriteBitmapPng(HBITMAP bitmap, const char* path) {
-    auto* bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
+BOOL StandInWriteBitmapPng(HBITMAP bitmap, const char *path) {
+    auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
     return bm ? WriteSurfacePng(bm->surface, path) : FALSE;
 }
 
-BOOL StandInWriteDCPng(HDC hdc, const char* path) {
-    DcObj* dc = FindDc(hdc);
+BOOL StandInWriteDCPng(HDC hdc, const char *path) {
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     PixelView v;
     if (!GetPixelView(dc, &v)) return FALSE;

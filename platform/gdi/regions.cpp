@@ -8,9 +8,11 @@
 
 namespace gdi_impl {
 
-double Affine::Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+double Affine::Scale() const {
+    return std::sqrt(std::fabs(a * d - b * c));
+}
 
-Affine Multiply(const Affine& m, const Affine& n) {
+Affine Multiply(const Affine &m, const Affine &n) {
     // Apply m first, then n.
     Affine r;
     r.a = n.a * m.a + n.c * m.b;
@@ -22,7 +24,7 @@ Affine Multiply(const Affine& m, const Affine& n) {
     return r;
 }
 
-bool Invert(const Affine& m, Affine* out) {
+bool Invert(const Affine &m, Affine *out) {
     double det = m.a * m.d - m.b * m.c;
     if (det == 0 || !std::isfinite(det)) return false;
     Affine r;
@@ -36,53 +38,57 @@ bool Invert(const Affine& m, Affine* out) {
     return true;
 }
 
-Affine FromXform(const XFORM& x) { return Affine{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}; }
-XFORM ToXform(const Affine& m) {
+Affine FromXform(const XFORM &x) {
+    return Affine{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy};
+}
+XFORM ToXform(const Affine &m) {
     return XFORM{float(m.a), float(m.b), float(m.c), float(m.d), float(m.e), float(m.f)};
 }
-cairo_matrix_t ToCairo(const Affine& m) {
+cairo_matrix_t ToCairo(const Affine &m) {
     cairo_matrix_t c;
     cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.e, m.f);
     return c;
 }
 
-bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool RectEmpty(const RECT &r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
-RECT IntersectRects(const RECT& a, const RECT& b) {
+RECT IntersectRects(const RECT &a, const RECT &b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (RectEmpty(r)) r = RECT{0, 0, 0, 0};
     return r;
 }
 
-RECT UnionRects(const RECT& a, const RECT& b) {
+RECT UnionRects(const RECT &a, const RECT &b) {
     if (RectEmpty(a)) return b;
     if (RectEmpty(b)) return a;
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
 }
 
-Region Region::FromRect(const RECT& r) {
+Region Region::FromRect(const RECT &r) {
     Region g;
-    RECT n{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-           std::max(r.top, r.bottom)};
+    RECT n{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
     if (!RectEmpty(n)) g.rects.push_back(n);
     return g;
 }
 
 RECT Region::Box() const {
     RECT b{0, 0, 0, 0};
-    for (const RECT& r : rects) b = UnionRects(b, r);
+    for (const RECT &r : rects)
+        b = UnionRects(b, r);
     return b;
 }
 
 bool Region::Contains(int x, int y) const {
-    for (const RECT& r : rects)
+    for (const RECT &r : rects)
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
     return false;
 }
 
 void Region::Offset(int dx, int dy) {
-    for (RECT& r : rects) {
+    for (RECT &r : rects) {
         r.left += dx;
         r.right += dx;
         r.top += dy;
@@ -90,15 +96,15 @@ void Region::Offset(int dx, int dy) {
     }
 }
 
-static bool Inside(const Region& g, int cx, int cy) {
-    for (const RECT& r : g.rects)
+static bool Inside(const Region &g, int cx, int cy) {
+    for (const RECT &r : g.rects)
         if (cx >= r.left && cx < r.right && cy >= r.top && cy < r.bottom) return true;
     return false;
 }
 
 // Combination on the grid of all edges: each cell is in or out; cells are merged into
 // horizontal runs per band, and equal neighbouring bands are merged vertically.
-Region CombineRegions(const Region& a, const Region& b, int mode) {
+Region CombineRegions(const Region &a, const Region &b, int mode) {
     if (mode == RGN_COPY) return a;
     if (mode == RGN_AND && (a.Empty() || b.Empty())) return Region{};
     if (mode == RGN_OR || mode == RGN_XOR) {
@@ -107,8 +113,8 @@ Region CombineRegions(const Region& a, const Region& b, int mode) {
     }
     if (mode == RGN_DIFF && (a.Empty() || b.Empty())) return a;
     std::vector<LONG> xs, ys;
-    for (const Region* g : {&a, &b})
-        for (const RECT& r : g->rects) {
+    for (const Region *g : {&a, &b})
+        for (const RECT &r : g->rects) {
             xs.push_back(r.left);
             xs.push_back(r.right);
             ys.push_back(r.top);
@@ -125,8 +131,10 @@ Region CombineRegions(const Region& a, const Region& b, int mode) {
         for (size_t i = 0; i + 1 < xs.size(); i++) {
             bool ia = Inside(a, xs[i], ys[j]);
             bool ib = Inside(b, xs[i], ys[j]);
-            bool in = mode == RGN_AND ? (ia && ib) : mode == RGN_OR ? (ia || ib) : mode == RGN_XOR ? (ia != ib)
-                                                                                  : (ia && !ib);
+            bool in = mode == RGN_AND   ? (ia && ib)
+                      : mode == RGN_OR  ? (ia || ib)
+                      : mode == RGN_XOR ? (ia != ib)
+                                        : (ia && !ib);
             if (!in) continue;
             if (!band.empty() && band.back().right == xs[i])
                 band.back().right = xs[i + 1];
@@ -139,8 +147,10 @@ Region CombineRegions(const Region& a, const Region& b, int mode) {
             same = band[k].left == previousBand[k].left && band[k].right == previousBand[k].right;
         if (same) {
             size_t first = out.rects.size() - previousBand.size();
-            for (size_t k = 0; k < band.size(); k++) out.rects[first + k].bottom = ys[j + 1];
-            for (RECT& r : previousBand) r.bottom = ys[j + 1];
+            for (size_t k = 0; k < band.size(); k++)
+                out.rects[first + k].bottom = ys[j + 1];
+            for (RECT &r : previousBand)
+                r.bottom = ys[j + 1];
         } else {
             out.rects.insert(out.rects.end(), band.begin(), band.end());
             previousBand = band;
@@ -149,7 +159,7 @@ Region CombineRegions(const Region& a, const Region& b, int mode) {
     return out;
 }
 
-Region IntersectRegions(const Region& a, const Region& b) {
+Region IntersectRegions(const Region &a, const Region &b) {
     if (a.rects.size() == 1 && b.rects.size() == 1) {
         RECT r = IntersectRects(a.rects[0], b.rects[0]);
         return Region::FromRect(r);
@@ -161,7 +171,9 @@ Region IntersectRegions(const Region& a, const Region& b) {
 
 using namespace gdi_impl;
 
-static RegionObj* FindRgn(HRGN h) { return FindAs<RegionObj>(h, Kind::Region); }
+static RegionObj *FindRgn(HRGN h) {
+    return FindAs<RegionObj>(h, Kind::Region);
+}
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     auto r = std::make_unique<RegionObj>();
@@ -169,60 +181,60 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return static_cast<HRGN>(ToHandle(RegisterObject(std::move(r))));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* rect) {
+HRGN CreateRectRgnIndirect(const RECT *rect) {
     if (!rect) return nullptr;
     return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
 }
 
 BOOL SetRectRgn(HRGN h, int left, int top, int right, int bottom) {
-    RegionObj* r = FindRgn(h);
+    RegionObj *r = FindRgn(h);
     if (!r) return FALSE;
     r->rgn = Region::FromRect(RECT{left, top, right, bottom});
     return TRUE;
 }
 
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
-    RegionObj* d = FindRgn(destination);
-    RegionObj* a = FindRgn(source1);
+    RegionObj *d = FindRgn(destination);
+    RegionObj *a = FindRgn(source1);
     if (!d || !a || mode < RGN_AND || mode > RGN_COPY) return ERROR;
     if (mode == RGN_COPY) {
         d->rgn = a->rgn;
         return d->rgn.Complexity();
     }
-    RegionObj* b = FindRgn(source2);
+    RegionObj *b = FindRgn(source2);
     if (!b) return ERROR;
     d->rgn = CombineRegions(a->rgn, b->rgn, mode);
     return d->rgn.Complexity();
 }
 
 int OffsetRgn(HRGN h, int dx, int dy) {
-    RegionObj* r = FindRgn(h);
+    RegionObj *r = FindRgn(h);
     if (!r) return ERROR;
     r->rgn.Offset(dx, dy);
     return r->rgn.Complexity();
 }
 
 int GetRgnBox(HRGN h, LPRECT box) {
-    RegionObj* r = FindRgn(h);
+    RegionObj *r = FindRgn(h);
     if (!r || !box) return ERROR;
     *box = r->rgn.Box();
     return r->rgn.Complexity();
 }
 
 BOOL PtInRegion(HRGN h, int x, int y) {
-    RegionObj* r = FindRgn(h);
+    RegionObj *r = FindRgn(h);
     return r && r->rgn.Contains(x, y);
 }
 
 BOOL EqualRgn(HRGN a, HRGN b) {
-    RegionObj* ra = FindRgn(a);
-    RegionObj* rb = FindRgn(b);
+    RegionObj *ra = FindRgn(a);
+    RegionObj *rb = FindRgn(b);
     if (!ra || !rb) return FALSE;
     return CombineRegions(ra->rgn, rb->rgn, RGN_XOR).Empty();
 }
 
-DWORD GetRegionData(HRGN h, DWORD size, RGNDATA* data) {
-    RegionObj* r = FindRgn(h);
+DWORD GetRegionData(HRGN h, DWORD size, RGNDATA *data) {
+    RegionObj *r = FindRgn(h);
     if (!r) return 0;
     DWORD needed = DWORD(sizeof(RGNDATAHEADER) + r->rgn.rects.size() * sizeof(RECT));
     if (!data) return needed;
@@ -232,24 +244,25 @@ DWORD GetRegionData(HRGN h, DWORD size, RGNDATA* data) {
     data->rdh.nCount = DWORD(r->rgn.rects.size());
     data->rdh.nRgnSize = DWORD(r->rgn.rects.size() * sizeof(RECT));
     data->rdh.rcBound = r->rgn.Box();
-    if (!r->rgn.rects.empty())
-        std::memcpy(data->Buffer, r->rgn.rects.data(), r->rgn.rects.size() * sizeof(RECT));
+    if (!r->rgn.rects.empty()) std::memcpy(data->Buffer, r->rgn.rects.data(), r->rgn.rects.size() * sizeof(RECT));
     return needed;
 }
 
 // ----- clipping ---------------------------------------------------------------------------------
 
-int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
+int SelectClipRgn(HDC hdc, HRGN rgn) {
+    return ExtSelectClipRgn(hdc, rgn, RGN_COPY);
+}
 
-static int ClipResult(DcObj* dc) {
+static int ClipResult(DcObj *dc) {
     if (!dc->s.hasClip) return SIMPLEREGION;
     return dc->s.clip.Complexity();
 }
 
 int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || mode < RGN_AND || mode > RGN_COPY) return ERROR;
-    RegionObj* r = FindRgn(rgn);
+    RegionObj *r = FindRgn(rgn);
     if (!r) {
         if (mode != RGN_COPY) return ERROR;
         dc->s.hasClip = false;
@@ -271,10 +284,12 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
     return ClipResult(dc);
 }
 
-static Region UnboundedRegion() { return Region::FromRect(RECT{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27}); }
+static Region UnboundedRegion() {
+    return Region::FromRect(RECT{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27});
+}
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return ERROR;
     Region r = Region::FromRect(RectToDevice(dc, RECT{left, top, right, bottom}));
     dc->s.clip = dc->s.hasClip ? IntersectRegions(dc->s.clip, r) : r;
@@ -284,7 +299,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return ERROR;
     Region r = Region::FromRect(RectToDevice(dc, RECT{left, top, right, bottom}));
     dc->s.clip = CombineRegions(dc->s.hasClip ? dc->s.clip : UnboundedRegion(), r, RGN_DIFF);
@@ -294,7 +309,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 // The visible area of a context in device units, before any clip region.
-static RECT DeviceArea(DcObj* dc) {
+static RECT DeviceArea(DcObj *dc) {
     if (dc->dcKind == DcKind::Metafile) return RECT{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27};
     PixelView v;
     if (GetPixelView(dc, &v)) return RECT{0, 0, v.width, v.height};
@@ -302,7 +317,7 @@ static RECT DeviceArea(DcObj* dc) {
 }
 
 int GetClipBox(HDC hdc, LPRECT box) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc || !box) return ERROR;
     Region area = Region::FromRect(DeviceArea(dc));
     if (dc->s.hasClip) area = IntersectRegions(area, dc->s.clip);
@@ -328,8 +343,8 @@ int GetClipBox(HDC hdc, LPRECT box) {
 }
 
 int GetClipRgn(HDC hdc, HRGN rgn) {
-    DcObj* dc = FindDc(hdc);
-    RegionObj* r = FindRgn(rgn);
+    DcObj *dc = FindDc(hdc);
+    RegionObj *r = FindRgn(rgn);
     if (!dc || !r) return -1;
     if (!dc->s.hasClip) return 0;
     r->rgn = dc->s.clip;
@@ -337,7 +352,7 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
 }
 
 BOOL PtVisible(HDC hdc, int x, int y) {
-    DcObj* dc = FindDc(hdc);
+    DcObj *dc = FindDc(hdc);
     if (!dc) return FALSE;
     int dx, dy;
     ToDeviceInt(dc, x, y, &dx, &dy);

@@ -35,7 +35,7 @@ int UnicodeToCp1252(char32_t ch) {
 }
 
 // Decodes one UTF-8 character at text[*pos]; malformed input yields U+FFFD and skips one byte.
-static char32_t DecodeUtf8(std::string_view text, size_t* pos) {
+static char32_t DecodeUtf8(std::string_view text, size_t *pos) {
     size_t i = *pos;
     unsigned char b0 = (unsigned char)text[i];
     if (b0 < 0x80) {
@@ -75,7 +75,7 @@ static char32_t DecodeUtf8(std::string_view text, size_t* pos) {
 }
 
 // Decodes one UTF-16 character; a lone surrogate yields U+FFFD.
-static char32_t DecodeUtf16(std::u16string_view text, size_t* pos) {
+static char32_t DecodeUtf16(std::u16string_view text, size_t *pos) {
     size_t i = *pos;
     char16_t u = text[i];
     *pos = i + 1;
@@ -90,7 +90,7 @@ static char32_t DecodeUtf16(std::u16string_view text, size_t* pos) {
     return kReplacementChar;
 }
 
-static void AppendUtf8(std::string* out, char32_t ch) {
+static void AppendUtf8(std::string *out, char32_t ch) {
     if (ch < 0x80) {
         out->push_back(char(ch));
     } else if (ch < 0x800) {
@@ -108,7 +108,7 @@ static void AppendUtf8(std::string* out, char32_t ch) {
     }
 }
 
-static void AppendUtf16(std::u16string* out, char32_t ch) {
+static void AppendUtf16(std::u16string *out, char32_t ch) {
     if (ch < 0x10000) {
         out->push_back(char16_t(ch));
     } else {
@@ -121,14 +121,16 @@ static void AppendUtf16(std::u16string* out, char32_t ch) {
 std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) AppendUtf8(&out, Cp1252ToUnicode(c));
+    for (unsigned char c : text)
+        AppendUtf8(&out, Cp1252ToUnicode(c));
     return out;
 }
 
 std::u16string Cp1252ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (unsigned char c : text) out.push_back(char16_t(Cp1252ToUnicode(c)));
+    for (unsigned char c : text)
+        out.push_back(char16_t(Cp1252ToUnicode(c)));
     return out;
 }
 
@@ -155,14 +157,16 @@ std::string Utf16ToCp1252(std::u16string_view utf16, char replacement) {
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) AppendUtf16(&out, DecodeUtf8(utf8, &i));
+    for (size_t i = 0; i < utf8.size();)
+        AppendUtf16(&out, DecodeUtf8(utf8, &i));
     return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
-    for (size_t i = 0; i < utf16.size();) AppendUtf8(&out, DecodeUtf16(utf16, &i));
+    for (size_t i = 0; i < utf16.size();)
+        AppendUtf8(&out, DecodeUtf16(utf16, &i));
     return out;
 }
 
@@ -182,12 +186,13 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWide, LPSTR multiByte, int cbMultiByte,
-                        LPCSTR defaultChar, BOOL* usedDefaultChar) {
+                        LPCSTR defaultChar, BOOL *usedDefaultChar) {
     if (usedDefaultChar) *usedDefaultChar = FALSE;
     if (!IsKnownCodePage(codePage) || !wide || cchWide == 0 || cchWide < -1 || cbMultiByte < 0) return 0;
     size_t length = 0;
     if (cchWide == -1) {
-        while (wide[length]) length++;
+        while (wide[length])
+            length++;
         length++;
     } else {
         length = size_t(cchWide);

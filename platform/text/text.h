@@ -36,4 +36,4 @@ constexpr UINT CP_WINDOWS1252 = 1252;
 // promised about the output's contents).
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte, LPWSTR wide, int cchWide);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWide, LPSTR multiByte, int cbMultiByte,
-                        LPCSTR defaultChar, BOOL* usedDefaultChar);
+                        LPCSTR defaultChar, BOOL *usedDefaultChar);

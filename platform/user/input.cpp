@@ -218,8 +218,7 @@ static void ResolveMouse(InputEvent &e) {
             else
                 gLastClick = LastClick{true, e.time, e.pt, target, e.button, client};
         }
-        if (e.isDouble)
-            message = client ? kClientDbl[e.button] : kNcDbl[e.button];
+        if (e.isDouble) message = client ? kClientDbl[e.button] : kNcDbl[e.button];
     }
     LPARAM lp;
     WPARAM wp;

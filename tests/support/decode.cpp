@@ -38,7 +38,7 @@ static bool TakesRoom(uint8_t code) {
     return w != 111 && w != 0;
 }
 
-Raster RasterizeRow(const std::vector<uint8_t>& row, int height) {
+Raster RasterizeRow(const std::vector<uint8_t> &row, int height) {
     int minWidth = 1 << 30;
     long long total = 0;
     for (uint8_t c : row) {
@@ -68,7 +68,7 @@ Raster RasterizeRow(const std::vector<uint8_t>& row, int height) {
     return r;
 }
 
-DecodedSymbol DecodeRaster(const Raster& raster, const std::string& formats, int addOns) {
+DecodedSymbol DecodeRaster(const Raster &raster, const std::string &formats, int addOns) {
     DecodedSymbol d;
     if (raster.width == 0) return d;
     ZXing::ImageView image(raster.pixels.data(), raster.width, raster.height, ZXing::ImageFormat::Lum);
@@ -88,7 +88,7 @@ DecodedSymbol DecodeRaster(const Raster& raster, const std::string& formats, int
     return d;
 }
 
-DecodedSymbol DecodeLinearSymbol(const std::string& formats, int addOns) {
+DecodedSymbol DecodeLinearSymbol(const std::string &formats, int addOns) {
     const auto rows = ElementRows();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         bool pure = !it->empty();
@@ -106,16 +106,16 @@ DecodedSymbol DecodeLinearSymbol(const std::string& formats, int addOns) {
     return {};
 }
 
-bool WritePgm(const Raster& raster, const std::string& path) {
+bool WritePgm(const Raster &raster, const std::string &path) {
     std::ofstream out(path, std::ios::binary);
     out << "P5\n" << raster.width << ' ' << raster.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(raster.pixels.data()), std::streamsize(raster.pixels.size()));
+    out.write(reinterpret_cast<const char *>(raster.pixels.data()), std::streamsize(raster.pixels.size()));
     return bool(out);
 }
 
-std::string DecodeFileWithZbar(const std::string& path) {
+std::string DecodeFileWithZbar(const std::string &path) {
     const std::string command = "zbarimg -q '" + path + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string output;
     char buffer[512];
@@ -127,7 +127,7 @@ std::string DecodeFileWithZbar(const std::string& path) {
     return output;
 }
 
-std::string DecodeWithZbar(const Raster& raster, const std::string& workDir) {
+std::string DecodeWithZbar(const Raster &raster, const std::string &workDir) {
     const std::string path = workDir + "/zbar-input.pgm";
     if (!WritePgm(raster, path)) return {};
     return DecodeFileWithZbar(path);

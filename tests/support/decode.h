@@ -27,20 +27,20 @@ struct Raster {
     int height = 0;
     std::vector<uint8_t> pixels; // 0 black, 255 white
 };
-Raster RasterizeRow(const std::vector<uint8_t>& row, int height = 60);
+Raster RasterizeRow(const std::vector<uint8_t> &row, int height = 60);
 
 // Reads a raster with zxing-cpp; formats is a zxing format list such as "EAN-13|EAN-8" or "" for any.
 // addOns: 0 ignore EAN add-ons, 1 read them, 2 require them.
-DecodedSymbol DecodeRaster(const Raster& raster, const std::string& formats = "", int addOns = 0);
+DecodedSymbol DecodeRaster(const Raster &raster, const std::string &formats = "", int addOns = 0);
 
 // Reads the bottom row made only of bars and spaces, or failing that the rows above it.
-DecodedSymbol DecodeLinearSymbol(const std::string& formats = "", int addOns = 0);
+DecodedSymbol DecodeLinearSymbol(const std::string &formats = "", int addOns = 0);
 
 // Writes the raster as a binary PGM file.
-bool WritePgm(const Raster& raster, const std::string& path);
+bool WritePgm(const Raster &raster, const std::string &path);
 
 // Reads a raster with zbarimg; returns "TYPE:data" lines as zbarimg prints them, or "" when
 // nothing was read.
-std::string DecodeWithZbar(const Raster& raster, const std::string& workDir);
+std::string DecodeWithZbar(const Raster &raster, const std::string &workDir);
 // Reads an image file (PNG, PGM, ...) with zbarimg, the same way.
-std::string DecodeFileWithZbar(const std::string& path);
+std::string DecodeFileWithZbar(const std::string &path);

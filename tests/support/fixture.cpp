@@ -7,7 +7,7 @@
 
 void VintrelTest::SetUp() {
     char pattern[] = "/tmp/vintrel-test-XXXXXX";
-    const char* dir = mkdtemp(pattern);
+    const char *dir = mkdtemp(pattern);
     ASSERT_NE(dir, nullptr);
     tempDir_ = dir;
     std::filesystem::create_directories(tempDir_ + "/data");
@@ -24,6 +24,5 @@ void VintrelTest::TearDown() {
     ResetAllGlobals();
     std::error_code ec;
     std::filesystem::current_path(oldDir_, ec);
-    if (!::testing::Test::HasFailure() || !getenv("VINTREL_KEEP_TEST_DIRS"))
-        std::filesystem::remove_all(tempDir_, ec);
+    if (!::testing::Test::HasFailure() || !getenv("VINTREL_KEEP_TEST_DIRS")) std::filesystem::remove_all(tempDir_, ec);
 }

@@ -15,7 +15,7 @@ class VintrelTest : public ::testing::Test {
     void TearDown() override;
 
     // The private folder of this test (also HOME and the working folder).
-    const std::string& TempDir() const { return tempDir_; }
+    const std::string &TempDir() const { return tempDir_; }
 
   private:
     std::string tempDir_;

@@ -8,7 +8,7 @@ ModuleMatrix BandModules() {
     std::vector<std::vector<bool>> band(4);
     auto flush = [&]() {
         if (band[0].empty()) return;
-        for (auto& r : band) {
+        for (auto &r : band) {
             rows.push_back(r);
             r.clear();
         }
@@ -42,7 +42,7 @@ ModuleMatrix StackedModules() {
     return rows;
 }
 
-Raster RasterizeModules(const ModuleMatrix& modules, int scale, const std::vector<int>& rowHeight, int quiet) {
+Raster RasterizeModules(const ModuleMatrix &modules, int scale, const std::vector<int> &rowHeight, int quiet) {
     Raster r;
     size_t columns = 0;
     int rowsHigh = 0;

@@ -17,5 +17,5 @@ ModuleMatrix StackedModules();
 
 // A raster of a module matrix: each module `scale` pixels wide and `rowHeight[r]` modules
 // high (1 when rowHeight is empty), with a quiet zone of `quiet` modules all round.
-Raster RasterizeModules(const ModuleMatrix& modules, int scale = 4, const std::vector<int>& rowHeight = {},
+Raster RasterizeModules(const ModuleMatrix &modules, int scale = 4, const std::vector<int> &rowHeight = {},
                         int quiet = 4);

@@ -12,15 +12,15 @@
 namespace {
 
 // Builds a Str255 holding `text` (at most 255 characters) with its NUL.
-void SetStr255(Str255 s, const std::string& text) {
+void SetStr255(Str255 s, const std::string &text) {
     memset(s, 0, sizeof(Str255));
     s[0] = (unsigned char)text.size();
     memcpy(s + 1, text.data(), text.size());
 }
 
-void ExpectOneOkBoxShowing(const std::string& text) {
+void ExpectOneOkBoxShowing(const std::string &text) {
     ASSERT_EQ(StandInShownMessages().size(), 1u);
-    const StandInShownMessage& shown = StandInShownMessages()[0];
+    const StandInShownMessage &shown = StandInShownMessages()[0];
     EXPECT_EQ(shown.title, "Message");
     EXPECT_EQ(shown.text, text);
     ASSERT_EQ(shown.buttons.size(), 1u);
@@ -35,8 +35,7 @@ TEST_F(VintrelTest, AlertListStringShowsEveryAlertTextExactly) {
     std::string line;
     int alerts = 0;
     while (std::getline(file, line)) {
-        if (line.rfind("136\t", 0) != 0)
-            continue;
+        if (line.rfind("136\t", 0) != 0) continue;
         size_t tab = line.find('\t', 4);
         int n = std::stoi(line.substr(4, tab - 4));
         std::string text = line.substr(tab + 1);
@@ -111,11 +110,10 @@ TEST_F(VintrelTest, ShowMessageBoxResults) {
         {IDOK, 1, 1},               // no such button: the default one
         {kStandInAnswerFail, 0, 0}, // the dialog fails to show
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE("answer " + std::to_string(c.answer));
         StandInClearShownMessages();
-        if (c.answer != 0)
-            StandInQueueDialogAnswer(c.answer);
+        if (c.answer != 0) StandInQueueDialogAnswer(c.answer);
         EXPECT_EQ(ShowMessageBox("Print Options", "OK", "Cancel"), c.expected);
         EXPECT_EQ(StandInShownMessages().size(), c.shown);
     }

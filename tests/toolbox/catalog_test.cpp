@@ -19,8 +19,7 @@ CatalogTexts ReadExpectedCatalog() {
     std::ifstream file(std::string(VINTREL_TEST_DATA) + "/catalog.tsv");
     std::string line;
     while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         size_t tab1 = line.find('\t');
         size_t tab2 = line.find('\t', tab1 + 1);
         int list = std::stoi(line.substr(0, tab1));
@@ -40,13 +39,13 @@ bool IsLinkSetting(int list, int index) {
 TEST_F(VintrelTest, CatalogReturnsEveryListedTextExactly) {
     CatalogTexts expected = ReadExpectedCatalog();
     ASSERT_EQ(expected.size(), 314u); // 66 + 67 + 96 + 19 + 31 + 20 + 15 rows in lists 136 to 142
-    for (const auto& [key, text] : expected) {
+    for (const auto &[key, text] : expected) {
         SCOPED_TRACE("list " + std::to_string(key.first) + " index " + std::to_string(key.second));
         EXPECT_EQ(std::string(GetCatalogString101(key.first, key.second)), text);
         EXPECT_EQ(std::string(GetCatalogString(key.first, key.second, 101)), text);
         unsigned char buffer[256];
         EXPECT_EQ(GetIndString(buffer, key.first, key.second), buffer);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), text);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer)), text);
     }
 }
 
@@ -54,8 +53,7 @@ TEST_F(VintrelTest, CatalogHasNoOtherTexts) {
     CatalogTexts expected = ReadExpectedCatalog();
     for (int list = 120; list <= 160; list++) {
         for (int index = -40; index <= 400; index++) {
-            if (expected.count({list, index}) || IsLinkSetting(list, index))
-                continue;
+            if (expected.count({list, index}) || IsLinkSetting(list, index)) continue;
             SCOPED_TRACE("list " + std::to_string(list) + " index " + std::to_string(index));
             ASSERT_STREQ(GetCatalogString101(list, index), "");
         }
@@ -85,7 +83,7 @@ TEST_F(VintrelTest, CatalogRepeatedAlertTexts) {
 TEST_F(VintrelTest, CatalogTablesOtherThan101AreEmpty) {
     static const struct {
         int table;
-        const char* expected;
+        const char *expected;
     } kCases[] = {
         {101, "Only available for labels"},
         {102, ""},
@@ -97,7 +95,7 @@ TEST_F(VintrelTest, CatalogTablesOtherThan101AreEmpty) {
         {101 + 256, "Only available for labels"}, // the table number is taken as 8 bits
         {102 + 512, ""},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE("table " + std::to_string(c.table));
         EXPECT_STREQ(GetCatalogString(136, 2, c.table), c.expected);
     }
@@ -111,7 +109,7 @@ TEST_F(VintrelTest, CatalogTablesOtherThan101AreEmpty) {
 
 TEST_F(VintrelTest, GetIndStringCopiesTheEmptyTextForMissingEntries) {
     static const int kMissing[][2] = {{136, 1}, {136, 73}, {143, 1}, {136, 0}, {137, 66}};
-    for (const auto& m : kMissing) {
+    for (const auto &m : kMissing) {
         SCOPED_TRACE("list " + std::to_string(m[0]) + " index " + std::to_string(m[1]));
         unsigned char buffer[256];
         memset(buffer, 0xAA, sizeof buffer);
@@ -125,16 +123,16 @@ TEST_F(VintrelTest, GetIndStringWritesZeroTerminatedTextWithoutLengthByte) {
     unsigned char buffer[256];
     memset(buffer, 0xAA, sizeof buffer);
     GetIndString(buffer, 139, 2);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 7), std::string("Cancel\0", 7));
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), 7), std::string("Cancel\0", 7));
     EXPECT_EQ(buffer[7], 0xAA);
 }
 
 TEST_F(VintrelTest, GetIndStringTakesTheIndexAsSigned16Bits) {
     unsigned char buffer[256];
     GetIndString(buffer, 136, 65536 + 2);
-    EXPECT_STREQ(reinterpret_cast<char*>(buffer), "Only available for labels");
+    EXPECT_STREQ(reinterpret_cast<char *>(buffer), "Only available for labels");
     GetIndString(buffer, 136, 65536 - 1); // -1
-    EXPECT_STREQ(reinterpret_cast<char*>(buffer), "");
+    EXPECT_STREQ(reinterpret_cast<char *>(buffer), "");
 }
 
 TEST_F(VintrelTest, CatalogBitmapLabelsKeepTheirBackslashes) {

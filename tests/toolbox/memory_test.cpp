@@ -10,7 +10,7 @@
 TEST_F(VintrelTest, NewHandleIsZeroFilledAndReportsItsFullSize) {
     Handle h = NewHandle(100);
     ASSERT_NE(h, nullptr);
-    const unsigned char* p = HLock(h);
+    const unsigned char *p = HLock(h);
     ASSERT_NE(p, nullptr);
     for (int i = 0; i < 100; i++)
         ASSERT_EQ(p[i], 0);
@@ -21,7 +21,7 @@ TEST_F(VintrelTest, NewHandleIsZeroFilledAndReportsItsFullSize) {
 
 TEST_F(VintrelTest, GetHandleSizeTrimsTextBlocks) {
     static const struct {
-        const char* what;
+        const char *what;
         int32_t size;
         int fillFrom, fillTo; // bytes [fillFrom, fillTo) set to 'A'
         int32_t expected;
@@ -33,11 +33,11 @@ TEST_F(VintrelTest, GetHandleSizeTrimsTextBlocks) {
         {"one byte", 1, 0, 1, 1},
         {"empty block", 0, 0, 0, 0},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
         Handle h = NewHandle(c.size);
         ASSERT_NE(h, nullptr);
-        unsigned char* p = HLock(h);
+        unsigned char *p = HLock(h);
         memset(p + c.fillFrom, 'A', size_t(c.fillTo - c.fillFrom));
         HUnlock(h);
         EXPECT_EQ(GetHandleSize(h), c.expected);
@@ -70,14 +70,14 @@ TEST_F(VintrelTest, SetHandleSizeKeepsTheHandleAndTheContents) {
     Handle same = h;
     SetHandleSize(h, 1000);
     EXPECT_EQ(h, same);
-    const unsigned char* p = HLock(h);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), 4), "ABCD");
+    const unsigned char *p = HLock(h);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(p), 4), "ABCD");
     p = nullptr;
     HUnlock(h);
     EXPECT_EQ(GetHandleSize(h), 4); // trimmed text; the added bytes are zero
     ReallocateHandle(h, 2);
     EXPECT_EQ(GetHandleSize(h), 2);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HLock(h)), 2), "AB");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(HLock(h)), 2), "AB");
     HUnlock(h);
     SetHandleSize(h, -1); // nothing changes
     SetHandleSize(h, -50);
@@ -91,7 +91,7 @@ TEST_F(VintrelTest, HandToHandCopiesTheWholeBlock) {
     // Larger than 16 bits can count, with data at both ends.
     const int32_t kSize = 70000;
     Handle original = NewHandle(kSize);
-    unsigned char* p = HLock(original);
+    unsigned char *p = HLock(original);
     p[0] = 'S';
     p[kSize - 1] = 'E';
     HUnlock(original);
@@ -100,7 +100,7 @@ TEST_F(VintrelTest, HandToHandCopiesTheWholeBlock) {
     ASSERT_NE(h, nullptr);
     EXPECT_NE(h, original);
     EXPECT_EQ(GetHandleSize(h), kSize);
-    const unsigned char* q = HLock(h);
+    const unsigned char *q = HLock(h);
     EXPECT_EQ(q[0], 'S');
     EXPECT_EQ(q[kSize - 1], 'E');
     EXPECT_EQ(memcmp(q, HLock(original), size_t(kSize)), 0);
@@ -148,7 +148,7 @@ TEST_F(VintrelTest, OutOfMemory) {
     HUnlock(h);
     SetHandleSize(h, 4000); // fails: the block keeps its size and contents
     EXPECT_EQ(GetHandleSize(h), 8);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HLock(h)), 8), "ABCDEFGH");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(HLock(h)), 8), "ABCDEFGH");
     HUnlock(h);
 
     Handle copy = h;
@@ -166,8 +166,8 @@ TEST_F(VintrelTest, NegativeSizesGetNoBlock) {
 
 TEST_F(VintrelTest, LocksNestAndNullHandlesAreHarmless) {
     Handle h = NewHandle(16);
-    unsigned char* a = HLock(h);
-    unsigned char* b = HLock(h);
+    unsigned char *a = HLock(h);
+    unsigned char *b = HLock(h);
     EXPECT_EQ(a, b);
     HUnlock(h);
     HUnlock(h);
@@ -179,13 +179,13 @@ TEST_F(VintrelTest, LocksNestAndNullHandlesAreHarmless) {
 }
 
 TEST_F(VintrelTest, PointerBlocks) {
-    unsigned char* p = static_cast<unsigned char*>(NewPtr(64));
+    unsigned char *p = static_cast<unsigned char *>(NewPtr(64));
     ASSERT_NE(p, nullptr);
     for (int i = 0; i < 64; i++)
         ASSERT_EQ(p[i], 0);
     memset(p, 7, 64);
     DisposePtr(p); // ASan reports a leak if the block were kept
-    void* zero = NewPtr(0);
+    void *zero = NewPtr(0);
     EXPECT_NE(zero, nullptr);
     DisposePtr(zero);
     DisposePtr(nullptr);

@@ -9,14 +9,14 @@
 
 namespace {
 
-void SetStr255(Str255 s, const char* text) {
+void SetStr255(Str255 s, const char *text) {
     memset(s, 0xAA, sizeof(Str255)); // no NUL after the text: the call writes it
     s[0] = (unsigned char)strlen(text);
     memcpy(s + 1, text, strlen(text));
 }
 
 std::string TextOf(const Str255 s) {
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+    return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
 } // namespace
@@ -24,11 +24,11 @@ std::string TextOf(const Str255 s) {
 TEST_F(VintrelTest, NumToStringCases) {
     static const struct {
         int32_t value;
-        const char* text;
+        const char *text;
     } kCases[] = {
         {-42, "-42"}, {0, "0"}, {7, "7"}, {1234567, "1234567"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.text);
         Str255 s;
         memset(s, 0xAA, sizeof s);
@@ -40,15 +40,15 @@ TEST_F(VintrelTest, NumToStringCases) {
 
 TEST_F(VintrelTest, StringToNumReadsLikePercentI) {
     static const struct {
-        const char* text;
+        const char *text;
         int count;
         int32_t value; // 99 means unchanged
     } kCases[] = {
-        {"010", 1, 8},       {"0x1F", 1, 31},  {"0X1f", 1, 31},  {"12abc", 1, 12},  {"09", 1, 0},
-        {"", 0, 99},         {"abc", 0, 99},   {"  -17", 1, -17}, {"+5", 1, 5},      {"-0x10", 1, -16},
-        {"42", 1, 42},       {"3.9", 1, 3},    {"-", 0, 99},
+        {"010", 1, 8}, {"0x1F", 1, 31}, {"0X1f", 1, 31},   {"12abc", 1, 12}, {"09", 1, 0},
+        {"", 0, 99},   {"abc", 0, 99},  {"  -17", 1, -17}, {"+5", 1, 5},     {"-0x10", 1, -16},
+        {"42", 1, 42}, {"3.9", 1, 3},   {"-", 0, 99},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
         Str255 s;
         SetStr255(s, c.text);
@@ -71,11 +71,11 @@ TEST_F(VintrelTest, StringToNumReadsOnlyTheCountedCharacters) {
 TEST_F(VintrelTest, FormatRealWritesSixDecimals) {
     static const struct {
         double value;
-        const char* text;
+        const char *text;
     } kCases[] = {
         {12.5, "12.500000"}, {0.0, "0.000000"}, {-3.25, "-3.250000"}, {1.0 / 3.0, "0.333333"}, {210.0, "210.000000"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.text);
         Str255 s;
         EXPECT_EQ(FormatReal(c.value, s), int(strlen(c.text)));
@@ -98,14 +98,14 @@ TEST_F(VintrelTest, FormatRealCutsTextsThatDoNotFit) {
 
 TEST_F(VintrelTest, ParseRealReadsLikePercentLf) {
     static const struct {
-        const char* text;
+        const char *text;
         int count;
         double value; // 99 means unchanged
     } kCases[] = {
-        {"3,5", 1, 3.0},    {"12.5", 1, 12.5}, {"-0.25", 1, -0.25}, {"1e3", 1, 1000.0}, {".5mm", 1, 0.5},
-        {"", 0, 99.0},      {"mm", 0, 99.0},   {"  7", 1, 7.0},     {"010", 1, 10.0},
+        {"3,5", 1, 3.0}, {"12.5", 1, 12.5}, {"-0.25", 1, -0.25}, {"1e3", 1, 1000.0}, {".5mm", 1, 0.5},
+        {"", 0, 99.0},   {"mm", 0, 99.0},   {"  7", 1, 7.0},     {"010", 1, 10.0},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
         Str255 s;
         SetStr255(s, c.text);
@@ -119,7 +119,7 @@ TEST_F(VintrelTest, ParseRealReadsLikePercentLf) {
 }
 
 TEST_F(VintrelTest, FindCharFindsTheFirstOccurrenceAndTheTerminator) {
-    const char* text = "a,b,c";
+    const char *text = "a,b,c";
     EXPECT_EQ(FindChar(text, ','), text + 1);
     EXPECT_EQ(FindChar(text, 'c'), text + 4);
     EXPECT_EQ(FindChar(text, 0), text + 5);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Describe(const Rect& r) {
+std::string Describe(const Rect &r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
@@ -35,10 +35,10 @@ TEST_F(VintrelTest, PtInRectCountsAllFourEdges) {
         int h, v;
         bool inside;
     } kCases[] = {
-        {10, 20, true}, {30, 40, true}, {30, 30, true}, {20, 40, true}, {20, 30, true},
+        {10, 20, true}, {30, 40, true},  {30, 30, true},  {20, 40, true},  {20, 30, true},
         {9, 30, false}, {31, 30, false}, {20, 19, false}, {20, 41, false},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(std::to_string(c.h) + "," + std::to_string(c.v));
         EXPECT_EQ(bool(PtInRect(c.h, c.v, &r)), c.inside);
     }
@@ -49,11 +49,15 @@ TEST_F(VintrelTest, EmptyRectCases) {
         Rect r;
         bool empty;
     } kCases[] = {
-        {{0, 0, 10, 10}, false}, {{5, 0, 5, 10}, true},   {{0, 5, 10, 5}, true},
-        {{10, 0, 0, 10}, true},  {{0, 10, 10, 0}, true}, {{INT32_MIN, 0, INT32_MAX, 1}, false},
+        {{0, 0, 10, 10}, false},
+        {{5, 0, 5, 10}, true},
+        {{0, 5, 10, 5}, true},
+        {{10, 0, 0, 10}, true},
+        {{0, 10, 10, 0}, true},
+        {{INT32_MIN, 0, INT32_MAX, 1}, false},
         {{INT32_MAX, 0, INT32_MIN, 1}, true},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(Describe(c.r));
         EXPECT_EQ(bool(EmptyRect(&c.r)), c.empty);
     }
@@ -109,7 +113,7 @@ TEST_F(VintrelTest, IntPowerCases) {
     } kCases[] = {
         {7, 0, 1}, {7, -3, 1}, {7, 1, 7}, {2, 10, 1024}, {-3, 3, -27}, {10, 9, 1000000000}, {0, 5, 0}, {0, 0, 1},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(std::to_string(c.a) + "^" + std::to_string(c.n));
         EXPECT_EQ(IntPower(c.a, c.n), c.expected);
     }
@@ -144,7 +148,7 @@ TEST_F(VintrelTest, RotateRectGivesTheBoundingBox) {
         Rect r;
         int32_t ch, cv;
         double degrees;
-        const char* expected;
+        const char *expected;
     } kCases[] = {
         // 90 degrees about the centre exchanges width and height (within a unit of truncation).
         {{0, 0, 40, 20}, 20, 10, 90.0, "10,-10,30,30"},
@@ -153,7 +157,7 @@ TEST_F(VintrelTest, RotateRectGivesTheBoundingBox) {
         // About the origin by 90 degrees: x' = y, y' = -x.
         {{10, 20, 30, 50}, 0, 0, 90.0, "20,-30,50,-10"},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(Describe(c.r) + " by " + std::to_string(c.degrees));
         Rect r = c.r;
         EXPECT_EQ(RotateRect(&r, c.ch, c.cv, c.degrees, 0, 0), 0);

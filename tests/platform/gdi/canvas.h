@@ -39,7 +39,7 @@ struct Canvas {
         std::vector<COLORREF> out(size_t(width) * height);
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++) {
-                const uint8_t* row = bits.data() + size_t(y) * info.bmWidthBytes;
+                const uint8_t *row = bits.data() + size_t(y) * info.bmWidthBytes;
                 if (bpp == 1)
                     out[size_t(y) * width + x] = (row[x / 8] & (0x80 >> (x % 8))) ? RGB(255, 255, 255) : 0;
                 else
@@ -74,6 +74,6 @@ struct Canvas {
     }
 };
 
-inline bool SameRect(const RECT& a, const RECT& b) {
+inline bool SameRect(const RECT &a, const RECT &b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

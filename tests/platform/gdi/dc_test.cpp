@@ -74,7 +74,7 @@ TEST_F(VintrelTest, OriginsAndWorldTransforms) {
 }
 
 TEST_F(VintrelTest, SurfaceContextsDrawAtTheirOriginInsideTheVisiblePart) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 50, 40);
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 50, 40);
     RECT visible{10, 10, 30, 25};
     HDC dc = StandInCreateSurfaceDC(s, 10, 10, &visible);
     ASSERT_NE(dc, nullptr);
@@ -84,9 +84,9 @@ TEST_F(VintrelTest, SurfaceContextsDrawAtTheirOriginInsideTheVisiblePart) {
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
     EXPECT_EQ(GetPixel(dc, 25, 0), CLR_INVALID); // outside the visible part
     cairo_surface_flush(s);
-    const uint8_t* data = cairo_image_surface_get_data(s);
+    const uint8_t *data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
-    auto at = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF; };
+    auto at = [&](int x, int y) { return reinterpret_cast<const uint32_t *>(data + y * stride)[x] & 0xFFFFFF; };
     EXPECT_EQ(at(10, 10), 0xFF0000u);
     EXPECT_EQ(at(29, 24), 0xFFFFFFu);
     EXPECT_EQ(at(30, 24), 0u); // untouched

@@ -13,7 +13,8 @@ TEST_F(VintrelTest, InsideFramePenOfThreePixelsLiesInsideTheBounds) {
     SelectObject(c.dc, GetStockObject(NULL_BRUSH));
     ASSERT_TRUE(Rectangle(c.dc, 10, 10, 30, 25));
     RECT ink = c.InkBox(kWhite);
-    EXPECT_TRUE(SameRect(ink, RECT{10, 10, 30, 25})) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+    EXPECT_TRUE(SameRect(ink, RECT{10, 10, 30, 25}))
+        << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
     // The whole three-pixel border, nothing of the interior.
     EXPECT_EQ(c.Count(kBlack, RECT{10, 10, 30, 13}), 20 * 3);
     EXPECT_EQ(c.Count(kBlack, RECT{10, 22, 30, 25}), 20 * 3);
@@ -45,9 +46,9 @@ TEST_F(VintrelTest, NotXorLinesDrawnTwiceLeaveTheSurfaceUnchanged) {
         int style, width;
         COLORREF color;
     };
-    static const PenCase kPens[] = {{PS_SOLID, 0, kBlack}, {PS_SOLID, 1, RGB(0, 128, 255)}, {PS_DOT, 1, kBlack},
-                                    {PS_SOLID, 4, kBlack}};
-    for (const PenCase& p : kPens) {
+    static const PenCase kPens[] = {
+        {PS_SOLID, 0, kBlack}, {PS_SOLID, 1, RGB(0, 128, 255)}, {PS_DOT, 1, kBlack}, {PS_SOLID, 4, kBlack}};
+    for (const PenCase &p : kPens) {
         SCOPED_TRACE(p.width);
         HPEN pen = CreatePen(p.style, p.width, p.color);
         HGDIOBJ old = SelectObject(c.dc, pen);

@@ -158,7 +158,8 @@ struct EmfBuilder {
     std::vector<uint8_t> b;
     uint32_t records = 0;
     void U32(uint32_t v) {
-        for (int i = 0; i < 4; i++) b.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; i++)
+            b.push_back(uint8_t(v >> (8 * i)));
     }
     void U16(uint32_t v) {
         b.push_back(uint8_t(v));
@@ -172,26 +173,30 @@ struct EmfBuilder {
         return at;
     }
     void End(size_t at) {
-        while (b.size() % 4) b.push_back(0);
+        while (b.size() % 4)
+            b.push_back(0);
         uint32_t size = uint32_t(b.size() - at);
         std::memcpy(&b[at + 4], &size, 4);
     }
     void Record(uint32_t type, std::initializer_list<uint32_t> values) {
         size_t at = Begin(type);
-        for (uint32_t v : values) U32(v);
+        for (uint32_t v : values)
+            U32(v);
         End(at);
     }
     // An 88-byte header (the oldest form): bounds, frame 100 x 100 pixels of a 96-dpi device.
     void Header() {
         size_t at = Begin(1);
-        for (uint32_t v : {0u, 0u, 99u, 99u, 0u, 0u, 2646u, 2646u}) U32(v);
+        for (uint32_t v : {0u, 0u, 99u, 99u, 0u, 0u, 2646u, 2646u})
+            U32(v);
         U32(0x464D4520);
         U32(0x10000);
         U32(0); // bytes, patched
         U32(0); // records, patched
         U16(8);
         U16(0);
-        for (uint32_t v : {0u, 0u, 0u, 1920u, 1080u, 508u, 286u}) U32(v);
+        for (uint32_t v : {0u, 0u, 0u, 1920u, 1080u, 508u, 286u})
+            U32(v);
         End(at);
     }
     std::vector<uint8_t> Finish() {
@@ -208,24 +213,28 @@ TEST_F(VintrelTest, RecordsOfOtherWritersArePlayedAndUnknownOnesSkipped) {
     e.Header();
     // Logical units of a tenth of a pixel.
     e.Record(17, {MM_ANISOTROPIC});
-    e.Record(9, {1000, 1000});  // window extent
-    e.Record(11, {100, 100});   // viewport extent
-    e.Record(70, {4, 0x41424344});             // a comment
-    e.Record(250, {1, 2, 3});                  // a record kind nobody knows
+    e.Record(9, {1000, 1000});                      // window extent
+    e.Record(11, {100, 100});                       // viewport extent
+    e.Record(70, {4, 0x41424344});                  // a comment
+    e.Record(250, {1, 2, 3});                       // a record kind nobody knows
     e.Record(39, {1, BS_SOLID, RGB(255, 0, 0), 0}); // a red brush at index 1
     e.Record(37, {1});
     e.Record(37, {0x80000000u | NULL_PEN});
     // Two squares in one 16-bit poly-polygon: (0,0)-(200,200) and (300,0)-(500,200), i.e. pixels 0-20, 30-50.
     size_t at = e.Begin(91);
-    for (uint32_t v : {0u, 0u, 50u, 20u, 2u, 8u, 4u, 4u}) e.U32(v);
-    for (int p : {0, 0, 200, 0, 200, 200, 0, 200, 300, 0, 500, 0, 500, 200, 300, 200}) e.U16(uint32_t(p) & 0xFFFF);
+    for (uint32_t v : {0u, 0u, 50u, 20u, 2u, 8u, 4u, 4u})
+        e.U32(v);
+    for (int p : {0, 0, 200, 0, 200, 200, 0, 200, 300, 0, 500, 0, 500, 200, 300, 200})
+        e.U16(uint32_t(p) & 0xFFFF);
     e.End(at);
     // A path with a Bezier curve, filled: a blob inside (100,500)-(500,900).
     e.Record(59, {});
     e.Record(27, {100, 500});
     at = e.Begin(88); // POLYBEZIERTO16
-    for (uint32_t v : {0u, 0u, 0u, 0u, 6u}) e.U32(v);
-    for (int p : {100, 900, 500, 900, 500, 500, 500, 500, 500, 500, 100, 500}) e.U16(uint32_t(p));
+    for (uint32_t v : {0u, 0u, 0u, 0u, 6u})
+        e.U32(v);
+    for (int p : {100, 900, 500, 900, 500, 500, 500, 500, 500, 500, 100, 500})
+        e.U16(uint32_t(p));
     e.End(at);
     e.Record(60, {});
     e.Record(62, {0, 0, 0, 0});
@@ -253,23 +262,26 @@ TEST_F(VintrelTest, MalformedMetafileBytesAreRefused) {
     std::vector<uint8_t> good = e.Finish();
     ASSERT_NE(SetEnhMetaFileBits(UINT(good.size()), good.data()), nullptr);
     struct Bad {
-        const char* what;
+        const char *what;
         size_t at;
         uint32_t value;
     };
     static const Bad kBad[] = {
-        {"signature", 40, 0x12345678},  {"header size beyond the bytes", 4, 4000},
-        {"byte count beyond the bytes", 48, 9999}, {"record size 0", 88 + 4, 0},
-        {"record size not a multiple of 4", 88 + 4, 26}, {"record beyond the end", 88 + 4, 400},
+        {"signature", 40, 0x12345678},
+        {"header size beyond the bytes", 4, 4000},
+        {"byte count beyond the bytes", 48, 9999},
+        {"record size 0", 88 + 4, 0},
+        {"record size not a multiple of 4", 88 + 4, 26},
+        {"record beyond the end", 88 + 4, 400},
         {"first record not a header", 0, 43},
     };
-    for (const Bad& b : kBad) {
+    for (const Bad &b : kBad) {
         SCOPED_TRACE(b.what);
         std::vector<uint8_t> bytes = good;
         std::memcpy(&bytes[b.at], &b.value, 4);
         EXPECT_EQ(SetEnhMetaFileBits(UINT(bytes.size()), bytes.data()), nullptr);
     }
-    EXPECT_EQ(SetEnhMetaFileBits(40, good.data()), nullptr);                 // too short
+    EXPECT_EQ(SetEnhMetaFileBits(40, good.data()), nullptr);                     // too short
     EXPECT_EQ(SetEnhMetaFileBits(UINT(good.size() - 20), good.data()), nullptr); // no end record
     EXPECT_EQ(SetEnhMetaFileBits(0, nullptr), nullptr);
 }
@@ -291,9 +303,15 @@ TEST_F(VintrelTest, CorruptedRecordsNeverHurtThePlayer) {
         for (int k = 0; k < changes; k++) {
             size_t at = headerSize + rng() % (bytes.size() - headerSize);
             switch (rng() % 3) {
-            case 0: bytes[at] = BYTE(rng()); break;
-            case 1: bytes[at] = 0xFF; break;
-            default: bytes[at] ^= 0x80; break;
+            case 0:
+                bytes[at] = BYTE(rng());
+                break;
+            case 1:
+                bytes[at] = 0xFF;
+                break;
+            default:
+                bytes[at] ^= 0x80;
+                break;
             }
         }
         HENHMETAFILE bad = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());

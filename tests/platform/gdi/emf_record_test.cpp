@@ -13,10 +13,12 @@
 #include <emf2svg.h>
 
 // libemf2svg keeps a few bytes of its own for good; that is not ours to report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libemf2svg\n"; }
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libemf2svg\n";
+}
 #endif
 
-static uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+static uint32_t U32(const std::vector<uint8_t> &b, size_t at) {
     return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
 }
 
@@ -27,7 +29,7 @@ static std::vector<uint8_t> Bytes(HENHMETAFILE m) {
 }
 
 // Record type -> how many records of that type.
-static std::map<uint32_t, int> RecordCounts(const std::vector<uint8_t>& b) {
+static std::map<uint32_t, int> RecordCounts(const std::vector<uint8_t> &b) {
     std::map<uint32_t, int> counts;
     for (size_t at = 0; at + 8 <= b.size(); at += U32(b, at + 4)) {
         counts[U32(b, at)]++;
@@ -37,7 +39,7 @@ static std::map<uint32_t, int> RecordCounts(const std::vector<uint8_t>& b) {
 }
 
 // A small label: a framed box, a filled bar, an ellipse and a line of text.
-static HENHMETAFILE RecordLabel(const char* file = nullptr) {
+static HENHMETAFILE RecordLabel(const char *file = nullptr) {
     RECT frame{0, 0, 2540, 1270}; // 96 x 48 pixels of the 96-dpi reference
     HDC dc = CreateEnhMetaFileA(nullptr, file, &frame, "Vintrel\0Picture\0\0");
     HPEN pen = CreatePen(PS_INSIDEFRAME, 2, RGB(255, 0, 0));
@@ -67,10 +69,10 @@ TEST_F(VintrelTest, MetafileBytesBeginWithAValidHeader) {
     ASSERT_NE(m, nullptr);
     std::vector<uint8_t> b = Bytes(m);
     ASSERT_GE(b.size(), 108u);
-    EXPECT_EQ(U32(b, 0), 1u);                 // EMR_HEADER
-    EXPECT_EQ(U32(b, 40), 0x464D4520u);       // " EMF"
-    EXPECT_EQ(U32(b, 44), 0x00010000u);       // version
-    EXPECT_EQ(U32(b, 48), b.size());          // nBytes
+    EXPECT_EQ(U32(b, 0), 1u);           // EMR_HEADER
+    EXPECT_EQ(U32(b, 40), 0x464D4520u); // " EMF"
+    EXPECT_EQ(U32(b, 44), 0x00010000u); // version
+    EXPECT_EQ(U32(b, 48), b.size());    // nBytes
     uint32_t headerSize = U32(b, 4);
     EXPECT_EQ(headerSize % 4, 0u);
     EXPECT_GE(headerSize, 108u);
@@ -87,7 +89,8 @@ TEST_F(VintrelTest, MetafileBytesBeginWithAValidHeader) {
     // Description: UTF-16 "Vintrel\0Picture\0\0".
     ASSERT_EQ(U32(b, 60), 17u);
     std::u16string desc;
-    for (uint32_t i = 0; i < 17; i++) desc.push_back(char16_t(b[U32(b, 64) + i * 2] | (b[U32(b, 64) + i * 2 + 1] << 8)));
+    for (uint32_t i = 0; i < 17; i++)
+        desc.push_back(char16_t(b[U32(b, 64) + i * 2] | (b[U32(b, 64) + i * 2 + 1] << 8)));
     EXPECT_EQ(desc, std::u16string(u"Vintrel\0Picture\0\0", 17));
     // The record chain: sizes add up, the count is right, the last record is EMR_EOF.
     uint32_t records = 0;
@@ -153,10 +156,11 @@ TEST_F(VintrelTest, MetafilesGoToFilesWholeOrNotAtAll) {
     HENHMETAFILE copy = CopyEnhMetaFileA(m, copyPath.c_str());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(std::filesystem::file_size(copyPath), file.size());
-    for (HENHMETAFILE h : {m, loaded, copy}) EXPECT_TRUE(DeleteEnhMetaFile(h));
+    for (HENHMETAFILE h : {m, loaded, copy})
+        EXPECT_TRUE(DeleteEnhMetaFile(h));
     EXPECT_FALSE(DeleteEnhMetaFile(m));
     // A disk that fails: no picture, and no file left behind.
-    gGdiHooks.fileWrite = [](const void*, size_t, FILE*) -> size_t { return 0; };
+    gGdiHooks.fileWrite = [](const void *, size_t, FILE *) -> size_t { return 0; };
     std::string failed = TempDir() + "/failed.emf";
     EXPECT_EQ(RecordLabel(failed.c_str()), nullptr);
     EXPECT_FALSE(std::filesystem::exists(failed));
@@ -168,19 +172,20 @@ TEST_F(VintrelTest, AnotherEmfReaderConvertsOurMetafile) {
     HENHMETAFILE m = RecordLabel();
     std::vector<uint8_t> b = Bytes(m);
     generatorOptions options{};
-    options.nameSpace = const_cast<char*>("svg");
+    options.nameSpace = const_cast<char *>("svg");
     options.svgDelimiter = true;
     options.imgWidth = 96;
     options.imgHeight = 48;
-    char* svg = nullptr;
+    char *svg = nullptr;
     size_t length = 0;
-    int ok = emf2svg(reinterpret_cast<char*>(b.data()), b.size(), &svg, &length, &options);
+    int ok = emf2svg(reinterpret_cast<char *>(b.data()), b.size(), &svg, &length, &options);
     ASSERT_TRUE(ok);
     ASSERT_NE(svg, nullptr);
     std::string out(svg, length);
     free(svg);
     std::string lower;
-    for (char ch : out) lower.push_back(char(std::tolower((unsigned char)ch)));
+    for (char ch : out)
+        lower.push_back(char(std::tolower((unsigned char)ch)));
     // The shapes are there: the red frame, the blue bar and ellipse, the text.
     EXPECT_NE(lower.find("#ff0000"), std::string::npos) << out;
     EXPECT_NE(lower.find("#0000ff"), std::string::npos) << out;

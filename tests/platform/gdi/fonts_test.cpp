@@ -13,7 +13,7 @@
 
 static const COLORREF kWhite = RGB(255, 255, 255);
 
-static HFONT Font(const char* face, int height, int weight = FW_NORMAL, int escapement = 0) {
+static HFONT Font(const char *face, int height, int weight = FW_NORMAL, int escapement = 0) {
     return CreateFontA(height, 0, escapement, escapement, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face);
 }
 
@@ -28,18 +28,26 @@ static std::string FaceOf(HDC dc, HFONT f) {
 TEST_F(VintrelTest, FaceNamesGoThroughTheAliasFile) {
     // Rows from the font alias table of the design.
     struct Case {
-        const char* asked;
-        const char* family;
+        const char *asked;
+        const char *family;
     };
     static const Case kCases[] = {
-        {"Arial", "Liberation Sans"},       {"Helvetica", "Liberation Sans"}, {"Geneva", "Liberation Sans"},
-        {"Chicago", "Liberation Sans"},     {"MS Sans Serif", "Liberation Sans"},
-        {"Times", "Liberation Serif"},      {"Times New Roman", "Liberation Serif"},
-        {"Courier", "Liberation Mono"},     {"VintrelAB", "OCR B"},             {"OCR Plain", "OCRA"},
-        {"OCR-ANormal", "OCRA"},            {"No Such Face", "DejaVu Sans"},    {"Liberation Serif", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"Geneva", "Liberation Sans"},
+        {"Chicago", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Times", "Liberation Serif"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier", "Liberation Mono"},
+        {"VintrelAB", "OCR B"},
+        {"OCR Plain", "OCRA"},
+        {"OCR-ANormal", "OCRA"},
+        {"No Such Face", "DejaVu Sans"},
+        {"Liberation Serif", "Liberation Serif"},
     };
     HDC dc = CreateCompatibleDC(nullptr);
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(c.asked);
         HFONT f = Font(c.asked, -12);
         EXPECT_EQ(FaceOf(dc, f), c.family);
@@ -57,7 +65,7 @@ TEST_F(VintrelTest, FaceNamesGoThroughTheAliasFile) {
 struct FreeTypeFont {
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
-    explicit FreeTypeFont(const char* file) {
+    explicit FreeTypeFont(const char *file) {
         FT_Init_FreeType(&lib);
         FT_New_Face(lib, file, 0, &face);
     }
@@ -65,10 +73,10 @@ struct FreeTypeFont {
         if (face) FT_Done_Face(face);
         FT_Done_FreeType(lib);
     }
-    int Width(const char* text, int ppem) {
+    int Width(const char *text, int ppem) {
         FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
         int sum = 0;
-        for (const char* c = text; *c; c++) {
+        for (const char *c = text; *c; c++) {
             FT_Load_Glyph(face, FT_Get_Char_Index(face, FT_ULong((unsigned char)*c)), FT_LOAD_NO_HINTING);
             sum += int(std::lround(face->glyph->linearHoriAdvance / 65536.0));
         }
@@ -83,18 +91,18 @@ TEST_F(VintrelTest, ArialExtentsAreLiberationSansAdvanceWidths) {
     FreeTypeFont ft(path);
     ASSERT_NE(ft.face, nullptr);
     Canvas c(10, 10);
-    static const char* kTexts[] = {"Hello, World", "0123456789", "WAVE iiii", "Vintrel 5012345678900"};
+    static const char *kTexts[] = {"Hello, World", "0123456789", "WAVE iiii", "Vintrel 5012345678900"};
     for (int ppem : {9, 12, 40, 100}) {
         HFONT f = Font("Arial", -ppem);
         SelectObject(c.dc, f);
-        for (const char* t : kTexts) {
+        for (const char *t : kTexts) {
             SCOPED_TRACE(testing::Message() << t << " at " << ppem);
             SIZE sz;
             ASSERT_TRUE(GetTextExtentPoint32A(c.dc, t, int(std::strlen(t)), &sz));
             EXPECT_EQ(sz.cx, ft.Width(t, ppem));
         }
         // Ascent and descent: the OS/2 win values at that size.
-        TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft.face, FT_SFNT_OS2));
+        TT_OS2 *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(ft.face, FT_SFNT_OS2));
         TEXTMETRICA tm;
         ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
         EXPECT_EQ(tm.tmAscent, std::lround(double(os2->usWinAscent) * ppem / ft.face->units_per_EM));
@@ -145,7 +153,7 @@ TEST_F(VintrelTest, OutlineMetricsOfLiberationSans) {
     UINT size = GetOutlineTextMetricsA(c.dc, 0, nullptr);
     ASSERT_GT(size, sizeof(OUTLINETEXTMETRICA));
     std::vector<char> buffer(size);
-    auto* otm = reinterpret_cast<OUTLINETEXTMETRICA*>(buffer.data());
+    auto *otm = reinterpret_cast<OUTLINETEXTMETRICA *>(buffer.data());
     EXPECT_EQ(GetOutlineTextMetricsA(c.dc, size - 1, otm), 0u);
     ASSERT_EQ(GetOutlineTextMetricsA(c.dc, size, otm), size);
     EXPECT_EQ(otm->otmEMSquare, 2048u);

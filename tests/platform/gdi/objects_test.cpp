@@ -69,7 +69,8 @@ TEST_F(VintrelTest, CompatibleBitmapsFollowTheSelectedBitmap) {
     EXPECT_EQ(info.bmBitsPixel, 32);
     EXPECT_EQ(GetDeviceCaps(mem, BITSPIXEL), 32);
     DeleteDC(mem);
-    for (HBITMAP b : {first, colour, second}) EXPECT_TRUE(DeleteObject(b));
+    for (HBITMAP b : {first, colour, second})
+        EXPECT_TRUE(DeleteObject(b));
     EXPECT_EQ(CreateBitmap(0, 5, 1, 1, nullptr), nullptr);
     EXPECT_EQ(CreateBitmap(5, 5, 1, 8, nullptr), nullptr);
 }

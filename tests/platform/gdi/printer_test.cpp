@@ -10,18 +10,19 @@
 #include <string>
 
 // Runs a command; its exit status and what it printed.
-static int RunCommand(const std::string& command, std::string* output) {
+static int RunCommand(const std::string &command, std::string *output) {
     output->clear();
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    FILE *p = popen((command + " 2>&1").c_str(), "r");
     if (!p) return -1;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output->append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        output->append(buffer, n);
     return pclose(p);
 }
 
 // The value of a "Name:   value" line of pdfinfo's report.
-static std::string Field(const std::string& report, const std::string& name) {
+static std::string Field(const std::string &report, const std::string &name) {
     size_t at = report.find(name + ":");
     if (at == std::string::npos) return "";
     size_t start = report.find_first_not_of(' ', at + name.size() + 1);
@@ -30,7 +31,7 @@ static std::string Field(const std::string& report, const std::string& name) {
 }
 
 // Two pages: a box and text on the first, a filled bar on the second.
-static int PrintTwoPages(HDC dc, const char* output) {
+static int PrintTwoPages(HDC dc, const char *output) {
     DOCINFOA doc{sizeof(DOCINFOA), "Vintrel Printing", output, nullptr, 0};
     if (StartDocA(dc, &doc) <= 0) return -1;
     int dpi = GetDeviceCaps(dc, LOGPIXELSX);
@@ -80,14 +81,14 @@ TEST_F(VintrelTest, ATwoPagePrintJobMakesAValidPdfOfThePageSizeAskedFor) {
     // The bar of page 2 is where it was drawn: one to two inches from the left.
     std::string png = TempDir() + "/page";
     ASSERT_EQ(RunCommand("pdftoppm -f 2 -l 2 -r 36 -png '" + path + "' '" + png + "'", &out), 0) << out;
-    cairo_surface_t* s = cairo_image_surface_create_from_png((png + "-2.png").c_str());
+    cairo_surface_t *s = cairo_image_surface_create_from_png((png + "-2.png").c_str());
     ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
-    const uint8_t* data = cairo_image_surface_get_data(s);
+    const uint8_t *data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
-    auto dark = [&](int x, int y) { return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFF) < 64; };
-    EXPECT_TRUE(dark(54, 90));   // 1.5 inches in, 2.5 down
-    EXPECT_FALSE(dark(90, 90));  // 2.5 inches in
-    EXPECT_FALSE(dark(54, 20));  // above the bar
+    auto dark = [&](int x, int y) { return (reinterpret_cast<const uint32_t *>(data + y * stride)[x] & 0xFF) < 64; };
+    EXPECT_TRUE(dark(54, 90));  // 1.5 inches in, 2.5 down
+    EXPECT_FALSE(dark(90, 90)); // 2.5 inches in
+    EXPECT_FALSE(dark(54, 20)); // above the bar
     cairo_surface_destroy(s);
 }
 
@@ -102,21 +103,26 @@ TEST_F(VintrelTest, APostScriptJobRendersWithGhostscript) {
     std::string path = TempDir() + "/Vintrel Printing.ps";
     ASSERT_TRUE(std::filesystem::exists(path));
     std::string out, png = TempDir() + "/gs-%d.png";
-    ASSERT_EQ(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r36 -sOutputFile='" + png + "' '" + path + "'", &out), 0)
+    ASSERT_EQ(
+        RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r36 -sOutputFile='" + png + "' '" + path + "'",
+                   &out),
+        0)
         << out;
-    cairo_surface_t* s = cairo_image_surface_create_from_png((TempDir() + "/gs-2.png").c_str());
+    cairo_surface_t *s = cairo_image_surface_create_from_png((TempDir() + "/gs-2.png").c_str());
     ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(s), 298); // 210 mm at 36 dpi
-    const uint8_t* data = cairo_image_surface_get_data(s);
+    const uint8_t *data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
-    auto dark = [&](int x, int y) { return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFF) < 64; };
+    auto dark = [&](int x, int y) { return (reinterpret_cast<const uint32_t *>(data + y * stride)[x] & 0xFF) < 64; };
     EXPECT_TRUE(dark(54, 90));
     EXPECT_FALSE(dark(90, 90));
     cairo_surface_destroy(s);
     EXPECT_TRUE(std::filesystem::exists(TempDir() + "/gs-1.png"));
 }
 
-static BOOL StopPrinting(HDC, int) { return FALSE; }
+static BOOL StopPrinting(HDC, int) {
+    return FALSE;
+}
 
 TEST_F(VintrelTest, AnAbortedOrFailedJobLeavesNoFile) {
     std::string path = TempDir() + "/aborted.pdf";
@@ -137,7 +143,7 @@ TEST_F(VintrelTest, AnAbortedOrFailedJobLeavesNoFile) {
     DeleteDC(dc);
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     // A disk that fails part-way.
-    gGdiHooks.fileWrite = [](const void* data, size_t size, FILE* f) -> size_t {
+    gGdiHooks.fileWrite = [](const void *data, size_t size, FILE *f) -> size_t {
         static int calls = 0;
         return ++calls > 3 ? 0 : fwrite(data, 1, size, f);
     };
@@ -153,8 +159,8 @@ TEST_F(VintrelTest, AnAbortedOrFailedJobLeavesNoFile) {
 TEST_F(VintrelTest, PrinterPagesFollowOrientationAndCustomSizes) {
     DEVMODEA dm{};
     dm.dmFields = DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION;
-    dm.dmPaperWidth = 1000;  // 100 mm
-    dm.dmPaperLength = 500;  // 50 mm
+    dm.dmPaperWidth = 1000; // 100 mm
+    dm.dmPaperLength = 500; // 50 mm
     dm.dmOrientation = DMORIENT_LANDSCAPE;
     gGdiHooks.clock = []() -> time_t { return 86400; }; // the clock goes through the hooks
     HDC dc = CreateDCA(nullptr, "PDF file", (TempDir() + "/label.pdf").c_str(), &dm);

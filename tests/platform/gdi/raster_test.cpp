@@ -104,7 +104,8 @@ TEST_F(VintrelTest, PixelsAndNearestColours) {
     SelectObject(m.dc, b);
     Rectangle(m.dc, 0, 0, 4, 4);
     SetPixel(m.dc, 3, 3, RGB(20, 230, 20)); // light enough to be white
-    for (COLORREF p : m.Snap()) EXPECT_TRUE(p == kBlack || p == kWhite);
+    for (COLORREF p : m.Snap())
+        EXPECT_TRUE(p == kBlack || p == kWhite);
     EXPECT_EQ(m.At(1, 1), kWhite);
     EXPECT_EQ(m.At(3, 3), kWhite);
     SelectObject(m.dc, GetStockObject(WHITE_BRUSH));
@@ -118,7 +119,7 @@ TEST_F(VintrelTest, StretchDIBitsReadsBottomUpRows) {
     } info{{40, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}};
     const uint8_t bits[] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
     Canvas c(4, 4);
-    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS,
                             SRCCOPY),
               2);
     EXPECT_EQ(c.At(0, 0), RGB(0, 0, 255));
@@ -132,17 +133,17 @@ TEST_F(VintrelTest, BitmapsAndContextsWriteAsPng) {
     SetPixel(c.dc, 6, 4, RGB(250, 1, 2));
     std::string path = TempDir() + "/c.png";
     ASSERT_TRUE(StandInWriteBitmapPng(c.bitmap, path.c_str()));
-    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    cairo_surface_t *png = cairo_image_surface_create_from_png(path.c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(png), 7);
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(png) +
-                                                            4 * cairo_image_surface_get_stride(png));
+    const uint32_t *row =
+        reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(png) + 4 * cairo_image_surface_get_stride(png));
     EXPECT_EQ(row[6] & 0xFFFFFF, 0xFA0102u);
     EXPECT_EQ(row[0] & 0xFFFFFF, 0x0C2238u);
     cairo_surface_destroy(png);
     EXPECT_TRUE(StandInWriteDCPng(c.dc, (TempDir() + "/d.png").c_str()));
     // A window surface too.
-    cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 20);
+    cairo_surface_t *window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 20);
     HDC w = StandInCreateSurfaceDC(window, 0, 0, nullptr);
     EXPECT_TRUE(StandInWriteDCPng(w, (TempDir() + "/w.png").c_str()));
     DeleteDC(w);
@@ -150,14 +151,15 @@ TEST_F(VintrelTest, BitmapsAndContextsWriteAsPng) {
 }
 
 static int gWrites;
-static size_t FailThirdWrite(const void* data, size_t size, FILE* f) {
+static size_t FailThirdWrite(const void *data, size_t size, FILE *f) {
     if (++gWrites == 3) return 0;
     return fwrite(data, 1, size, f);
 }
 
 TEST_F(VintrelTest, AFailedPngWriteLeavesNoFile) {
     Canvas c(300, 300);
-    for (int i = 0; i < 300; i += 7) SetPixel(c.dc, i, (i * 13) % 300, RGB(i % 256, 7, 9));
+    for (int i = 0; i < 300; i += 7)
+        SetPixel(c.dc, i, (i * 13) % 300, RGB(i % 256, 7, 9));
     gWrites = 0;
     gGdiHooks.fileWrite = FailThirdWrite;
     std::string path = TempDir() + "/fail.png";

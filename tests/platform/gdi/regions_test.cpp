@@ -16,7 +16,7 @@ TEST_F(VintrelTest, CombineRgnOperations) {
         {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}, {2, 2}, {7, 7}, 150},
         {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}, {2, 7}, {7, 7}, 75},
     };
-    for (const Case& c : kCases) {
+    for (const Case &c : kCases) {
         SCOPED_TRACE(c.mode);
         HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), d = CreateRectRgn(0, 0, 0, 0);
         EXPECT_EQ(CombineRgn(d, a, b, c.mode), c.result);
@@ -28,9 +28,9 @@ TEST_F(VintrelTest, CombineRgnOperations) {
         // The area, counted from the rectangles of the region's data.
         DWORD size = GetRegionData(d, 0, nullptr);
         std::vector<char> buffer(size);
-        auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+        auto *data = reinterpret_cast<RGNDATA *>(buffer.data());
         ASSERT_EQ(GetRegionData(d, size, data), size);
-        const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
+        const RECT *rects = reinterpret_cast<const RECT *>(data->Buffer);
         int area = 0;
         for (DWORD i = 0; i < data->rdh.nCount; i++)
             area += (rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);

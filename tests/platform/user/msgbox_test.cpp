@@ -23,7 +23,7 @@ class MessageBoxTest : public VintrelTest {
     }
 
     // A dialog with the custom buttons Yes (10) and No (11), and the given flags and commons.
-    int Show(int32_t flags = 0, int32_t common = 0, int defaultButton = 0, HRESULT* result = nullptr) {
+    int Show(int32_t flags = 0, int32_t common = 0, int defaultButton = 0, HRESULT *result = nullptr) {
         static const TASKDIALOG_BUTTON kButtons[] = {{10, u"Yes"}, {11, u"No"}};
         TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;
@@ -36,8 +36,7 @@ class MessageBoxTest : public VintrelTest {
         config.nDefaultButton = defaultButton;
         int pressed = -99;
         HRESULT hr = TaskDialogIndirect(&config, &pressed, nullptr, nullptr);
-        if (result)
-            *result = hr;
+        if (result) *result = hr;
         return pressed;
     }
 };
@@ -49,7 +48,7 @@ TEST_F(MessageBoxTest, RecordsTitleTextAndButtons) {
     EXPECT_EQ(Show(0, 0, 0, &hr), 10);
     EXPECT_EQ(hr, S_OK);
     ASSERT_EQ(StandInShownMessages().size(), 1u);
-    const StandInShownMessage& shown = StandInShownMessages()[0];
+    const StandInShownMessage &shown = StandInShownMessages()[0];
     EXPECT_EQ(shown.title, "Question");
     EXPECT_EQ(shown.titleUtf8, "Question");
     EXPECT_EQ(shown.text, "Save Any Changes");
@@ -61,7 +60,7 @@ TEST_F(MessageBoxTest, RecordsTitleTextAndButtons) {
 
 TEST_F(MessageBoxTest, DefaultButtonWithoutScript) {
     static const struct {
-        const char* what;
+        const char *what;
         int32_t common;
         int nDefault;
         int expected;
@@ -71,7 +70,7 @@ TEST_F(MessageBoxTest, DefaultButtonWithoutScript) {
         {"default naming no button", 0, 55, 10},
         {"default naming a common button", TDCBF_CANCEL_BUTTON, IDCANCEL, IDCANCEL},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Show(0, c.common, c.nDefault), c.expected);
     }
@@ -184,7 +183,7 @@ TEST_F(MessageBoxTest, TextsInTheProgramCharacterSetAndUtf8) {
     config.pButtons = kButton;
     int pressed = 0;
     ASSERT_EQ(TaskDialogIndirect(&config, &pressed, nullptr, nullptr), S_OK);
-    const StandInShownMessage& shown = StandInShownMessages()[0];
+    const StandInShownMessage &shown = StandInShownMessages()[0];
     EXPECT_EQ(shown.title, "Caf\xE9");
     EXPECT_EQ(shown.titleUtf8, "Caf\u00E9");
     EXPECT_EQ(shown.text, "\x80 \xE9 ? ?");
@@ -255,11 +254,10 @@ TEST_F(MessageBoxTest, PlainMessageBoxes) {
         {MB_YESNOCANCEL, IDCANCEL, IDCANCEL, {"Yes", "No", "Cancel"}},
         {MB_OK, kStandInAnswerFail, 0, {}},
     };
-    for (const auto& c : kCases) {
+    for (const auto &c : kCases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " answer " + std::to_string(c.answer));
         StandInClearShownMessages();
-        if (c.answer != 0)
-            StandInQueueDialogAnswer(c.answer);
+        if (c.answer != 0) StandInQueueDialogAnswer(c.answer);
         EXPECT_EQ(MessageBoxA(nullptr, "Error opening File", "Files", c.type), c.expected);
         if (c.buttons.empty()) {
             EXPECT_TRUE(StandInShownMessages().empty());
@@ -312,7 +310,7 @@ TEST_F(MessageBoxDialogTest, TheBoxShowsItsTextsAndHoldsItsOwner) {
     static bool ownerEnabled;
     static std::string title, text;
     box = nullptr;
-    On(owner, WM_ENTERIDLE, [](HWND o, UINT, WPARAM, LPARAM l, LRESULT* r) {
+    On(owner, WM_ENTERIDLE, [](HWND o, UINT, WPARAM, LPARAM l, LRESULT *r) {
         box = reinterpret_cast<HWND>(l);
         ownerEnabled = IsWindowEnabled(o);
         char buffer[256];
@@ -336,10 +334,9 @@ TEST_F(MessageBoxDialogTest, TheBoxShowsItsTextsAndHoldsItsOwner) {
 TEST_F(MessageBoxDialogTest, AClickOnATaskDialogButtonAnswersIt) {
     HWND owner = MakeWindow("Owner");
     StandInPumpMessages();
-    On(owner, WM_ENTERIDLE, [](HWND, UINT, WPARAM, LPARAM l, LRESULT* r) {
+    On(owner, WM_ENTERIDLE, [](HWND, UINT, WPARAM, LPARAM l, LRESULT *r) {
         HWND button = GetDlgItem(reinterpret_cast<HWND>(l), 11);
-        if (button && !StandInPendingInput())
-            ClickOn(button);
+        if (button && !StandInPendingInput()) ClickOn(button);
         *r = 0;
         return true;
     });
