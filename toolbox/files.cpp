@@ -3,6 +3,8 @@
 #include "toolbox/files.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "frame/globals.h"
 #include "output/globals.h"
@@ -15,6 +17,16 @@
 static const int kMaxOpenFiles = 128;
 static HFILE gFileTable[kMaxOpenFiles];
 static bool gFileTableReady = false;
+
+// Saves: HCreate makes the new contents in a file of their own beside the target ("name.part"),
+// which the HOpen that follows opens; FSClose renames it over the target when every write went
+// through, or removes it, so that a failed or interrupted save leaves the old file whole.
+static std::map<std::string, std::string> gCreated; // target path -> its new file, until opened
+struct Save {
+    std::string target, part; // empty target: the reference is no save
+    bool failed = false;
+};
+static Save gSaves[kMaxOpenFiles];
 
 static void PrepareFileTable() {
     if (gFileTableReady) return;
@@ -60,10 +72,24 @@ static const char *ConvertPath(StringPtr path) {
 OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, int16_t *refNum) {
     if (refNum) *refNum = kBadFileRef;
     if (!path) return 1;
-    HFILE file = _lopen(ConvertPath(path), OF_READWRITE);
-    if (file == HFILE_ERROR) return 1;
+    const std::string target = ConvertPath(path);
+    std::string part;
+    auto created = gCreated.find(target);
+    if (created != gCreated.end()) {
+        part = created->second;
+        gCreated.erase(created);
+    }
+    HFILE file = _lopen(part.empty() ? target.c_str() : part.c_str(), OF_READWRITE);
+    if (file == HFILE_ERROR) {
+        if (!part.empty()) DeleteFileA(part.c_str());
+        return 1;
+    }
     int16_t ref = AddFile(file);
-    if (ref == kBadFileRef) return 1;
+    if (ref == kBadFileRef) {
+        if (!part.empty()) DeleteFileA(part.c_str());
+        return 1;
+    }
+    if (!part.empty()) gSaves[ref - 1] = Save{target, part, false};
     if (refNum)
         *refNum = ref;
     else
@@ -77,8 +103,20 @@ OSErr FSOpen(StringPtr path, int16_t vRefNum, int16_t *refNum) {
 
 OSErr HCreate(int16_t vRefNum, int32_t dirID, StringPtr path, OSType creator, OSType fileType) {
     if (!path) return 0;
-    HFILE file = _lcreat(ConvertPath(path), FILE_ATTRIBUTE_NORMAL);
-    if (file != HFILE_ERROR) _lclose(file);
+    const std::string target = ConvertPath(path);
+    const std::string part = target + ".part";
+    HFILE file = _lcreat(part.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (file == HFILE_ERROR) return 0; // the HOpen that follows fails, or opens the old file
+    _lclose(file);
+    // A file that did not exist exists from here on, empty, as the platform's would; only an
+    // existing file has contents to keep.
+    if (!FileExists(target.c_str(), 0, 0)) {
+        HFILE empty = _lcreat(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (empty != HFILE_ERROR) _lclose(empty);
+    }
+    auto earlier = gCreated.find(target);
+    if (earlier != gCreated.end() && earlier->second != part) DeleteFileA(earlier->second.c_str());
+    gCreated[target] = part;
     return 0;
 }
 
@@ -86,10 +124,18 @@ OSErr FSClose(int16_t refNum) {
     HFILE file = FileOf(refNum);
     if (file == HFILE_ERROR) return HFILE_ERROR;
     gFileTable[refNum - 1] = HFILE_ERROR;
+    Save save = gSaves[refNum - 1];
+    gSaves[refNum - 1] = Save{};
     // A failed flush means the data may not be on the disk: report it like a failed close.
     bool flushed = FlushFileBuffers(reinterpret_cast<HANDLE>(intptr_t(file))) != FALSE;
     bool closed = _lclose(file) == 0;
-    return flushed && closed ? OSErr(noErr) : OSErr(HFILE_ERROR);
+    bool ok = flushed && closed;
+    if (!save.target.empty()) {
+        // The new contents replace the old file only when whole.
+        ok = ok && !save.failed && MoveFileExA(save.part.c_str(), save.target.c_str(), MOVEFILE_REPLACE_EXISTING);
+        if (!ok) DeleteFileA(save.part.c_str());
+    }
+    return ok ? OSErr(noErr) : OSErr(HFILE_ERROR);
 }
 
 OSErr FSRead(int16_t refNum, int32_t *count, void *buffer) {
@@ -118,7 +164,9 @@ OSErr FSWrite(int16_t refNum, int32_t *count, const void *buffer) {
     HFILE file = FileOf(refNum);
     if (file == HFILE_ERROR || !buffer) return eofErr;
     UINT written = _lwrite(file, static_cast<const char *>(buffer), UINT(*count));
-    return written == UINT(*count) ? noErr : eofErr;
+    if (written == UINT(*count)) return noErr;
+    gSaves[refNum - 1].failed = true; // a save with a failed write never replaces its target
+    return eofErr;
 }
 
 int32_t SetFPos(int16_t refNum, int16_t posMode, int32_t offset) {
@@ -234,8 +282,13 @@ void SFPutFile(int32_t h, int32_t v, ConstStringPtr prompt, ConstStringPtr defau
 
 void ResetToolboxFiles() {
     PrepareFileTable();
-    for (HFILE &file : gFileTable) {
-        if (file != HFILE_ERROR) _lclose(file);
-        file = HFILE_ERROR;
+    for (int i = 0; i < kMaxOpenFiles; i++) {
+        if (gFileTable[i] != HFILE_ERROR) _lclose(gFileTable[i]);
+        gFileTable[i] = HFILE_ERROR;
+        if (!gSaves[i].part.empty()) DeleteFileA(gSaves[i].part.c_str()); // an unfinished save
+        gSaves[i] = Save{};
     }
+    for (const auto &created : gCreated)
+        DeleteFileA(created.second.c_str());
+    gCreated.clear();
 }

@@ -31,8 +31,10 @@ constexpr int16_t kBadFileRef = -1;
 OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, int16_t *refNum);
 // Same as HOpen.
 OSErr FSOpen(StringPtr path, int16_t vRefNum, int16_t *refNum);
-// Converts the path in place as HOpen does, creates the file empty (an existing file is cut to
-// length 0) and closes it. Always 0: a failure shows in the HOpen that follows.
+// Converts the path in place as HOpen does and starts a save: the HOpen of the same path that
+// follows opens a new, empty file beside it ("name.part"), which FSClose renames over the old
+// file when every write went through, or removes; the old file stays whole until then. Always 0:
+// a failure shows in the HOpen that follows.
 OSErr HCreate(int16_t vRefNum, int32_t dirID, StringPtr path, OSType creator, OSType fileType);
 // Writes the file's buffers to the disk and closes it. 0, or -1 when the flush or the close
 // failed or the reference names no open file.

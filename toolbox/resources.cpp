@@ -18,6 +18,12 @@ ResHandle GetResource(OSType type, int16_t id) {
     return found ? LoadResource(nullptr, found) : nullptr;
 }
 
+ResHandle GetPicture(const char *name) {
+    if (!name) return nullptr;
+    HRSRC found = FindResourceA(nullptr, name, "PICT");
+    return found ? LoadResource(nullptr, found) : nullptr;
+}
+
 unsigned char *HLockResource(ResHandle resource) {
     return static_cast<unsigned char *>(LockResource(resource));
 }

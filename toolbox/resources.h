@@ -16,6 +16,10 @@ typedef void *ResHandle;
 ResHandle GetResource(OSType type, int16_t id);
 // The resource's bytes, followed by a NUL (so a text resource is also a C string); null for null.
 unsigned char *HLockResource(ResHandle resource);
+// The resource of type "PICT" with that name (or number, through MAKEINTRESOURCEA), loaded; its
+// bytes through HLockResource. Null when the program holds none (it ships no such resource; the
+// program itself never calls this).
+ResHandle GetPicture(const char *name);
 // Does nothing.
 void HUnlockResource(ResHandle resource);
 // Releases the loaded resource.

@@ -497,6 +497,11 @@ static BOOL FillDeviceRegion(DcObj *dc, const Region &rgn, const Paint &paint, i
     Target t;
     if (!GetTarget(dc, &t)) return FALSE;
     if (rgn.Empty()) return TRUE;
+    if (t.raster) {
+        // Whole pixels: filled by rows, without a coverage mask.
+        FillRasterRegion(t, IntersectRegions(t.clip, rgn), paint, rop2);
+        return TRUE;
+    }
     std::vector<RECT> rects = rgn.rects;
     std::vector<ShapePart> parts{{[rects](cairo_t *cr) {
                                       for (const RECT &q : rects)

@@ -220,11 +220,12 @@ struct Player {
         if (cb < 32 || !r.Has(at, cb)) return false;
         uint32_t count = r.U(at + 8);
         if (count > (cb - 32) / 16) return false;
+        std::vector<RECT> rects(count);
         for (uint32_t i = 0; i < count; i++) {
             size_t o = at + 32 + size_t(i) * 16;
-            RECT q{r.I(o), r.I(o + 4), r.I(o + 8), r.I(o + 12)};
-            *out = CombineRegions(*out, Region::FromRect(q), RGN_OR);
+            rects[i] = RECT{r.I(o), r.I(o + 4), r.I(o + 8), r.I(o + 12)};
         }
+        *out = RegionFromRects(rects); // one sweep: the record's rectangles may come in any order
         return true;
     }
 
@@ -237,6 +238,14 @@ struct Player {
     }
 
     bool Play(const Rec &r);
+    void MapRecord(const Rec &r);
+    void ModeRecord(const Rec &r);
+    void ObjectRecord(const Rec &r);
+    void ShapeRecord(const Rec &r);
+    void PathRecord(const Rec &r);
+    void ClipRecord(const Rec &r);
+    void RegionRecord(const Rec &r);
+    void BlitRecord(const Rec &r);
     void PolyRecord(const Rec &r, bool small, uint32_t type);
     void Text(const Rec &r, bool wide);
 };
@@ -317,14 +326,23 @@ void Player::Text(const Rec &r, bool wide) {
     }
 }
 
+// The widest pen a metafile may make, in logical units.
+constexpr int kMaxMetafilePenWidth = 100000;
+
+// A device coordinate rounded to a whole unit, saturated to what coordinates may hold.
+static LONG ClampToLong(double v) {
+    if (!(v > -kMaxCoordinate)) return -kMaxCoordinate; // NaN too
+    if (v > kMaxCoordinate) return kMaxCoordinate;
+    return LONG(std::lround(v));
+}
+
 static bool IsLogFontSane(const LOGFONTW &lf) {
     return lf.lfHeight > -100000 && lf.lfHeight < 100000;
 }
 
-bool Player::Play(const Rec &r) {
+// Window and viewport, mapping mode, saved states and the world transform.
+void Player::MapRecord(const Rec &r) {
     switch (r.type) {
-    case EMR_EOF:
-        return false;
     case EMR_SETWINDOWEXTEX:
         if (r.Has(8, 8)) SetWindowExtEx(hdc, r.I(8), r.I(12), nullptr);
         break;
@@ -356,53 +374,6 @@ bool Player::Play(const Rec &r) {
         }
         break;
     }
-    case EMR_SETBKMODE:
-        if (r.Has(8, 4)) SetBkMode(hdc, r.I(8));
-        break;
-    case EMR_SETPOLYFILLMODE:
-        if (r.Has(8, 4)) SetPolyFillMode(hdc, r.I(8));
-        break;
-    case EMR_SETROP2:
-        if (r.Has(8, 4)) SetROP2(hdc, r.I(8));
-        break;
-    case EMR_SETSTRETCHBLTMODE:
-        if (r.Has(8, 4)) SetStretchBltMode(hdc, r.I(8));
-        break;
-    case EMR_SETTEXTALIGN:
-        if (r.Has(8, 4)) SetTextAlign(hdc, r.U(8));
-        break;
-    case EMR_SETTEXTCOLOR:
-        if (r.Has(8, 4)) SetTextColor(hdc, r.U(8));
-        break;
-    case EMR_SETBKCOLOR:
-        if (r.Has(8, 4)) SetBkColor(hdc, r.U(8));
-        break;
-    case EMR_SETTEXTJUSTIFICATION:
-        if (r.Has(8, 8)) SetTextJustification(hdc, r.I(8), r.I(12));
-        break;
-    case EMR_MOVETOEX:
-        if (!r.Has(8, 8)) break;
-        if (inPath)
-            PathMove(r.I(8), r.I(12)), dc->s.position = POINT{r.I(8), r.I(12)};
-        else
-            MoveToEx(hdc, r.I(8), r.I(12), nullptr);
-        break;
-    case EMR_LINETO:
-        if (!r.Has(8, 8)) break;
-        if (inPath) {
-            if (path.empty()) PathMove(dc->s.position.x, dc->s.position.y);
-            PathLine(r.I(8), r.I(12));
-            dc->s.position = POINT{r.I(8), r.I(12)};
-        } else {
-            LineTo(hdc, r.I(8), r.I(12));
-        }
-        break;
-    case EMR_INTERSECTCLIPRECT:
-        if (r.Has(8, 16)) IntersectClipRect(hdc, r.I(8), r.I(12), r.I(16), r.I(20));
-        break;
-    case EMR_EXCLUDECLIPRECT:
-        if (r.Has(8, 16)) ExcludeClipRect(hdc, r.I(8), r.I(12), r.I(16), r.I(20));
-        break;
     case EMR_SAVEDC:
         SaveDC(hdc);
         break;
@@ -433,6 +404,46 @@ bool Player::Play(const Rec &r) {
         }
         break;
     }
+    default:
+        break;
+    }
+}
+
+// The modes and colours of the context.
+void Player::ModeRecord(const Rec &r) {
+    switch (r.type) {
+    case EMR_SETBKMODE:
+        if (r.Has(8, 4)) SetBkMode(hdc, r.I(8));
+        break;
+    case EMR_SETPOLYFILLMODE:
+        if (r.Has(8, 4)) SetPolyFillMode(hdc, r.I(8));
+        break;
+    case EMR_SETROP2:
+        if (r.Has(8, 4)) SetROP2(hdc, r.I(8));
+        break;
+    case EMR_SETSTRETCHBLTMODE:
+        if (r.Has(8, 4)) SetStretchBltMode(hdc, r.I(8));
+        break;
+    case EMR_SETTEXTALIGN:
+        if (r.Has(8, 4)) SetTextAlign(hdc, r.U(8));
+        break;
+    case EMR_SETTEXTCOLOR:
+        if (r.Has(8, 4)) SetTextColor(hdc, r.U(8));
+        break;
+    case EMR_SETBKCOLOR:
+        if (r.Has(8, 4)) SetBkColor(hdc, r.U(8));
+        break;
+    case EMR_SETTEXTJUSTIFICATION:
+        if (r.Has(8, 8)) SetTextJustification(hdc, r.I(8), r.I(12));
+        break;
+    default:
+        break;
+    }
+}
+
+// Objects: made, selected and deleted through the metafile's object table.
+void Player::ObjectRecord(const Rec &r) {
+    switch (r.type) {
     case EMR_SELECTOBJECT:
         if (r.Has(8, 4)) {
             uintptr_t h = Obj(r.U(8));
@@ -444,7 +455,8 @@ bool Player::Play(const Rec &r) {
         break;
     case EMR_CREATEPEN:
         if (r.Has(8, 20)) {
-            LOGPEN lp{r.U(12), {r.I(16), r.I(20)}, r.U(24)};
+            // Widths are bounded as EMR_EXTCREATEPEN's are: a wider pen only makes coordinates overflow.
+            LOGPEN lp{r.U(12), {std::clamp(r.I(16), 0, kMaxMetafilePenWidth), r.I(20)}, r.U(24)};
             if ((lp.lopnStyle & PS_STYLE_MASK) > PS_INSIDEFRAME) lp.lopnStyle = PS_SOLID;
             lp.lopnStyle &= PS_STYLE_MASK;
             Store(r.U(8), CreatePenIndirect(&lp));
@@ -457,7 +469,7 @@ bool Player::Play(const Rec &r) {
             if (lb.lbStyle != BS_NULL) lb.lbStyle = BS_SOLID; // hatched and bitmap pens draw solid here
             if ((style & PS_STYLE_MASK) > PS_INSIDEFRAME) style = (style & ~PS_STYLE_MASK) | PS_SOLID;
             if ((style & PS_TYPE_MASK) == PS_COSMETIC) width = 1;
-            Store(r.U(8), ExtCreatePen(style, std::min<DWORD>(width, 100000), &lb, 0, nullptr));
+            Store(r.U(8), ExtCreatePen(style, std::min<DWORD>(width, kMaxMetafilePenWidth), &lb, 0, nullptr));
         }
         break;
     case EMR_CREATEBRUSHINDIRECT:
@@ -511,6 +523,31 @@ bool Player::Play(const Rec &r) {
             lf.lfFaceName[LF_FACESIZE - 1] = 0;
             if (!IsLogFontSane(lf)) lf.lfHeight = lf.lfHeight < 0 ? -100000 + 1 : 100000 - 1;
             Store(r.U(8), CreateFontIndirectW(&lf));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Lines, shapes and pixels (inside a path bracket, lines and rectangles add to the path).
+void Player::ShapeRecord(const Rec &r) {
+    switch (r.type) {
+    case EMR_MOVETOEX:
+        if (!r.Has(8, 8)) break;
+        if (inPath)
+            PathMove(r.I(8), r.I(12)), dc->s.position = POINT{r.I(8), r.I(12)};
+        else
+            MoveToEx(hdc, r.I(8), r.I(12), nullptr);
+        break;
+    case EMR_LINETO:
+        if (!r.Has(8, 8)) break;
+        if (inPath) {
+            if (path.empty()) PathMove(dc->s.position.x, dc->s.position.y);
+            PathLine(r.I(8), r.I(12));
+            dc->s.position = POINT{r.I(8), r.I(12)};
+        } else {
+            LineTo(hdc, r.I(8), r.I(12));
         }
         break;
     case EMR_RECTANGLE:
@@ -583,6 +620,17 @@ bool Player::Play(const Rec &r) {
             PaintLogicalPath(dc, ops, polygon, true);
         break;
     }
+    case EMR_SETPIXELV:
+        if (r.Has(8, 12)) SetPixelV(hdc, r.I(8), r.I(12), r.U(16));
+        break;
+    default:
+        break;
+    }
+}
+
+// The path bracket and the path drawn.
+void Player::PathRecord(const Rec &r) {
+    switch (r.type) {
     case EMR_BEGINPATH:
         inPath = true;
         path.clear();
@@ -604,8 +652,19 @@ bool Player::Play(const Rec &r) {
         path.clear();
         inPath = false;
         break;
-    case EMR_SETPIXELV:
-        if (r.Has(8, 12)) SetPixelV(hdc, r.I(8), r.I(12), r.U(16));
+    default:
+        break;
+    }
+}
+
+// The clipping region.
+void Player::ClipRecord(const Rec &r) {
+    switch (r.type) {
+    case EMR_INTERSECTCLIPRECT:
+        if (r.Has(8, 16)) IntersectClipRect(hdc, r.I(8), r.I(12), r.I(16), r.I(20));
+        break;
+    case EMR_EXCLUDECLIPRECT:
+        if (r.Has(8, 16)) ExcludeClipRect(hdc, r.I(8), r.I(12), r.I(16), r.I(20));
         break;
     case EMR_EXTSELECTCLIPRGN: {
         if (!r.Has(8, 8)) break;
@@ -619,23 +678,30 @@ bool Player::Play(const Rec &r) {
         if (!Region(r, 16, cb, &rgn)) break;
         // Metafile device units to ours.
         Affine outer = dc->s.outer;
-        gdi_impl::Region mapped;
+        std::vector<RECT> device;
+        device.reserve(rgn.rects.size());
         for (const RECT &q : rgn.rects) {
             double x0, y0, x1, y1;
             outer.Apply(q.left, q.top, &x0, &y0);
             outer.Apply(q.right, q.bottom, &x1, &y1);
-            mapped = CombineRegions(
-                mapped,
-                Region::FromRect(RECT{LONG(std::lround(std::min(x0, x1))), LONG(std::lround(std::min(y0, y1))),
-                                      LONG(std::lround(std::max(x0, x1))), LONG(std::lround(std::max(y0, y1)))}),
-                RGN_OR);
+            device.push_back(RECT{ClampToLong(std::min(x0, x1)), ClampToLong(std::min(y0, y1)),
+                                  ClampToLong(std::max(x0, x1)), ClampToLong(std::max(y0, y1))});
         }
+        gdi_impl::Region mapped = RegionFromRects(device);
         HRGN h = CreateRectRgn(0, 0, 0, 0);
         FindAs<RegionObj>(h, Kind::Region)->rgn = mapped;
         ExtSelectClipRgn(hdc, h, mode);
         DeleteObject(h);
         break;
     }
+    default:
+        break;
+    }
+}
+
+// Regions filled, framed, inverted and painted.
+void Player::RegionRecord(const Rec &r) {
+    switch (r.type) {
     case EMR_FILLRGN:
     case EMR_FRAMERGN:
     case EMR_INVERTRGN:
@@ -658,6 +724,14 @@ bool Player::Play(const Rec &r) {
         DeleteObject(h);
         break;
     }
+    default:
+        break;
+    }
+}
+
+// Bit-block transfers and device-independent bitmaps.
+void Player::BlitRecord(const Rec &r) {
+    switch (r.type) {
     case EMR_BITBLT:
     case EMR_STRETCHBLT: {
         if (!r.Has(8, 92)) break;
@@ -700,14 +774,102 @@ bool Player::Play(const Rec &r) {
         BlitPixels(dc, x, y, ws, hs, &src, xs, src.height - (ys + hs), ws, hs, SRCCOPY);
         break;
     }
-    case EMR_EXTTEXTOUTW:
-        Text(r, true);
+    default:
         break;
+    }
+}
+
+// Plays one record: false at the end-of-file record. Records this player does not know are skipped.
+bool Player::Play(const Rec &r) {
+    switch (r.type) {
+    case EMR_EOF:
+        return false;
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SETMAPMODE:
+    case EMR_SAVEDC:
+    case EMR_RESTOREDC:
+    case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM:
+        MapRecord(r);
+        break;
+    case EMR_SETBKMODE:
+    case EMR_SETPOLYFILLMODE:
+    case EMR_SETROP2:
+    case EMR_SETSTRETCHBLTMODE:
+    case EMR_SETTEXTALIGN:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETBKCOLOR:
+    case EMR_SETTEXTJUSTIFICATION:
+        ModeRecord(r);
+        break;
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_CREATEPEN:
+    case EMR_EXTCREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_EXTCREATEFONTINDIRECTW:
+        ObjectRecord(r);
+        break;
+    case EMR_MOVETOEX:
+    case EMR_LINETO:
+    case EMR_RECTANGLE:
+    case EMR_ELLIPSE:
+    case EMR_ROUNDRECT:
+    case EMR_ARC:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIER:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYGON16:
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYLINE16:
+    case EMR_SETPIXELV:
+        ShapeRecord(r);
+        break;
+    case EMR_BEGINPATH:
+    case EMR_ENDPATH:
+    case EMR_ABORTPATH:
+    case EMR_CLOSEFIGURE:
+    case EMR_FILLPATH:
+    case EMR_STROKEPATH:
+    case EMR_STROKEANDFILLPATH:
+        PathRecord(r);
+        break;
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_EXCLUDECLIPRECT:
+    case EMR_EXTSELECTCLIPRGN:
+        ClipRecord(r);
+        break;
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
+    case EMR_INVERTRGN:
+    case EMR_PAINTRGN:
+        RegionRecord(r);
+        break;
+    case EMR_BITBLT:
+    case EMR_STRETCHBLT:
+    case EMR_STRETCHDIBITS:
+    case EMR_SETDIBITSTODEVICE:
+        BlitRecord(r);
+        break;
+    case EMR_EXTTEXTOUTW:
     case EMR_EXTTEXTOUTA:
-        Text(r, false);
+        Text(r, r.type == EMR_EXTTEXTOUTW);
         break;
     default:
-        break; // records this player does not know are skipped
+        break;
     }
     return true;
 }

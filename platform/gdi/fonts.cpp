@@ -32,7 +32,6 @@ struct FontFace {
     bool italic = false;
 };
 
-static FT_Library gFreeType = nullptr;
 static FcConfig *gFontConfig = nullptr;
 static std::map<std::string, std::unique_ptr<FontFace>> gFaces; // by file and index
 static std::map<std::string, FontFace *> gMatches;              // by request
@@ -52,10 +51,8 @@ static FontFace *LoadFace(const std::string &file, int index) {
     std::string key = file + "#" + std::to_string(index);
     auto it = gFaces.find(key);
     if (it != gFaces.end()) return it->second.get();
-    if (!gFreeType && FT_Init_FreeType(&gFreeType) != 0) return nullptr;
-    FT_Face ft;
-    if (FT_New_Face(gFreeType, file.c_str(), index, &ft) != 0) return nullptr;
-    if (!ft->charmap) FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL);
+    FT_Face ft = platform_impl::SharedFreeTypeFace(file, index);
+    if (!ft) return nullptr;
     auto face = std::make_unique<FontFace>();
     face->ft = ft;
     face->file = file;
@@ -304,7 +301,9 @@ static BOOL DrawTextRun(DcObj *dc, int x, int y, UINT options, const RECT *rect,
     }
     if (IsRecording(dc)) {
         if (rect && (options & ETO_OPAQUE)) devBox = UnionRects(devBox, RectToDevice(dc, *rect));
-        RecordText(dc, x, y, options, rect, text, run.dx, devBox);
+        // The reference point actually used (the current position with TA_UPDATECP), so that
+        // readers that do not keep a current position put the text in its place too.
+        RecordText(dc, ref.x, ref.y, options, rect, text, run.dx, devBox);
         return TRUE;
     }
     Target t;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/shared.h"
 
 #include <cairo.h>
 
@@ -17,25 +18,13 @@ namespace gdi_impl {
 
 // ----- transforms -----------------------------------------------------------------------------
 
-// x' = a x + c y + e, y' = b x + d y + f (cairo's order; XFORM eM11 = a, eM12 = b, eM21 = c, eM22 = d).
-struct Affine {
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-    void Apply(double x, double y, double *ox, double *oy) const {
-        *ox = a * x + c * y + e;
-        *oy = b * x + d * y + f;
-    }
-    bool IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && e == 0 && f == 0; }
-    bool IsAxisAligned() const { return b == 0 && c == 0; }
-    double Scale() const; // sqrt(|det|)
-    bool operator==(const Affine &o) const {
-        return a == o.a && b == o.b && c == o.c && d == o.d && e == o.e && f == o.f;
-    }
-};
-Affine Multiply(const Affine &first, const Affine &then); // then after first
-bool Invert(const Affine &m, Affine *out);
+// The affine type and its arithmetic are shared with GDI+ (platform/gdi/shared.h).
+using platform_impl::Affine;
+using platform_impl::Invert;
+using platform_impl::Multiply;
+using platform_impl::ToCairo;
 Affine FromXform(const XFORM &x);
 XFORM ToXform(const Affine &m);
-cairo_matrix_t ToCairo(const Affine &m);
 
 // ----- regions: disjoint rectangles, in y-x bands ----------------------------------------------
 
@@ -49,6 +38,8 @@ struct Region {
     int Complexity() const { return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
 };
 Region CombineRegions(const Region &a, const Region &b, int mode);
+// The union of the rectangles, built in one sorted sweep (any order, any overlap).
+Region RegionFromRects(const std::vector<RECT> &rects);
 Region IntersectRegions(const Region &a, const Region &b);
 bool RectEmpty(const RECT &r);
 RECT IntersectRects(const RECT &a, const RECT &b);
@@ -65,6 +56,12 @@ struct Object {
     explicit Object(Kind k) : kind(k) {}
     virtual ~Object() = default;
 };
+
+// Pens wider than this (logical units) are made this wide: wider ones only overflow coordinates.
+constexpr int kMaxPenWidth = 1 << 20;
+// Device coordinates from outside (metafiles) are saturated to this magnitude, which cairo's
+// fixed-point coordinates hold with room for pen widths and transforms.
+constexpr LONG kMaxCoordinate = 1 << 22;
 
 struct PenObj : Object {
     PenObj() : Object(Kind::Pen) {}
@@ -232,6 +229,8 @@ struct ShapePart {
 // (a part loses the pixels a later part covers) and the binary raster operation applies; on
 // printer pages the parts are drawn as vector paths (raster operations act as copy).
 void PaintParts(DcObj *dc, const Target &target, RECT deviceBox, const std::vector<ShapePart> &parts, int rop2);
+// Paints a region of whole device pixels on a raster target row by row (the caller clips it).
+void FillRasterRegion(const Target &target, const Region &area, const Paint &paint, int rop2);
 
 // A path in logical units (metafile playback): move, line, cubic curve (three points), close.
 struct PathOp {

@@ -337,7 +337,7 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     if (style < 0 || UINT(style) > PS_INSIDEFRAME) return nullptr;
     auto p = std::make_unique<PenObj>();
     p->style = DWORD(style);
-    p->width = std::max(0, width);
+    p->width = std::clamp(width, 0, kMaxPenWidth);
     p->color = color & 0xFFFFFF;
     return static_cast<HPEN>(ToHandle(RegisterObject(std::move(p))));
 }
@@ -353,7 +353,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD styleCo
     if ((style & PS_STYLE_MASK) > PS_INSIDEFRAME) return nullptr;
     auto p = std::make_unique<PenObj>();
     p->style = style;
-    p->width = int(std::min<DWORD>(width, 1 << 20));
+    p->width = int(std::min<DWORD>(width, kMaxPenWidth));
     p->color = brush->lbStyle == BS_NULL ? 0 : brush->lbColor & 0xFFFFFF;
     if (brush->lbStyle == BS_NULL) p->style = (style & ~PS_STYLE_MASK) | PS_NULL;
     p->extended = true;

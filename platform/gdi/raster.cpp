@@ -230,6 +230,34 @@ void PaintParts(DcObj *dc, const Target &t, RECT deviceBox, const std::vector<Sh
     cairo_surface_mark_dirty(t.surface);
 }
 
+void FillRasterRegion(const Target &t, const Region &area, const Paint &paint, int rop2) {
+    if (rop2 == R2_NOP || !t.raster) return;
+    cairo_surface_flush(t.surface);
+    unsigned char *data = cairo_image_surface_get_data(t.surface);
+    int stride = cairo_image_surface_get_stride(t.surface);
+    int sw = cairo_image_surface_get_width(t.surface), sh = cairo_image_surface_get_height(t.surface);
+    bool solid = !paint.pattern;
+    uint32_t solidPixel = ToPixel(paint.color);
+    for (const RECT &q : area.rects) {
+        // Device rectangle to surface pixels, inside the surface.
+        int left = std::max<int>(q.left, -t.originX), right = std::min<int>(q.right, sw - t.originX);
+        int top = std::max<int>(q.top, -t.originY), bottom = std::min<int>(q.bottom, sh - t.originY);
+        if (left >= right) continue;
+        for (int y = top; y < bottom; y++) {
+            uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y + t.originY) * stride) + t.originX;
+            if (solid && rop2 == R2_COPYPEN) {
+                std::fill(row + left, row + right, 0xFF000000u | solidPixel);
+                continue;
+            }
+            for (int x = left; x < right; x++) {
+                uint32_t p = solid ? solidPixel : PaintPixel(paint, t.mono, x, y);
+                row[x] = 0xFF000000u | (rop2 == R2_COPYPEN ? p : Rop2(rop2, p, row[x] & 0xFFFFFF));
+            }
+        }
+    }
+    cairo_surface_mark_dirty(t.surface);
+}
+
 // ----- blits ----------------------------------------------------------------------------------
 
 bool CopySourcePixels(DcObj *source, SourcePixels *out) {
@@ -274,6 +302,10 @@ static bool RopUsesSource(DWORD rop) {
     return ((code >> 2) & 0x33) != (code & 0x33);
 }
 
+static bool RopUsesPattern(uint32_t code) {
+    return ((code >> 4) & 0x0F) != (code & 0x0F);
+}
+
 // The source indexes a destination step covers along one axis: [first, first + count), within
 // the source; a step of a shrinking blit that covers many pixels samples at most kMaxSamples.
 struct Span {
@@ -289,6 +321,30 @@ static Span StretchSpan(int k, int destCount, int sourceStart, int sourceCount, 
     b = std::min<int64_t>(b, sourceSize);
     int count = int(std::max<int64_t>(0, b - a));
     return Span{int(a), count, std::max(1, count / kMaxSamples)};
+}
+
+// The source pixel standing for a destination pixel that covers the spans c x r (neither empty),
+// by the stretch mode: AND (black on white), OR (white on black), the first (colour on colour) or
+// the average (halftone).
+static uint32_t SampleSource(const SourcePixels &src, const Span &c, const Span &r, int mode) {
+    uint32_t s = src.pixels[size_t(r.first) * src.width + c.first];
+    if (mode == COLORONCOLOR) return s;
+    uint64_t sum[3] = {0, 0, 0};
+    int n = 0;
+    for (int sy = r.first; sy < r.first + r.count; sy += r.step)
+        for (int sx = c.first; sx < c.first + c.count; sx += c.step) {
+            uint32_t v = src.pixels[size_t(sy) * src.width + sx];
+            if (mode == BLACKONWHITE)
+                s &= v;
+            else if (mode == WHITEONBLACK)
+                s |= v;
+            sum[0] += v >> 16;
+            sum[1] += (v >> 8) & 0xFF;
+            sum[2] += v & 0xFF;
+            n++;
+        }
+    if (mode == HALFTONE && n > 1) s = uint32_t(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
+    return s;
 }
 
 BOOL BlitPixels(DcObj *dest, int x, int y, int width, int height, const SourcePixels *src, int xs, int ys, int ws,
@@ -368,48 +424,48 @@ BOOL BlitPixels(DcObj *dest, int x, int y, int width, int height, const SourcePi
     uint32_t text = ToPixel(dest->s.textColor), back = ToPixel(dest->s.bkColor);
     uint32_t srcBack = src ? ToPixel(src->bkColor) : 0;
     int mode = dest->s.stretchMode;
+    // The pattern only where the operation reads it; a solid brush is one pixel value.
+    bool usesPattern = RopUsesPattern(code) && !noPattern;
+    bool solidPattern = !pat.pattern;
+    uint32_t solidPixel = solidPattern ? PaintPixel(pat, t.mono, 0, 0) : 0;
+    // The source span of every destination column and row, worked out once (no division per pixel).
+    std::vector<Span> columns, rows;
+    if (usesSource) {
+        columns.resize(size_t(box.right - box.left));
+        for (int px = box.left; px < box.right; px++)
+            columns[size_t(px - box.left)] = StretchSpan(px - dl, dw, sl, std::abs(ws), flipX, src->width);
+        rows.resize(size_t(box.bottom - box.top));
+        for (int py = box.top; py < box.bottom; py++)
+            rows[size_t(py - box.top)] = StretchSpan(py - dt, dh, st, std::abs(hs), flipY, src->height);
+    }
     cairo_surface_flush(t.surface);
     unsigned char *data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
-    for (int py = box.top; py < box.bottom; py++) {
-        for (int px = box.left; px < box.right; px++) {
-            if (!t.clip.Contains(px, py)) continue;
-            uint32_t s = 0;
-            if (usesSource) {
-                Span c = StretchSpan(px - dl, dw, sl, std::abs(ws), flipX, src->width);
-                Span r = StretchSpan(py - dt, dh, st, std::abs(hs), flipY, src->height);
-                bool any = false;
-                uint64_t sum[3] = {0, 0, 0};
-                int n = 0;
-                for (int sy = r.first; sy < r.first + r.count; sy += r.step)
-                    for (int sx = c.first; sx < c.first + c.count; sx += c.step) {
-                        uint32_t v = src->pixels[size_t(sy) * src->width + sx];
-                        if (!any) {
-                            s = v;
-                            any = true;
-                        } else if (mode == BLACKONWHITE) {
-                            s &= v;
-                        } else if (mode == WHITEONBLACK) {
-                            s |= v;
-                        }
-                        sum[0] += v >> 16;
-                        sum[1] += (v >> 8) & 0xFF;
-                        sum[2] += v & 0xFF;
-                        n++;
-                        if (mode == COLORONCOLOR) break;
+    for (const RECT &part : t.clip.rects) {
+        RECT area = IntersectRects(part, box);
+        if (RectEmpty(area)) continue;
+        for (int py = area.top; py < area.bottom; py++) {
+            uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(py + t.originY) * stride) + t.originX;
+            const Span *r = usesSource ? &rows[size_t(py - box.top)] : nullptr;
+            for (int px = area.left; px < area.right; px++) {
+                uint32_t s = 0;
+                if (usesSource) {
+                    const Span &c = columns[size_t(px - box.left)];
+                    if (c.count == 1 && r->count == 1) {
+                        s = src->pixels[size_t(r->first) * src->width + c.first];
+                    } else {
+                        if (c.count == 0 || r->count == 0) continue;
+                        s = SampleSource(*src, c, *r, mode);
                     }
-                if (!any) continue;
-                if (mode == HALFTONE && n > 1) s = uint32_t(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
-                if (src->mono && !t.mono)
-                    s = s ? back : text;
-                else if (!src->mono && t.mono)
-                    s = s == srcBack ? 0xFFFFFF : 0;
+                    if (src->mono && !t.mono)
+                        s = s ? back : text;
+                    else if (!src->mono && t.mono)
+                        s = s == srcBack ? 0xFFFFFF : 0;
+                }
+                uint32_t p = !usesPattern ? 0 : solidPattern ? solidPixel : PaintPixel(pat, t.mono, px, py);
+                uint32_t d = row[px] & 0xFFFFFF;
+                row[px] = 0xFF000000u | Rop3(code, p, s, d);
             }
-            uint32_t p = noPattern ? 0 : PaintPixel(pat, t.mono, px, py);
-            uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(py + t.originY) * stride);
-            int sx = px + t.originX;
-            uint32_t d = row[sx] & 0xFFFFFF;
-            row[sx] = 0xFF000000u | Rop3(code, p, s, d);
         }
     }
     cairo_surface_mark_dirty(t.surface);

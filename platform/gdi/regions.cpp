@@ -8,46 +8,11 @@
 
 namespace gdi_impl {
 
-double Affine::Scale() const {
-    return std::sqrt(std::fabs(a * d - b * c));
-}
-
-Affine Multiply(const Affine &m, const Affine &n) {
-    // Apply m first, then n.
-    Affine r;
-    r.a = n.a * m.a + n.c * m.b;
-    r.b = n.b * m.a + n.d * m.b;
-    r.c = n.a * m.c + n.c * m.d;
-    r.d = n.b * m.c + n.d * m.d;
-    r.e = n.a * m.e + n.c * m.f + n.e;
-    r.f = n.b * m.e + n.d * m.f + n.f;
-    return r;
-}
-
-bool Invert(const Affine &m, Affine *out) {
-    double det = m.a * m.d - m.b * m.c;
-    if (det == 0 || !std::isfinite(det)) return false;
-    Affine r;
-    r.a = m.d / det;
-    r.b = -m.b / det;
-    r.c = -m.c / det;
-    r.d = m.a / det;
-    r.e = -(r.a * m.e + r.c * m.f);
-    r.f = -(r.b * m.e + r.d * m.f);
-    *out = r;
-    return true;
-}
-
 Affine FromXform(const XFORM &x) {
     return Affine{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy};
 }
 XFORM ToXform(const Affine &m) {
     return XFORM{float(m.a), float(m.b), float(m.c), float(m.d), float(m.e), float(m.f)};
-}
-cairo_matrix_t ToCairo(const Affine &m) {
-    cairo_matrix_t c;
-    cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.e, m.f);
-    return c;
 }
 
 bool RectEmpty(const RECT &r) {
@@ -96,14 +61,127 @@ void Region::Offset(int dx, int dy) {
     }
 }
 
-static bool Inside(const Region &g, int cx, int cy) {
-    for (const RECT &r : g.rects)
-        if (cx >= r.left && cx < r.right && cy >= r.top && cy < r.bottom) return true;
-    return false;
+// The x-intervals of the rectangles of `rects` that cover the band starting at y, merged and
+// sorted. `rects` are sorted by top; `next` is the first one not yet seen and `active` holds the
+// ones seen that may still cover later bands.
+namespace {
+struct Sweep {
+    const std::vector<RECT> *rects;
+    size_t next = 0;
+    std::vector<RECT> active;
+    std::vector<std::pair<LONG, LONG>> Runs(LONG y) {
+        while (next < rects->size() && (*rects)[next].top <= y)
+            active.push_back((*rects)[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const RECT &r) { return r.bottom <= y; }),
+                     active.end());
+        std::vector<std::pair<LONG, LONG>> runs;
+        runs.reserve(active.size());
+        for (const RECT &r : active)
+            runs.emplace_back(r.left, r.right);
+        std::sort(runs.begin(), runs.end());
+        std::vector<std::pair<LONG, LONG>> merged;
+        for (const auto &run : runs) {
+            if (!merged.empty() && run.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, run.second);
+            else
+                merged.push_back(run);
+        }
+        return merged;
+    }
+};
+
+// The runs of a band under the mode, from the runs of a and b (each sorted and disjoint).
+std::vector<std::pair<LONG, LONG>> CombineRuns(const std::vector<std::pair<LONG, LONG>> &a,
+                                               const std::vector<std::pair<LONG, LONG>> &b, int mode) {
+    std::vector<LONG> xs;
+    xs.reserve(2 * (a.size() + b.size()));
+    for (const auto *g : {&a, &b})
+        for (const auto &run : *g) {
+            xs.push_back(run.first);
+            xs.push_back(run.second);
+        }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::vector<std::pair<LONG, LONG>> out;
+    size_t ia = 0, ib = 0;
+    for (size_t i = 0; i + 1 < xs.size(); i++) {
+        LONG x = xs[i];
+        while (ia < a.size() && a[ia].second <= x)
+            ia++;
+        while (ib < b.size() && b[ib].second <= x)
+            ib++;
+        bool inA = ia < a.size() && a[ia].first <= x;
+        bool inB = ib < b.size() && b[ib].first <= x;
+        bool in = mode == RGN_AND   ? (inA && inB)
+                  : mode == RGN_OR  ? (inA || inB)
+                  : mode == RGN_XOR ? (inA != inB)
+                                    : (inA && !inB);
+        if (!in) continue;
+        if (!out.empty() && out.back().second == x)
+            out.back().second = xs[i + 1];
+        else
+            out.emplace_back(x, xs[i + 1]);
+    }
+    return out;
 }
 
-// Combination on the grid of all edges: each cell is in or out; cells are merged into
-// horizontal runs per band, and equal neighbouring bands are merged vertically.
+// Appends a band of runs from top to bottom, merged with the band above when its runs are equal.
+void AppendBand(Region *out, std::vector<std::pair<LONG, LONG>> *previous, LONG top, LONG bottom,
+                const std::vector<std::pair<LONG, LONG>> &runs) {
+    if (runs.empty()) {
+        previous->clear();
+        return;
+    }
+    if (runs == *previous && !out->rects.empty() && out->rects.back().bottom == top) {
+        for (size_t k = out->rects.size() - runs.size(); k < out->rects.size(); k++)
+            out->rects[k].bottom = bottom;
+        return;
+    }
+    for (const auto &run : runs)
+        out->rects.push_back(RECT{run.first, top, run.second, bottom});
+    *previous = runs;
+}
+
+std::vector<RECT> SortedByTop(std::vector<RECT> rects) {
+    std::stable_sort(rects.begin(), rects.end(), [](const RECT &p, const RECT &q) { return p.top < q.top; });
+    return rects;
+}
+
+std::vector<LONG> BandEdges(const std::vector<RECT> &a, const std::vector<RECT> &b) {
+    std::vector<LONG> ys;
+    ys.reserve(2 * (a.size() + b.size()));
+    for (const auto *g : {&a, &b})
+        for (const RECT &r : *g) {
+            ys.push_back(r.top);
+            ys.push_back(r.bottom);
+        }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    return ys;
+}
+
+} // namespace
+
+Region RegionFromRects(const std::vector<RECT> &input) {
+    std::vector<RECT> rects;
+    rects.reserve(input.size());
+    for (const RECT &r : input) {
+        RECT n{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+               std::max(r.top, r.bottom)};
+        if (!RectEmpty(n)) rects.push_back(n);
+    }
+    rects = SortedByTop(std::move(rects));
+    std::vector<LONG> ys = BandEdges(rects, {});
+    Sweep sweep{&rects};
+    Region out;
+    std::vector<std::pair<LONG, LONG>> previous;
+    for (size_t j = 0; j + 1 < ys.size(); j++)
+        AppendBand(&out, &previous, ys[j], ys[j + 1], sweep.Runs(ys[j]));
+    return out;
+}
+
+// One sweep down the edges of both regions: in each band the runs of a and b are combined, and
+// equal neighbouring bands are merged vertically.
 Region CombineRegions(const Region &a, const Region &b, int mode) {
     if (mode == RGN_COPY) return a;
     if (mode == RGN_AND && (a.Empty() || b.Empty())) return Region{};
@@ -112,50 +190,13 @@ Region CombineRegions(const Region &a, const Region &b, int mode) {
         if (b.Empty()) return a;
     }
     if (mode == RGN_DIFF && (a.Empty() || b.Empty())) return a;
-    std::vector<LONG> xs, ys;
-    for (const Region *g : {&a, &b})
-        for (const RECT &r : g->rects) {
-            xs.push_back(r.left);
-            xs.push_back(r.right);
-            ys.push_back(r.top);
-            ys.push_back(r.bottom);
-        }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<RECT> ra = SortedByTop(a.rects), rb = SortedByTop(b.rects);
+    std::vector<LONG> ys = BandEdges(ra, rb);
+    Sweep sa{&ra}, sb{&rb};
     Region out;
-    std::vector<RECT> previousBand;
-    for (size_t j = 0; j + 1 < ys.size(); j++) {
-        std::vector<RECT> band;
-        for (size_t i = 0; i + 1 < xs.size(); i++) {
-            bool ia = Inside(a, xs[i], ys[j]);
-            bool ib = Inside(b, xs[i], ys[j]);
-            bool in = mode == RGN_AND   ? (ia && ib)
-                      : mode == RGN_OR  ? (ia || ib)
-                      : mode == RGN_XOR ? (ia != ib)
-                                        : (ia && !ib);
-            if (!in) continue;
-            if (!band.empty() && band.back().right == xs[i])
-                band.back().right = xs[i + 1];
-            else
-                band.push_back(RECT{xs[i], ys[j], xs[i + 1], ys[j + 1]});
-        }
-        // Merge with the band above when the runs are the same.
-        bool same = !band.empty() && band.size() == previousBand.size() && previousBand.back().bottom == ys[j];
-        for (size_t k = 0; same && k < band.size(); k++)
-            same = band[k].left == previousBand[k].left && band[k].right == previousBand[k].right;
-        if (same) {
-            size_t first = out.rects.size() - previousBand.size();
-            for (size_t k = 0; k < band.size(); k++)
-                out.rects[first + k].bottom = ys[j + 1];
-            for (RECT &r : previousBand)
-                r.bottom = ys[j + 1];
-        } else {
-            out.rects.insert(out.rects.end(), band.begin(), band.end());
-            previousBand = band;
-        }
-    }
+    std::vector<std::pair<LONG, LONG>> previous;
+    for (size_t j = 0; j + 1 < ys.size(); j++)
+        AppendBand(&out, &previous, ys[j], ys[j + 1], CombineRuns(sa.Runs(ys[j]), sb.Runs(ys[j]), mode));
     return out;
 }
 

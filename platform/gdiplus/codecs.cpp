@@ -10,6 +10,7 @@
 // libjpeg's header needs FILE and size_t declared before it.
 #include <cstddef>
 #include <cstdio>
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include <algorithm>
@@ -164,8 +165,12 @@ BitmapObj *BitmapFromArgb(int width, int height, const std::vector<uint32_t> &ar
     return b;
 }
 
+// At most 32,767 pixels a side and 64 megapixels in all (256 MB of pixels): pictures of labels
+// are far smaller, and a few bytes of header must not make the program allocate gigabytes.
+constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
+
 bool PixelCountOk(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width <= 32767 && height <= 32767 && width * height <= (int64_t(1) << 28);
+    return width > 0 && height > 0 && width <= 32767 && height <= 32767 && width * height <= kMaxImagePixels;
 }
 
 GpStatus DecodePng(const uint8_t *data, size_t size, BitmapObj **out) {
@@ -289,6 +294,11 @@ void JpegFail(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1);
 }
 void JpegQuiet(j_common_ptr) {}
+// Warnings are not shown, but data that ends before the image does is refused, as truncated PNG
+// and BMP files are (libjpeg would fill the rest with grey and call it whole).
+void JpegWarning(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegFail(info);
+}
 
 // Decodes into 0x00RRGGBB pixels; false for data libjpeg refuses. No C++ object is made between the
 // jump target and the jumps, so the jump skips no destructor.
@@ -299,6 +309,7 @@ bool DecodeJpegPixels(const uint8_t *data, size_t size, std::vector<uint32_t> *p
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JpegFail;
     error.manager.output_message = JpegQuiet;
+    error.manager.emit_message = JpegWarning;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -407,12 +418,8 @@ bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
     } else {
         image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     }
-    png_alloc_size_t bytes = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, pixels.data(), 0, indexed ? colormap : nullptr) ||
-        bytes == 0) {
-        png_image_free(&image);
-        return false;
-    }
+    // One pass into a buffer of the largest size the image can take (no sizing pass first).
+    png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
     try {
         out->resize(bytes);
     } catch (const std::bad_alloc &) {

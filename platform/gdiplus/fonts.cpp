@@ -31,12 +31,8 @@ struct Face {
     FaceMetrics metrics;
     bool bold = false, italic = false;
     std::unordered_map<char32_t, GlyphShape> glyphs;
-    ~Face() {
-        if (ft) FT_Done_Face(ft);
-    }
 };
 
-static FT_Library gFreeType = nullptr;
 static std::map<std::string, std::unique_ptr<Face>> gFaces; // by file and face index
 static std::map<std::u16string, Face *> gStyleFaces;        // by lower-case name and style
 static std::map<std::u16string, bool> gInstalled;           // by lower-case name
@@ -55,10 +51,8 @@ static Face *LoadFace(const std::string &file, int index) {
     std::string key = file + "#" + std::to_string(index);
     auto it = gFaces.find(key);
     if (it != gFaces.end()) return it->second.get();
-    if (!gFreeType && FT_Init_FreeType(&gFreeType) != 0) return nullptr;
-    FT_Face ft;
-    if (FT_New_Face(gFreeType, file.c_str(), index, &ft) != 0) return nullptr;
-    if (!ft->charmap) FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL);
+    FT_Face ft = platform_impl::SharedFreeTypeFace(file, index);
+    if (!ft) return nullptr;
     auto face = std::make_unique<Face>();
     face->ft = ft;
     face->file = file;
@@ -231,8 +225,6 @@ void ResetFaces() {
     gStyleFaces.clear();
     gInstalled.clear();
     gFaces.clear();
-    if (gFreeType) FT_Done_FreeType(gFreeType);
-    gFreeType = nullptr;
 }
 
 double PixelsPerUnit(Unit unit, double dpi) {

@@ -3,6 +3,7 @@
 // Included by platform/gdiplus/*.cpp only.
 #pragma once
 
+#include "platform/gdi/shared.h"
 #include "platform/gdiplus/gdiplus.h"
 
 #include <cairo.h>
@@ -35,17 +36,11 @@ bool Started(); // GdiplusStartup has a token that was not shut down yet
 
 // ----- transforms -------------------------------------------------------------------------------
 
-// x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy (the platform's matrix layout).
-struct Affine {
-    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-    void Apply(double x, double y, double *ox, double *oy) const {
-        *ox = m11 * x + m21 * y + dx;
-        *oy = m12 * x + m22 * y + dy;
-    }
-    double Det() const { return m11 * m22 - m12 * m21; }
-};
-Affine Multiply(const Affine &first, const Affine &then); // first applied, then `then`
-cairo_matrix_t ToCairo(const Affine &m);
+// The affine type of the GDI stand-in (platform/gdi/shared.h): a = m11, b = m12, c = m21, d = m22,
+// e = dx, f = dy.
+using platform_impl::Affine;
+using platform_impl::Multiply;
+using platform_impl::ToCairo;
 
 // ----- paths ------------------------------------------------------------------------------------
 

@@ -98,8 +98,8 @@ Affine WorldToDevice(const GpGraphics *g) {
 // The same, onto cairo's pixel grid.
 Affine WorldToCairo(const GpGraphics *g) {
     Affine m = WorldToDevice(g);
-    m.dx += 0.5;
-    m.dy += 0.5;
+    m.e += 0.5;
+    m.f += 0.5;
     return m;
 }
 

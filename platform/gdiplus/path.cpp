@@ -12,23 +12,6 @@ namespace gdiplus_impl {
 
 static constexpr double kPi = 3.14159265358979323846;
 
-Affine Multiply(const Affine &a, const Affine &b) {
-    Affine r;
-    r.m11 = a.m11 * b.m11 + a.m12 * b.m21;
-    r.m12 = a.m11 * b.m12 + a.m12 * b.m22;
-    r.m21 = a.m21 * b.m11 + a.m22 * b.m21;
-    r.m22 = a.m21 * b.m12 + a.m22 * b.m22;
-    r.dx = a.dx * b.m11 + a.dy * b.m21 + b.dx;
-    r.dy = a.dx * b.m12 + a.dy * b.m22 + b.dy;
-    return r;
-}
-
-cairo_matrix_t ToCairo(const Affine &m) {
-    cairo_matrix_t c;
-    cairo_matrix_init(&c, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
-    return c;
-}
-
 void AddPathPoint(PathData *path, double x, double y, BYTE type) {
     path->points.push_back(PointF{REAL(x), REAL(y)});
     path->types.push_back(type);
@@ -384,7 +367,7 @@ GpStatus WINAPI GdipSetMatrixElements(GpMatrix *matrix, REAL m11, REAL m12, REAL
 GpStatus WINAPI GdipGetMatrixElements(const GpMatrix *matrix, REAL *elements) {
     if (!IsLive(matrix, Kind::Matrix) || !elements) return InvalidParameter;
     const Affine &m = matrix->m;
-    elements[0] = REAL(m.m11), elements[1] = REAL(m.m12), elements[2] = REAL(m.m21);
-    elements[3] = REAL(m.m22), elements[4] = REAL(m.dx), elements[5] = REAL(m.dy);
+    elements[0] = REAL(m.a), elements[1] = REAL(m.b), elements[2] = REAL(m.c);
+    elements[3] = REAL(m.d), elements[4] = REAL(m.e), elements[5] = REAL(m.f);
     return Ok;
 }

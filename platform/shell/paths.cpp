@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/text/text.h"
 
@@ -115,12 +116,34 @@ static void PrepareDrive(char letter) {
     }
 }
 
+// The part of a drive path after "X:" with '/' separators, its "." and ".." steps taken inside the
+// drive: ".." at the drive's root stays there, as on the platform. It begins with '/' (unless it
+// is empty: "X:" alone), and ends with one when the path did.
+static std::string InsideDrive(const std::string &rest) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find('/', start);
+        if (end == std::string::npos) end = rest.size();
+        std::string part = rest.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string &part : parts)
+        out += "/" + part;
+    if (!rest.empty() && rest.back() == '/') out += '/';
+    return out;
+}
+
 std::string ShellNativeFromUtf8(const std::string &path) {
     if (!IsDrivePath(path)) return Slashes(path);
     PrepareDrive(path[0]);
-    std::string rest = Slashes(path.substr(2));
-    if (!rest.empty() && rest[0] != '/') rest.insert(rest.begin(), '/');
-    return StandInDriveFolder(path[0]) + rest;
+    return StandInDriveFolder(path[0]) + InsideDrive(Slashes(path.substr(2)));
 }
 
 std::string StandInNativePath(const char *path) {

@@ -1,7 +1,8 @@
 // The registry and the profile in one small text file, $XDG_CONFIG_HOME/vintrel/registry.ini:
 //   [HKEY_CLASSES_ROOT\Some\Key]      a registry key; "@=" is its default value
 //   [profile:extensions]              a section of the profile
-//   name=value                        bytes below 32, '%' (and '=' in names) as %XX
+//   name=value                        bytes below 32, '%' (and '=', '@' and a leading ';', '#' or
+//                                     '[' in names) as %XX
 // The file is read for every call and rewritten whole (a new file renamed over the old one),
 // so a failed write leaves the old file as it was. Volatile keys live in memory only.
 #include "platform/shell/internal.h"
@@ -59,6 +60,15 @@ static std::string Escape(const std::string &text, const char *alsoEscaped) {
             out += char(c);
         }
     }
+    return out;
+}
+
+// A value name in the file: '=' and '@' escaped, and a first character that would make the line a
+// comment (';', '#') or a section ('[') escaped too, so that the name reads back as written.
+static std::string EscapeName(const std::string &name) {
+    std::string out = Escape(name, "=@");
+    if (!out.empty() && (out[0] == ';' || out[0] == '#' || out[0] == '['))
+        out = Escape(out.substr(0, 1), ";#[") + out.substr(1);
     return out;
 }
 
@@ -143,8 +153,8 @@ static bool SaveDocument(const Document &document) {
     for (const Section &section : document.sections) {
         text += "[" + Escape(section.name, "[]") + "]\n";
         for (const Entry &entry : section.entries)
-            text += (entry.name.empty() ? std::string("@") : Escape(entry.name, "=@")) + "=" + Escape(entry.value, "") +
-                    "\n";
+            text +=
+                (entry.name.empty() ? std::string("@") : EscapeName(entry.name)) + "=" + Escape(entry.value, "") + "\n";
     }
     if (!ShellMakeFolders(RegistryFolder())) return false;
     std::string path = RegistryFile();

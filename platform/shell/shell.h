@@ -205,7 +205,8 @@ void GetLocalTime(SYSTEMTIME *time);
 
 typedef struct HRSRC__ *HRSRC;
 
-constexpr bool IS_INTRESOURCE(const void *p) {
+// Not constexpr: a pointer's bits are no constant expression.
+inline bool IS_INTRESOURCE(const void *p) {
     return (uintptr_t(p) >> 16) == 0;
 }
 #define MAKEINTRESOURCEA(i) ((LPCSTR)(uintptr_t)(uint16_t)(i))

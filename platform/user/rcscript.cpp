@@ -6,6 +6,11 @@
 
 namespace user_impl {
 
+// The characters that end a word and stand as tokens of their own (a NUL byte is not one of them).
+static bool IsPunctuation(char c) {
+    return c == ',' || c == '|' || c == '"' || c == '{' || c == '}';
+}
+
 bool ResourceScriptTokens::Next(std::string *token, bool *isString) {
     SkipSpace();
     if (pos_ >= text_.size()) return false;
@@ -41,7 +46,7 @@ bool ResourceScriptTokens::Next(std::string *token, bool *isString) {
         return true;
     }
     size_t start = pos_;
-    while (pos_ < text_.size() && !isspace((unsigned char)text_[pos_]) && strchr(",|\"{}", text_[pos_]) == nullptr)
+    while (pos_ < text_.size() && !isspace((unsigned char)text_[pos_]) && !IsPunctuation(text_[pos_]))
         pos_++;
     *token = text_.substr(start, pos_ - start);
     return true;

@@ -181,7 +181,17 @@ TEST_F(FilesTest, HCreateMakesAnEmptyFile) {
     SetStr255(path, ":Label:old.lbl");
     EXPECT_EQ(HCreate(0, 0, path, MakeOSType('J', 'Q', 'T', 'W'), MakeOSType('l', 'a', 'b', 'l')), 0);
     EXPECT_EQ(Text(path), "\\Label\\old.lbl");
-    EXPECT_EQ(fs::file_size("Label/old.lbl"), 0u);
+    // The program sees an empty file; the old one on disk is replaced only when the save ends.
+    int16_t saved;
+    SetStr255(path, ":Label:old.lbl");
+    ASSERT_EQ(HOpen(0, 0, path, 0, &saved), 0);
+    EXPECT_EQ(GetFileLength(saved), 0);
+    EXPECT_EQ(ReadFile("Label/old.lbl"), "a longer old layout");
+    int32_t count = 3;
+    EXPECT_EQ(FSWrite(saved, &count, "new"), noErr);
+    EXPECT_EQ(FSClose(saved), noErr);
+    EXPECT_EQ(ReadFile("Label/old.lbl"), "new");
+    EXPECT_FALSE(fs::exists("Label/old.lbl.part"));
     SetStr255(path, ":Missing:new.lbl");
     EXPECT_EQ(HCreate(0, 0, path, 0, 0), 0); // not reported; the HOpen that follows fails
     int16_t ref;
@@ -190,6 +200,34 @@ TEST_F(FilesTest, HCreateMakesAnEmptyFile) {
     OSType type = 0;
     HGetFInfo(0, 0, path, &type);
     EXPECT_EQ(type, 0x6C61626Cu); // 'labl', whatever the file
+}
+
+TEST_F(FilesTest, InterruptedSaveLeavesTheOldFileWhole) {
+    // HCreate cut the old file to nothing at once, so a full disk in the middle of a save lost it.
+    const std::string old = "LAYOUT 1\nitems 12\n";
+    WriteFile("Label/keep.lbl", old);
+    Str255 path;
+    SetStr255(path, ":Label:keep.lbl");
+    HCreate(0, 0, path, 0, 0);
+    int16_t ref;
+    SetStr255(path, ":Label:keep.lbl");
+    ASSERT_EQ(HOpen(0, 0, path, 0, &ref), 0);
+    int32_t count = 6;
+    EXPECT_EQ(FSWrite(ref, &count, "LAYOUT"), noErr);
+    gShellHooks.fileWrite = FailingWrite; // the disk is full
+    count = 4;
+    EXPECT_EQ(FSWrite(ref, &count, " 2\n"), eofErr);
+    EXPECT_NE(FSClose(ref), noErr); // never reported as saved
+    EXPECT_EQ(ReadFile("Label/keep.lbl"), old);
+    EXPECT_FALSE(fs::exists("Label/keep.lbl.part"));
+
+    // A save given up before it is opened, or still open at the end, leaves no new file behind.
+    SetStr255(path, ":Label:keep.lbl");
+    HCreate(0, 0, path, 0, 0);
+    EXPECT_TRUE(fs::exists("Label/keep.lbl.part"));
+    ResetToolboxFiles();
+    EXPECT_FALSE(fs::exists("Label/keep.lbl.part"));
+    EXPECT_EQ(ReadFile("Label/keep.lbl"), old);
 }
 
 TEST_F(FilesTest, SaveDialogExtensionFromTheDefaultName) {

@@ -99,11 +99,14 @@ TEST_F(VintrelTest, NumberedFileOpenFailures) {
     EXPECT_EQ(ReadNumberedLong(101, &value), eofErr);
     EXPECT_EQ(CloseNumberedFile(101), noErr);
 
-    // A full disk: the write reports -39.
+    // A full disk: the write reports -39, and the close does not report the file saved; the
+    // file as it was (empty) stays.
     EXPECT_EQ(OpenNumberedFile("O", 101, "Print.def", 0, 0, 0), 0);
     gShellHooks.fileWrite = FailingWrite;
     EXPECT_EQ(WriteNumberedLong(101, 1), eofErr);
-    EXPECT_EQ(CloseNumberedFile(101), noErr);
+    EXPECT_NE(CloseNumberedFile(101), noErr);
+    EXPECT_EQ(fs::file_size("Print.def"), 0u);
+    EXPECT_FALSE(fs::exists("Print.def.part"));
 
     // Numbers out of range and paths too long for a Str255 touch nothing.
     EXPECT_EQ(OpenNumberedFile("O", kNumberedFileCount, "x.def", 0, 0, 0), 0);

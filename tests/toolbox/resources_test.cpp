@@ -28,6 +28,11 @@ TEST_F(VintrelTest, TextResourcesWhateverTheType) {
         ReleaseResource(prolog);
     }
     EXPECT_EQ(GetResource(MakeOSType('T', 'E', 'X', 'T'), 999), nullptr);
+    // Pictures are looked up as "PICT" resources, of which the program holds none: a text
+    // resource of the same number is not taken for one.
+    EXPECT_EQ(GetPicture(MAKEINTRESOURCEA(1000)), nullptr);
+    EXPECT_EQ(GetPicture("Logo"), nullptr);
+    EXPECT_EQ(GetPicture(nullptr), nullptr);
     EXPECT_EQ(HLockResource(nullptr), nullptr);
     ReleaseResource(nullptr);
 }

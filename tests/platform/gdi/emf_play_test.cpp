@@ -208,6 +208,17 @@ struct EmfBuilder {
     }
 };
 
+// The builder's metafile played onto a white 100 x 100 canvas; false when it is refused.
+static bool PlayOnto(const Canvas &c, EmfBuilder &e) {
+    std::vector<uint8_t> bytes = e.Finish();
+    HENHMETAFILE m = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    if (!m) return false;
+    RECT rect{0, 0, 100, 100};
+    bool played = PlayEnhMetaFile(c.dc, m, &rect) != FALSE;
+    DeleteEnhMetaFile(m);
+    return played;
+}
+
 TEST_F(VintrelTest, RecordsOfOtherWritersArePlayedAndUnknownOnesSkipped) {
     EmfBuilder e;
     e.Header();
@@ -253,6 +264,57 @@ TEST_F(VintrelTest, RecordsOfOtherWritersArePlayedAndUnknownOnesSkipped) {
     RECT blob = c.InkBox(kWhite);
     EXPECT_LE(blob.bottom, 91);
     DeleteEnhMetaFile(m);
+}
+
+TEST_F(VintrelTest, HugePenWidthsAreBounded) {
+    // A pen 268,435,459 units wide, then a rectangle: the width was taken as it was and the
+    // inside-frame rectangle of +-w/2 overflowed the drawing library's coordinates.
+    for (uint32_t style : {uint32_t(PS_SOLID), uint32_t(PS_INSIDEFRAME)}) {
+        SCOPED_TRACE(style);
+        EmfBuilder e;
+        e.Header();
+        e.Record(38, {1, style, 268435459u, 0, RGB(0, 0, 0)}); // EMR_CREATEPEN at index 1
+        e.Record(37, {1});
+        e.Record(43, {10, 10, 50, 50});
+        Canvas c(100, 100);
+        EXPECT_TRUE(PlayOnto(c, e));
+        EXPECT_EQ(c.At(30, 30), RGB(0, 0, 0)); // the pen covers everything it reaches
+    }
+    HPEN wide = CreatePen(PS_INSIDEFRAME, 268435459, RGB(0, 0, 0));
+    LOGPEN lp{};
+    ASSERT_EQ(GetObjectA(wide, sizeof lp, &lp), int(sizeof lp));
+    EXPECT_EQ(lp.lopnWidth.x, 1 << 20);
+    Canvas c(100, 100);
+    HGDIOBJ old = SelectObject(c.dc, wide);
+    EXPECT_TRUE(Rectangle(c.dc, 10, 10, 50, 50));
+    SelectObject(c.dc, old);
+    DeleteObject(wide);
+}
+
+TEST_F(VintrelTest, ClipRegionOfManyRectanglesIsBuiltInOneSweep) {
+    // 1,000 scattered one-pixel rectangles: joining them one by one cost N^4 (400 took 34 s).
+    constexpr uint32_t kCount = 1000;
+    EmfBuilder e;
+    e.Header();
+    size_t at = e.Begin(75); // EMR_EXTSELECTCLIPRGN
+    e.U32(32 + kCount * 16);
+    e.U32(RGN_COPY);
+    for (uint32_t v : {32u, 1u, kCount, kCount * 16, 0u, 0u, 100u, 100u})
+        e.U32(v);
+    for (uint32_t i = 0; i < kCount; i++) {
+        // Every other pixel of every other row, 1,000 distinct cells in a scattered order.
+        uint32_t cell = 2499 - i * 7 % 2500, x = cell % 50 * 2, y = cell / 50 * 2;
+        for (uint32_t v : {x, y, x + 1, y + 1})
+            e.U32(v);
+    }
+    e.End(at);
+    e.Record(37, {0x80000000u | BLACK_BRUSH});
+    e.Record(37, {0x80000000u | NULL_PEN});
+    e.Record(43, {0, 0, 101, 101});
+    Canvas c(100, 100);
+    EXPECT_TRUE(PlayOnto(c, e));
+    EXPECT_EQ(c.Count(RGB(0, 0, 0), RECT{0, 0, 100, 100}), int(kCount));
+    EXPECT_EQ(c.At(1, 1), kWhite);
 }
 
 TEST_F(VintrelTest, MalformedMetafileBytesAreRefused) {

@@ -3,6 +3,8 @@
 #include "tests/platform/gdi/canvas.h"
 #include "tests/support/fixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,9 +169,56 @@ TEST_F(VintrelTest, MetafilesGoToFilesWholeOrNotAtAll) {
     EXPECT_FALSE(std::filesystem::exists(failed + ".part"));
 }
 
+// Text drawn at the current position (TA_UPDATECP), as the program's pictures draw it.
+static HENHMETAFILE RecordTextAtCurrentPosition() {
+    RECT frame{0, 0, 2540, 1270};
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, "Vintrel\0Picture\0\0");
+    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(dc, font);
+    SetTextAlign(dc, TA_UPDATECP | TA_BASELINE);
+    MoveToEx(dc, 40, 30, nullptr);
+    TextOutA(dc, 0, 0, "Hi", 2);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    return CloseEnhMetaFile(dc);
+}
+
+TEST_F(VintrelTest, TextRecordsCarryTheRealReferencePoint) {
+    // The text record held the (0, 0) the call was given, which readers without a current
+    // position took as the place of the text.
+    HENHMETAFILE m = RecordTextAtCurrentPosition();
+    ASSERT_NE(m, nullptr);
+    std::vector<uint8_t> b = Bytes(m);
+    bool found = false;
+    for (size_t at = 0; at + 8 <= b.size() && U32(b, at + 4) != 0; at += U32(b, at + 4)) {
+        if (U32(b, at) != 84) continue; // EMR_EXTTEXTOUTW
+        found = true;
+        EXPECT_EQ(int32_t(U32(b, at + 36)), 40);
+        EXPECT_EQ(int32_t(U32(b, at + 40)), 30);
+    }
+    EXPECT_TRUE(found);
+    // Played back here, the text still starts at the current position.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(96, 48, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 96, 48};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(PlayEnhMetaFile(dc, m, &all));
+    int inkLeft = 96;
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 96; x++)
+            if (GetPixel(dc, x, y) != RGB(255, 255, 255)) inkLeft = std::min(inkLeft, x);
+    EXPECT_GE(inkLeft, 39);
+    EXPECT_LE(inkLeft, 44);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DeleteEnhMetaFile(m);
+}
+
 #ifdef VINTREL_HAVE_EMF2SVG
-TEST_F(VintrelTest, AnotherEmfReaderConvertsOurMetafile) {
-    HENHMETAFILE m = RecordLabel();
+// The metafile as libemf2svg converts it (96 x 48 pixels), "" when it refuses it.
+static std::string ToSvg(HENHMETAFILE m) {
     std::vector<uint8_t> b = Bytes(m);
     generatorOptions options{};
     options.nameSpace = const_cast<char *>("svg");
@@ -178,11 +227,36 @@ TEST_F(VintrelTest, AnotherEmfReaderConvertsOurMetafile) {
     options.imgHeight = 48;
     char *svg = nullptr;
     size_t length = 0;
-    int ok = emf2svg(reinterpret_cast<char *>(b.data()), b.size(), &svg, &length, &options);
-    ASSERT_TRUE(ok);
-    ASSERT_NE(svg, nullptr);
+    if (!emf2svg(reinterpret_cast<char *>(b.data()), b.size(), &svg, &length, &options) || !svg) return "";
     std::string out(svg, length);
     free(svg);
+    return out;
+}
+
+TEST_F(VintrelTest, AnotherEmfReaderPutsTextAtItsPlace) {
+    HENHMETAFILE m = RecordTextAtCurrentPosition();
+    std::string out = ToSvg(m);
+    ASSERT_FALSE(out.empty());
+    // The text element's x and y attributes: near (40, 30), not at the origin, in the reader's
+    // units (its font size over the font's 12 units is its scale).
+    size_t text = out.find("<svg:text");
+    ASSERT_NE(text, std::string::npos) << out;
+    size_t x = out.find(" x=\"", text), y = out.find(" y=\"", text);
+    ASSERT_NE(x, std::string::npos) << out;
+    ASSERT_NE(y, std::string::npos) << out;
+    size_t fontSize = out.find(" font-size=\"", text);
+    ASSERT_NE(fontSize, std::string::npos) << out;
+    double scale = std::atof(out.c_str() + fontSize + 12) / 12;
+    ASSERT_GT(scale, 0) << out;
+    EXPECT_NEAR(std::atof(out.c_str() + x + 4) / scale, 40, 2) << out;
+    EXPECT_NEAR(std::atof(out.c_str() + y + 4) / scale, 30, 2) << out;
+    DeleteEnhMetaFile(m);
+}
+
+TEST_F(VintrelTest, AnotherEmfReaderConvertsOurMetafile) {
+    HENHMETAFILE m = RecordLabel();
+    std::string out = ToSvg(m);
+    ASSERT_FALSE(out.empty());
     std::string lower;
     for (char ch : out)
         lower.push_back(char(std::tolower((unsigned char)ch)));

@@ -61,6 +61,27 @@ TEST_F(VintrelTest, FaceNamesGoThroughTheAliasFile) {
     DeleteDC(dc);
 }
 
+TEST_F(VintrelTest, ProgramFontNamesFindTheirLiberationFaces) {
+    // Names the program asks for that fell to DejaVu Sans: the weight of the PostScript-style
+    // names comes from the name, whatever weight is asked.
+    struct Case {
+        const char *asked;
+        const char *file;
+    };
+    static const Case kCases[] = {
+        {"Helvetica-Bold", "LiberationSans-Bold.ttf"},
+        {"Courier-New-Bold", "LiberationMono-Bold.ttf"},
+        {"Courier New", "LiberationMono-Regular.ttf"},
+        {"MS Shell Dlg", "LiberationSans-Regular.ttf"},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.asked);
+        char path[512];
+        ASSERT_TRUE(StandInMatchFontFile(c.asked, FW_NORMAL, FALSE, path, sizeof path, nullptr));
+        EXPECT_TRUE(std::string(path).find(c.file) != std::string::npos) << path;
+    }
+}
+
 // Advance widths and win metrics of Liberation Sans, read with FreeType directly.
 struct FreeTypeFont {
     FT_Library lib = nullptr;

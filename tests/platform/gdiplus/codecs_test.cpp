@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -189,6 +190,64 @@ TEST_F(GdiplusTest, FailedSaveLeavesTheEarlierFileAndNoPart) {
     CLSID other = png;
     other.Data1 ^= 1;
     EXPECT_EQ(GdipSaveImageToFile(c.bitmap, Wide(path).c_str(), &other, nullptr), UnknownImageFormat);
+}
+
+// A 16 x 8 JPEG of two colours, as libjpeg writes it.
+static std::vector<uint8_t> SmallJpeg() {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 16;
+    info.image_height = 8;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(16 * 3, 0);
+    for (int x = 0; x < 8; x++)
+        row[size_t(x) * 3] = 255;
+    while (info.next_scanline < 8) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+static GpStatus LoadBytes(const std::string &path, const std::vector<uint8_t> &bytes) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    GpBitmap *b = nullptr;
+    GpStatus status = GdipCreateBitmapFromFile(Wide(path).c_str(), &b);
+    if (b) GdipDisposeImage(b);
+    return status;
+}
+
+TEST_F(GdiplusTest, TruncatedOrHugeJpegsAreRefused) {
+    std::vector<uint8_t> jpeg = SmallJpeg();
+    std::string path = TempDir() + "/cut.jpg";
+    ASSERT_EQ(LoadBytes(path, jpeg), Ok);
+    // Cut inside the scan: libjpeg fills the rest with grey and only warns.
+    std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() * 3 / 4));
+    EXPECT_NE(LoadBytes(path, cut), Ok);
+    // The frame header made to claim 9,000 x 9,000 pixels: refused before anything is allocated.
+    std::vector<uint8_t> huge = jpeg;
+    for (size_t i = 0; i + 9 < huge.size(); i++) {
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 5] = 9000 >> 8, huge[i + 6] = 9000 & 0xFF; // height
+            huge[i + 7] = 9000 >> 8, huge[i + 8] = 9000 & 0xFF; // width
+            break;
+        }
+    }
+    EXPECT_NE(LoadBytes(path, huge), Ok);
 }
 
 TEST_F(GdiplusTest, JpegAndBmpFilesAreRead) {

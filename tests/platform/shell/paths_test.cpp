@@ -49,6 +49,25 @@ TEST_F(ShellPathTest, ProgramPathsMapToFilesOnDisk) {
     EXPECT_EQ(StandInDriveFolder('1'), "");
 }
 
+TEST_F(ShellPathTest, DrivePathsStopAtTheirRoot) {
+    // ".." steps used to climb out of the drive's folder into the user's files.
+    static const struct {
+        const char *path;
+        const char *inside; // below the drive's folder
+    } kCases[] = {
+        {"Z:..\\..\\x", "/x"},
+        {"C:\\..\\..\\..\\.bashrc", "/.bashrc"},
+        {"C:\\Windows\\..\\a\\.\\b", "/a/b"},
+        {"D:\\a\\..\\..\\", "/"},
+        {"D:\\", "/"},
+        {"D:\\Out\\", "/Out/"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(StandInNativePath(c.path), Drive(char(c.path[0] | 0x20)) + c.inside);
+    }
+}
+
 TEST_F(ShellPathTest, KnownFoldersAsTable) {
     char module[1024];
     ssize_t n = readlink("/proc/self/exe", module, sizeof module - 1);

@@ -130,6 +130,23 @@ TEST_F(RegistryTest, KeptKeysAndTheProfileLiveInTheFile) {
     EXPECT_EQ(Contents().find("profile:extensions"), std::string::npos);
 }
 
+TEST_F(RegistryTest, NamesThatLookLikeCommentsOrSectionsReadBack) {
+    // A name beginning ';' or '#' was read back as a comment line and lost; "[x]" made a section.
+    static const char *const kNames[] = {";semi", "#hash", "[x]", "[", "a;b#c[d]"};
+    for (const char *name : kNames)
+        ASSERT_TRUE(WriteProfileStringA("odd", name, name));
+    ASSERT_TRUE(WriteProfileStringA("odd", "after", "last"));
+    ResetPlatformShell(); // a new run reads the file
+    char value[64];
+    for (const char *name : kNames) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GetProfileStringA("odd", name, "lost", value, sizeof value), strlen(name));
+        EXPECT_STREQ(value, name);
+    }
+    EXPECT_EQ(GetProfileStringA("odd", "after", "lost", value, sizeof value), 4u);
+    EXPECT_STREQ(value, "last");
+}
+
 TEST_F(RegistryTest, FailedWriteLeavesTheOldFile) {
     ASSERT_TRUE(WriteProfileStringA("windows", "device", "PDF file,vintrel,FILE:"));
     std::string before = Contents();

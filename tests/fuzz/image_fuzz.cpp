@@ -1,0 +1,28 @@
+// Image files from outside (PNG, BMP, JPEG), read by the GDI+ decoders and drawn once.
+#include "platform/gdiplus/gdiplus.h"
+#include "tests/fuzz/fuzz_env.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    PrepareFuzzEnvironment();
+    static ULONG_PTR token = 0;
+    if (!token) {
+        Gdiplus::GdiplusStartupInput input;
+        if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 0;
+    }
+    FILE *f = std::fopen("image.bin", "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    GpBitmap *bitmap = nullptr;
+    if (GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR *>(u"image.bin"), &bitmap) == Gdiplus::Ok && bitmap) {
+        UINT width = 0, height = 0;
+        GdipGetImageWidth(bitmap, &width);
+        GdipGetImageHeight(bitmap, &height);
+        GdipDisposeImage(bitmap);
+    }
+    return 0;
+}
