@@ -43,7 +43,7 @@ void ResetAllGlobals() {
     ResetGdiplusGlobals();      // before the contexts its graphics objects draw on go
     ResetGdiGlobals();
     ResetPortableViewsGlobals(); // before the window layer destroys the dialogs' windows
-    ResetVerifierGlobals(); // disposes of its window and profile while the window and memory layers know them
+    ResetVerifierGlobals();      // disposes of its window and profile while the window and memory layers know them
     ResetPlatformUser();
     ResetPlatformShell();
     ResetPlatformPrint();
