@@ -253,7 +253,7 @@ static double MeasureMatrixText() {
 }
 
 // The bounding box of a single symbol, kept in gExportBoxWidth and gExportBoxHeight.
-static void WriteSymbolBoxes(int32_t left, int32_t bottom) {
+void MeasureExportSymbolBox() {
     const double m = gMagnification / 100;
     const bool matrix = IsTwoDimensionalFamily(gCodeFamily);
     double w = MeasureSymbolWidth() / 25400 * 72 * m + 2 * gBearerLineWidth + 2 * gInset + 2 * gExtraMargin;
@@ -286,6 +286,11 @@ static void WriteSymbolBoxes(int32_t left, int32_t bottom) {
     }
     gExportBoxWidth = w;
     gExportBoxHeight = h;
+}
+
+static void WriteSymbolBoxes(int32_t left, int32_t bottom) {
+    MeasureExportSymbolBox();
+    const double w = gExportBoxWidth, h = gExportBoxHeight;
     ExportFormat("%%%%BoundingBox: %d %d %lf %lf\r", left, bottom, w, h);
     ExportFormat("%%%%TemplateBox: %d %d %d %d\r", left, bottom, 612, 864);
     ExportFormat("%%%%TileBox: %d %d %d %d\r", left, bottom, 612, 864);
@@ -544,6 +549,17 @@ static bool WrapsInPjl() {
 
 // ---- Header and end of a file ----------------------------------------------------------------
 
+void GetExportPageRect(Rect *r) {
+    *r = Rect{};
+    if (gSheet.labelWidth != 0) {
+        r->right = gSheet.labelWidth / 10;
+        r->bottom = gSheet.labelHeight / 10;
+    } else if (gSheet.lastItemIndex >= 0 && gItems[0]) {
+        r->right = gItems[0]->bounds.right;
+        r->bottom = gItems[0]->bounds.bottom;
+    }
+}
+
 int WriteExportHeader(OutputFile *file, int page) {
     gExportFile = file;
     SetPort(gMainWindow);
@@ -552,15 +568,7 @@ int WriteExportHeader(OutputFile *file, int page) {
     SelectSymbolFont(int32_t((wideText ? 20 : 10) * gMagnification / 100));
 
     Rect pageRect{};
-    if (gSheet.labelWidth != 0) {
-        pageRect.right = gSheet.labelWidth / 10;
-        pageRect.bottom = gSheet.labelHeight / 10;
-    } else {
-        if (gSheet.lastItemIndex >= 0 && gItems[0]) {
-            pageRect.right = gItems[0]->bounds.right;
-            pageRect.bottom = gItems[0]->bounds.bottom;
-        }
-    }
+    GetExportPageRect(&pageRect);
     if (WrapsInPjl()) WritePjlWrapper(0);
     if (gCodeFamily == kFamilyDataBar) gHumanTextNotBarcodeFont = 1;
     memset(gUsedFontNames, 0, sizeof gUsedFontNames);

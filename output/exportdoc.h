@@ -17,6 +17,8 @@ extern const char kExportProductText[];
 // gMatrixTextOverhang (output/drawsymbol.h) for two-dimensional symbols.
 extern double gExportBoxWidth;
 extern double gExportBoxHeight;
+// Measures that box (and the overhang) without writing anything.
+void MeasureExportSymbolBox();
 
 // Further fonts that the header lists and re-encodes: entries of 100 bytes, the table ends at an
 // empty entry. Emptied by each header.
@@ -39,6 +41,9 @@ int ExportLabelSheet(OutputFile *file, int page);
 // holding item `item` for every page of the print job. Returns 0.
 int ExportVariableAreas(const char *base, int item);
 
+// The page of a single label or symbol in points: (0, 0, label size / 10) with a label layout,
+// else up to item 0's right and bottom.
+void GetExportPageRect(Rect *r);
 // PJL start, header comments, prolog and setup (or the PDF objects before the content stream),
 // page and layer lines. Returns 0.
 int WriteExportHeader(OutputFile *file, int page);

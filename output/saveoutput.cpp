@@ -10,11 +10,14 @@
 #include "output/colourlibrary.h"
 #include "output/colourwriters.h"
 #include "output/exportdoc.h"
+#include "output/fontfiles.h"
 #include "output/fonttext.h"
 #include "output/outputfile.h"
 #include "output/outputlayout.h"
 #include "output/outputnames.h"
+#include "output/passthrough.h"
 #include "output/pathwriters.h"
+#include "output/pdfwriter.h"
 #include "output/raster.h"
 #include "output/symbolbody.h"
 #include "platform/gdi/gdi.h"
@@ -50,11 +53,11 @@ int gPreviewTiffWritten;
 static const OutputWriters kLinkedWriters = {
     WriteSingleSymbolBody,      // layoutBody: one symbol until the layout body writer is linked in
     nullptr,                    // variableAreaBody
-    nullptr,                    // pdfHeader
-    nullptr,                    // pdfStreamWritten
-    nullptr,                    // pdfTrailer
+    WritePdfHeader,             // pdfHeader
+    SetPdfStreamPositions,      // pdfStreamWritten
+    WritePdfTrailer,            // pdfTrailer
     WriteSpotColourComments,    // spotColourComments
-    nullptr,                    // postScriptFontName
+    GetPostScriptFontNameText,  // postScriptFontName
     SetExportRotation,          // exportRotation
     WriteTiffFile,              // tiff
     WritePreviewTiff,           // previewTiff
@@ -313,4 +316,7 @@ void ResetSaveOutputState() {
     ResetOutputNameGlobals();
     ResetExportDocumentGlobals();
     ResetFontTextGlobals();
+    ResetPdfWriterGlobals();
+    ResetRasterGlobals();
+    ResetPassThroughGlobals();
 }

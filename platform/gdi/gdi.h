@@ -671,6 +671,12 @@ const char *StandInLastPrintFile();
 // program's alias file); FALSE when no font is installed at all.
 BOOL StandInMatchFontFile(const char *faceName, int weight, BOOL italic, char *path, int pathSize, int *faceIndex);
 
+// The installed font files as the platform's list of fonts names them (fontfiles.cpp): for each
+// scalable TrueType or OpenType file, once, in the order of the names, `proc` gets the name
+// ("<full name> (TrueType)", or "(OpenType)" for PostScript outlines; Windows-1252) and the file's
+// path (as the file system has it). Stops when `proc` returns 0. Returns the number of calls.
+int StandInEnumFontFiles(int (*proc)(const char* name, const char* path, void* data), void* data);
+
 // Risky calls of this area go through this table, so that tests can make the disk fail or pin
 // the clock. ResetGdiGlobals puts the defaults back.
 struct GdiHooks {

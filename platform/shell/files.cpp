@@ -209,4 +209,5 @@ void ResetPlatformShell() {
     ResetShellExecute();
     ResetShellDialogs();
     ResetShellVersion();
+    ResetShellFontsKeys();
 }

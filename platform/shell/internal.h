@@ -2,6 +2,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+struct HKEY__;
 
 // $XDG_DATA_HOME and $XDG_CONFIG_HOME (absolute values only), else ~/.local/share and ~/.config.
 std::string ShellDataHome();
@@ -20,9 +24,18 @@ bool ShellIsAbsolute(const std::string &path);
 // ASCII case-insensitive comparison.
 bool ShellSameText(const std::string &a, const std::string &b);
 
+// Registry keys for fontkey.cpp (registry.cpp): opens an existing key of the registry file or
+// the volatile keys (ERROR_FILE_NOT_FOUND when it is missing), and the values of an open key in
+// order (false for a handle that names no key).
+long ShellOpenExistingKey(HKEY__ *key, const char *subKey, HKEY__ **result);
+bool ShellKeyValues(HKEY__ *key, std::vector<std::pair<std::string, std::string>> *values);
+// Closes a handle of the font keys; false when it is none.
+bool ShellCloseFontsKey(HKEY__ *key);
+
 // Resets of the files of this area, called by ResetPlatformShell.
 void ResetShellFiles();
 void ResetShellRegistry();
 void ResetShellExecute();
 void ResetShellDialogs();
 void ResetShellVersion();
+void ResetShellFontsKeys();

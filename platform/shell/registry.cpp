@@ -321,7 +321,33 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD *reserved, DWORD *typ
     return ERROR_SUCCESS;
 }
 
+long ShellOpenExistingKey(HKEY key, const char *subKey, HKEY *result) {
+    std::string base = KeyPath(key);
+    if (base.empty()) return ERROR_INVALID_HANDLE;
+    std::string path = JoinKey(base, subKey);
+    Document document;
+    if (!FindSection(gVolatileKeys, path)) {
+        if (!LoadDocument(&document)) return ERROR_ACCESS_DENIED;
+        if (!FindSection(document.sections, path)) return ERROR_FILE_NOT_FOUND;
+    }
+    *result = NewKeyHandle(path);
+    return ERROR_SUCCESS;
+}
+
+bool ShellKeyValues(HKEY key, std::vector<std::pair<std::string, std::string>> *values) {
+    std::string path = KeyPath(key);
+    if (path.empty()) return false;
+    values->clear();
+    Document document;
+    Section *section = FindSection(gVolatileKeys, path);
+    if (!section && LoadDocument(&document)) section = FindSection(document.sections, path);
+    for (const Entry &entry : section ? section->entries : std::vector<Entry>())
+        values->emplace_back(entry.name, entry.value);
+    return true;
+}
+
 LSTATUS RegCloseKey(HKEY key) {
+    if (ShellCloseFontsKey(key)) return ERROR_SUCCESS;
     if (key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
     uintptr_t index = uintptr_t(key) - kFirstKeyHandle;
     if (uintptr_t(key) < kFirstKeyHandle || index >= gOpenKeys.size() || gOpenKeys[index].empty())

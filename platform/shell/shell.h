@@ -54,6 +54,7 @@ constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr LONG ERROR_ALREADY_EXISTS = 183;
 constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 constexpr LONG ERROR_CANCELLED = 1223;
 
 constexpr HRESULT HRESULT_FROM_WIN32(LONG error) {
@@ -250,6 +251,15 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, c
 // Reads a value: with data null, *size becomes the size needed; ERROR_MORE_DATA when it does not fit.
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD *reserved, DWORD *type, BYTE *data, DWORD *size);
 LSTATUS RegCloseKey(HKEY key);
+// Opens a key that exists (ERROR_FILE_NOT_FOUND otherwise). The machine's font keys
+// (HKEY_LOCAL_MACHINE "SOFTWARE\Microsoft\Windows NT\CurrentVersion\Fonts" and the same under
+// "Windows") list the installed font files (fontkey.cpp): "<full name> (TrueType)" = the file's path.
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, HKEY *result);
+// The value `index` of the key in order: its name (*nameSize: in the room of the buffer, out
+// the length without the NUL) and its data as REG_SZ. ERROR_NO_MORE_ITEMS past the last value,
+// ERROR_MORE_DATA when the name or the data does not fit.
+LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD *nameSize, DWORD *reserved, DWORD *type, BYTE *data,
+                      DWORD *dataSize);
 
 // The profile (the platform's win.ini): section and key names ignore case.
 // Copies the value (or `defaultValue`) into `out`, cut to size - 1 characters; returns its length.
