@@ -1,6 +1,7 @@
 // The PostScript pass-through of EPS picture items.
 #include "output/passthrough.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 

@@ -172,6 +172,9 @@ TEST_F(ExportDocumentTest, VariantsFrameTheSameFileAsPlainPostScriptOrPjlJob) {
 TEST_F(ExportDocumentTest, PdfFrameIsItsFirstLineAndEndWithoutThePdfWriter) {
     gOutputFormat = kFormatPdf13;
     gPostScriptVariant = kPostScriptPjl; // a PDF is never put in a PostScript job
+    gOutputWriters.pdfHeader = nullptr;  // the frame alone
+    gOutputWriters.pdfStreamWritten = nullptr;
+    gOutputWriters.pdfTrailer = nullptr;
     ExportLines();
     EXPECT_EQ(bytes_, "%PDF-1.3%%EOF\r");
     EXPECT_EQ(StandInBodies::Offsets().size(), 1u);

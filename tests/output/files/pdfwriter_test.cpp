@@ -90,7 +90,8 @@ void ExpectExactOffsets(const PdfFile &pdf) {
     }
     // Each entry is 20 bytes: ten digits, the generation, the kind, a blank and CR.
     const std::string zero = pdf.bytes.substr(pdf.bytes.find("xref\r") + 5);
-    EXPECT_EQ(zero.substr(0, 27), "0 " + std::to_string(pdf.entries) + "\r0000000000 65535 f \r");
+    const std::string expected = "0 " + std::to_string(pdf.entries) + "\r0000000000 65535 f \r";
+    EXPECT_EQ(zero.substr(0, expected.size()), expected);
 }
 
 TEST_F(PdfWriterTest, ObjectsWithoutFontsAndTheirTable) {
@@ -107,8 +108,8 @@ TEST_F(PdfWriterTest, ObjectsWithoutFontsAndTheirTable) {
     EXPECT_NE(pdf.Object(3).find("/Procset [ /PDF ]\r>>\r/Contents 4 0 R\r>>\r"), std::string::npos) << pdf.Object(3);
     // "stream" CR LF, then exactly the length object's count of bytes, then "endstream".
     const std::string content = pdf.Object(4);
-    EXPECT_EQ(content.substr(0, 35), "4 0 obj\r<< /Length 5 0 R >>\rstream\r\n");
-    const size_t streamStart = pdf.offsets[3] + 35;
+    EXPECT_EQ(content.substr(0, 36), "4 0 obj\r<< /Length 5 0 R >>\rstream\r\n");
+    const size_t streamStart = pdf.offsets[3] + 36;
     const size_t streamEnd = bytes.find("endstream", streamStart);
     const std::string length = pdf.Object(5);
     EXPECT_EQ(length, "5 0 obj\r" + std::to_string(streamEnd - streamStart) + "\r");
@@ -138,7 +139,7 @@ TEST_F(PdfWriterTest, LabelWithTextInATrueTypeFontPassesTheCheckers) {
               std::string::npos)
         << page;
     const std::string font = pdf.Object(4);
-    EXPECT_EQ(font.substr(0, 70), "4 0 obj\r<< /Type /Font\r/Subtype /TrueType\r/FirstChar 0\r/LastChar 255\r");
+    EXPECT_EQ(font.substr(0, 69), "4 0 obj\r<< /Type /Font\r/Subtype /TrueType\r/FirstChar 0\r/LastChar 255\r");
     EXPECT_NE(font.find("/Encoding /WinAnsiEncoding\r/BaseFont /Helvetica\r/FontDescriptor 5 0 R\r>>\r"),
               std::string::npos);
     // 256 widths, those of the font's advances: 'H' (72) and 'i' (105) of Helvetica's metrics.
@@ -153,10 +154,10 @@ TEST_F(PdfWriterTest, LabelWithTextInATrueTypeFontPassesTheCheckers) {
     EXPECT_NEAR(widths['i'], 222, 2);
     EXPECT_NEAR(widths[' '], 278, 2);
     const std::string descriptor = pdf.Object(5);
-    EXPECT_EQ(descriptor.substr(0, 31), "5 0 obj\r<<\r/Type /FontDescriptor");
+    EXPECT_EQ(descriptor.substr(0, 33), "5 0 obj\r<<\r/Type /FontDescriptor\r");
     EXPECT_NE(descriptor.find("/Flags 32\r"), std::string::npos);
     EXPECT_NE(descriptor.find("/FontName /Helvetica\r"), std::string::npos);
-    EXPECT_EQ(pdf.Object(6).substr(0, 35), "6 0 obj\r<< /Length 7 0 R >>\rstream\r\n");
+    EXPECT_EQ(pdf.Object(6).substr(0, 36), "6 0 obj\r<< /Length 7 0 R >>\rstream\r\n");
     EXPECT_NE(bytes.find("<< /Size 8\r"), std::string::npos);
 
     const std::string path = TempDir() + "/label.pdf";
