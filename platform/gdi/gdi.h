@@ -675,7 +675,7 @@ BOOL StandInMatchFontFile(const char *faceName, int weight, BOOL italic, char *p
 // scalable TrueType or OpenType file, once, in the order of the names, `proc` gets the name
 // ("<full name> (TrueType)", or "(OpenType)" for PostScript outlines; Windows-1252) and the file's
 // path (as the file system has it). Stops when `proc` returns 0. Returns the number of calls.
-int StandInEnumFontFiles(int (*proc)(const char* name, const char* path, void* data), void* data);
+int StandInEnumFontFiles(int (*proc)(const char *name, const char *path, void *data), void *data);
 
 // Risky calls of this area go through this table, so that tests can make the disk fail or pin
 // the clock. ResetGdiGlobals puts the defaults back.
