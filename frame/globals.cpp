@@ -67,6 +67,23 @@ static void InvalidateNothing(const Rect &r) {}
 void (*gDrawMainWindowHook)() = DrawNothing;
 void (*gInvalidateMainWindowRectHook)(const Rect &r) = InvalidateNothing;
 
+HINSTANCE__ *gAppInstance;
+int gUiFrozen;
+int gChangedSinceSave;
+int gLoopResult;
+WindowPtr gCurrentWindow;
+int gOptionsSubPage;
+int gPaletteTabGroup;
+int gPaletteSubTab;
+int gFocusField;
+int gSerialFocus;
+int gImportFocus;
+int gOptionsFocus;
+int gPrintTimeFocus;
+WindowPtr gTextPageFields[2];
+WindowPtr gPrintTimePageFields[3];
+WindowPtr gLineWidthField;
+
 void ResetFrameGlobals() {
     gNoLengthCheck = 0;
     gBearerOffset = 0.0;
@@ -126,6 +143,21 @@ void ResetFrameGlobals() {
     gQuestionDone = 0;
     gDrawMainWindowHook = DrawNothing;
     gInvalidateMainWindowRectHook = InvalidateNothing;
+    gAppInstance = nullptr;
+    gUiFrozen = 0;
+    gChangedSinceSave = 0;
+    gLoopResult = 0;
+    gCurrentWindow = nullptr;
+    gOptionsSubPage = 0;
+    gPaletteTabGroup = 0;
+    gPaletteSubTab = 0;
+    // Zero at load, as the program's globals are: the data field has the focus at first.
+    gFocusField = gSerialFocus = gImportFocus = gOptionsFocus = gPrintTimeFocus = 0;
+    for (WindowPtr &field : gTextPageFields)
+        field = nullptr;
+    for (WindowPtr &field : gPrintTimePageFields)
+        field = nullptr;
+    gLineWidthField = nullptr;
     gBlackPattern = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     gWhitePattern = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     gGrayPattern = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));

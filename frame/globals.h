@@ -102,5 +102,25 @@ extern int gQuestionDone;       // 1 once the question window was answered
 extern void (*gDrawMainWindowHook)(); // DrawMainWindow: the main window redrawn with the page of gPalettePage
 extern void (*gInvalidateMainWindowRectHook)(const Rect &r); // InvalidateMainWindowRect
 
+// Application state the layout side reads and writes as well (set up by the frame's start-up).
+struct HINSTANCE__;
+extern HINSTANCE__ *gAppInstance; // the program's instance handle
+extern int gUiFrozen;             // 1 while an export or print runs: the palette is not redrawn
+extern int gChangedSinceSave;     // 1 after a click or key since the layout was last opened or saved
+extern int gLoopResult;           // 0 keeps the event loop running; -1 quits
+extern WindowPtr gCurrentWindow;  // the window that receives keys
+// The palette's page state and focus indices (-1: no field of that page has the focus).
+extern int gOptionsSubPage;               // page 3: 0 sizes and margins, 1 human-readable text, 2 item position
+extern int gPaletteTabGroup;              // 0 the code group (pages 0, 1, 2, 5), 1 options, 2 colour
+extern int gPaletteSubTab;                // sub-tab 0..2 of the code group; -1 for the other groups
+extern int gFocusField;                   // pages 0 and 4
+extern int gSerialFocus;                  // page 1: index into gSerialPageFields
+extern int gImportFocus;                  // page 2: index into gImportPageFields
+extern int gOptionsFocus;                 // page 3: index into gCodeFields
+extern int gPrintTimeFocus;               // page 5: 0 the data field, 1 and 2 the print-time fields, 3 the data length
+extern WindowPtr gTextPageFields[2];      // page 0 for a text item: its text and its size
+extern WindowPtr gPrintTimePageFields[3]; // page 5: entries 1 (the question) and 2 (labels per answer)
+extern WindowPtr gLineWidthField;         // colour page: line width in points
+
 // Start-up values of the frame's globals.
 void ResetFrameGlobals();
