@@ -101,13 +101,11 @@ static bool DrawnAsSymbolOnly(int family) {
            family == kFamilyDataMatrix;
 }
 
-// A bar height of at most 2 mm draws the barcode's data as one line of text in the human font.
-static bool IsFontMode() {
+bool IsFontModeBarcode() {
     return gBarHeight > 0 && gBarHeight <= 2 && !DrawnAsSymbolOnly(gCodeFamily);
 }
 
-// The human font (gHumanFontName) in plain face at the size.
-static void SelectHumanFont(int size) {
+void SelectHumanFont(int size) {
     int16_t number = 0;
     GetFNum(gHumanFontName, &number);
     TextFont(number);
@@ -611,7 +609,7 @@ static void DrawBarcodeItem(int n, LayoutItem *item, int x, int y, int mode) {
     gInset = std::min(gInset, kMaxInsetOrMargin);
     gExtraMargin = std::min(gExtraMargin, kMaxInsetOrMargin);
     if (MakeBarcode() != 0) return;
-    if (IsFontMode()) {
+    if (IsFontModeBarcode()) {
         if (gHumanFontSize == 0) gHumanFontSize = 10;
         SelectHumanFont(gHumanFontSize);
         const int length = CodeDataLength();
@@ -778,7 +776,7 @@ static bool MeasureSingleCode(int mode, Rect *frame, Rect *window) {
         ApplyScreenImport(item, false);
     if (MakeBarcode() == 1) return false;
     MeasureSymbolBounds(frame, window);
-    if (IsFontMode()) {
+    if (IsFontModeBarcode()) {
         if (gHumanFontSize == 0) gHumanFontSize = 10;
         SelectHumanFont(gHumanFontSize);
         const int width = TextWidth(gCodeData, 0, CodeDataLength());

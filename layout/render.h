@@ -70,6 +70,12 @@ int DrawOvalItem(int left, int top, int right, int bottom, int item);
 // the drawing hooks again on every call.
 void InstallLayoutDrawingHooks();
 
+// True when the current barcode is drawn as one line of its data in the human font: a bar height
+// of at most 2 mm, for a family that is not always drawn as a symbol.
+bool IsFontModeBarcode();
+// Selects the human font (gHumanFontName) in plain face at the size.
+void SelectHumanFont(int size);
+
 // The human-readable text size in points of the current settings (gHumanFontSize, or the code
 // type's line size when it is 0); *millimetres (when given) receives it in millimetres.
 int GetHumanTextSize(double *millimetres);

@@ -50,6 +50,14 @@ int UnrotateRect(Rect *r) {
     return 0;
 }
 
+void InvalWindowArea(WindowPtr w, const Rect &r) {
+    if (!w) return;
+    const int margin = gLeftMarginFlag;
+    if (w != gMainWindow) gLeftMarginFlag = 0;
+    InvalWindowRect(w, &r);
+    gLeftMarginFlag = margin;
+}
+
 int InvalLayoutRect(int mode, const Rect &rect) {
     if (!gLayoutWindow) return 0;
     Rect r = rect;
@@ -59,15 +67,19 @@ int InvalLayoutRect(int mode, const Rect &rect) {
     }
     NormalizeRect(&r);
     InsetRect(&r, -8, -8);
-    InvalWindowRect(gLayoutWindow, &r);
+    InvalWindowArea(gLayoutWindow, r);
     return 0;
 }
 
-void InvalLayoutWindow() {
-    if (!gLayoutWindow) return;
+void InvalWholeWindow(WindowPtr w) {
+    if (!w) return;
     Rect r;
-    GetPortRect(gLayoutWindow, &r);
-    InvalWindowRect(gLayoutWindow, &r);
+    GetPortRect(w, &r);
+    InvalWindowArea(w, r);
+}
+
+void InvalLayoutWindow() {
+    InvalWholeWindow(gLayoutWindow);
 }
 
 void GetItemRotatedBounds(Rect *r, int n) {

@@ -13,6 +13,13 @@ int ZoomRect(Rect *r, int16_t zoom);
 int RotateRectByAngle(Rect *r);
 int UnrotateRect(Rect *r);
 
+// Invalidates r (logical units) of window w where w's update draws it. The toolbox shifts every
+// call outside an update 20 units right, but for the main window's; the layout window and its
+// tool windows paint their updates without that margin, so their areas are invalidated without
+// it too. Nothing for null.
+void InvalWindowArea(WindowPtr w, const Rect &r);
+// InvalWindowArea of w's whole port rectangle.
+void InvalWholeWindow(WindowPtr w);
 // Invalidates a rectangle of the layout window: mode 1 item coordinates (zoomed, moved by the
 // view origin and the header strip), mode 0 window coordinates; grown by 8 on every side.
 // Nothing while the window is closed. Returns 0.

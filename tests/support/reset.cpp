@@ -5,6 +5,7 @@
 #include "frame/globals.h"
 #include "layout/editing.h"
 #include "layout/layoutfile.h"
+#include "layout/layoutwindow.h"
 #include "layout/render.h"
 #include "layout/sheet.h"
 #include "layout/startup.h"
@@ -60,5 +61,6 @@ void ResetAllGlobals() {
     ResetLayoutFileGlobals();
     ResetEditingGlobals();
     ResetStartupGlobals();
+    ResetLayoutWindowGlobals();
     ResetOutputGlobals();
 }
