@@ -377,7 +377,7 @@ int ToolbarFileItem(int n) {
 }
 
 void FlashToolbarButton(int left, int bottom, int width) {
-    static const unsigned char kEmpty[] = {0};
+    static const unsigned char kEmpty[2] = {0, 0}; // an empty title with its closing NUL
     DrawTabButton(left, bottom, width, kEmpty, 0);
     Delay(kFlashTicks, nullptr);
     DrawTabButton(left, bottom, width, kEmpty, 1);
