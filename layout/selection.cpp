@@ -18,6 +18,8 @@
 #include "toolbox/strings.h"
 #include "toolbox/windows.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -34,10 +36,32 @@ int ZoomRect(Rect *r, int16_t zoom) {
     return 0;
 }
 
-// A whole turn leaves the rectangle as it is (turning it would cost a unit to rounding).
+// Turns the rectangle about its centre. A whole turn leaves it as it is; quarter turns (the
+// items' rotations) are turned exactly, as RotateRect does them, since the floating cosine of 90
+// degrees is not 0 and truncation would cost a unit (turning back would then not restore it).
 static void TurnAboutCentre(Rect *r, int degrees) {
-    if (degrees % 360 == 0) return;
-    RotateRect(r, (r->right - r->left) / 2 + r->left, (r->bottom - r->top) / 2 + r->top, degrees, 0, 0);
+    const int turn = (degrees % 360 + 360) % 360;
+    if (turn == 0) return;
+    const int32_t ch = (r->right - r->left) / 2 + r->left, cv = (r->bottom - r->top) / 2 + r->top;
+    if (turn % 90 != 0) {
+        RotateRect(r, ch, cv, degrees, 0, 0);
+        return;
+    }
+    const int64_t c = turn == 180 ? -1 : 0, s = turn == 90 ? -1 : turn == 270 ? 1 : 0;
+    const int64_t hs[2] = {r->left, r->right}, vs[2] = {r->top, r->bottom};
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (const int64_t h : hs) {
+        for (const int64_t v : vs) {
+            const int64_t dh = h - ch, dv = v - cv;
+            const int64_t nh = ch + c * dh - s * dv, nv = cv + s * dh + c * dv;
+            left = std::min(left, nh);
+            right = std::max(right, nh);
+            top = std::min(top, nv);
+            bottom = std::max(bottom, nv);
+        }
+    }
+    const auto clamp = [](int64_t x) { return int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)); };
+    *r = Rect{clamp(left), clamp(top), clamp(right), clamp(bottom)};
 }
 
 int RotateRectByAngle(Rect *r) {

@@ -474,13 +474,11 @@ TEST_F(ItemTest, RotationExtraMarginAndFontBitShareWord22) {
     Rect r = gItems[text]->bounds;
     gRotation = 0;
     GetItemRotatedBounds(&r, text);
-    Rect turned{0, 0, 100, 20};
-    RotateRect(&turned, 50, 10, 270, 0, 0);
-    EXPECT_EQ(r.left, turned.left); // turned by the item's 270 degrees
-    EXPECT_EQ(r.top, turned.top);
-    EXPECT_EQ(r.right, turned.right);
-    EXPECT_EQ(r.bottom, turned.bottom);
-    EXPECT_NEAR(r.bottom - r.top, 100, 1);
+    // Turned by the item's 270 degrees about (50, 10), exactly: 20 wide and 100 high.
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, -40);
+    EXPECT_EQ(r.right, 60);
+    EXPECT_EQ(r.bottom, 60);
     EXPECT_EQ(gRotation, 0);
 
     const int barcode = AddItem(kItemBarcode);

@@ -177,6 +177,12 @@ inline int CountDark(const ColourImage &image, const Rect &r) {
     return n;
 }
 
+// The grey a pen of 16-bit channels leaves in a PNG.
+inline int32_t Grey(int channel) {
+    const int v = channel >> 8;
+    return v << 16 | v << 8 | v;
+}
+
 // Pixels of the colour in the rectangle.
 inline int CountColour(const ColourImage &image, const Rect &r, int32_t colour) {
     int n = 0;

@@ -2,6 +2,8 @@
 // 400 %), opening and painting, and the window's zones.
 #include "tests/layout/window/layoutwindow_fixture.h"
 
+#include "platform/answers/answers.h"
+
 #include <cstdio>
 
 namespace {
@@ -43,4 +45,290 @@ TEST_F(LayoutWindowDrawTest, DrawingAndClicksShareOneMappingAtEveryZoom) {
                 if (other != n) EXPECT_EQ(gItems[other]->selected, 0) << other;
         }
     }
+}
+
+namespace {
+
+std::vector<int> gFileItems; // what the layout window asked of the File menu
+int gAskedToSave;
+
+class LayoutWindowZonesTest : public LayoutWindowTest {
+  protected:
+    void SetUp() override {
+        LayoutWindowTest::SetUp();
+        gFileItems.clear();
+        gAskedToSave = 0;
+        gDoFileMenuHook = [](int item) { gFileItems.push_back(item); };
+        gAskSaveChangesHook = [] { gAskedToSave++; };
+    }
+    static Rect Port() {
+        Rect port;
+        GetPortRect(gLayoutWindow, &port);
+        return port;
+    }
+    // A control's rectangle in its window's client pixels.
+    static Rect ControlRect(ControlHandle control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        ScreenToClient(gLayoutWindow, &corners[0]);
+        ScreenToClient(gLayoutWindow, &corners[1]);
+        return Rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+};
+
+} // namespace
+
+// The bottom strip: zoom out to 50 at least and in to 1000 at most, the Scale menu's choices, the
+// two layers. Points on its top edge and on the header's bottom edge do nothing.
+TEST_F(LayoutWindowZonesTest, TheBottomStripZoomsScalesAndChoosesTheLayer) {
+    OpenWindow();
+    const int strip = Port().bottom - 8;
+    gLayoutView.zoom = 100;
+    Click(gLayoutWindow, LayoutWindowClick, Point{8, strip});
+    EXPECT_EQ(gLayoutView.zoom, 50);
+    Click(gLayoutWindow, LayoutWindowClick, Point{0, strip});
+    EXPECT_EQ(gLayoutView.zoom, 50);
+    Click(gLayoutWindow, LayoutWindowClick, Point{16, strip});
+    EXPECT_EQ(gLayoutView.zoom, 100);
+    gLayoutView.zoom = 950;
+    Click(gLayoutWindow, LayoutWindowClick, Point{31, strip});
+    EXPECT_EQ(gLayoutView.zoom, 1000);
+    Click(gLayoutWindow, LayoutWindowClick, Point{20, strip});
+    EXPECT_EQ(gLayoutView.zoom, 1000);
+
+    static const struct {
+        const char *choice;
+        int zoom;
+    } kScales[] = {{"50%", 50}, {"350%", 350}, {"400%", 400}, {"500%", 500}, {"800%", 800}, {"100%", 100}};
+    for (const auto &s : kScales) {
+        StandInQueueAnswer(s.choice);
+        Click(gLayoutWindow, LayoutWindowClick, Point{45, strip});
+        EXPECT_EQ(gLayoutView.zoom, s.zoom) << s.choice;
+    }
+    EXPECT_EQ(StandInShownMenus().back().items, "50%|100%|150%|200%|250%|300%|350%|400%|500%|600%|700%|800%");
+    // Dismissed: the zoom stays.
+    StandInQueueAnswer("cancel");
+    Click(gLayoutWindow, LayoutWindowClick, Point{33, strip});
+    EXPECT_EQ(gLayoutView.zoom, 100);
+
+    Click(gLayoutWindow, LayoutWindowClick, Point{105, strip});
+    EXPECT_EQ(gLayoutLayer, kLayerGuide);
+    Click(gLayoutWindow, LayoutWindowClick, Point{104, strip});
+    EXPECT_EQ(gLayoutLayer, kLayerMain);
+    Click(gLayoutWindow, LayoutWindowClick, Point{149, strip});
+    EXPECT_EQ(gLayoutLayer, kLayerGuide);
+    Click(gLayoutWindow, LayoutWindowClick, Point{60, strip});
+    EXPECT_EQ(gLayoutLayer, kLayerMain);
+
+    // The edges between the zones.
+    gLayoutView.zoom = 100;
+    Click(gLayoutWindow, LayoutWindowClick, Point{8, Port().bottom - 16});
+    EXPECT_EQ(gLayoutView.zoom, 100);
+    gCurrentTool = kToolRect;
+    Click(gLayoutWindow, LayoutWindowClick, Point{100, 20});
+    EXPECT_EQ(gSheet.lastItemIndex, -1);
+    EXPECT_EQ(gCurrentTool, kToolRect);
+}
+
+// The header's left 20 units close the layout (after asking to save); the rest of it does nothing.
+TEST_F(LayoutWindowZonesTest, TheHeaderClosesTheLayout) {
+    OpenWindow();
+    Click(gLayoutWindow, LayoutWindowClick, Point{30, 10});
+    EXPECT_TRUE(gFileItems.empty());
+    EXPECT_EQ(gAskedToSave, 0);
+    Click(gLayoutWindow, LayoutWindowClick, Point{19, 19});
+    EXPECT_EQ(gAskedToSave, 1);
+    EXPECT_EQ(gFileItems, std::vector<int>{15});
+}
+
+// In single-code mode a click on the window exports the code (unless the palette shows the serial
+// or import page) and closes the window; the header's text does nothing.
+TEST_F(LayoutWindowZonesTest, APreviewClickExportsAndCloses) {
+    gSheet.labelWidth = 0;
+    gSheet.labelHeight = 0;
+    for (int page : {0, 1, 2, 4}) {
+        SCOPED_TRACE(page);
+        gFileItems.clear();
+        OpenLayoutWindow();
+        ASSERT_NE(gLayoutWindow, nullptr);
+        Pump();
+        gPalettePage = page;
+        Click(gLayoutWindow, LayoutWindowClick, Point{40, 10});
+        EXPECT_NE(gLayoutWindow, nullptr);
+        EXPECT_TRUE(gFileItems.empty());
+        Click(gLayoutWindow, LayoutWindowClick, Point{100, 100});
+        EXPECT_EQ(gLayoutWindow, nullptr);
+        if (page == 1 || page == 2)
+            EXPECT_TRUE(gFileItems.empty());
+        else
+            EXPECT_EQ(gFileItems, std::vector<int>{5});
+    }
+}
+
+// The grow box sizes the window to where the button is let go and puts the scroll bars along the
+// new edges; so does the bottom-right 16 x 16 of the content.
+TEST_F(LayoutWindowZonesTest, TheGrowBoxSizesTheWindowAndMovesTheBars) {
+    OpenWindow();
+    const Rect before = Port();
+    Gesture(gLayoutWindow, LayoutWindowClick, Point{before.right - 4, before.bottom - 4},
+            {Point{before.right + 96, before.bottom + 46}}, true, kInGrow);
+    Rect port = Port();
+    EXPECT_EQ(port.right, before.right + 96);
+    EXPECT_EQ(port.bottom, before.bottom + 46);
+    const Rect v = ControlRect(gLayoutVScrollBar), h = ControlRect(gLayoutHScrollBar);
+    EXPECT_EQ(v.left, port.right - 16);
+    EXPECT_EQ(v.top, 0);
+    EXPECT_EQ(v.bottom - v.top, port.bottom - 15);
+    EXPECT_EQ(h.left, 150);
+    EXPECT_EQ(h.top, port.bottom - 16);
+    EXPECT_EQ(h.right - h.left, port.right - 165);
+
+    Gesture(gLayoutWindow, LayoutWindowClick, Point{port.right - 10, port.bottom - 10},
+            {Point{port.right - 200, port.bottom - 100}});
+    port = Port();
+    EXPECT_EQ(port.right, before.right - 104);
+    EXPECT_EQ(port.bottom, before.bottom - 54);
+    EXPECT_EQ(ControlRect(gLayoutVScrollBar).left, port.right - 16);
+}
+
+// The grid snap: 10 points at the zoom per axis, down to the grid (toward 0 for negative values);
+// off without the grid; a step that truncates to 0 leaves the point alone.
+TEST_F(LayoutWindowZonesTest, SnapToGridSteps) {
+    static const struct {
+        int grid, zoom;
+        Point in, out;
+    } kCases[] = {
+        {1, 150, {37, 44}, {30, 30}}, {1, 50, {37, 44}, {35, 40}},    {1, 100, {-7, -13}, {0, -10}},
+        {1, 200, {59, 60}, {40, 60}}, {1, 1000, {99, 250}, {0, 200}}, {0, 150, {37, 44}, {37, 44}},
+        {1, 5, {37, 44}, {37, 44}},
+    };
+    for (const auto &c : kCases) {
+        gShowGrid = c.grid;
+        gLayoutView.zoom = int16_t(c.zoom);
+        Point p = c.in;
+        SnapToGrid(&p);
+        EXPECT_EQ(p.h, c.out.h) << c.zoom << " " << c.in.h;
+        EXPECT_EQ(p.v, c.out.v) << c.zoom << " " << c.in.v;
+    }
+}
+
+// Zooming and unzooming rectangles truncate toward zero; turning a rectangle by gRotation about
+// its centre gives the bounds of its turned corners, and turning back restores it.
+TEST_F(LayoutWindowZonesTest, RectangleGeometry) {
+    Rect r{10, 10, 60, 30};
+    ZoomRect(&r, 200);
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.right, 120);
+    EXPECT_EQ(r.bottom, 60);
+    r = Rect{7, -7, 15, 1};
+    ZoomRect(&r, 150);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, -10);
+    EXPECT_EQ(r.right, 22);
+    EXPECT_EQ(r.bottom, 1);
+    r = Rect{10, -10, 25, 100};
+    UnzoomRect(&r, 150);
+    EXPECT_EQ(r.left, 6);
+    EXPECT_EQ(r.top, -6);
+    EXPECT_EQ(r.right, 16);
+    EXPECT_EQ(r.bottom, 66);
+
+    gRotation = 90;
+    r = Rect{0, 0, 100, 50};
+    RotateRectByAngle(&r);
+    EXPECT_EQ(r.left, 25);
+    EXPECT_EQ(r.top, -25);
+    EXPECT_EQ(r.right, 75);
+    EXPECT_EQ(r.bottom, 75);
+    UnrotateRect(&r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 100);
+    EXPECT_EQ(r.bottom, 50);
+    gRotation = 180;
+    r = Rect{0, 0, 100, 50};
+    RotateRectByAngle(&r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 100);
+    EXPECT_EQ(r.bottom, 50);
+    gRotation = 0;
+
+    EXPECT_EQ(RectContainsRect(Rect{0, 0, 10, 10}, Rect{0, 0, 10, 10}), 1);
+    EXPECT_EQ(RectContainsRect(Rect{0, 0, 10, 10}, Rect{1, 1, 11, 5}), 0);
+    EXPECT_EQ(RectCornerInRect(Rect{0, 0, 10, 10}, Rect{10, 10, 20, 20}), 1);
+    EXPECT_EQ(RectCornerInRect(Rect{0, 0, 10, 10}, Rect{-5, 11, 5, 20}), 0);
+}
+
+// The window with the grid, the size dimensions and a chosen item: the grid lines 10 points apart
+// on the label at the zoom, the dimension lines in their bands, the item's eight handles, the
+// bottom strip's buttons. While the interface is frozen nothing is drawn and the window stays
+// invalid.
+TEST_F(LayoutWindowZonesTest, TheWindowShowsTheGridDimensionsAndHandles) {
+    const int a = AddBlackItem(Rect{10, 10, 60, 30});
+    gItems[a]->selected = 1;
+    gShowGrid = 1;
+    gShowItemSize = 1;
+    OpenWindow();
+    const Rect port = Port();
+    const int32_t w = port.right, h = port.bottom;
+    for (int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        gLayoutView.zoom = int16_t(zoom);
+        Redraw();
+        char name[32];
+        snprintf(name, sizeof name, "window-grid%d", zoom);
+        const ColourImage png = Snapshot(gLayoutWindow, name);
+        const int z = zoom / 100;
+        const int32_t grid = Grey(gPaletteTheme == 0 ? 59904 : 50606);
+        // Grid lines at label x 100 and y 150 (window 32 + 100z, 52 + 150z), white between them.
+        const int x = 32 + 100 * z, y = 52 + 150 * z;
+        EXPECT_EQ(png.At(x, 52 + 145 * z), grid);
+        EXPECT_EQ(png.At(32 + 95 * z, y), grid);
+        EXPECT_EQ(png.At(x + 2 * z, y + 3 * z), 0xFFFFFF);
+        // Each grid line is 10 points from the next (and z pixels wide).
+        int lines = 0, width = 0;
+        for (int i = 32 + 70 * z; i < 32 + 130 * z; i++) {
+            lines += png.At(i, y + 5 * z) == grid && png.At(i - 1, y + 5 * z) != grid;
+            width += png.At(i, y + 5 * z) == grid;
+        }
+        EXPECT_EQ(lines, 6);
+        EXPECT_EQ(width, 6 * z);
+        // The item: black at its mapped place, its handles 4 x 4 on its corners and edge middles.
+        const Rect r = InWindow(gItems[a]->bounds);
+        EXPECT_TRUE(IsDark(png, r.left + 5, r.top + 5));
+        const int mh = (r.right - r.left) / 2 + r.left, mv = (r.bottom - r.top) / 2 + r.top;
+        for (const Point &p :
+             {Point{r.left, r.top}, Point{r.right, r.top}, Point{r.left, r.bottom}, Point{r.right, r.bottom},
+              Point{r.left, mv}, Point{r.right, mv}, Point{mh, r.top}, Point{mh, r.bottom}}) {
+            EXPECT_EQ(CountDark(png, Rect{p.h - 2, p.v - 2, p.h + 2, p.v + 2}), 16) << p.h << "," << p.v;
+        }
+        EXPECT_FALSE(IsDark(png, r.right + 3, r.bottom + 3));
+        // The dimension lines: along the top band 10 below its top, with their end marks; down
+        // the left band 16 in; the bottom band's "Image Size".
+        const int bottom = h - 20;
+        EXPECT_TRUE(IsDark(png, 40, 30));
+        EXPECT_TRUE(IsDark(png, w - 40, 30));
+        EXPECT_TRUE(IsDark(png, 32, 28));
+        EXPECT_TRUE(IsDark(png, 35, 31));
+        EXPECT_TRUE(IsDark(png, w - 33, 28));
+        EXPECT_TRUE(IsDark(png, 16, 60));
+        EXPECT_TRUE(IsDark(png, 16, bottom - 40));
+        EXPECT_TRUE(IsDark(png, w - 16, 60));
+        EXPECT_TRUE(IsDark(png, 40, bottom - 22));
+        EXPECT_GT(CountDark(png, Rect{w / 2 - 40, bottom - 32, w / 2 + 40, bottom - 18}), 20);
+        // The bottom strip: the zoom buttons framed at its left.
+        EXPECT_TRUE(IsDark(png, 1, h - 10));
+        EXPECT_TRUE(IsDark(png, 14, h - 10));
+    }
+
+    gUiFrozen = 1;
+    InvalLayoutWindow();
+    DrawLayoutWindow();
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(gLayoutWindow, &update, FALSE));
+    EXPECT_EQ(update.right - update.left, w);
+    gUiFrozen = 0;
+    DrawLayoutWindow();
+    EXPECT_FALSE(GetUpdateRect(gLayoutWindow, &update, FALSE));
 }

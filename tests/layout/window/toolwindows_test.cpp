@@ -55,12 +55,6 @@ class ToolWindowsTest : public LayoutWindowTest {
         ASSERT_EQ(port.right, 245);
         ASSERT_EQ(port.bottom, 30);
     }
-
-    // The colour a pen of 16-bit channels leaves in a PNG.
-    static int32_t Grey(int channel) {
-        const int v = channel >> 8;
-        return v << 16 | v << 8 | v;
-    }
 };
 
 std::string IndString(int list, int index) {
