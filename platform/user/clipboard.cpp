@@ -4,6 +4,7 @@
 #include "platform/user/internal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <strings.h>
 
 #include "platform/gdi/gdi.h"
@@ -39,6 +40,45 @@ static void Free(const ClipEntry &e) {
         GlobalFree(e.data);
         break;
     }
+}
+
+bool ClipboardText(std::string *text) {
+    for (const ClipEntry &e : gClip) {
+        if (e.format != CF_TEXT || !e.data) continue;
+        size_t size = GlobalSize(e.data);
+        const char *p = static_cast<const char *>(GlobalLock(e.data));
+        if (!p) return false;
+        text->assign(p, strnlen(p, size));
+        GlobalUnlock(e.data);
+        return true;
+    }
+    return false;
+}
+
+void ClipboardTakenByOther() {
+    if (gOwner && W(gOwner)) SendMessageA(gOwner, WM_DESTROYCLIPBOARD, 0, 0);
+    for (const ClipEntry &e : gClip)
+        Free(e);
+    gClip.clear();
+    gOwner = nullptr;
+}
+
+// CF_TEXT of the program that owns the display's clipboard, kept as the clipboard's data.
+static HANDLE ForeignText() {
+    std::string text;
+    if (!gDisplayBackEnd->foreignText(&text)) return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    char *p = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
+    if (!p) {
+        if (block) GlobalFree(block);
+        return nullptr;
+    }
+    memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    for (const ClipEntry &e : gClip)
+        Free(e);
+    gClip.assign(1, ClipEntry{CF_TEXT, block});
+    return block;
 }
 
 void ResetClipboard() {
@@ -77,6 +117,7 @@ BOOL EmptyClipboard() {
     gClip.clear();
     // Opened without a window, the clipboard has no owner and takes no data.
     gOwner = gOpener;
+    if (gDisplayBackEnd && gOwner) gDisplayBackEnd->clipboardChanged();
     return TRUE;
 }
 
@@ -95,12 +136,14 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 
 HANDLE GetClipboardData(UINT format) {
     if (!gOpen) return nullptr;
+    if (gDisplayBackEnd && gDisplayBackEnd->clipboardForeign()) return format == CF_TEXT ? ForeignText() : nullptr;
     for (const ClipEntry &e : gClip)
         if (e.format == format) return e.data;
     return nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+    if (gDisplayBackEnd && gDisplayBackEnd->clipboardForeign()) return format == CF_TEXT ? TRUE : FALSE;
     for (const ClipEntry &e : gClip)
         if (e.format == format) return TRUE;
     return FALSE;

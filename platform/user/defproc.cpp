@@ -175,7 +175,11 @@ LRESULT DefaultCtlColor(HDC dc, UINT message) {
 }
 
 bool ModalLoopStep(MSG *msg) {
-    if (!PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    while (!PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) {
+        // Headless, nothing waiting means the button was let go; a person may still hold it.
+        bool held = AsyncKeyDown(VK_LBUTTON) || AsyncKeyDown(VK_RBUTTON) || AsyncKeyDown(VK_MBUTTON);
+        if (!PersonPresent() || !held || !WaitForAnything()) return false;
+    }
     if (msg->message == WM_QUIT) {
         PostQuitMessage(int(msg->wParam));
         return false;

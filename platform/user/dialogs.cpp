@@ -98,6 +98,13 @@ ScriptedAnswer TakeScriptedAnswer() {
     return a;
 }
 
+bool ScriptedAnswerWaiting() {
+    std::string s;
+    if (!StandInTakeAnswer(&s)) return false;
+    StandInUngetAnswer(s);
+    return true;
+}
+
 bool PeekScriptedFail() {
     std::string s;
     if (!StandInTakeAnswer(&s)) return false;
@@ -777,6 +784,12 @@ static void AnswerIdleDialog(HWND dialog, int *unansweredPresses) {
         InjectText(a.text.c_str());
         return;
     case ScriptedAnswer::kNone:
+        if (PersonPresent()) {
+            // A person at the display answers: wait for what they do.
+            *unansweredPresses = 0;
+            WaitForAnything();
+            return;
+        }
         if (++*unansweredPresses > 3) {
             // Nobody will ever answer: a headless run would wait forever.
             fprintf(stderr, "vintrel: a dialog stays open without answers; it is cancelled\n");

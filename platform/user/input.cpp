@@ -499,14 +499,18 @@ void InjectText(const char *text) {
             if (holdShift) InjectKeyUp(VK_SHIFT);
             continue;
         }
-        for (int up = 0; up < 2; up++) {
-            InputEvent e;
-            e.kind = up ? InputEvent::kKeyUp : InputEvent::kKeyDown;
-            e.vk = VK_PACKET;
-            e.ch = c;
-            e.pt = gAsyncCursor;
-            Queue(e);
-        }
+        InjectCharacter(c);
+    }
+}
+
+void InjectCharacter(unsigned char c) {
+    for (int up = 0; up < 2; up++) {
+        InputEvent e;
+        e.kind = up ? InputEvent::kKeyUp : InputEvent::kKeyDown;
+        e.vk = VK_PACKET;
+        e.ch = c;
+        e.pt = gAsyncCursor;
+        Queue(e);
     }
 }
 

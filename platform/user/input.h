@@ -34,6 +34,9 @@ void InjectChord(UINT modifierKey, UINT virtualKey);
 // Backspace; a character without a key of its own comes as VK_PACKET, which TranslateMessage
 // turns into that character.
 void InjectText(const char *text);
+// One typed character (Windows-1252) as VK_PACKET, whatever key would type it: what a keyboard
+// of another layout, or a character without a key, gives.
+void InjectCharacter(unsigned char c);
 
 // A choice in the menu bar of `window`: when taken, the menu loop messages (WM_ENTERMENULOOP,
 // WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP) are sent and WM_COMMAND (the id, 0) is posted

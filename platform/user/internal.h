@@ -274,7 +274,41 @@ void ResetResources();
 // ----- clipboard --------------------------------------------------------------------------------
 
 void ResetClipboard();
+// The program's CF_TEXT (up to its NUL), false when it has none.
+bool ClipboardText(std::string *text);
+// Another program took the display's clipboard: what the program had put there goes.
+void ClipboardTakenByOther();
 void ResetMessageBoxes();
+
+// ----- display back end -------------------------------------------------------------------------
+
+// What a display back end (x11display.cpp) does for the window layer; null while headless.
+struct DisplayBackEnd {
+    // Shows window changes on the display and takes its events (input, focus, closing); called
+    // whenever messages are looked for, and with `aboutToWait` before the wait.
+    void (*serve)(bool aboutToWait);
+    // The program has become the clipboard's owner (EmptyClipboard) or changed its data.
+    void (*clipboardChanged)();
+    // CF_TEXT of another program that owns the display's clipboard: true with its text.
+    bool (*foreignText)(std::string *text);
+    // Whether another program owns the display's clipboard now.
+    bool (*clipboardForeign)();
+};
+extern const DisplayBackEnd *gDisplayBackEnd;
+// A person sits at a display: modal UI without a scripted answer waits for them.
+inline bool PersonPresent() {
+    return gDisplayBackEnd != nullptr;
+}
+// Bumped whenever a context on a window's surface is made (something may be drawn).
+extern unsigned gSurfaceGeneration;
+// What a window shows (its surface, its children's and the caret), as it is now; the caller
+// destroys the surface.
+cairo_surface_t *ComposeWindow(Window *w);
+// Waits for anything to arrive (input, a posted message, a timer, a wait source); false when
+// nothing ever can.
+bool WaitForAnything();
+// Whether a scripted answer waits (it stays in the queue).
+bool ScriptedAnswerWaiting();
 void RecordShownMenu(HWND owner, HMENU menu, UINT chosen);
 void ResetShownMenus();
 

@@ -137,6 +137,7 @@ static void ServeWaitSources(int timeoutMillis) {
 
 // The core of PeekMessage: the first message passing the filters, in the platform's order.
 static bool Fetch(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove) {
+    if (gDisplayBackEnd) gDisplayBackEnd->serve(false);
     ServeWaitSources(0);
     for (auto it = gPosted.begin(); it != gPosted.end(); ++it) {
         if (!MatchesWindow(it->hwnd, filter) || !InRange(it->message, lo, hi)) continue;
@@ -351,6 +352,11 @@ static bool NextTimerWait(HWND filter, DWORD *wait) {
 
 // Waits for something to arrive; false when nothing ever can.
 static bool WaitForMessages(HWND filter) {
+    if (gDisplayBackEnd) {
+        // The display shows what was drawn, and events it had already read count as arrived.
+        gDisplayBackEnd->serve(true);
+        if (StandInPendingInput() > 0 || !gPosted.empty()) return true;
+    }
     DWORD wait = 0;
     bool timer = NextTimerWait(filter, &wait);
     if (!timer && gWaitSources.empty()) {
@@ -371,6 +377,10 @@ static bool WaitForMessages(HWND filter) {
     }
     gUserHooks.sleep(wait);
     return true;
+}
+
+bool user_impl::WaitForAnything() {
+    return WaitForMessages(nullptr);
 }
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {

@@ -12,6 +12,7 @@
 
 namespace user_impl {
 
+unsigned gSurfaceGeneration = 0;
 static HWND gLockedWindow = nullptr;
 static HFONT gCaptionFont = nullptr;
 static HBRUSH gSysBrushes[COLOR_INFOBK + 1];
@@ -74,6 +75,7 @@ static bool Locked(const Window *w) {
 
 HDC SurfaceDC(Window *w, bool wholeWindow) {
     EnsureSurface(w);
+    gSurfaceGeneration++;
     RECT visible = wholeWindow ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top} : w->client;
     if (Locked(w)) visible = RECT{0, 0, 0, 0};
     int ox = wholeWindow ? 0 : w->client.left;
@@ -184,6 +186,10 @@ static cairo_surface_t *Compose(Window *w) {
     }
     cairo_destroy(cr);
     return out;
+}
+
+cairo_surface_t *ComposeWindow(Window *w) {
+    return Compose(w);
 }
 
 // Paints now whatever waits to be painted in the window and its visible children.
