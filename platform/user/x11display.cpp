@@ -333,6 +333,9 @@ static void HandleEvent(XEvent &e) {
     case MotionNotify:
         HandleXInput(e);
         break;
+    case MappingNotify:
+        XRefreshKeyboardMapping(&e.xmapping); // the keyboard map changed: look keys up anew
+        break;
     case ConfigureNotify:
         Configured(e.xconfigure);
         break;
