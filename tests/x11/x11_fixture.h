@@ -113,6 +113,8 @@ class DisplayTest : public VintrelTest {
     void SetUp() override {
         VintrelTest::SetUp();
         if (xtest::ServerName().empty()) GTEST_SKIP() << "no X server (Xvfb) could start";
+        for (const char *tool : {"xdotool", "xwininfo", "xprop", "xwd", "xclip"})
+            if (!xtest::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
         setenv("DISPLAY", xtest::ServerName().c_str(), 1);
         unsetenv("VINTREL_HEADLESS");
         ASSERT_TRUE(StandInStartDisplay());
