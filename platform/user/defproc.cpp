@@ -249,7 +249,7 @@ HWND EnabledPopupOf(HWND root) {
 }
 
 static void MenuFromMenuBar(HWND hwnd, int title, bool keyboard) {
-    UINT id = RunMenuBarChoice(hwnd, title, 0, true);
+    UINT id = RunMenuBarChoice(hwnd, title, 0, true, keyboard);
     if (id && W(hwnd))
         PostMessageA(hwnd, WM_COMMAND, WPARAM(id), 0); // the whole id: the font menu uses ids above 65535
 }

@@ -244,8 +244,14 @@ void TrackScroll(HWND captureWindow, HWND notify, UINT message, HWND control, bo
 bool MenuHasEnabledCommand(HMENU menu, UINT id, HMENU *parentMenu, int *position);
 // The menu bar's loop for a choice of the person (click, Alt+letter, injected choice): the loop
 // messages; the command (0 none) to post.
-UINT RunMenuBarChoice(HWND hwnd, int titleIndex, UINT forcedId, bool scripted);
+UINT RunMenuBarChoice(HWND hwnd, int titleIndex, UINT forcedId, bool scripted, bool keyboard = false);
 int MenuBarTitleAt(const Window *w, POINT windowPoint);
+bool MenuBarTitleRect(const Window *w, int index, RECT *windowRect);
+// Menus a person answers at a display (menuwindow.cpp): the chosen id, 0 for none. The menu bar's
+// sends WM_INITMENUPOPUP for each menu it drops and sets *shown to the last one.
+UINT PersonPopupChoice(HWND owner, HMENU menu, int x, int y, bool rightButton);
+UINT PersonMenuBarChoice(HWND hwnd, int titleIndex, bool keyboard, HMENU *shown);
+LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 int MenuBarMnemonic(const Window *w, char c);
 void DrawMenuBarTitles(Window *w, HDC windowDc);
 void ResetMenus();

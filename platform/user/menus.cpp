@@ -237,6 +237,15 @@ int MenuBarTitleAt(const Window *w, POINT windowPoint) {
     return -1;
 }
 
+bool MenuBarTitleRect(const Window *w, int index, RECT *windowRect) {
+    for (const TitleBox &b : TitleLayout(w))
+        if (int(b.index) == index) {
+            *windowRect = b.rect;
+            return true;
+        }
+    return false;
+}
+
 int MenuBarMnemonic(const Window *w, char c) {
     MenuObj *m = M(w->menu);
     if (!m) return -1;
@@ -265,7 +274,7 @@ void DrawMenuBarTitles(Window *w, HDC dc) {
     SelectObject(dc, old);
 }
 
-UINT RunMenuBarChoice(HWND hwnd, int titleIndex, UINT forcedId, bool scripted) {
+UINT RunMenuBarChoice(HWND hwnd, int titleIndex, UINT forcedId, bool scripted, bool keyboard) {
     Window *w = W(hwnd);
     if (!w || !M(w->menu)) return 0;
     HMENU bar = w->menu;
@@ -285,12 +294,17 @@ UINT RunMenuBarChoice(HWND hwnd, int titleIndex, UINT forcedId, bool scripted) {
         const MenuItem title = m->items[size_t(titleIndex)];
         if (title.sub && !(title.flags & (MF_GRAYED | MF_DISABLED))) {
             shown = title.sub;
-            if (W(hwnd))
-                SendMessageA(hwnd, WM_INITMENUPOPUP, WPARAM(title.sub), MAKELPARAM(unsigned(titleIndex), FALSE));
-            if (forcedId) {
-                if (MenuHasEnabledCommand(title.sub, forcedId, nullptr, nullptr)) chosen = forcedId;
-            } else if (scripted) {
-                ScriptedChoice(title.sub, &chosen);
+            if (!forcedId && scripted && PersonPresent() && !ScriptedAnswerWaiting()) {
+                // A person at the display chooses from the dropped menu.
+                chosen = PersonMenuBarChoice(hwnd, titleIndex, keyboard, &shown);
+            } else {
+                if (W(hwnd))
+                    SendMessageA(hwnd, WM_INITMENUPOPUP, WPARAM(title.sub), MAKELPARAM(unsigned(titleIndex), FALSE));
+                if (forcedId) {
+                    if (MenuHasEnabledCommand(title.sub, forcedId, nullptr, nullptr)) chosen = forcedId;
+                } else if (scripted) {
+                    ScriptedChoice(title.sub, &chosen);
+                }
             }
         } else if (!title.sub && !(title.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))) {
             if (!forcedId || forcedId == title.id) chosen = UINT(title.id);
@@ -571,7 +585,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         if (W(owner)) SendMessageA(owner, WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(0, FALSE));
     }
     UINT chosen = 0;
-    if (M(menu)) ScriptedChoice(menu, &chosen);
+    if (M(menu) && W(owner) && PersonPresent() && !ScriptedAnswerWaiting())
+        chosen = PersonPopupChoice(owner, menu, x, y, (flags & TPM_RIGHTBUTTON) != 0);
+    else if (M(menu))
+        ScriptedChoice(menu, &chosen);
     if (notify && W(owner)) {
         SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
         if (W(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);

@@ -309,6 +309,7 @@ static void RegisterSystemClasses() {
         {"ListBox", ListBoxProc, CS_DBLCLKS, 0, 0},
         {"ComboBox", ComboBoxProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, 0},
         {"ComboLBox", ComboListProc, CS_DBLCLKS | CS_SAVEBITS, 0, 0},
+        {"#32768", MenuWindowProc, CS_DBLCLKS | CS_SAVEBITS, 0, 0},
         {"#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, DWLP_USER + int(sizeof(LONG_PTR)), COLOR_3DFACE + 1},
     };
     ATOM atom = 0x8000;
