@@ -88,6 +88,16 @@ void StandInSetComInitFails(bool fails) {
     gComInitFails = fails;
 }
 
+static StandInPersonAsk gPersonAsk = nullptr;
+
+void StandInSetPersonAsk(StandInPersonAsk ask) {
+    gPersonAsk = ask;
+}
+
+bool StandInAskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer) {
+    return gPersonAsk && gPersonAsk(kind, owner, proposed, answer);
+}
+
 void ResetPlatformAnswers() {
     gAnswerQueue.clear();
     gAnswerFileLines.clear();

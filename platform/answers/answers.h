@@ -31,6 +31,17 @@ bool StandInTakeAnswer(std::string *answer);
 // Puts an answer back in front of the others (a dialog that only looked at it).
 void StandInUngetAnswer(const std::string &answer);
 
+// ---- A person's answers ------------------------------------------------------------------------
+
+// With a display, a person answers the modal UI that has no scripted answer: the window area sets
+// the asker while a display is used. The kind is "open", "save", "folder", "print" or "setup";
+// `proposed` is the text the dialog starts with and the answer the text a scripted answer would
+// give (both UTF-8), "cancel" when the person cancelled.
+typedef bool (*StandInPersonAsk)(const char *kind, HWND owner, const std::string &proposed, std::string *answer);
+void StandInSetPersonAsk(StandInPersonAsk ask);
+// False when nobody is there to ask (headless).
+bool StandInAskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer);
+
 // ---- Component system ----------------------------------------------------------------------
 
 enum : DWORD { COINIT_APARTMENTTHREADED = 0x2, COINIT_DISABLE_OLE1DDE = 0x4 };

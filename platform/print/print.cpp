@@ -176,9 +176,10 @@ static const char *PrinterOfNames(HGLOBAL names) {
 
 enum class Answer { kConfirmed, kCancelled, kFailed };
 
-static Answer TakeAnswer(const char **printer) {
+// The scripted answer, or a person's at a display (the printer's name, or "cancel").
+static Answer TakeAnswer(const char *kind, HWND owner, const char **printer) {
     std::string answer;
-    if (!StandInTakeAnswer(&answer)) return Answer::kConfirmed;
+    if (!StandInTakeAnswer(&answer) && !StandInAskPerson(kind, owner, *printer, &answer)) return Answer::kConfirmed;
     if (answer == "cancel") return Answer::kCancelled;
     if (answer == "fail") return Answer::kFailed;
     if (const char *named = KnownPrinter(answer)) *printer = named;
@@ -220,7 +221,7 @@ BOOL PrintDlgA(PRINTDLGA *dialog) {
         }
     } else {
         record.kind = (dialog->Flags & PD_PRINTSETUP) ? "setup" : "print";
-        Answer answer = TakeAnswer(&printer);
+        Answer answer = TakeAnswer(record.kind.c_str(), dialog->hwndOwner, &printer);
         if (answer != Answer::kConfirmed) {
             Record(record);
             StandInSetCommDlgError(answer == Answer::kFailed ? CDERR_INITIALIZATION : 0);

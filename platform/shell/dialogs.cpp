@@ -37,10 +37,11 @@ static std::string Utf8(LPCWSTR text) {
 
 enum class Choice { kChosen, kCancelled, kFailed };
 
-// The scripted answer, or the proposed text when there is none (or the answer is "default").
-static Choice TakeChoice(const std::string &proposed, std::string *chosen) {
+// The scripted answer, or a person's at a display, or the proposed text when there is none (or
+// the answer is "default").
+static Choice TakeChoice(const char *kind, HWND owner, const std::string &proposed, std::string *chosen) {
     std::string answer;
-    if (StandInTakeAnswer(&answer)) {
+    if (StandInTakeAnswer(&answer) || StandInAskPerson(kind, owner, proposed, &answer)) {
         if (answer == "cancel") return Choice::kCancelled;
         if (answer == "fail") return Choice::kFailed;
         if (answer != "default") {
@@ -235,7 +236,7 @@ class FileDialog final : public IFileSaveDialog {
 
         std::string chosen;
         std::string proposed = (options_ & FOS_PICKFOLDERS) ? ShellWorkingFolder() : fileName_;
-        Choice choice = TakeChoice(proposed, &chosen);
+        Choice choice = TakeChoice(record.kind.c_str(), owner, proposed, &chosen);
         if (choice == Choice::kChosen && !Accept(&chosen)) choice = Choice::kCancelled;
         if (choice == Choice::kChosen) record.result = chosen;
         Record(std::move(record));
@@ -351,7 +352,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *ofn) {
     record.owned = ofn->hwndOwner != nullptr;
 
     std::string chosen;
-    Choice choice = TakeChoice(record.fileName, &chosen);
+    Choice choice = TakeChoice("open", ofn->hwndOwner, record.fileName, &chosen);
     std::string text;
     if (choice == Choice::kChosen) {
         chosen = Absolute(chosen);

@@ -315,6 +315,52 @@ cairo_surface_t *ComposeWindow(Window *w);
 bool WaitForAnything();
 // Whether a scripted answer waits (it stays in the queue).
 bool ScriptedAnswerWaiting();
+// A person's answer to a file or print dialog at a display (askperson.cpp): see StandInPersonAsk.
+bool AskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer);
+
+// An in-memory dialog template, 16-bit words as the platform lays them out.
+class TemplateBuilder {
+  public:
+    void Word(WORD v) { words_.push_back(v); }
+    void Dword(DWORD v) {
+        Word(WORD(v & 0xFFFF));
+        Word(WORD(v >> 16));
+    }
+    void Text(const std::u16string &s) {
+        for (char16_t c : s)
+            Word(WORD(c));
+        Word(0);
+    }
+    void Align() {
+        if (words_.size() % 2) Word(0);
+    }
+    // An item at (x, y) of size (cx, cy) dialog units (all 0: placed when the dialog starts).
+    void Item(DWORD style, WORD id, WORD atom, const std::u16string &title, int iconOrdinal = 0, RECT place = {}) {
+        Align();
+        Dword(style | WS_CHILD | WS_VISIBLE);
+        Dword(0);
+        Word(WORD(place.left));
+        Word(WORD(place.top));
+        Word(WORD(place.right));
+        Word(WORD(place.bottom));
+        Word(id);
+        Word(0xFFFF);
+        Word(atom);
+        if (iconOrdinal) {
+            Word(0xFFFF);
+            Word(WORD(iconOrdinal));
+        } else {
+            Text(title);
+        }
+        Word(0);
+    }
+    const DLGTEMPLATE *Get() const { return reinterpret_cast<const DLGTEMPLATE *>(words_.data()); }
+    std::vector<WORD> &Words() { return words_; }
+
+  private:
+    std::vector<WORD> words_;
+};
+
 void RecordShownMenu(HWND owner, HMENU menu, UINT chosen);
 void ResetShownMenus();
 

@@ -11,6 +11,8 @@
 #include "platform/text/text.h"
 #include "platform/user/internal.h"
 
+using user_impl::TemplateBuilder;
+
 static std::deque<StandInShownMessage> gShownMessages;
 static std::vector<UINT> gBeeps;
 
@@ -37,46 +39,6 @@ struct DialogSpec {
 
 constexpr int kTextId = 0xFFFF;
 constexpr int kIconId = 0xFFFE;
-
-// An in-memory dialog template, 16-bit words as the platform lays them out.
-class TemplateBuilder {
-  public:
-    void Word(WORD v) { words_.push_back(v); }
-    void Dword(DWORD v) {
-        Word(WORD(v & 0xFFFF));
-        Word(WORD(v >> 16));
-    }
-    void Text(const std::u16string &s) {
-        for (char16_t c : s)
-            Word(WORD(c));
-        Word(0);
-    }
-    void Align() {
-        if (words_.size() % 2) Word(0);
-    }
-    void Item(DWORD style, WORD id, WORD atom, const std::u16string &title, int iconOrdinal = 0) {
-        Align();
-        Dword(style | WS_CHILD | WS_VISIBLE);
-        Dword(0);
-        for (int i = 0; i < 4; i++)
-            Word(0); // placed when the dialog starts
-        Word(id);
-        Word(0xFFFF);
-        Word(atom);
-        if (iconOrdinal) {
-            Word(0xFFFF);
-            Word(WORD(iconOrdinal));
-        } else {
-            Text(title);
-        }
-        Word(0);
-    }
-    const DLGTEMPLATE *Get() const { return reinterpret_cast<const DLGTEMPLATE *>(words_.data()); }
-    std::vector<WORD> &Words() { return words_; }
-
-  private:
-    std::vector<WORD> words_;
-};
 
 } // namespace
 

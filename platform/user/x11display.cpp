@@ -17,6 +17,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "platform/answers/answers.h"
 #include "platform/text/text.h"
 
 namespace user_impl {
@@ -537,6 +538,7 @@ bool StandInStartDisplay() {
         XCreateWindow(dpy, gX.root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &a);
     StandInSetScreen(DisplayWidth(dpy, gX.screen), DisplayHeight(dpy, gX.screen), 96);
     gDisplayBackEnd = &kX11BackEnd;
+    StandInSetPersonAsk(AskPerson);
     StandInAddWaitSource(ConnectionNumber(dpy), ConnectionReady, nullptr);
     Serve(false);
     return true;
@@ -558,6 +560,7 @@ void StandInStopDisplay() {
     XCloseDisplay(gX.dpy);
     gX = XConnection{};
     gDisplayBackEnd = nullptr;
+    StandInSetPersonAsk(nullptr);
     gFocusAsked = gFocusIn = gLastActive = nullptr;
     gFocusEvent = false;
     gGrabbed = 0;

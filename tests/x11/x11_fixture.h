@@ -202,6 +202,42 @@ class DisplayTest : public VintrelTest {
         return png;
     }
 
+    // Once a visible window of `className` is shown on the display, `act` is called with it, once,
+    // from a timer of `timerWindow` (timers run inside modal loops and menus too), so that it
+    // can start X clients (Background) against a dialog the program waits in.
+    void WhenShown(HWND timerWindow, const char *className, std::function<void(HWND)> act) {
+        Watch() = Watcher{className, std::move(act), false};
+        SetTimer(timerWindow, 0x5157, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+            Watcher &w = Watch();
+            HWND shown = w.done ? nullptr : FindWindowA(w.className.c_str(), nullptr);
+            if (!shown || !IsWindowVisible(shown) || !StandInDisplayWindow(shown)) return;
+            w.done = true;
+            w.act(shown);
+        });
+    }
+    struct Watcher {
+        std::string className;
+        std::function<void(HWND)> act;
+        bool done = false;
+    };
+    static Watcher &Watch() {
+        static Watcher watcher;
+        return watcher;
+    }
+
+    // xdotool's arguments that click the middle of a window (a control) on the screen.
+    static std::vector<std::string> ClickOn(HWND hwnd) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        return {"mousemove",
+                std::to_string((r.left + r.right) / 2),
+                std::to_string((r.top + r.bottom) / 2),
+                "sleep",
+                "0.1",
+                "click",
+                "1"};
+    }
+
     std::vector<pid_t> started_;
 };
 
