@@ -19,7 +19,8 @@ const char kCompositeOurs[] = "0501234567890|2112345678";
 const char kCompositeLinear[] = "0501234567890";
 const char kCompositeZint[] = "[21]12345678";
 
-void EncodeOurs(const char *data, int type, int variant) {
+// One symbol each; kept out of line so that bench/count.py can count one call's instructions.
+[[gnu::noinline]] void OursOnce(const char *data, int type, int variant) {
     gCodeFamily = 37;
     gCodeVariant = variant;
     gHumanReadable = 0;
@@ -28,15 +29,19 @@ void EncodeOurs(const char *data, int type, int variant) {
     EncodeDataBar(type);
 }
 
+[[gnu::noinline]] int ZintOnce(zint_symbol *symbol, int symbology, const char *data, const char *primary, int mode) {
+    ZBarcode_Clear(symbol);
+    symbol->symbology = symbology;
+    symbol->input_mode = GS1_MODE;
+    symbol->option_1 = mode;
+    if (primary) std::snprintf(symbol->primary, sizeof symbol->primary, "%s", primary);
+    return ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data), int(std::strlen(data)));
+}
+
 void EncodeZint(benchmark::State &state, int symbology, const char *data, const char *primary, int mode) {
     zint_symbol *symbol = ZBarcode_Create();
     for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = symbology;
-        symbol->input_mode = GS1_MODE;
-        symbol->option_1 = mode;
-        if (primary) std::snprintf(symbol->primary, sizeof symbol->primary, "%s", primary);
-        const int rc = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data), int(std::strlen(data)));
+        const int rc = ZintOnce(symbol, symbology, data, primary, mode);
         if (rc >= ZINT_ERROR) state.SkipWithError(symbol->errtxt);
         benchmark::DoNotOptimize(symbol->encoded_data);
     }
@@ -45,7 +50,7 @@ void EncodeZint(benchmark::State &state, int symbology, const char *data, const 
 
 void BM_ExpandedVintrel(benchmark::State &state) {
     for (auto _ : state) {
-        EncodeOurs(kExpandedOurs, kDataBarExpanded, 5);
+        OursOnce(kExpandedOurs, kDataBarExpanded, 5);
         if (gDataBarError) state.SkipWithError("refused");
         benchmark::DoNotOptimize(gCodeData);
     }
@@ -59,7 +64,7 @@ BENCHMARK(BM_ExpandedZint);
 
 void BM_CcaCompositeVintrel(benchmark::State &state) {
     for (auto _ : state) {
-        EncodeOurs(kCompositeOurs, kDataBar14, 0);
+        OursOnce(kCompositeOurs, kDataBar14, 0);
         if (gDataBarError) state.SkipWithError("refused");
         benchmark::DoNotOptimize(gCodeData);
     }

@@ -12,10 +12,10 @@
 
 struct LinearCase {
     int family, variant, noCheck;
-    const char* data;  // as typed into our data field
+    const char *data;  // as typed into our data field
     int zintSymbology; // zint's type for the same symbol
     int zintOption2;   // zint's check-digit option (0 none)
-    const char* zintData;
+    const char *zintData;
 };
 
 // Comparable symbols: the same characters and check characters on both sides.
@@ -29,35 +29,42 @@ static const LinearCase kCases[] = {
     {30, 0, 0, "SN34RD1A", BARCODE_RM4SCC, 0, "SN34RD1A"},
 };
 
-static void BM_MakeBarcode(benchmark::State& state) {
-    const LinearCase& c = kCases[state.range(0)];
+// One symbol each; kept out of line so that bench/count.py can count one call's instructions.
+[[gnu::noinline]] static int OursOnce(const LinearCase &c, int length) {
+    gMagnification = 100;
+    gBarHeight = 15;
+    gCodeFamily = c.family;
+    gCodeVariant = c.variant;
+    gNoCheckDigit = c.noCheck;
+    SplitCodeText(c.data, length, "", 0);
+    return MakeBarcode();
+}
+
+[[gnu::noinline]] static int ZintOnce(zint_symbol *symbol, const LinearCase &c, int length) {
+    ZBarcode_Clear(symbol);
+    symbol->symbology = c.zintSymbology;
+    symbol->option_2 = c.zintOption2;
+    return ZBarcode_Encode(symbol, (const unsigned char *)c.zintData, length);
+}
+
+static void BM_MakeBarcode(benchmark::State &state) {
+    const LinearCase &c = kCases[state.range(0)];
     ResetSymbologyGlobals();
     ResetOutputGlobals();
     const int length = int(std::strlen(c.data));
-    for (auto _ : state) {
-        gMagnification = 100;
-        gBarHeight = 15;
-        gCodeFamily = c.family;
-        gCodeVariant = c.variant;
-        gNoCheckDigit = c.noCheck;
-        SplitCodeText(c.data, length, "", 0);
-        benchmark::DoNotOptimize(MakeBarcode());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OursOnce(c, length));
     state.SetLabel(std::to_string(c.family) + " " + c.data);
 }
 BENCHMARK(BM_MakeBarcode)->DenseRange(0, int(sizeof kCases / sizeof kCases[0]) - 1);
 
-static void BM_Zint(benchmark::State& state) {
-    const LinearCase& c = kCases[state.range(0)];
+static void BM_Zint(benchmark::State &state) {
+    const LinearCase &c = kCases[state.range(0)];
     const int length = int(std::strlen(c.zintData));
     // The symbol record is made once and cleared for each call, as ours lives for the run.
-    zint_symbol* symbol = ZBarcode_Create();
-    for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = c.zintSymbology;
-        symbol->option_2 = c.zintOption2;
-        benchmark::DoNotOptimize(ZBarcode_Encode(symbol, (const unsigned char*)c.zintData, length));
-    }
+    zint_symbol *symbol = ZBarcode_Create();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZintOnce(symbol, c, length));
     ZBarcode_Delete(symbol);
     state.SetLabel(std::to_string(c.zintSymbology) + " " + c.zintData);
 }

@@ -26,12 +26,27 @@ void Label(benchmark::State &state, const std::string &data) {
     state.SetLabel(std::to_string(data.size()) + " bytes");
 }
 
+// One symbol each (the *Once routines); kept out of line so that bench/count.py can count one
+// call's instructions.
+[[gnu::noinline]] void ZintOnce(zint_symbol *symbol, int symbology, int option1, int option3, const std::string &data) {
+    ZBarcode_Clear(symbol);
+    symbol->symbology = symbology;
+    symbol->option_1 = option1;
+    symbol->option_3 = option3;
+    symbol->input_mode = DATA_MODE;
+    ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
+}
+
+[[gnu::noinline]] void QrOursOnce(std::string &copy) {
+    gElementCount = 0;
+    EncodeQrCode(copy.data(), int(copy.size()), 1, 0, 1, -1);
+}
+
 void BM_QrOurs(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
     std::string copy = data;
     for (auto _ : state) {
-        gElementCount = 0;
-        EncodeQrCode(copy.data(), int(copy.size()), 1, 0, 1, -1);
+        QrOursOnce(copy);
         benchmark::DoNotOptimize(gElementBuffer[0]);
     }
     Label(state, data);
@@ -41,15 +56,15 @@ void BM_QrZint(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
     zint_symbol *symbol = ZBarcode_Create();
     for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = BARCODE_QRCODE;
-        symbol->option_1 = 2; // level M
-        symbol->input_mode = DATA_MODE;
-        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
+        ZintOnce(symbol, BARCODE_QRCODE, 2 /* level M */, 0, data);
         benchmark::DoNotOptimize(symbol->encoded_data[0][0]);
     }
     ZBarcode_Delete(symbol);
     Label(state, data);
+}
+
+[[gnu::noinline]] void DataMatrixOursOnce(std::string &copy) {
+    EncodeDataMatrix(copy.data());
 }
 
 void BM_DataMatrixOurs(benchmark::State &state) {
@@ -58,7 +73,7 @@ void BM_DataMatrixOurs(benchmark::State &state) {
     gSecondField[0] = 0;
     gSecondFieldLength = 0;
     for (auto _ : state) {
-        EncodeDataMatrix(copy.data());
+        DataMatrixOursOnce(copy);
         benchmark::DoNotOptimize(gElementBuffer[0]);
     }
     Label(state, data);
@@ -68,22 +83,22 @@ void BM_DataMatrixZint(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
     zint_symbol *symbol = ZBarcode_Create();
     for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = BARCODE_DATAMATRIX;
-        symbol->input_mode = DATA_MODE;
-        symbol->option_3 = DM_SQUARE;
-        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
+        ZintOnce(symbol, BARCODE_DATAMATRIX, -1, DM_SQUARE, data);
         benchmark::DoNotOptimize(symbol->encoded_data[0][0]);
     }
     ZBarcode_Delete(symbol);
     Label(state, data);
 }
 
+[[gnu::noinline]] void Pdf417OursOnce(const std::string &data) {
+    std::memcpy(gCodeData, data.c_str(), data.size() + 1);
+    MakePdf417();
+}
+
 void BM_Pdf417Ours(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
     for (auto _ : state) {
-        std::memcpy(gCodeData, data.c_str(), data.size() + 1);
-        MakePdf417();
+        Pdf417OursOnce(data);
         benchmark::DoNotOptimize(gElementBuffer[0]);
     }
     Label(state, data);
@@ -93,10 +108,7 @@ void BM_Pdf417Zint(benchmark::State &state) {
     const std::string data = Data(int(state.range(0)));
     zint_symbol *symbol = ZBarcode_Create();
     for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = BARCODE_PDF417;
-        symbol->input_mode = DATA_MODE;
-        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
+        ZintOnce(symbol, BARCODE_PDF417, -1, 0, data);
         benchmark::DoNotOptimize(symbol->encoded_data[0][0]);
     }
     ZBarcode_Delete(symbol);
