@@ -49,7 +49,8 @@ static const char *FindCodabarFlags(char c) {
     return nullptr;
 }
 
-void AppendCodabarChar(int pos) {
+// Appends the elements of the Codabar character at pos of gCodeData and the gap after it.
+static void AppendCodabarChar(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const int k = gBwrLevel;
     const char *flags = FindCodabarFlags(gCodeData[pos]);

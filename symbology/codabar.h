@@ -2,13 +2,6 @@
 // human-readable layouts that Codabar, Code 39, MSI and Telepen share.
 #pragma once
 
-// Appends the elements of the Codabar character at pos of gCodeData and the gap after it.
-void AppendCodabarChar(int pos);
-
-// Appends the elements of the Code 11 character at pos of gCodeData and its gap; nothing for a
-// character Code 11 does not have.
-void AppendCode11Char(int pos);
-
 // Dynix modulo 10 over gCodeData (spaces left out); the digit is appended, gCodeDataLength + 1.
 void AppendDynixCheckDigit();
 

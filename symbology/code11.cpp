@@ -21,7 +21,9 @@ static const Code11Pattern kCode11Patterns[12] = {
     {'-', "00100"}, {'*', "00110"},                                                 // 10
 };
 
-void AppendCode11Char(int pos) {
+// Appends the elements of the Code 11 character at pos of gCodeData and its gap; nothing for a
+// character Code 11 does not have.
+static void AppendCode11Char(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const char c = gCodeData[pos];
     const int k = gBwrLevel;

@@ -203,6 +203,28 @@ bool PackDigitPairsStartC() {
     return true;
 }
 
+// The symbol value (0-106) a working-text byte stands for, or -1 when it has none.
+int Code128Value(int byte) {
+    byte &= 0xFF;
+    if (byte >= 32 && byte <= 138) return byte - 32;
+    switch (byte) {
+    case 9:
+        return 73;
+    case 10:
+        return 74;
+    case 13:
+        return 77;
+    case 139:
+        return 101;
+    case 140:
+        return 100;
+    case 141:
+        return 99;
+    default:
+        return -1;
+    }
+}
+
 // ---- Code-set choice and translation ----
 
 // Chooses the code sets: digit runs of four or more in set C, everything else in set B. The
@@ -607,27 +629,6 @@ void AppendCode128Symbols() {
 } // namespace
 
 // ---- Symbol table and writers ----
-
-int Code128Value(int byte) {
-    byte &= 0xFF;
-    if (byte >= 32 && byte <= 138) return byte - 32;
-    switch (byte) {
-    case 9:
-        return 73;
-    case 10:
-        return 74;
-    case 13:
-        return 77;
-    case 139:
-        return 101;
-    case 140:
-        return 100;
-    case 141:
-        return 99;
-    default:
-        return -1;
-    }
-}
 
 // The codes of every symbol value at one bar-width-reduction level and glyph kind, made once
 // and again only when either changes, so that a symbol is written by copying.

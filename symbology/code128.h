@@ -3,9 +3,6 @@
 // set-A values 73, 74, 77; 139-141 for 101-99).
 #pragma once
 
-// The symbol value (0-106) a working-text byte stands for, or -1 when it has none.
-int Code128Value(int byte);
-
 // Writes the pattern of the byte of gCodeData at pos; a byte without a value writes nothing.
 void AppendCode128Symbol(int pos);
 

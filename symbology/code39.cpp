@@ -102,12 +102,14 @@ static void AppendCode39Value(int value) {
     if (value >= 0 && value <= kCode39StartStop) AppendBinaryPattern(kCode39Patterns[value]);
 }
 
-void AppendCode39Char(int pos) {
+static void AppendCode39Char(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     AppendCode39Value(Code39Value(gCodeData[pos]));
 }
 
-void AppendCode39FullAsciiChar(int pos) {
+// Write the Code 39 pattern (or, for Full ASCII, the one or two patterns) of gCodeData[pos];
+// nothing for a byte without one.
+static void AppendCode39FullAsciiChar(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     char pair[2];
     const int n = FullAsciiPair(uint8_t(gCodeData[pos]), pair);
@@ -117,7 +119,9 @@ void AppendCode39FullAsciiChar(int pos) {
 
 // ---- Modulo 43 ----
 
-void AppendCode39Check(char *text) {
+// Appends the modulo-43 check character of the text (always gCodeData) over the characters
+// that are drawn; gCodeDataLength and gHumanTextLength + 1.
+static void AppendCode39Check(char *text) {
     const int n = gCodeDataLength;
     if (n < 0 || n >= kCodeDataSize - 1) return;
     // Only the characters that are drawn count, so that a reader finds the same sum: in Full
@@ -175,7 +179,8 @@ void ConvertCode32ToBase32(char *text) {
     gCodeDataLength = 6;
 }
 
-void PreparePznData(char *text) {
+// PZN7/PZN8: "PZN-1234567" becomes "-1234567" (8 characters; 9 for PZN8).
+static void PreparePznData(char *text) {
     const int keep = gCodeVariant == kPzn8 ? 9 : 8;
     const int n = int(strnlen(text, kCodeDataSize - 1));
     int length = n > 3 ? n - 3 : 0;
@@ -187,7 +192,8 @@ void PreparePznData(char *text) {
     gHumanTextLength = length;
 }
 
-void AppendCarlCheckDigit(char *text) {
+// RSA CARL 39: appends the weighted modulo-10 digit; both lengths + 1.
+static void AppendCarlCheckDigit(char *text) {
     const int n = gCodeDataLength;
     if (n < 0 || n >= kCodeDataSize - 1) return;
     int weight = n == 9 ? 9 : 11;
@@ -211,7 +217,8 @@ static void CopyDataToHumanText(int length) {
     gHumanTextLength = length;
 }
 
-void AppendActCheckLetter() {
+// ACT 39 and ALICE check letters, written into gCodeData; gHumanText becomes a copy.
+static void AppendActCheckLetter() {
     static const char kActLetters[] = "BWDFGKQVYXASTNJHRPLCZME";
     int sum = 0;
     for (int i = 0; i <= 8; i++)
@@ -221,7 +228,7 @@ void AppendActCheckLetter() {
     CopyDataToHumanText(9);
 }
 
-void SetAliceCheckLetter() {
+static void SetAliceCheckLetter() {
     // Remainders 1 to 10 take the letters in order; 0 takes the eleventh, "A".
     static const char kAliceLetters[] = "KLMNPFWXYJA";
     int sum = 0;
@@ -232,7 +239,9 @@ void SetAliceCheckLetter() {
     CopyDataToHumanText(11);
 }
 
-void LayoutCarlHumanText() {
+// RSA CARL 39 after the bars: gHumanText = gCodeData, and two spaces go into gCodeData after
+// its fifth or sixth character.
+static void LayoutCarlHumanText() {
     const int n = gCodeDataLength;
     if (n < 0 || n + 3 > kCodeDataSize) return;
     gCodeData[n] = 0;

@@ -1,7 +1,6 @@
 // Code 93 (family 28): start, one nine-module pattern per character, the modulo-47 check
 // characters C and K, stop with its termination bar. The four shift characters are typed as
 // the bytes 162, 176, 214 and 173; the data gets no Full ASCII conversion.
-#include "symbology/code93.h"
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
@@ -56,13 +55,16 @@ static uint8_t Code93Byte(int value) {
     return value < 43 ? uint8_t(kCode93Characters[value]) : kCode93ShiftBytes[value - 43];
 }
 
-void AppendCode93Char(int pos) {
+// Writes the pattern of gCodeData[pos]; nothing for a byte without one.
+static void AppendCode93Char(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const int value = Code93Value(uint8_t(gCodeData[pos]));
     if (value >= 0) AppendWidthPattern(kCode93Patterns[value]);
 }
 
-void AppendCode93Check(int weightLimit) {
+// Appends one modulo-47 check character over the drawn characters of gCodeData, weights 1 to
+// weightLimit from the last one backwards (20 for C, 15 for K); gCodeDataLength + 1.
+static void AppendCode93Check(int weightLimit) {
     const int n = gCodeDataLength;
     if (n < 0 || n >= kCodeDataSize - 1 || weightLimit < 1) return;
     // Weights run from the last drawn character backwards; bytes that draw nothing take no

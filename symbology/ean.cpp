@@ -128,7 +128,7 @@ void AppendSetABlank(int position) {
 }
 
 // A set B blank has the width of the set A blank of the same digit: both are seven modules.
-void AppendSetBBlank(int position) {
+static void AppendSetBBlank(int position) {
     AppendSetABlank(position);
 }
 
@@ -145,7 +145,7 @@ static char LeftParity(int position) {
     return kEan13Parity[first][position - 1];
 }
 
-void AppendEanLeftDigit(int position) {
+static void AppendEanLeftDigit(int position) {
     const char parity = LeftParity(position);
     if (parity == 'A')
         AppendSetADigit(position);
@@ -153,7 +153,7 @@ void AppendEanLeftDigit(int position) {
         AppendSetBDigit(position);
 }
 
-void AppendLeftBlank(int position) {
+static void AppendLeftBlank(int position) {
     const char parity = LeftParity(position);
     if (parity == 'A')
         AppendSetABlank(position);
@@ -208,7 +208,7 @@ void AppendTwoDigitAddOn() {
 
 // The add-on digits beside the first row, the end of that row and the start of the second
 // row (a copy of the main symbol's 67 codes, to which the add-on bars are then appended).
-void AppendAddOnTextRow() {
+static void AppendAddOnTextRow() {
     AppendRepeated(59, 4);
     for (int i = 0; i < gSecondFieldLength; i++) {
         if (i > 0) AppendRepeated(59, 2);
@@ -386,7 +386,7 @@ static void AppendGuardRow() {
     guard();
 }
 
-void AppendGuardRowAndHumanRow() {
+static void AppendGuardRowAndHumanRow() {
     if (gAddOnLength == 0) {
         AppendGuardRow();
         AppendElement(kRowEnd);
@@ -461,6 +461,8 @@ void PrependDigit(char c) {
 void PrependZeroDigit() {
     PrependDigit('0');
 }
+
+static void AppendEan8HumanRow();
 
 int EncodeEan8() {
     const int k = gBwrLevel;
@@ -561,7 +563,7 @@ static void AppendMs7HumanRow(int rowStart) {
     }
 }
 
-void AppendEan8HumanRow() {
+static void AppendEan8HumanRow() {
     const int rowStart = LastRowStart();
     if (gCodeFamily == kFamilyMs7) {
         AppendMs7HumanRow(rowStart);

@@ -8,21 +8,15 @@ void EncodeEan13Body();
 // Ends the first row and repeats the bar row to the bar height.
 void ExtendEanRows(int pitch);
 
-void AppendEanLeftDigit(int position);
 void AppendSetADigit(int position);
 void AppendSetBDigit(int position);
 void AppendSetCDigit(int position);
 void AppendSetABlank(int position);
-void AppendSetBBlank(int position);
 void AppendSetCBlank(int position);
-void AppendLeftBlank(int position);
 void AppendSevenModuleSpace();
 void AppendFiveDigitAddOn();
 void AppendTwoDigitAddOn();
-void AppendAddOnTextRow();
 void AppendEan13HumanRow();
-void AppendGuardRowAndHumanRow();
-void AppendEan8HumanRow();
 
 // Moves gCodeData and gHumanText one place right and puts c ("0") in front of both.
 void PrependDigit(char c);

@@ -1,7 +1,6 @@
 // Interleaved 2 of 5 in the forms the system offers: ITF-14 and its retailer variants, DUN-16,
 // ITF Ethel Austin (EncodeItf) and the ITF-6 frame (EncodeItf6). Bearer bars are added by the
 // drawing, not here.
-#include "symbology/itf.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
@@ -172,7 +171,8 @@ void AppendQuietZoneItf() {
 
 } // namespace
 
-void AppendItfWideBar() {
+// A wide bar in the form the wide-to-narrow ratio (gWideRatio) chooses.
+static void AppendItfWideBar() {
     const int k = gBwrLevel;
     switch (ItfRatio()) {
     case 0:
@@ -193,42 +193,10 @@ void AppendItfWideBar() {
     }
 }
 
-void AppendItfWideSpace() {
-    switch (ItfRatio()) {
-    case 0:
-        AppendRepeated(kElemNarrowSpace, 2);
-        break;
-    case 2:
-        AppendElement(kElemWideSpace22);
-        break;
-    case 3:
-        AppendRepeated(kElemNarrowSpace, 3);
-        break;
-    default:
-        AppendElement(kElemWideSpace);
-        break;
-    }
-}
-
-void AppendItfBar(int element, int position) {
-    const int d = DigitAt(position);
-    if (d < 0 || element < 1 || element > 5) return;
-    if (kItfPatterns[d][element - 1] == 'W')
-        AppendItfWideBar();
-    else
-        AppendElement(kElemNarrowBar + gBwrLevel);
-}
-
-void AppendItfSpace(int element, int position) {
-    const int d = DigitAt(position);
-    if (d < 0 || element < 1 || element > 5) return;
-    if (kItfPatterns[d][element - 1] == 'W')
-        AppendItfWideSpace();
-    else
-        AppendElement(kElemNarrowSpace);
-}
-
-void MapItfPrefixLetter(char *text) {
+// The Next prefix: the first character of text (gCodeData) becomes two digits ("M" 23, "N" 24,
+// "0" 00, "1" 01, "2" 02, "9" 09, "A" 11, "B" 12, "Z" 36); both lengths grow by one. Any other
+// first character leaves the text as it is.
+static void MapItfPrefixLetter(char *text) {
     static const struct {
         char letter;
         const char *digits;

@@ -24,12 +24,13 @@ static char HexCharacter(int value) {
     return "0123456789ABCDEF"[value & 15];
 }
 
-void AppendMsiBit0() {
+static void AppendMsiBit0() {
     AppendElement(kElemNarrowBar + gBwrLevel);
     AppendElement(kElemWideSpace);
 }
 
-void AppendMsiBit1() {
+// The two elements of a 0 bit (narrow bar, wide space) or a 1 bit (wide bar, narrow space).
+static void AppendMsiBit1() {
     AppendElement(kElemWideBar + gBwrLevel);
     AppendElement(kElemNarrowSpace);
 }

@@ -58,7 +58,9 @@ static bool ReadDecimal(const char *text, int length, int *value) {
     return true;
 }
 
-void AppendPharmacodeBars(int n) {
+// Appends the bars and spaces of the one-track Pharmacode of n, in the size of the current
+// variant; nothing for n below 1 or above 4,194,302.
+static void AppendPharmacodeBars(int n) {
     if (n < 1 || n > kPharmacodeMax) return;
     // n = sum of w_i 2^i with every w_i 1 or 2, found from the lowest bar up; drawn highest first.
     bool wide[24];

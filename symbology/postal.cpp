@@ -2,7 +2,6 @@
 // marks (family 32). The height-modulated codes are written as one element row per height band
 // (upper, middle, lower), each bar position a bar and a space or two spaces, so that all rows
 // keep the same horizontal layout.
-#include "symbology/postal.h"
 
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
@@ -29,7 +28,9 @@ static const char kPostnetDigits[10][6] = {
 // position is a bar or a blank of the same pitch.
 static const char kFimPositions[4][10] = {"110010011", "101101101", "110101011", "111010111"};
 
-void AppendFourStateBars(const char *states, int row) {
+// Writes, for each state digit "1" to "4" of states, that bar's part in row 0 (upper), 1
+// (middle) or 2 (lower): a bar and a space, or two spaces; other characters are ignored.
+static void AppendFourStateBars(const char *states, int row) {
     const int k = gBwrLevel;
     uint8_t codes[16];
     int n = 0;
@@ -80,7 +81,9 @@ struct RoyalMailStateTable {
 };
 static constexpr RoyalMailStateTable kRoyalMailStates;
 
-void AppendRoyalMailChar(int pos, int row) {
+// The pattern of gCodeData[pos] in the given row: RM4SCC/KIX characters, "(" and ")" the
+// start and stop bars; POSTNET digits.
+static void AppendRoyalMailChar(int pos, int row) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const char c = gCodeData[pos];
     if (c == '(') {
@@ -98,26 +101,29 @@ void AppendRoyalMailChar(int pos, int row) {
 
 // Row and column numbers 1-5 of the matrix, 0 for the sixth (the same modulo 6) and for
 // characters without bars. "-" counts as the "X" it is drawn as, so the check matches the bars.
-int RoyalMailRowValue(int pos) {
+static int RoyalMailRowValue(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return 0;
     const int i = RoyalMailIndex(gCodeData[pos]);
     return i < 0 ? 0 : (i / 6 + 1) % 6;
 }
 
-int RoyalMailColumnValue(int pos) {
+// Row and column numbers of gCodeData[pos] in the RM4SCC matrix for the check character: 1 to
+// 5, and 0 for the sixth and for characters without a pattern.
+static int RoyalMailColumnValue(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return 0;
     const int i = RoyalMailIndex(gCodeData[pos]);
     return i < 0 ? 0 : (i % 6 + 1) % 6;
 }
 
-void AppendPostnetDigit(int pos, int row) {
+static void AppendPostnetDigit(int pos, int row) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const char c = gCodeData[pos];
     if (c < '0' || c > '9') return;
     AppendFourStateBars(kPostnetDigits[c - '0'], row);
 }
 
-void AppendFimPattern(char c) {
+// The facing identification mark "A" to "D"; nothing for other characters.
+static void AppendFimPattern(char c) {
     if (c < 'A' || c > 'D') return;
     const char *positions = kFimPositions[c - 'A'];
     const int k = gBwrLevel;

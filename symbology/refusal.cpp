@@ -50,7 +50,9 @@ static void RestoreMakerInput() {
     gHumanTextLength = sKeptHumanLength;
 }
 
-void ShowComposedMessage(const char *text) {
+// Shows a message composed in code (a C string, cut to 255 characters) through AlertMessage,
+// unless a label layout is being drawn.
+static void ShowComposedMessage(const char *text) {
     if (gDrawingLabelLayout) return;
     Str255 message;
     const size_t n = std::min<size_t>(std::strlen(text), 255);

@@ -13,10 +13,6 @@ extern int gDrawingLabelLayout;
 // Returns 1, the encoders' "refused" result.
 int RefuseData(int alert, const char *message = nullptr);
 
-// Shows a message composed in code (a C string, cut to 255 characters) through AlertMessage,
-// unless a label layout is being drawn.
-void ShowComposedMessage(const char *text);
-
 // MakeBarcode keeps the data and human texts it received, so that a refusal can put them back;
 // the keeping ends with EndMakerInput.
 void KeepMakerInput();

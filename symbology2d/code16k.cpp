@@ -20,7 +20,10 @@ void ResetCode16KGlobals() {
     gCode16KMode = 1;
 }
 
-void AppendCode16KPattern(const char *colours, const char *widths) {
+// Appends one code per width digit, coloured by the matching letter of colours ("b" bar, "w"
+// space): bars 1-4 as 190, 196, 202, 208 plus gBwrLevel (254 for 3 at level 0); spaces 1-4 as
+// 59, 59 59, 61, 63.
+static void AppendCode16KPattern(const char *colours, const char *widths) {
     for (int i = 0; colours[i] && widths[i]; i++) {
         const int w = widths[i] - '0';
         if (colours[i] == 'b') {
@@ -54,7 +57,8 @@ static void AppendRowStart(int n) {
     AppendCode16KPattern("b", "1");
 }
 
-int StartCode16KRow(int n) {
+// Appends the stop pattern of row n, 13 and the start pattern and bar of row n + 1; returns n + 1.
+static int StartCode16KRow(int n) {
     AppendCode16KPattern("wbwb", kCode16KStopPatterns[n - 1]);
     AppendElement(kRowEnd);
     AppendRowStart(n + 1);

@@ -16,14 +16,6 @@ extern const char kCode16KTooLongMessage[];
 // the data needs more than 16 rows (message shown, gCodeDataError = 1, nothing written).
 int EncodeCode16K();
 
-// Appends the stop pattern of row n, 13 and the start pattern and bar of row n + 1; returns n + 1.
-int StartCode16KRow(int n);
-
-// Appends one code per width digit, coloured by the matching letter of colours ("b" bar, "w"
-// space): bars 1-4 as 190, 196, 202, 208 plus gBwrLevel (254 for 3 at level 0); spaces 1-4 as
-// 59, 59 59, 61, 63.
-void AppendCode16KPattern(const char *colours, const char *widths);
-
 void ResetCode16KGlobals();
 
 // The position of the first occurrence of character in the NUL-terminated text, or -1.

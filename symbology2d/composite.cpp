@@ -118,17 +118,13 @@ static constexpr const int (*sBase928Powers)[7] = kCompositeTables.base928Powers
 static constexpr const int *sGfPower = kCompositeTables.gfPower;
 static constexpr const int *sGfLog = kCompositeTables.gfLog;
 
-int Gf929Multiply(int a, int b) {
+static int Gf929Multiply(int a, int b) {
     if (a == 0 || b == 0) return 0;
     return sGfPower[(sGfLog[a % 929] + sGfLog[b % 929]) % 928];
 }
 
-int Gf929Divide(int a, int b) {
-    if (a == 0 || b == 0) return 0;
-    return sGfPower[(sGfLog[a % 929] - sGfLog[b % 929] + 928) % 928];
-}
-
-int CompactBitsBase928(const uint8_t *bits, int *codewords, int bitCount) {
+// Base-928 compaction of a CC-A bit field of bitCount bits; returns the codeword count.
+static int CompactBitsBase928(const uint8_t *bits, int *codewords, int bitCount) {
     int count = 0;
     for (int start = 0; start < bitCount; start += 69) {
         const int n = bitCount - start < 69 ? bitCount - start : 69;
@@ -151,7 +147,9 @@ int CompactBitsBase928(const uint8_t *bits, int *codewords, int bitCount) {
     return count;
 }
 
-int CompactBytesBase900(const uint8_t *bytes, int *codewords, int byteCount) {
+// Byte compaction without its mode codeword: five base-900 codewords per six bytes, one per
+// remaining byte. Returns the codeword count.
+static int CompactBytesBase900(const uint8_t *bytes, int *codewords, int byteCount) {
     if (byteCount <= 0) return 0;
     // The PDF417 byte compaction writes its mode codeword first; here only the data is wanted.
     static int work[kMaxCodewords + 2];
@@ -180,7 +178,8 @@ void ComputeCompositeEcc(int dataCount, int ecCount, int *codewords) {
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-void GetCodewordWidths(int cluster, int codeword, uint8_t *widths) {
+// The 8 widths of a codeword's pattern in cluster 0, 3 or 6 (index 0, 1, 2).
+static void GetCodewordWidths(int cluster, int codeword, uint8_t *widths) {
     const uint32_t bits = kPdf417Patterns[cluster][codeword];
     int k = 0, run = 0, colour = 1;
     for (int m = 16; m >= 0; m--) {
@@ -250,26 +249,11 @@ static int BuildCcRows(int columns, bool ccb, int size, const int *cw, CcRowBuff
     return rowCount;
 }
 
-int BuildCcaRows2(int size, const int *cw, CcRowBuffer rows) {
-    return BuildCcRows(2, false, size, cw, rows, nullptr);
-}
-int BuildCcbRows2(int size, const int *cw, CcRowBuffer rows) {
-    return BuildCcRows(2, true, size, cw, rows, nullptr);
-}
-int BuildCcaRows3(int size, const int *cw, CcRowBuffer rows) {
-    return BuildCcRows(3, false, size, cw, rows, nullptr);
-}
-int BuildCcbRows3(int size, const int *cw, CcRowBuffer rows) {
-    return BuildCcRows(3, true, size, cw, rows, nullptr);
-}
-int BuildCcaRows4(int size, const int *cw, CcRowBuffer rows) {
-    return BuildCcRows(4, false, size, cw, rows, nullptr);
-}
 int BuildCcbRows4(int size, const int *cw, CcRowBuffer rows) {
     return BuildCcRows(4, true, size, cw, rows, nullptr);
 }
 
-int BuildCccRows(const int *cw, CccRowBuffer rows) {
+static int BuildCccRows(const int *cw, CccRowBuffer rows) {
     const int columns = gCccColumns, rowCount = gCccRows;
     int level = 2;
     for (int e = 8; e < gCccEccCount; e *= 2)

@@ -25,28 +25,12 @@ int EncodeCompositeAB4(char *text, CcRowBuffer rows, int *widthsPerRow);
 // lower); the size is left in gCccColumns, gCccRows and gCccEccCount. Returns 1, 0 on failure.
 int EncodeCompositeC(char *text, CccRowBuffer rows);
 
-// Base-928 compaction of a CC-A bit field of bitCount bits; returns the codeword count.
-int CompactBitsBase928(const uint8_t *bits, int *codewords, int bitCount);
-// Byte compaction without its mode codeword: five base-900 codewords per six bytes, one per
-// remaining byte. Returns the codeword count.
-int CompactBytesBase900(const uint8_t *bytes, int *codewords, int byteCount);
 // Appends ecCount Reed-Solomon codewords (GF(929), roots 3^1..3^k) after the dataCount
 // codewords of the list.
 void ComputeCompositeEcc(int dataCount, int ecCount, int *codewords);
-int Gf929Multiply(int a, int b);
-int Gf929Divide(int a, int b);
 
 // Row element lists of the component sizes; each returns the number of rows.
-int BuildCcaRows2(int size, const int *codewords, CcRowBuffer rows);
-int BuildCcbRows2(int size, const int *codewords, CcRowBuffer rows);
-int BuildCcaRows3(int size, const int *codewords, CcRowBuffer rows);
-int BuildCcbRows3(int size, const int *codewords, CcRowBuffer rows);
-int BuildCcaRows4(int size, const int *codewords, CcRowBuffer rows);
 int BuildCcbRows4(int size, const int *codewords, CcRowBuffer rows);
-int BuildCccRows(const int *codewords, CccRowBuffer rows);
-
-// The 8 widths of a codeword's pattern in cluster 0, 3 or 6 (index 0, 1, 2).
-void GetCodewordWidths(int cluster, int codeword, uint8_t *widths);
 
 // 4-column CC-B sizes (also the MicroPDF417 code type's sizes): rows, byte capacity, data and
 // error-correction codewords of size index 0-7.

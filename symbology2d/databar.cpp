@@ -120,6 +120,11 @@ void NoteDataBarRefusal(int alert, const char *message) {
     sRefusalMessage = message;
 }
 
+static void EncodeDataBar14(DataBarParams *params);
+static void EncodeDataBarStacked(DataBarParams *params);
+static void EncodeDataBarStackedOmni(DataBarParams *params);
+static void EncodeDataBarLimited(DataBarParams *params);
+
 int EncodeDataBar(int symbolType) {
     gElementBuffer[0] = 0;
     gElementCount = 0;
@@ -203,7 +208,8 @@ struct CombinationTable {
 };
 static constexpr CombinationTable kCombinations;
 
-int64_t CountCombinations(int n, int r) {
+// The binomial coefficient C(n, r), 0 when r < 0 or r > n.
+static int64_t CountCombinations(int n, int r) {
     if (r < 0 || n < 0 || r > n) return 0;
     if (n <= 40) return kCombinations.c[n][r];
     if (r > n - r) r = n - r;
@@ -315,7 +321,8 @@ int ComputeDataBar14Widths(const char *number, uint8_t *w, int composite) {
     return 1;
 }
 
-int ComputeLimitedWidths(const char *number, uint8_t *w, int composite) {
+// The 42 widths of Limited; returns 1, or 0 when the value is above 1999999999999.
+static int ComputeLimitedWidths(const char *number, uint8_t *w, int composite) {
     int64_t v = ReadThirteenDigits(number);
     if (v > 1999999999999LL) return 0;
     if (composite) v += 2015133531096LL;
@@ -377,7 +384,7 @@ static bool AppendComponent(DataBarParams *p, char *cc, int columns) {
     return true;
 }
 
-void EncodeDataBar14(DataBarParams *p) {
+static void EncodeDataBar14(DataBarParams *p) {
     char number[14];
     char *cc = nullptr;
     if (!ReadLinearNumber(p, number, &cc)) return;
@@ -391,7 +398,7 @@ void EncodeDataBar14(DataBarParams *p) {
     AppendDataBarRow(p, &linear, 1);
 }
 
-void EncodeDataBarStacked(DataBarParams *p) {
+static void EncodeDataBarStacked(DataBarParams *p) {
     char number[14];
     char *cc = nullptr;
     if (!ReadLinearNumber(p, number, &cc)) return;
@@ -418,7 +425,8 @@ static const uint8_t kStackedOmniMiddle[43] = {
     1, 1, 4,                      // 40
 };
 
-void EncodeDataBarStackedOmni(DataBarParams *p) {
+// ---- Linear DataBar symbols ----
+static void EncodeDataBarStackedOmni(DataBarParams *p) {
     char number[14];
     char *cc = nullptr;
     if (!ReadLinearNumber(p, number, &cc)) return;
@@ -438,7 +446,7 @@ void EncodeDataBarStackedOmni(DataBarParams *p) {
     AppendDataBarRow(p, &bottom, 1);
 }
 
-void EncodeDataBarLimited(DataBarParams *p) {
+static void EncodeDataBarLimited(DataBarParams *p) {
     char number[14];
     char *cc = nullptr;
     if (!ReadLinearNumber(p, number, &cc)) return;

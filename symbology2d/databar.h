@@ -84,23 +84,10 @@ bool DataBarRowsOverflowed();
 // not written: the symbol is then refused when EncodeDataBar finishes.
 void AppendDataBarRow(const DataBarParams *params, const RowPattern *row, int lastRow);
 
-// Appends count codes 190 (dark) or 59 (light).
-void AppendDataBarModules(int count, int dark);
-
-// ---- Linear DataBar symbols ----
-void EncodeDataBar14(DataBarParams *params);
-void EncodeDataBarStacked(DataBarParams *params);
-void EncodeDataBarStackedOmni(DataBarParams *params);
-void EncodeDataBarLimited(DataBarParams *params);
-
 // The 42 widths of DataBar for a 13-digit number; returns 1.
 int ComputeDataBar14Widths(const char *number, uint8_t *widths, int composite);
-// The 42 widths of Limited; returns 1, or 0 when the value is above 1999999999999.
-int ComputeLimitedWidths(const char *number, uint8_t *widths, int composite);
 // Element widths of one element set (the standard's combinatorial procedure).
 void GetDataBarWidths(int value, int n, int elements, int maxWidth, int noNarrow, int *widths);
-// The binomial coefficient C(n, r), 0 when r < 0 or r > n.
-int64_t CountCombinations(int n, int r);
 
 // Separator rows, held in static buffers valid until the next call of the same function.
 // The composite separator takes the index of the row's first width in its element list and the

@@ -15,14 +15,16 @@
 // Bit position of the two length bits of the variable-length methods, -1 for the others.
 static int sLengthBitsAt = -1;
 
-int GetTwelveBits(const uint8_t *bits, int k) {
+// The 12-bit value of data character k.
+static int GetTwelveBits(const uint8_t *bits, int k) {
     int value = 0;
     for (int i = 0; i < 12; i++)
         value = value * 2 + GetBit(bits, 12 * k + i);
     return value;
 }
 
-int FindSymbolSeparator(const char *text) {
+// Position of the first "^", or -1.
+static int FindSymbolSeparator(const char *text) {
     const char *p = std::strchr(text, '^');
     return p ? int(p - text) : -1;
 }
@@ -31,14 +33,16 @@ static int ThreeDigits(const char *t) {
     return (t[0] - '0') * 100 + (t[1] - '0') * 10 + (t[2] - '0');
 }
 
-void PackGtin12Digits(const char *text, int position, uint8_t *bits, int *bitCount) {
+static void PackGtin12Digits(const char *text, int position, uint8_t *bits, int *bitCount) {
     for (int g = 0; g < 4; g++) {
         PutBits(bits, *bitCount, 10, ThreeDigits(text + position + 3 * g));
         *bitCount += 10;
     }
 }
 
-void PackGtin13Digits(const char *text, int position, uint8_t *bits, int *bitCount) {
+// The 13 digits of a GTIN less its check digit (4 bits and four 10-bit groups), or the 12
+// digits after its indicator digit (four 10-bit groups), from text + position.
+static void PackGtin13Digits(const char *text, int position, uint8_t *bits, int *bitCount) {
     PutBits(bits, *bitCount, 4, text[position] - '0');
     *bitCount += 4;
     PackGtin12Digits(text, position + 1, bits, bitCount);
@@ -146,7 +150,9 @@ int EncodeExpandedMethod(const char *t, int *position, uint8_t *bits, int *bitCo
     return kModeNumeric;
 }
 
-int ComputeExpandedCharacter(uint8_t *block, int value, int checksum, int firstWeight, int forward) {
+// Fills the 8 widths of one symbol character (forward: odd widths at 0, 2, 4, 6; reversed: at
+// 7, 5, 3, 1) and returns the running checksum with the character's weights added.
+static int ComputeExpandedCharacter(uint8_t *block, int value, int checksum, int firstWeight, int forward) {
     int g = 0;
     while (g < 4 && value >= kExpandedGroups[g][5]) {
         value -= kExpandedGroups[g][5];

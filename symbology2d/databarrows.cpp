@@ -27,11 +27,6 @@ bool DataBarRowsOverflowed() {
 // ---------------------------------------------------------------------------------------------
 // Row output
 
-void AppendDataBarModules(int count, int dark) {
-    for (int i = 0; i < count; i++)
-        AppendElement(dark ? kDarkModule : kLightModule);
-}
-
 // Expands a row into modules (1 dark) as AppendDataBarRow writes them; returns the module
 // count, or -1 when the row is wider than capacity.
 static int ExpandRow(const DataBarParams *params, const RowPattern *row, uint8_t *modules, int capacity) {

@@ -222,7 +222,7 @@ static int C40ValuesAt(int j, bool text, uint8_t *out) {
 // the unlatch 254. When the values do not end in a whole triple, the characters at the end that
 // would leave a single value over go after the unlatch in ASCII; two values over are packed
 // with a third value 0 (shift 1). Returns the position reached.
-int EncodeDataMatrixC40Text(int from, int to, bool text) {
+static int EncodeDataMatrixC40Text(int from, int to, bool text) {
     // How far C40 reaches: up to the last character that leaves 0 or 2 values over.
     int total = 0;
     int end = from;
@@ -270,7 +270,7 @@ int EncodeDataMatrixC40Text(int from, int to, bool text) {
 // 16022, 5.2.9): latch 231, the length as one field below 250, else two (n div 250 + 249,
 // n mod 250), then the bytes; the length fields and the bytes pass through Randomise255 with
 // their codeword positions. Returns the position reached.
-int EncodeDataMatrixBase256(int from, int to) {
+static int EncodeDataMatrixBase256(int from, int to) {
     int end = from;
     while (end < to && !sFunction[end])
         end++;
@@ -301,7 +301,7 @@ int CopyCodewords(const uint8_t *source, uint8_t *destination, int sourceOffset,
 // Text add 0.66 for a character of their basic set, 1.33 for another below 128, 2.66 above;
 // Base 256 adds 1. From the fourth character on, an encodation cheaper than every other wins;
 // at the end of the data the cheapest wins, ASCII on a tie.
-int ChooseDataMatrixMode(int j, int current) {
+static int ChooseDataMatrixMode(int j, int current) {
     float counts[4] = {0, 1, 1, 1.25f};
     if (current != 0) {
         for (float &c : counts)
@@ -338,7 +338,7 @@ int ChooseDataMatrixMode(int j, int current) {
 
 // Automatic encodation: digit pairs and function values in ASCII; elsewhere the look-ahead
 // decides, and a run in C40, Text or Base 256 lasts while the look-ahead keeps choosing it.
-int EncodeDataMatrixAuto() {
+static int EncodeDataMatrixAuto() {
     sWritten = 0;
     int j = 0;
     while (j < sExpandedLength && sWritten <= kCodewordLimit) {
@@ -548,7 +548,8 @@ static void BuildDataMatrixSymbol(int sizeIndex, const uint8_t *stream) {
     }
 }
 
-void ParseDataMatrixSize() {
+// Sets gDataMatrixSizeIndex from gSecondField and the encodation to ASCII.
+static void ParseDataMatrixSize() {
     gDataMatrixSizeIndex = -1;
     gDataMatrixEncodation = 0;
     char name[16];

@@ -36,9 +36,6 @@ extern const char kDataMatrixTooLongMessage[];
 // empty or too long (message shown, gCodeDataError = 1, element buffer empty).
 int EncodeDataMatrix(char *data);
 
-// Sets gDataMatrixSizeIndex from gSecondField and the encodation to ASCII.
-void ParseDataMatrixSize();
-
 // The encoder state's encodation: 0 ASCII, 1 C40, 2 Text, 3 Base 256, 4 raw (the expanded values
 // are the codewords), 5 automatic. ParseDataMatrixSize sets 0 at every encode, so the code types
 // encode in ASCII; EncodeDataMatrixWith encodes in another.
@@ -47,14 +44,7 @@ extern int gDataMatrixEncodation;
 // EncodeDataMatrix in the given encodation (0-5, anything else ASCII).
 int EncodeDataMatrixWith(char *data, int encodation);
 
-// The encodations over the expanded data, each appending to the codeword list from position
-// `from` up to `to` and returning the position reached (C40 and Text stop where a value could
-// not be carried, Base 256 at a function value); the automatic encodation and its look-ahead;
-// CopyCodewords copies n codewords and returns n.
-int EncodeDataMatrixC40Text(int from, int to, bool text);
-int EncodeDataMatrixBase256(int from, int to);
-int EncodeDataMatrixAuto();
-int ChooseDataMatrixMode(int j, int current);
+// Copies n codewords from source + sourceOffset to destination + destinationOffset; returns n.
 int CopyCodewords(const uint8_t *source, uint8_t *destination, int sourceOffset, int destinationOffset, int n);
 
 // The codewords (data then pads, then the interleaved EC) and size of the last symbol; for tests.

@@ -41,7 +41,7 @@ static int LookAheadSet(const unsigned char *t, int p) {
     }
 }
 
-int AddCode128SetA(const unsigned char *t, int *p, int *values, int *count, int set) {
+static int AddCode128SetA(const unsigned char *t, int *p, int *values, int *count, int set) {
     (void)set;
     const int c = t[*p];
     const int run = DigitRun(t, *p);
@@ -65,7 +65,7 @@ int AddCode128SetA(const unsigned char *t, int *p, int *values, int *count, int 
     return 0;
 }
 
-int AddCode128SetB(const unsigned char *t, int *p, int *values, int *count, int set) {
+static int AddCode128SetB(const unsigned char *t, int *p, int *values, int *count, int set) {
     (void)set;
     const int c = t[*p];
     const int run = DigitRun(t, *p);
@@ -87,7 +87,9 @@ int AddCode128SetB(const unsigned char *t, int *p, int *values, int *count, int 
     return 1;
 }
 
-int AddCode128SetC(const unsigned char *t, int *p, int *values, int *count, int set) {
+// Adds one value (or a code-set change) in the current set; returns the new set (0 A, 1 B,
+// 2 C), or -1 for a byte no set holds. *position moves past what was encoded.
+static int AddCode128SetC(const unsigned char *t, int *p, int *values, int *count, int set) {
     (void)set;
     const int c = t[*p];
     if (IsDigitByte(c) && IsDigitByte(t[*p + 1])) {
@@ -113,7 +115,8 @@ static int AppendPattern(int value, unsigned char *widths, int n) {
     return n;
 }
 
-int Code128ValuesToWidths(const int *values, unsigned char *widths) {
+// Width list of a value list ended by -1; returns the number of widths.
+static int Code128ValuesToWidths(const int *values, unsigned char *widths) {
     int n = 0;
     widths[n++] = 10;
     for (int i = 0; values[i] >= 0; i++)

@@ -13,12 +13,3 @@ void EncodeGs1128CompositeC(DataBarParams *params);
 // linkage: 0 none, 1 CC-A/CC-B, 2 CC-C. Returns the number of values including start, check
 // and stop, 0 when the text does not fit 42 data values or holds bytes above 127.
 int EncodeCode128Widths(const char *text, unsigned char *widths, int linkage);
-
-// Adds one value (or a code-set change) in the current set; returns the new set (0 A, 1 B,
-// 2 C), or -1 for a byte no set holds. *position moves past what was encoded.
-int AddCode128SetA(const unsigned char *text, int *position, int *values, int *count, int set);
-int AddCode128SetB(const unsigned char *text, int *position, int *values, int *count, int set);
-int AddCode128SetC(const unsigned char *text, int *position, int *values, int *count, int set);
-
-// Width list of a value list ended by -1; returns the number of widths.
-int Code128ValuesToWidths(const int *values, unsigned char *widths);

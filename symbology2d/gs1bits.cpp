@@ -176,6 +176,12 @@ static bool ParseAi90Prefix(const char *text, int *number, char *letter, int *en
     return true;
 }
 
+// The steps of the compaction; each returns the mode to continue in.
+static int EncodeNumericMode(CompactionState *state);
+static int EncodeAlphanumericMode(CompactionState *state);
+static int EncodeIso646Mode(CompactionState *state);
+static int EncodeAlphaMode(CompactionState *state);
+
 static int RunMode(CompactionState *s, int mode) {
     switch (mode) {
     case kModeNumeric:
@@ -268,7 +274,7 @@ static int EncodeAi90Field(CompactionState *s) {
     return mode;
 }
 
-int EncodeCompositeMethod(CompactionState *s) {
+static int EncodeCompositeMethod(CompactionState *s) {
     char *t = s->text;
     const int length = int(std::strlen(t));
     if (length >= 8 && t[0] == '1' && (t[1] == '1' || t[1] == '7')) {
@@ -305,7 +311,7 @@ static int NumericValue(char c) {
     return c == '#' ? 10 : c - '0';
 }
 
-int EncodeNumericMode(CompactionState *s) {
+static int EncodeNumericMode(CompactionState *s) {
     const char *t = s->text;
     const char c = t[s->position];
     const char d = c ? t[s->position + 1] : 0;
@@ -349,7 +355,8 @@ static int RunLength(const char *t, int from, bool (*test)(char), int limit) {
     return n;
 }
 
-int EncodeAlphanumericMode(CompactionState *s) {
+// The steps of the compaction; each returns the mode to continue in.
+static int EncodeAlphanumericMode(CompactionState *s) {
     const char *t = s->text;
     const char c = t[s->position];
     if (c == 0) return kModeFinished;
@@ -385,7 +392,7 @@ int EncodeAlphanumericMode(CompactionState *s) {
     return kModeAlphanumeric;
 }
 
-int EncodeIso646Mode(CompactionState *s) {
+static int EncodeIso646Mode(CompactionState *s) {
     const char *t = s->text;
     const char c = t[s->position];
     if (c == 0) return kModeFinished;
@@ -428,7 +435,7 @@ int EncodeIso646Mode(CompactionState *s) {
     return kModeIso646;
 }
 
-int EncodeAlphaMode(CompactionState *s) {
+static int EncodeAlphaMode(CompactionState *s) {
     const char c = s->text[s->position];
     if (c >= 'A' && c <= 'Z') {
         Put(s, 5, c - 'A');
@@ -451,7 +458,8 @@ int EncodeAlphaMode(CompactionState *s) {
     return kModeNumeric;
 }
 
-int AppendPadBits(CompactionState *s) {
+// Pads the field to the end of its size with 00100 repeated; -1 when no size holds it.
+static int AppendPadBits(CompactionState *s) {
     int size = 0;
     int u = GetUnusedBits(s->bitCount, &size);
     if (u < 0) return -1;

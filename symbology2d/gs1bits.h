@@ -57,13 +57,4 @@ int GetUnusedBits(int bitsWritten, int *size);
 // YY * 384 + (MM - 1) * 32 + DD of the six digits at text.
 int PackDate(const char *text);
 
-// The steps of the compaction; each returns the mode to continue in.
-int EncodeCompositeMethod(CompactionState *state);
-int EncodeNumericMode(CompactionState *state);
-int EncodeAlphanumericMode(CompactionState *state);
-int EncodeIso646Mode(CompactionState *state);
-int EncodeAlphaMode(CompactionState *state);
-// Pads the field to the end of its size with 00100 repeated; -1 when no size holds it.
-int AppendPadBits(CompactionState *state);
-
 void ResetGs1BitsGlobals();

@@ -20,7 +20,9 @@ int GetMicroPdf417Codewords(const int **codewords) {
     return sCodewordCount;
 }
 
-int EncodeMicroPdf417Bytes(const char *text, CcRowBuffer rows, int columns) {
+// Builds the rows of text (NUL-terminated, taken byte for byte) in 4 columns. Returns the
+// number of rows, 0 when the text is longer than 148 bytes (gDataBarError 1).
+static int EncodeMicroPdf417Bytes(const char *text, CcRowBuffer rows, int columns) {
     (void)columns; // the code type is always made in 4 columns
     const int n = int(std::strlen(text));
     int size = 0, rowCount = 0, bytes = 0, dataCount = 0, ecCount = 0;

@@ -6,10 +6,6 @@
 
 struct DataBarParams;
 
-// Builds the rows of text (NUL-terminated, taken byte for byte) in 4 columns. Returns the
-// number of rows, 0 when the text is longer than 148 bytes (gDataBarError 1).
-int EncodeMicroPdf417Bytes(const char *text, CcRowBuffer rows, int columns);
-
 // The codewords (data, pads, error correction) of the last symbol built; for tests.
 int GetMicroPdf417Codewords(const int **codewords);
 

@@ -16,7 +16,9 @@ int gPdf417Compaction = 0;
 // ---------------------------------------------------------------------------------------------
 // Error correction
 
-const int16_t *GetPdf417Coefficients(int ecCount) {
+// The coefficients a0..a(k-1) of the generator for k error-correction codewords, or nullptr
+// when k is not one of 2, 4, ..., 512.
+static const int16_t *GetPdf417Coefficients(int ecCount) {
     int offset = 0;
     for (int k = 2; k <= 512; k *= 2) {
         if (k == ecCount) return kPdf417Coefficients + offset;

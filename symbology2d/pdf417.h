@@ -16,10 +16,6 @@ extern const int16_t kPdf417Coefficients[1022];
 
 constexpr int kPdf417MaxCodewords = 1900; // codeword list: descriptor + data + pads + EC
 
-// The coefficients a0..a(k-1) of the generator for k error-correction codewords, or nullptr
-// when k is not one of 2, 4, ..., 512.
-const int16_t *GetPdf417Coefficients(int ecCount);
-
 // Reed-Solomon over GF(929) by the standard's division procedure: reads count codewords, writes
 // the ecCount error-correction codewords in transmission order (e(k-1) first, complemented)
 // to out. The coefficients are a0..a(k-1) (GetPdf417Coefficients or a MicroPDF417 table).

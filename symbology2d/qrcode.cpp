@@ -518,11 +518,6 @@ const char *GetQrSegments() {
     return sSegments;
 }
 
-const uint8_t *GetQrModules(int *size) {
-    if (size) *size = sSize;
-    return sModules;
-}
-
 int QrPenaltyOf(const uint8_t *modules, int size) {
     if (size < 1 || size > kQrMaxSize) return -1;
     const int savedSize = sSize;

@@ -35,8 +35,6 @@ void GetQrSymbolInfo(int *version, int *level, int *mask);
 // The segments of the last symbol as mode letters and counts ("B2 N6 B2"; N numeric, A
 // alphanumeric, B 8-bit).
 const char *GetQrSegments();
-// The module matrix of the last symbol, row-major (size x size, 1 dark).
-const uint8_t *GetQrModules(int *size);
 
 // The mask penalty of a module matrix (size x size, row-major, 1 dark) by the rule the encoder
 // uses: proportion, runs of six or more (length - 2; a run of five adds nothing), 2 x 2 blocks,

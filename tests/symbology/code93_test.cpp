@@ -2,8 +2,6 @@
 // characters) and zbarimg, the check characters by value, and the exact elements.
 #include "tests/symbology/linear_oracles.h"
 
-#include "symbology/code93.h"
-
 #include <cstring>
 
 namespace {

@@ -2,8 +2,6 @@
 // compared module by module with zint's RM4SCC, KIX, POSTNET and FIM, and the text rows.
 #include "tests/symbology/linear_oracles.h"
 
-#include "symbology/postal.h"
-
 #include <cstring>
 
 namespace {
