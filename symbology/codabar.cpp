@@ -11,6 +11,7 @@
 #include "symbology/rows.h"
 #include "symbology/settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Codabar characters (EN 798 / AIM USS-Codabar), two-width form: bar, space, bar, space, bar,
@@ -26,49 +27,49 @@ static const CodabarPattern kCodabarPatterns[20] = {
     {'+', "0010101"}, {'A', "0011010"}, {'B', "0101001"}, {'C', "0001011"}, {'D', "0001110"}, // 15
 };
 
-static const char *FindCodabarFlags(char c) {
-    // The alternative start/stop names draw as A, B, C and D.
-    switch (c) {
-    case 'T':
-        c = 'A';
-        break;
-    case 'N':
-        c = 'B';
-        break;
-    case '*':
-        c = 'C';
-        break;
-    case 'E':
-        c = 'D';
-        break;
-    default:
-        break;
+// The seven codes of every byte's character at bar-width level 0 (bars raised by the level when
+// written), with their number (0 for a byte without one), built once at compile time. The
+// alternative start/stop names T, N, * and E draw as A, B, C and D.
+struct CodabarCodeTable {
+    uint8_t codes[256][7];
+    uint8_t count[256];
+    constexpr CodabarCodeTable() : codes(), count() {
+        for (int b = 0; b < 256; b++) {
+            char c = char(b);
+            if (c == 'T') c = 'A';
+            if (c == 'N') c = 'B';
+            if (c == '*') c = 'C';
+            if (c == 'E') c = 'D';
+            for (const auto &p : kCodabarPatterns) {
+                if (p.character != c) continue;
+                for (int i = 0; i < 7; i++) {
+                    const bool wide = p.flags[i] == '1';
+                    codes[b][i] = i % 2 == 0 ? (wide ? kElemWideBar : kElemNarrowBar)
+                                             : (wide ? kElemWideSpace : kElemNarrowSpace);
+                }
+                count[b] = 7;
+            }
+        }
     }
-    for (const auto &p : kCodabarPatterns)
-        if (p.character == c) return p.flags;
-    return nullptr;
-}
+};
+static constexpr CodabarCodeTable kCodabarCodes;
 
 // Appends the elements of the Codabar character at pos of gCodeData and the gap after it.
 static void AppendCodabarChar(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const int k = gBwrLevel;
-    const char *flags = FindCodabarFlags(gCodeData[pos]);
-    if (flags) {
-        for (int i = 0; i < 7; i++) {
-            const bool wide = flags[i] == '1';
-            if (i % 2 == 0)
-                AppendElement((wide ? kElemWideBar : kElemNarrowBar) + k);
-            else
-                AppendElement(wide ? kElemWideSpace : kElemNarrowSpace);
-        }
-    }
+    const uint8_t b = uint8_t(gCodeData[pos]);
+    uint8_t codes[10];
+    int n = kCodabarCodes.count[b];
+    for (int i = 0; i < n; i++)
+        codes[i] = uint8_t(kCodabarCodes.codes[b][i] + (i % 2 == 0 ? k : 0));
     // The inter-character gap follows every character, drawn or not; Film widens it.
-    AppendElement(kElemNarrowSpace);
+    codes[n++] = kElemNarrowSpace;
     if (gCodeVariant == 1) {
-        AppendElement(kElemWideSpace);
-        AppendElement(kElemEanSpace1);
+        codes[n++] = kElemWideSpace;
+        codes[n++] = kElemEanSpace1;
     }
+    AppendElements(codes, n);
 }
 
 // ---- Check digits ----
@@ -215,8 +216,14 @@ void LayoutMod10HumanText() {
 // ---- EncodeCodabar ----
 
 int EncodeCodabar() {
+    // The check digits, start/stop characters and the grouped text go into gCodeData for the bars
+    // and the text row only: the data is put back afterwards. They reach at most a few bytes past
+    // the longer of the data and the human text (whose spaces the grouping follows), so only the
+    // bytes up to there are kept.
     char saved[kCodeDataSize];
-    std::memcpy(saved, gCodeData, sizeof saved);
+    const size_t reach = std::max(strnlen(gCodeData, kCodeDataSize), strnlen(gHumanText, kCodeDataSize));
+    const size_t kept = std::min(sizeof saved, reach + 16);
+    std::memcpy(saved, gCodeData, kept);
     const int savedLength = gCodeDataLength;
     const int savedHumanLength = gHumanTextLength;
     const int v = gCodeVariant;
@@ -245,7 +252,7 @@ int EncodeCodabar() {
         if (gHumanReadable == 1) AppendHumanReadable();
     }
 
-    std::memcpy(gCodeData, saved, sizeof saved);
+    std::memcpy(gCodeData, saved, kept);
     gCodeDataLength = savedLength;
     gHumanTextLength = savedHumanLength;
     return refused ? 1 : 0;

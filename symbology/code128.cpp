@@ -630,23 +630,10 @@ void AppendCode128Symbols() {
 
 // ---- Symbol table and writers ----
 
-// The codes of every symbol value at one bar-width-reduction level and glyph kind, made once
-// and again only when either changes, so that a symbol is written by copying.
+static PatternCodeTable sCode128Codes = {[](int v) { return kCode128Patterns[v]; }, 107, false};
+
 static void AppendCode128Value(int value) {
-    static struct {
-        int level = -1;
-        int ean = -1;
-        uint8_t codes[107][32];
-        uint8_t count[107];
-    } cache;
-    const int ean = UsesCode128Glyphs() ? 1 : 0;
-    if (cache.level != gBwrLevel || cache.ean != ean) {
-        for (int v = 0; v < 107; v++)
-            cache.count[v] = uint8_t(WidthPatternCodes(kCode128Patterns[v], ean != 0, gBwrLevel, cache.codes[v], 32));
-        cache.level = gBwrLevel;
-        cache.ean = ean;
-    }
-    AppendElements(cache.codes[value], cache.count[value]);
+    AppendTablePattern(sCode128Codes, value);
 }
 
 void AppendCode128Symbol(int pos) {

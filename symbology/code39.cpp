@@ -98,8 +98,10 @@ static int FullAsciiPair(unsigned char b, char out[2]) {
     return 0;
 }
 
+static PatternCodeTable sCode39Codes = {[](int v) { return kCode39Patterns[v]; }, kCode39StartStop + 1, true};
+
 static void AppendCode39Value(int value) {
-    if (value >= 0 && value <= kCode39StartStop) AppendBinaryPattern(kCode39Patterns[value]);
+    AppendTablePattern(sCode39Codes, value);
 }
 
 static void AppendCode39Char(int pos) {

@@ -55,11 +55,17 @@ static uint8_t Code93Byte(int value) {
     return value < 43 ? uint8_t(kCode93Characters[value]) : kCode93ShiftBytes[value - 43];
 }
 
+// The 47 character patterns, then the start and the stop.
+static const char *Code93PatternAt(int index) {
+    return index < 47 ? kCode93Patterns[index] : index == 47 ? kCode93Start : kCode93Stop;
+}
+static PatternCodeTable sCode93Codes = {Code93PatternAt, 49, false};
+
 // Writes the pattern of gCodeData[pos]; nothing for a byte without one.
 static void AppendCode93Char(int pos) {
     if (pos < 0 || pos >= kCodeDataSize) return;
     const int value = Code93Value(uint8_t(gCodeData[pos]));
-    if (value >= 0) AppendWidthPattern(kCode93Patterns[value]);
+    if (value >= 0) AppendTablePattern(sCode93Codes, value);
 }
 
 // Appends one modulo-47 check character over the drawn characters of gCodeData, weights 1 to
@@ -90,10 +96,10 @@ int EncodeCode93() {
         AppendCode93Check(15);
     }
     const int added = gCodeDataLength - before;
-    AppendWidthPattern(kCode93Start);
+    AppendTablePattern(sCode93Codes, 47);
     for (int i = 0; i < gCodeDataLength && i < kCodeDataSize; i++)
         AppendCode93Char(i);
-    AppendWidthPattern(kCode93Stop);
+    AppendTablePattern(sCode93Codes, 48);
     AppendQuietZone(8);
     if (RefuseOverfullRow(start)) {
         gCodeDataLength = before;

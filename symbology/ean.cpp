@@ -20,17 +20,17 @@ constexpr uint8_t k3X = 254;
 // Number sets of EAN/UPC (ISO/IEC 15420), in the symbol font's glyphs. Digits 1, 2, 7 and 8
 // carry the 30-micrometre correction (narrowed 214/220/46/42, widened 227/232/43/44).
 // Set A: odd parity, left half; space, bar, space, bar.
-static const uint8_t kEanSetA[10][4] = {
+static constexpr uint8_t kEanSetA[10][4] = {
     {61, 196, 59, 190}, {43, 220, 43, 214}, {43, 214, 43, 220}, {59, 208, 59, 190}, {59, 190, 61, 196}, // 0
     {59, 196, 61, 190}, {59, 190, 59, 208}, {46, 232, 46, 227}, {46, 227, 46, 232}, {61, 190, 59, 196}, // 5
 };
 // Set B: even parity, left half; space, bar, space, bar.
-static const uint8_t kEanSetB[10][4] = {
+static constexpr uint8_t kEanSetB[10][4] = {
     {59, 190, 58, k3X}, {46, 227, 42, 227}, {42, 227, 46, 227}, {59, 190, 63, 190}, {58, k3X, 59, 190}, // 0
     {59, k3X, 58, 190}, {63, 190, 59, 190}, {43, 214, 44, 214}, {44, 214, 43, 214}, {58, 190, 59, k3X}, // 5
 };
 // Set C: right half; bar, space, bar, space.
-static const uint8_t kEanSetC[10][4] = {
+static constexpr uint8_t kEanSetC[10][4] = {
     {k3X, 58, 190, 59}, {227, 42, 227, 46}, {227, 46, 227, 42}, {190, 63, 190, 59}, {190, 59, k3X, 58}, // 0
     {190, 58, k3X, 59}, {190, 59, 190, 63}, {214, 44, 214, 43}, {214, 43, 214, 44}, {k3X, 59, 190, 58}, // 5
 };
@@ -47,12 +47,10 @@ static const char *const kFiveDigitParity[10] = {
 };
 static const char *const kTwoDigitParity[4] = {"AA", "AB", "BA", "BB"};
 
-static void AppendBar(int code) {
-    const int k = gBwrLevel;
-    if (code == k3X)
-        AppendElement(k == 0 ? k3X : kElemEanBar3 + k);
-    else
-        AppendElement(code + k);
+// A bar code raised by the bar-width-reduction level k.
+static uint8_t RaisedBar(int code, int k) {
+    if (code == k3X) return uint8_t(k == 0 ? k3X : kElemEanBar3 + k);
+    return uint8_t(code + k);
 }
 
 static void AppendRepeated(int code, int count) {
@@ -60,18 +58,23 @@ static void AppendRepeated(int code, int count) {
         AppendElement(code);
 }
 
-// Writes the four elements of a digit; bars are raised by the bar-width-reduction level.
-static void AppendDigitElements(const uint8_t elements[4]) {
-    for (int i = 0; i < 4; i++) {
-        if (HasPositiveWidth(elements[i]))
-            AppendBar(elements[i]);
-        else
-            AppendElement(elements[i]);
-    }
+// The four elements of a digit into out; bars are raised by the bar-width-reduction level k.
+// The bars stand at 1 and 3 in sets A and B, at 0 and 2 in set C.
+static void DigitCodes(const uint8_t elements[4], int firstBar, int k, uint8_t *out) {
+    for (int i = 0; i < 4; i++)
+        out[i] = elements[i];
+    out[firstBar] = RaisedBar(elements[firstBar], k);
+    out[firstBar + 2] = RaisedBar(elements[firstBar + 2], k);
+}
+
+static void AppendDigitElements(const uint8_t elements[4], int firstBar) {
+    uint8_t codes[4];
+    DigitCodes(elements, firstBar, gBwrLevel, codes);
+    AppendElements(codes, 4);
 }
 
 // The space glyph of the same width as a bar glyph (for the blank forms of the sets).
-static int SpaceOfBarWidth(int bar) {
+static constexpr int SpaceOfBarWidth(int bar) {
     switch (bar) {
     case 190:
         return 59;
@@ -95,10 +98,20 @@ static int SpaceOfBarWidth(int bar) {
     }
 }
 
-static void AppendBlankElements(const uint8_t elements[4]) {
-    for (int i = 0; i < 4; i++)
-        AppendElement(HasPositiveWidth(elements[i]) ? SpaceOfBarWidth(elements[i]) : elements[i]);
-}
+// The blank forms of sets A and C (every bar as the space of its width), built at compile time.
+struct EanBlankTable {
+    uint8_t setA[10][4];
+    uint8_t setC[10][4];
+    constexpr EanBlankTable() : setA(), setC() {
+        for (int d = 0; d < 10; d++) {
+            for (int i = 0; i < 4; i++) {
+                setA[d][i] = uint8_t(i % 2 == 1 ? SpaceOfBarWidth(kEanSetA[d][i]) : kEanSetA[d][i]);
+                setC[d][i] = uint8_t(i % 2 == 0 ? SpaceOfBarWidth(kEanSetC[d][i]) : kEanSetC[d][i]);
+            }
+        }
+    }
+};
+static constexpr EanBlankTable kEanBlanks;
 
 // The digit at a position: from the add-on while an add-on symbol is written (sets A and B).
 static int DigitAt(int position, bool addOnAware) {
@@ -109,22 +122,22 @@ static int DigitAt(int position, bool addOnAware) {
 
 void AppendSetADigit(int position) {
     const int d = DigitAt(position, true);
-    if (d >= 0) AppendDigitElements(kEanSetA[d]);
+    if (d >= 0) AppendDigitElements(kEanSetA[d], 1);
 }
 
 void AppendSetBDigit(int position) {
     const int d = DigitAt(position, true);
-    if (d >= 0) AppendDigitElements(kEanSetB[d]);
+    if (d >= 0) AppendDigitElements(kEanSetB[d], 1);
 }
 
 void AppendSetCDigit(int position) {
     const int d = DigitAt(position, false);
-    if (d >= 0) AppendDigitElements(kEanSetC[d]);
+    if (d >= 0) AppendDigitElements(kEanSetC[d], 0);
 }
 
 void AppendSetABlank(int position) {
     const int d = DigitAt(position, true);
-    if (d >= 0) AppendBlankElements(kEanSetA[d]);
+    if (d >= 0) AppendElements(kEanBlanks.setA[d], 4);
 }
 
 // A set B blank has the width of the set A blank of the same digit: both are seven modules.
@@ -134,7 +147,7 @@ static void AppendSetBBlank(int position) {
 
 void AppendSetCBlank(int position) {
     const int d = DigitAt(position, false);
-    if (d >= 0) AppendBlankElements(kEanSetC[d]);
+    if (d >= 0) AppendElements(kEanBlanks.setC[d], 4);
 }
 
 // The parity set of a left-half position (1-6), from the first digit: 'A', 'B' or 0.
@@ -143,14 +156,6 @@ static char LeftParity(int position) {
     const int first = DigitAt(0, false);
     if (first < 0) return 0;
     return kEan13Parity[first][position - 1];
-}
-
-static void AppendEanLeftDigit(int position) {
-    const char parity = LeftParity(position);
-    if (parity == 'A')
-        AppendSetADigit(position);
-    else if (parity == 'B')
-        AppendSetBDigit(position);
 }
 
 static void AppendLeftBlank(int position) {
@@ -227,29 +232,35 @@ static void AppendAddOnTextRow() {
 void EncodeEan13Body() {
     const int k = gBwrLevel;
     AppendMod10CheckDigit();
+    // The bar row is put together here and appended in one go.
+    const uint8_t bar = uint8_t(kElemEanBar1 + k);
+    uint8_t row[67];
+    int n = 0;
+    auto put = [&row, &n](std::initializer_list<uint8_t> codes) {
+        for (const uint8_t code : codes)
+            row[n++] = code;
+    };
     // Quiet zone of 11 modules, left guard.
-    AppendElement(63);
-    AppendElement(61);
-    AppendRepeated(59, 4);
-    AppendElement(kElemEanBar1 + k);
-    AppendElement(59);
-    AppendElement(kElemEanBar1 + k);
-    for (int position = 0; position <= 6; position++)
-        AppendEanLeftDigit(position);
+    put({63, 61, 59, 59, 59, 59, bar, 59, bar});
+    const int first = DigitAt(0, false);
+    for (int position = 1; position <= 6 && first >= 0; position++) {
+        const int d = DigitAt(position, true);
+        if (d < 0) continue;
+        const bool setA = kEan13Parity[first][position - 1] == 'A';
+        DigitCodes(setA ? kEanSetA[d] : kEanSetB[d], 1, k, row + n);
+        n += 4;
+    }
     // Centre guard.
-    AppendElement(59);
-    AppendElement(kElemEanBar1 + k);
-    AppendElement(59);
-    AppendElement(kElemEanBar1 + k);
-    AppendElement(59);
-    for (int position = 7; position <= 12; position++)
-        AppendSetCDigit(position);
+    put({59, bar, 59, bar, 59});
+    for (int position = 7; position <= 12; position++) {
+        const int d = DigitAt(position, false);
+        if (d < 0) continue;
+        DigitCodes(kEanSetC[d], 0, k, row + n);
+        n += 4;
+    }
     // Right guard and a 7-module quiet zone: 67 codes.
-    AppendElement(kElemEanBar1 + k);
-    AppendElement(59);
-    AppendElement(kElemEanBar1 + k);
-    AppendElement(63);
-    AppendElement(61);
+    put({bar, 59, bar, 63, 61});
+    AppendElements(row, n);
     if (gCodeFamily == kFamilyUpcA && gCodeVariant != 3 && gCodeVariant != 4 && gSecondFieldLength == 0)
         AppendRepeated(59, 3);
     if (gSecondFieldLength == 2 || gSecondFieldLength == 5) {
@@ -288,10 +299,9 @@ void ExtendEanRows(int pitch) {
 }
 
 int LastRowStart() {
-    int i = gElementCount - 2;
-    while (i >= 0 && gElementBuffer[i] != kRowEnd)
-        i--;
-    return i + 1;
+    if (gElementCount < 2) return gElementCount - 1;
+    const void *end = memrchr(gElementBuffer, kRowEnd, size_t(gElementCount - 1));
+    return end ? int(static_cast<const uint8_t *>(end) - gElementBuffer) + 1 : 0;
 }
 
 // Marks the bar at index `offset` of the last bar row as a guard bar reaching below the others.
@@ -492,7 +502,7 @@ int EncodeEan8() {
     AppendElement(kElemEanBar1 + k);
     for (int position = 0; position <= 3; position++) {
         const int d = DigitAt(position, false);
-        if (d >= 0) AppendDigitElements(kEanSetA[d]);
+        if (d >= 0) AppendDigitElements(kEanSetA[d], 1);
     }
     AppendElement(59);
     AppendElement(kElemEanBar1 + k);

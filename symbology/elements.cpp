@@ -237,51 +237,69 @@ int AppendQuietZone(int count) {
     return 0;
 }
 
-// Writes the codes of a wide element of a binary pattern, in the form the ratio (or, for ratio
-// -1, the magnification) chooses, to out; returns their number.
-static int WideElementCodes(bool bar, int k, uint8_t *out) {
+// The form of a wide element of a binary pattern that the ratio (or, for ratio -1, the
+// magnification) chooses: 3 three narrow codes, 1 the wide code, 2 two narrow codes, 4 the 2.2
+// wide code, 0 none.
+static int WideElementForm() {
     const int ratio = gWideRatio;
     const double mag = gMagnification;
-    if (ratio == 3 || (ratio == -1 && mag >= 100)) {
+    if (ratio == 3 || (ratio == -1 && mag >= 100)) return 3;
+    if (ratio == 5 || (ratio == -1 && mag >= 75)) return 1;
+    if (ratio == 0 || (ratio == -1 && mag >= 50)) return 2;
+    if (ratio == 2 || (ratio == -1 && mag >= 0)) return 4;
+    return 0;
+}
+
+// Writes the codes of a wide element of a binary pattern, in the form WideElementForm chooses,
+// to out; returns their number.
+static int WideElementCodes(bool bar, int k, uint8_t *out) {
+    const int form = WideElementForm();
+    if (form == 3) {
         out[0] = bar ? kElemNarrowBar : kElemNarrowSpace;
         out[1] = bar ? kElemNarrowBar : kElemNarrowSpace;
         out[2] = uint8_t(bar ? kElemNarrowBar + k : kElemNarrowSpace);
         return 3;
     }
-    if (ratio == 5 || (ratio == -1 && mag >= 75)) {
+    if (form == 1) {
         out[0] = uint8_t(bar ? kElemWideBar + k : kElemWideSpace);
         return 1;
     }
-    if (ratio == 0 || (ratio == -1 && mag >= 50)) {
+    if (form == 2) {
         out[0] = bar ? kElemNarrowBar : kElemNarrowSpace;
         out[1] = uint8_t(bar ? kElemNarrowBar + k : kElemNarrowSpace);
         return 2;
     }
-    if (ratio == 2 || (ratio == -1 && mag >= 0)) {
+    if (form == 4) {
         out[0] = uint8_t(bar ? kElemWideBar22 + k : kElemWideSpace22);
         return 1;
     }
     return 0;
 }
 
-int AppendBinaryPattern(const char *pattern) {
-    if (!pattern || !pattern[0]) return 0;
-    const int k = gBwrLevel;
-    uint8_t codes[64];
+// The codes of a binary pattern into out (room for 3 per element, at most capacity); returns
+// their number. Codes past capacity are handed to AppendElements when flush, else dropped.
+static int BinaryPatternCodes(const char *pattern, int k, uint8_t *out, int capacity, bool flush) {
     int n = 0;
     int position = 1;
     for (const char *p = pattern + 1; *p; p++, position++) {
-        if (n > int(sizeof codes) - 3) {
-            AppendElements(codes, n);
+        if (n > capacity - 3) {
+            if (!flush) break;
+            AppendElements(out, n);
             n = 0;
         }
         const bool bar = (position % 2) == 1;
         if (*p == '0')
-            codes[n++] = uint8_t(bar ? kElemNarrowBar + k : kElemNarrowSpace);
+            out[n++] = uint8_t(bar ? kElemNarrowBar + k : kElemNarrowSpace);
         else if (*p == '1')
-            n += WideElementCodes(bar, k, codes + n);
+            n += WideElementCodes(bar, k, out + n);
     }
-    AppendElements(codes, n);
+    return n;
+}
+
+int AppendBinaryPattern(const char *pattern) {
+    if (!pattern || !pattern[0]) return 0;
+    uint8_t codes[64];
+    AppendElements(codes, BinaryPatternCodes(pattern, gBwrLevel, codes, int(sizeof codes), true));
     return 0;
 }
 
@@ -290,7 +308,9 @@ bool UsesCode128Glyphs() {
            gCodeFamily == kFamilyMsShoe;
 }
 
-int WidthPatternCodes(const char *pattern, bool ean, int k, uint8_t *out, int capacity) {
+// The codes of a module-count pattern ("p212222") into out (at most capacity), with EAN-module
+// glyphs when ean, bars raised by level k; returns their number.
+static int WidthPatternCodes(const char *pattern, bool ean, int k, uint8_t *out, int capacity) {
     static const int kBars[] = {0, kElemEanBar1, kElemEanBar2, kElemEanBar3, kElemEanBar4};
     static const int kSpaces[] = {0, kElemModuleSpace, kElemTwoModuleSpace, kElemThreeModuleSpace,
                                   kElemFourModuleSpace};
@@ -337,6 +357,25 @@ int AppendWidthPattern(const char *pattern) {
     const int n = WidthPatternCodes(pattern, UsesCode128Glyphs(), gBwrLevel, codes, int(sizeof codes));
     AppendElements(codes, n);
     return 0;
+}
+
+void AppendTablePattern(PatternCodeTable &table, int index) {
+    if (index < 0 || index >= table.count || index >= kMaxTablePatterns) return;
+    const int k = gBwrLevel;
+    const int settings = (k & 0xFF) | (table.binary ? WideElementForm() : UsesCode128Glyphs() ? 1 : 0) << 8;
+    if (table.settings != settings) {
+        for (int i = 0; i < table.count && i < kMaxTablePatterns; i++) {
+            const char *pattern = table.patternAt(i);
+            int n = 0;
+            if (pattern && pattern[0])
+                n = table.binary
+                        ? BinaryPatternCodes(pattern, k, table.codes[i], kMaxPatternCodes, false)
+                        : WidthPatternCodes(pattern, (settings >> 8) != 0, k, table.codes[i], kMaxPatternCodes);
+            table.length[i] = uint8_t(n);
+        }
+        table.settings = settings;
+    }
+    AppendElements(table.codes[index], table.length[index]);
 }
 
 void RemapMacGlyphCodes() {

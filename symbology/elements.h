@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 constexpr int kElementBufferSize = 10240;
 constexpr uint8_t kRowEnd = 13;
@@ -56,21 +57,18 @@ inline int AppendElement(int code) {
 }
 
 // Appends n codes at once (one check of the room instead of one per code); codes past the end
-// of the buffer are not written and set gElementOverflow. The runs are short (a character's
-// codes): the copy stays a plain loop, never a call to memmove.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
-#endif
-inline void
-AppendElements(const uint8_t *codes, int n) {
-    int room = gElementCount >= 0 && gElementCount < kElementBufferSize ? kElementBufferSize - gElementCount : 0;
+// of the buffer are not written and set gElementOverflow. Inline, so that a run of a known
+// length (a digit's four codes) is copied in place.
+inline void AppendElements(const uint8_t *codes, int n) {
+    const int count = gElementCount;
+    const int room = count >= 0 && count < kElementBufferSize ? kElementBufferSize - count : 0;
     if (n > room) {
         gElementOverflow = 1;
         n = room;
     }
-    for (int i = 0; i < n; i++)
-        gElementBuffer[gElementCount + i] = codes[i];
-    gElementCount += n;
+    if (n <= 0) return;
+    std::memmove(gElementBuffer + count, codes, size_t(n));
+    gElementCount = count + n;
 }
 
 // Signed width in micrometres at 100 % (bars positive, spaces negative); code taken mod 256.
@@ -109,9 +107,24 @@ void MeasureElementBufferText();
 // M&S BEL, M&S Shoe); the others use the module glyphs.
 bool UsesCode128Glyphs();
 
-// The codes of a module-count pattern ("p212222") into out (at most capacity), with EAN-module
-// glyphs when ean, bars raised by level k; returns their number. AppendWidthPattern uses it.
-int WidthPatternCodes(const char *pattern, bool ean, int k, uint8_t *out, int capacity);
+// The codes of every pattern of one table (a symbology's characters), written by the rules of
+// AppendBinaryPattern (binary) or AppendWidthPattern and kept for the settings those rules read:
+// the bar-width level, and the wide-element form or the glyph kind. AppendTablePattern makes
+// them again when a setting changed, so that a symbol's characters are written by copying
+// instead of each pattern being read again.
+constexpr int kMaxTablePatterns = 128;
+constexpr int kMaxPatternCodes = 32;
+struct PatternCodeTable {
+    const char *(*patternAt)(int index); // the pattern of a character ("p..." as above)
+    int count;                           // number of patterns, at most kMaxTablePatterns
+    bool binary;                         // wide/narrow flags, else module counts
+    int settings = -1;                   // the settings the codes were made for
+    uint8_t length[kMaxTablePatterns] = {};
+    uint8_t codes[kMaxTablePatterns][kMaxPatternCodes] = {};
+};
+
+// Appends the codes of pattern index of the table (nothing for an index outside it).
+void AppendTablePattern(PatternCodeTable &table, int index);
 
 // Remaps the buffer's codes from the Mac character set to Windows-1252.
 void RemapMacGlyphCodes();

@@ -52,14 +52,26 @@ int SplitCodeText(const char *text, int textLength, const char *second, int seco
     // "|"); only the GTIN of the linear forms drops them.
     const bool dataBar = gCodeFamily == kFamilyDataBar;
     if (dataBar && gCodeVariant >= kDataBarExpandedVariant) keep = true;
+    // Settings read into locals: the stores into the texts could otherwise be taken to change them.
+    const bool humanKeeps = gCodeFamily == kFamilyBookland || gCodeFamily == kFamilyItf;
+    const int limit = text ? textLength : 0;
+    // A text shorter than the arrays cannot fill them: no check per character.
+    const bool fits = limit < kCodeDataSize;
+    char *const data = gCodeData;
+    char *const human = gHumanText;
     int n = 0, h = 0;
-    for (int i = 0; text && i < textLength && text[i]; i++) {
+    for (int i = 0; i < limit; i++) {
         const char c = text[i];
+        if (!c) break;
+        if (c != '-' && c != ' ' && c != '|' && fits) {
+            data[n++] = c;
+            human[h++] = c;
+            continue;
+        }
         if (dataBar && c == '|') keep = true;
-        const bool keepInHuman = keep || gCodeFamily == kFamilyBookland || gCodeFamily == kFamilyItf;
         const bool separator = c == '-' || c == ' ';
-        if ((!separator || keep) && n < kCodeDataSize - 1) gCodeData[n++] = c;
-        if ((!separator || keepInHuman) && h < kCodeDataSize - 1) gHumanText[h++] = c;
+        if ((!separator || keep) && n < kCodeDataSize - 1) data[n++] = c;
+        if ((!separator || keep || humanKeeps) && h < kCodeDataSize - 1) human[h++] = c;
     }
     gCodeData[n] = 0;
     gHumanText[h] = 0;

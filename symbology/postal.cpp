@@ -10,6 +10,7 @@
 #include "symbology/rows.h"
 #include "symbology/settings.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -81,22 +82,71 @@ struct RoyalMailStateTable {
 };
 static constexpr RoyalMailStateTable kRoyalMailStates;
 
-// The pattern of gCodeData[pos] in the given row: RM4SCC/KIX characters, "(" and ")" the
-// start and stop bars; POSTNET digits.
-static void AppendRoyalMailChar(int pos, int row) {
-    if (pos < 0 || pos >= kCodeDataSize) return;
-    const char c = gCodeData[pos];
-    if (c == '(') {
-        AppendFourStateBars("3", row);
-        return;
+// What AppendFourStateBars writes for every byte's RM4SCC/KIX bars ("(" and ")" the start and
+// stop bars) in each row, built at compile time: the eight codes at bar-width level 0 as one
+// little-endian number (a bar's two codes: the bar or a space, then a space), a number with 1
+// in each drawn bar's byte (raised by the level when written), and the count of codes (8, 2
+// for the start and stop, 0 for a byte without bars).
+static_assert(std::endian::native == std::endian::little, "the code table is read as little-endian numbers");
+struct RoyalMailCodeTable {
+    uint64_t codes[256][3];
+    uint64_t bars[256][3];
+    uint8_t count[256];
+    constexpr RoyalMailCodeTable() : codes(), bars(), count() {
+        for (int b = 0; b < 256; b++) {
+            const char *states = b == '(' ? "3" : b == ')' ? "4" : nullptr;
+            if (!states && kRoyalMailIndex.index[b] >= 0) states = kRoyalMailStates.states[kRoyalMailIndex.index[b]];
+            if (!states) continue;
+            int n = 0;
+            for (const char *p = states; *p; p++, n += 2) {
+                const int s = *p - '0';
+                for (int row = 0; row < 3; row++) {
+                    // Upper band: ascenders (3) and full bars (4); middle: every bar; lower:
+                    // descenders (2) and full bars.
+                    const bool present = row == 1 || (row == 0 && s >= 3) || (row == 2 && (s == 2 || s == 4));
+                    codes[b][row] |= uint64_t(present ? kElemWideBar : kElemWideSpace) << (8 * n);
+                    codes[b][row] |= uint64_t(kElemWideSpace) << (8 * (n + 1));
+                    if (present) bars[b][row] |= uint64_t(1) << (8 * n);
+                }
+            }
+            count[b] = uint8_t(n);
+        }
     }
-    if (c == ')') {
-        AppendFourStateBars("4", row);
-        return;
-    }
-    const int i = RoyalMailIndex(c);
-    if (i < 0) return;
-    AppendFourStateBars(kRoyalMailStates.states[i], row);
+};
+static constexpr RoyalMailCodeTable kRoyalMailCodes;
+
+// One row (0 upper, 1 middle, 2 lower): three spaces, the bars of gCodeData[0..last], between
+// the start and stop bars when startStop, as AppendFourStateBars writes each character's states
+// (copied from kRoyalMailCodes), and the row end; appended as one run.
+static void AppendRoyalMailRow(int last, int row, bool startStop) {
+    const int level = gBwrLevel;
+    const uint64_t k = uint64_t(level & 0xFF);
+    // A level that would carry a bar's byte past 255 is added byte by byte.
+    const bool whole = level >= 0 && kElemWideBar + level <= 255;
+    uint8_t codes[256 + 8] = {kElemWideSpace, kElemWideSpace, kElemWideSpace};
+    int n = 3;
+    auto put = [&](uint8_t b) {
+        const uint64_t base = kRoyalMailCodes.codes[b][row], bars = kRoyalMailCodes.bars[b][row];
+        if (whole) {
+            const uint64_t value = base + k * bars;
+            std::memcpy(codes + n, &value, 8);
+        } else {
+            for (int j = 0; j < 8; j++)
+                codes[n + j] = uint8_t((base >> (8 * j)) + k * ((bars >> (8 * j)) & 1));
+        }
+        n += kRoyalMailCodes.count[b];
+        if (n >= 256) {
+            AppendElements(codes, n);
+            n = 0;
+        }
+    };
+    if (startStop) put('(');
+    const uint8_t *data = reinterpret_cast<const uint8_t *>(gCodeData);
+    for (int i = 0; i <= last && i < kCodeDataSize; i++)
+        put(data[i]);
+    if (startStop) put(')');
+    codes[n++] = kRowEnd;
+    AppendElements(codes, n);
 }
 
 // Row and column numbers 1-5 of the matrix, 0 for the sixth (the same modulo 6) and for
@@ -161,13 +211,7 @@ int EncodeRoyalMail() {
         gCodeDataLength--;
     }
     for (int row = 0; row < 3; row++) {
-        for (int i = 0; i < 3; i++)
-            AppendElement(kElemWideSpace);
-        if (v == 0) AppendFourStateBars("3", row);
-        for (int i = 0; i <= gCodeDataLength && i < kCodeDataSize; i++)
-            AppendRoyalMailChar(i, row);
-        if (v == 0) AppendFourStateBars("4", row);
-        AppendElement(kRowEnd);
+        AppendRoyalMailRow(gCodeDataLength, row, v == 0);
     }
     if (RefuseOverfullRow(start)) return 1;
     if (gHumanReadable == 1) AppendHumanReadable();

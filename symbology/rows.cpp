@@ -214,10 +214,18 @@ int AppendHumanReadable() {
     }
     const bool stars = gCodeFamily == kFamilyCode39 && (gCodeVariant == 1 || gCodeVariant == 6 || gCodeVariant == 7);
     if (stars) AppendElement('*');
-    for (int i = 0; i <= n && i < kCodeDataSize; i++) {
-        AppendElement(uint8_t(gCodeData[i]));
-        if (gCodeFamily == kFamilyMsi && gCodeVariant == 1 && i == 3) AppendElement('-');
-        if (gCodeFamily == kFamilyPlessey && gCodeVariant == 1 && (i == 2 || i == 5)) AppendElement(' ');
+    const bool msiDash = gCodeFamily == kFamilyMsi && gCodeVariant == 1;
+    const bool plesseySpaces = gCodeFamily == kFamilyPlessey && gCodeVariant == 1;
+    if (!msiDash && !plesseySpaces) {
+        // The characters as they are, in one copy.
+        const int count = n + 1 < kCodeDataSize ? n + 1 : kCodeDataSize;
+        if (count > 0) AppendElements(reinterpret_cast<const uint8_t *>(gCodeData), count);
+    } else {
+        for (int i = 0; i <= n && i < kCodeDataSize; i++) {
+            AppendElement(uint8_t(gCodeData[i]));
+            if (msiDash && i == 3) AppendElement('-');
+            if (plesseySpaces && (i == 2 || i == 5)) AppendElement(' ');
+        }
     }
     // Dutch: the modulo-43 character after the data, when there is one (never the terminator).
     if (gCodeFamily == kFamilyCode39 && gCodeVariant == 6 && gCodeDataLength >= 0 && gCodeDataLength < kCodeDataSize &&

@@ -68,11 +68,15 @@ static void TelepenPattern(int c, char *pattern) {
     pattern[out] = 0;
 }
 
-static void AppendTelepenValue(int value) {
-    if (value < 0 || value > 127) return;
-    char pattern[40];
+static const char *TelepenPatternAt(int value) {
+    static char pattern[40];
     TelepenPattern(value, pattern);
-    AppendWidthPattern(pattern);
+    return pattern;
+}
+static PatternCodeTable sTelepenCodes = {TelepenPatternAt, 128, false};
+
+static void AppendTelepenValue(int value) {
+    AppendTablePattern(sTelepenCodes, value);
 }
 
 void AppendTelepenChar(int pos) {

@@ -29,8 +29,8 @@ void MarkGuardBar(int rowStart, int offset) {
 }
 
 void AppendCodeDataChars(int from, int to) {
-    for (int i = from; i <= to && i < kCodeDataSize; i++)
-        AppendElement(uint8_t(gCodeData[i]));
+    if (to >= kCodeDataSize) to = kCodeDataSize - 1;
+    if (from >= 0 && to >= from) AppendElements(reinterpret_cast<const uint8_t *>(gCodeData) + from, to - from + 1);
 }
 
 void AppendGuardBars() {
