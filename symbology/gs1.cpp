@@ -7,6 +7,7 @@
 #include "symbology/encoders.h"
 #include "symbology/settings.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -26,7 +27,7 @@ struct AiRow {
     bool checkDigit;
 };
 
-const AiRow kAiRows[] = {
+constexpr AiRow kAiRows[] = {
     {"7001", 18, true, false}, {"7002", 35, true, false}, {"7003", 15, true, false}, // 0
     {"8001", 19, true, false}, {"8002", 25, true, false}, {"8003", 35, true, false},
     {"8004", 35, true, false}, {"8005", 11, true, false}, {"8006", 23, true, false}, // 5
@@ -52,15 +53,51 @@ const AiRow kAiRows[] = {
     {"36", 11, false, false},  {"9", 36, true, false}, // 55
 };
 
+constexpr int kAiRowCount = int(sizeof kAiRows / sizeof kAiRows[0]);
+
+// The rows that can match a text beginning with two given digits (prefix starting with both, or
+// a one-character prefix equal to the first), in table order, built at compile time: the search
+// then tries those alone and finds the row the whole table's order would.
+struct AiRowIndex {
+    uint8_t start[100];
+    uint8_t count[100];
+    uint8_t rows[2 * kAiRowCount];
+    constexpr AiRowIndex() : start(), count(), rows() {
+        int n = 0;
+        for (int key = 0; key < 100; key++) {
+            start[key] = uint8_t(n);
+            const char first = char('0' + key / 10), second = char('0' + key % 10);
+            for (int r = 0; r < kAiRowCount; r++) {
+                const char *prefix = kAiRows[r].prefix;
+                if (prefix[0] == first && (prefix[1] == 0 || prefix[1] == second)) rows[n++] = uint8_t(r);
+            }
+            count[key] = uint8_t(n - start[key]);
+        }
+    }
+};
+constexpr AiRowIndex kAiRowIndex;
+static_assert(kAiRowCount <= 255);
+
+bool PrefixMatches(const AiRow &row, const char *text, int available) {
+    int n = 0;
+    while (row.prefix[n] && n < available && text[n] == row.prefix[n])
+        n++;
+    return row.prefix[n] == 0;
+}
+
 // The row whose prefix the text at `text` (available characters) begins with, or null: the
 // character is then a one-character fixed field of its own.
 const AiRow *FindAiRow(const char *text, int available) {
-    for (const AiRow &row : kAiRows) {
-        int n = 0;
-        while (row.prefix[n] && n < available && text[n] == row.prefix[n])
-            n++;
-        if (row.prefix[n] == 0) return &row;
+    if (available >= 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9') {
+        const int key = 10 * (text[0] - '0') + (text[1] - '0');
+        for (int i = 0; i < kAiRowIndex.count[key]; i++) {
+            const AiRow &row = kAiRows[kAiRowIndex.rows[kAiRowIndex.start[key] + i]];
+            if (PrefixMatches(row, text, available)) return &row;
+        }
+        return nullptr;
     }
+    for (const AiRow &row : kAiRows)
+        if (PrefixMatches(row, text, available)) return &row;
     return nullptr;
 }
 

@@ -123,7 +123,8 @@ static void AppendRoyalMailRow(int last, int row, bool startStop) {
     const uint64_t k = uint64_t(level & 0xFF);
     // A level that would carry a bar's byte past 255 is added byte by byte.
     const bool whole = level >= 0 && kElemWideBar + level <= 255;
-    uint8_t codes[256 + 8] = {kElemWideSpace, kElemWideSpace, kElemWideSpace};
+    uint8_t codes[256 + 8];
+    codes[0] = codes[1] = codes[2] = kElemWideSpace;
     int n = 3;
     auto put = [&](uint8_t b) {
         const uint64_t base = kRoyalMailCodes.codes[b][row], bars = kRoyalMailCodes.bars[b][row];
@@ -142,8 +143,21 @@ static void AppendRoyalMailRow(int last, int row, bool startStop) {
     };
     if (startStop) put('(');
     const uint8_t *data = reinterpret_cast<const uint8_t *>(gCodeData);
-    for (int i = 0; i <= last && i < kCodeDataSize; i++)
-        put(data[i]);
+    const int end = last < kCodeDataSize ? last : kCodeDataSize - 1;
+    if (whole && level == 0) {
+        // Level 0, the usual case: the table's codes as they are.
+        for (int i = 0; i <= end; i++) {
+            std::memcpy(codes + n, &kRoyalMailCodes.codes[data[i]][row], 8);
+            n += kRoyalMailCodes.count[data[i]];
+            if (n >= 256) {
+                AppendElements(codes, n);
+                n = 0;
+            }
+        }
+    } else {
+        for (int i = 0; i <= end; i++)
+            put(data[i]);
+    }
     if (startStop) put(')');
     codes[n++] = kRowEnd;
     AppendElements(codes, n);
