@@ -9,6 +9,7 @@
 #include "symbology/settings.h"
 #include "symbology2d/datamatrix.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -321,67 +322,96 @@ static void QrApplyMask(int mask) {
     }
 }
 
-// Runs and finder-like patterns of one line of n modules, stride apart (ISO/IEC 18004:2015,
-// 7.8.3.1, Table 11, features 1 and 3, as this encoder scores them): a run of six or more adds
-// its length - 2 (a run of five adds nothing); 1011101 with a light module or the edge on each
-// side adds 40. The pattern is found on the runs: dark 1, light 1, dark 3, light 1, dark 1, the
-// runs before and after being light or the edge.
-static int QrLinePenalty(const uint8_t *m, int n, int stride) {
+// Runs and finder-like patterns of one line (ISO/IEC 18004:2015, 7.8.3.1, Table 11, features 1
+// and 3, as this encoder scores them), from the lengths of its runs in order and the colour of
+// the first (1 dark): a run of six or more adds its length - 2 (a run of five adds nothing);
+// 1011101 with a light module or the edge on each side adds 40. The pattern is found on the
+// runs: dark 1, light 1, dark 3, light 1, dark 1; runs are maximal, so the run before them is
+// light or the edge, and the run after is light or the line ends.
+static int QrRunPenalty(const int *runs, int count, int firstColour) {
     int penalty = 0;
-    int runs[5] = {0, 0, 0, 0, 0}; // the last five finished runs, oldest first
-    uint8_t colours[5] = {0, 0, 0, 0, 0};
-    int finished = 0; // runs finished so far (at most 5 counted)
-    auto finishRun = [&](int length, uint8_t colour) {
-        if (length >= 6) penalty += length - 2;
-        for (int r = 0; r < 4; r++) {
-            runs[r] = runs[r + 1];
-            colours[r] = colours[r + 1];
-        }
-        runs[4] = length;
-        colours[4] = colour;
-        if (finished < 5) finished++;
-        // The five runs 1 1 3 1 1 beginning dark: the run before them is light or the edge
-        // (runs are maximal), and the run after is light or the line ends.
-        if (finished >= 5 && colours[0] == 1 && runs[0] == 1 && runs[1] == 1 && runs[2] == 3 && runs[3] == 1 &&
-            runs[4] == 1)
+    for (int r = 0; r < count; r++) {
+        if (runs[r] >= 6) penalty += runs[r] - 2;
+        // Colours alternate: run r - 4 is dark when it has the first run's colour and that is
+        // dark, or the other colour and the first is light.
+        if (r >= 4 && runs[r - 2] == 3 && runs[r] == 1 && runs[r - 1] == 1 && runs[r - 3] == 1 && runs[r - 4] == 1 &&
+            (firstColour ^ ((r - 4) & 1)) == 1)
             penalty += 40;
-    };
-    uint8_t colour = m[0];
-    int run = 1;
-    for (int p = 1; p < n; p++) {
-        const uint8_t c = m[p * stride];
-        if (c == colour) {
-            run++;
-        } else {
-            finishRun(run, colour);
-            colour = c;
-            run = 1;
+    }
+    return penalty;
+}
+
+// The modules of a symbol as bits (bit p of word p / 64 is module p), by row and by column.
+constexpr int kQrLineWords = (kQrMaxSize + 63) / 64;
+struct QrBitLines {
+    uint64_t rows[kQrMaxSize][kQrLineWords];
+    uint64_t columns[kQrMaxSize][kQrLineWords];
+};
+
+// The run penalty of a line of n modules held as bits: the runs end where a module differs
+// from the one before, found word by word.
+static int QrBitLinePenalty(const uint64_t *bits, int n) {
+    int runs[kQrMaxSize];
+    int count = 0, start = 0;
+    const int words = (n + 63) / 64;
+    uint64_t carry = 0; // the last module of the word before
+    for (int w = 0; w < words; w++) {
+        uint64_t t = bits[w] ^ ((bits[w] << 1) | carry);
+        carry = bits[w] >> 63;
+        if (w == 0) t &= ~uint64_t(1); // module 0 begins the first run
+        if (w == words - 1 && n % 64 != 0) t &= (uint64_t(1) << (n % 64)) - 1;
+        while (t) {
+            const int p = 64 * w + std::countr_zero(t);
+            runs[count++] = p - start;
+            start = p;
+            t &= t - 1;
         }
     }
-    finishRun(run, colour);
-    return penalty;
+    runs[count++] = n - start;
+    return QrRunPenalty(runs, count, int(bits[0] & 1));
 }
 
 // Penalty of sModules (sSize x sSize), ISO/IEC 18004:2015, 7.8.3.1, Table 11: the runs and
 // finder-like patterns of every row and column, 3 for each 2 x 2 square of one colour, and the
-// proportion of dark modules.
+// proportion of dark modules. Worked on the modules as bits, a word of a line at a time.
 static int QrCountPenalty() {
     const int n = sSize;
-    int penalty = 0;
-    int light = 0;
+    const int words = (n + 63) / 64;
+    static QrBitLines lines;
+    for (int i = 0; i < n; i++)
+        for (int w = 0; w < words; w++)
+            lines.rows[i][w] = lines.columns[i][w] = 0;
     for (int i = 0; i < n; i++) {
         const uint8_t *row = sModules + i * n;
-        for (int j = 0; j < n; j++)
-            light += row[j] == 0;
-        penalty += QrLinePenalty(row, n, 1);
-        if (i + 1 < n) {
-            const uint8_t *next = row + n;
-            for (int j = 0; j + 1 < n; j++)
-                if (row[j] == row[j + 1] && row[j] == next[j] && row[j] == next[j + 1]) penalty += 3;
+        for (int j = 0; j < n; j++) {
+            const uint64_t dark = row[j] != 0;
+            lines.rows[i][j / 64] |= dark << (j % 64);
+            lines.columns[j][i / 64] |= dark << (i % 64);
         }
     }
-    for (int j = 0; j < n; j++)
-        penalty += QrLinePenalty(sModules + j, n, n);
+    int penalty = 0;
+    int dark = 0;
+    for (int i = 0; i < n; i++) {
+        const uint64_t *a = lines.rows[i];
+        for (int w = 0; w < words; w++)
+            dark += std::popcount(a[w]);
+        penalty += QrBitLinePenalty(a, n);
+        penalty += QrBitLinePenalty(lines.columns[i], n);
+        if (i + 1 < n) {
+            // Module j of both rows equal to module j + 1 of both, for j up to n - 2.
+            const uint64_t *b = lines.rows[i + 1];
+            for (int w = 0; w < words; w++) {
+                const uint64_t nextA = w + 1 < words ? a[w + 1] << 63 : 0;
+                const uint64_t nextB = w + 1 < words ? b[w + 1] << 63 : 0;
+                uint64_t same = ~(a[w] ^ b[w]) & ~(a[w] ^ ((a[w] >> 1) | nextA)) & ~(b[w] ^ ((b[w] >> 1) | nextB));
+                const int last = n - 2 - 64 * w; // the last j of this word, counted from its first bit
+                if (last < 0) break;
+                if (last < 63) same &= (uint64_t(2) << last) - 1;
+                penalty += 3 * std::popcount(same);
+            }
+        }
+    }
+    const int light = n * n - dark;
     penalty += 10 * (std::abs(50 - 100 * light / (n * n)) / 5);
     return penalty;
 }
