@@ -7,6 +7,8 @@
 
 #include "symbology/elements.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,20 +33,24 @@ void ComputeGf929ErrorCorrection(const int *data, int count, const int16_t *coef
     // The standard's division: registers c(0..k-1); for each codeword t = (d + c(k-1)) mod 929,
     // c(j) = c(j-1) - t x a(j), c(0) = -t x a(0). The registers are kept in out in reverse order
     // (out[k-1-j] = c(j)), so that the final complement needs no reordering, and the negated
-    // coefficients are taken once so that each step is one multiply-add and one mod.
-    static uint32_t negated[512];
+    // coefficients are taken once so that each step is one multiply-add. The registers are
+    // reduced mod 929 only where read (the first, for t) and at the end: each holds a sum of at
+    // most one product below 929 x 929 per codeword, far inside 64 bits.
+    if (ecCount <= 0 || ecCount > 512) return;
+    static uint64_t negated[512];
+    static uint64_t registers[512];
     for (int j = 0; j < ecCount; j++) {
-        negated[j] = uint32_t((929 - coefficients[j] % 929) % 929);
-        out[j] = 0;
+        negated[j] = uint64_t((929 - coefficients[j] % 929) % 929);
+        registers[j] = 0;
     }
     for (int i = 0; i < count; i++) {
-        const uint32_t t = uint32_t(data[i] + out[0]) % 929;
+        const uint64_t t = (uint64_t(data[i]) + registers[0]) % 929;
         for (int j = ecCount - 1; j >= 1; j--)
-            out[ecCount - 1 - j] = int((uint32_t(out[ecCount - j]) + t * negated[j]) % 929);
-        out[ecCount - 1] = int(t * negated[0] % 929);
+            registers[ecCount - 1 - j] = registers[ecCount - j] + t * negated[j];
+        registers[ecCount - 1] = t * negated[0];
     }
     for (int j = 0; j < ecCount; j++)
-        out[j] = (929 - out[j]) % 929;
+        out[j] = int((929 - registers[j] % 929) % 929);
 }
 
 int ComputePdf417ErrorCorrection(const int *data, int count, int ecCount, int *out) {
@@ -467,16 +473,37 @@ static int RowPatterns(int r, int truncated, uint32_t *patterns) {
     return n;
 }
 
-// Row mode 60: one code per module, 190 dark, 59 light, the final dark module and 13.
+// The codes of eight modules (a byte of a pattern, its high bit first: 190 dark, 59 light) as
+// one little-endian number, for every byte, built at compile time.
+static_assert(std::endian::native == std::endian::little, "the module codes are read as little-endian numbers");
+struct ModuleByteCodes {
+    uint64_t codes[256];
+    constexpr ModuleByteCodes() : codes() {
+        for (int v = 0; v < 256; v++)
+            for (int bit = 7; bit >= 0; bit--)
+                codes[v] |= uint64_t((v >> bit) & 1 ? kElemEanBar1 : kElemEanSpace1) << (8 * (7 - bit));
+    }
+};
+static constexpr ModuleByteCodes kModuleByteCodes;
+
+// Row mode 60: one code per module, 190 dark, 59 light, the final dark module and 13. Each row
+// is put together eight modules at a time and appended in one run.
 static void WritePdf417Rows(int truncated) {
     uint32_t patterns[34];
+    uint8_t row[34 * 17 + 8];
     for (int r = 0; r < sRows; r++) {
         const int n = RowPatterns(r, truncated, patterns);
-        for (int p = 0; p < n; p++)
-            for (int bit = 16; bit >= 0; bit--)
-                AppendElement((patterns[p] >> bit) & 1 ? kElemEanBar1 : kElemEanSpace1);
-        AppendElement(kElemEanBar1);
-        AppendElement(kRowEnd);
+        int m = 0;
+        for (int p = 0; p < n; p++) {
+            // 17 modules: the top bit, then two bytes.
+            row[m++] = (patterns[p] >> 16) & 1 ? kElemEanBar1 : kElemEanSpace1;
+            std::memcpy(row + m, &kModuleByteCodes.codes[(patterns[p] >> 8) & 0xFF], 8);
+            std::memcpy(row + m + 8, &kModuleByteCodes.codes[patterns[p] & 0xFF], 8);
+            m += 16;
+        }
+        row[m++] = kElemEanBar1;
+        row[m++] = kRowEnd;
+        AppendElements(row, m);
     }
 }
 
