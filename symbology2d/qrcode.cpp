@@ -371,24 +371,28 @@ static int QrBitLinePenalty(const uint64_t *bits, int n) {
     return QrRunPenalty(runs, count, int(bits[0] & 1));
 }
 
-// Penalty of sModules (sSize x sSize), ISO/IEC 18004:2015, 7.8.3.1, Table 11: the runs and
-// finder-like patterns of every row and column, 3 for each 2 x 2 square of one colour, and the
-// proportion of dark modules. Worked on the modules as bits, a word of a line at a time.
-static int QrCountPenalty() {
-    const int n = sSize;
+// Bit p of word p / 64 of each line set where (bytes[module] & bit) != 0, for an n x n
+// row-major byte matrix.
+static void PackBitLines(const uint8_t *bytes, uint8_t bit, int n, QrBitLines &lines) {
     const int words = (n + 63) / 64;
-    static QrBitLines lines;
     for (int i = 0; i < n; i++)
         for (int w = 0; w < words; w++)
             lines.rows[i][w] = lines.columns[i][w] = 0;
     for (int i = 0; i < n; i++) {
-        const uint8_t *row = sModules + i * n;
+        const uint8_t *row = bytes + i * n;
         for (int j = 0; j < n; j++) {
-            const uint64_t dark = row[j] != 0;
-            lines.rows[i][j / 64] |= dark << (j % 64);
-            lines.columns[j][i / 64] |= dark << (i % 64);
+            const uint64_t set = (row[j] & bit) != 0;
+            lines.rows[i][j / 64] |= set << (j % 64);
+            lines.columns[j][i / 64] |= set << (i % 64);
         }
     }
+}
+
+// The penalty of a symbol of n x n modules held as bit lines (ISO/IEC 18004:2015, 7.8.3.1,
+// Table 11): the runs and finder-like patterns of every row and column, 3 for each 2 x 2 square
+// of one colour, and the proportion of dark modules.
+static int QrScoreBitLines(const QrBitLines &lines, int n) {
+    const int words = (n + 63) / 64;
     int penalty = 0;
     int dark = 0;
     for (int i = 0; i < n; i++) {
@@ -414,6 +418,58 @@ static int QrCountPenalty() {
     const int light = n * n - dark;
     penalty += 10 * (std::abs(50 - 100 * light / (n * n)) / 5);
     return penalty;
+}
+
+// Penalty of sModules (sSize x sSize).
+static int QrCountPenalty() {
+    static QrBitLines lines;
+    PackBitLines(sModules, 1, sSize, lines);
+    return QrScoreBitLines(lines, sSize);
+}
+
+// The mask choice works on bit lines alone: the matrix's data, function and dark function
+// modules packed once per symbol, the mask grids once per size; a masked symbol is then
+// (data ^ mask) & ~function | dark function, a word at a time, as QrApplyMask would make it
+// with the format information light.
+static QrBitLines sDataBits, sFunctionBits, sFunctionDarkBits;
+static QrBitLines sMaskBits[8];
+static int sMaskBitsSize;
+
+static int QrMaskPenalty(int mask) {
+    const int n = sSize, words = (n + 63) / 64;
+    static QrBitLines lines;
+    const QrBitLines &grid = sMaskBits[mask & 7];
+    for (int i = 0; i < n; i++) {
+        for (int w = 0; w < words; w++) {
+            lines.rows[i][w] =
+                ((sDataBits.rows[i][w] ^ grid.rows[i][w]) & ~sFunctionBits.rows[i][w]) | sFunctionDarkBits.rows[i][w];
+            lines.columns[i][w] = ((sDataBits.columns[i][w] ^ grid.columns[i][w]) & ~sFunctionBits.columns[i][w]) |
+                                  sFunctionDarkBits.columns[i][w];
+        }
+    }
+    return QrScoreBitLines(lines, n);
+}
+
+// The mask of the lowest penalty, the first of equal ones.
+static int QrChooseMask() {
+    PrepareMaskGrids();
+    if (sMaskBitsSize != sSize) {
+        for (int m = 0; m < 8; m++)
+            PackBitLines(sMaskGrid[m], 1, sSize, sMaskBits[m]);
+        sMaskBitsSize = sSize;
+    }
+    PackBitLines(sMatrix, kDataBit, sSize, sDataBits);
+    PackBitLines(sMatrix, kFunction, sSize, sFunctionBits);
+    PackBitLines(sMatrix, kFunctionDark, sSize, sFunctionDarkBits);
+    int best = 0, bestPenalty = -1;
+    for (int m = 0; m < 8; m++) {
+        const int penalty = QrMaskPenalty(m);
+        if (bestPenalty < 0 || penalty < bestPenalty) {
+            bestPenalty = penalty;
+            best = m;
+        }
+    }
+    return best;
 }
 
 static void QrPlaceFormatInfo(int level, int mask) {
@@ -497,18 +553,7 @@ static int QrEncodeData(const unsigned char *data, int length, int level, int ve
     sSize = 4 * use + 17;
     QrPlaceFunctionPatterns(use);
     QrPlaceCodewords(interleaved, v.total);
-    if (mask < 0 || mask > 7) {
-        int best = 0, bestPenalty = -1;
-        for (int m = 0; m < 8; m++) {
-            QrApplyMask(m);
-            const int penalty = QrCountPenalty();
-            if (bestPenalty < 0 || penalty < bestPenalty) {
-                bestPenalty = penalty;
-                best = m;
-            }
-        }
-        mask = best;
-    }
+    if (mask < 0 || mask > 7) mask = QrChooseMask();
     sMask = mask;
     QrApplyMask(mask);
     QrPlaceFormatInfo(level, mask);

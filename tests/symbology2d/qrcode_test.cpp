@@ -202,3 +202,20 @@ TEST_F(QrCodeTest, MaskPenaltyRule) {
     std::memcpy(m.data(), finder, 7);
     EXPECT_EQ(QrPenaltyOf(m.data(), 7), 40 + 30 + 20 + 10 + 90 + 70);
 }
+
+TEST_F(QrCodeTest, ChosenMasksStayTheSame) {
+    // The masks the penalty rule chose for these symbols before the rule was worked on bits
+    // (versions 1 to 40, every level, ties included); the same rule must choose them again.
+    std::string chosen;
+    for (int i = 0; i < 48; i++) {
+        std::string data;
+        const int length = 1 + (i * i * 7) % 1200;
+        for (int k = 0; k < length; k++)
+            data.push_back(char(i % 3 == 0 ? '0' + (k * 7 + i) % 10 : 32 + (k * 31 + i * 13) % 95));
+        ASSERT_EQ(Encode(data, i % 4, i % 5 == 0 ? i : 0), 0) << i;
+        int mask;
+        GetQrSymbolInfo(nullptr, nullptr, &mask);
+        chosen += char('0' + mask);
+    }
+    EXPECT_EQ(chosen, "213067072441333173453332433427267333233323717743");
+}
