@@ -375,7 +375,15 @@ void AppendTablePattern(PatternCodeTable &table, int index) {
         }
         table.settings = settings;
     }
-    AppendElements(table.codes[index], table.length[index]);
+    const int count = gElementCount;
+    if (count >= 0 && count <= kElementBufferSize - kMaxPatternCodes) {
+        // A copy of fixed length (a few moves, no call); the codes past the pattern's own are
+        // overwritten by whatever follows and never counted.
+        std::memcpy(gElementBuffer + count, table.codes[index], kMaxPatternCodes);
+        gElementCount = count + table.length[index];
+    } else {
+        AppendElements(table.codes[index], table.length[index]);
+    }
 }
 
 void RemapMacGlyphCodes() {

@@ -232,9 +232,11 @@ void GetDataBarWidths(int value, int n, int elements, int maxWidth, int noNarrow
             if (!noNarrow && !narrowMask && n - width - (elements - e - 1) >= elements - e - 1)
                 sub -= CountCombinations(n - width - (elements - e), elements - e - 2);
             if (elements - e - 1 > 1) {
-                int64_t less = 0;
-                for (int widest = n - width - (elements - e - 2); widest > maxWidth; widest--)
-                    less += CountCombinations(n - width - widest - 1, elements - e - 3);
+                // The sets whose widest element passes maxWidth: the sum over that width w of
+                // C(n - width - w - 1, r), w from maxWidth + 1 up, is a sum of C(k, r) for k from r
+                // to n - width - maxWidth - 2, which is C(n - width - maxWidth - 1, r + 1).
+                const int r = elements - e - 3;
+                const int64_t less = r < 0 ? 0 : CountCombinations(n - width - maxWidth - 1, r + 1);
                 sub -= less * (elements - 1 - e);
             } else if (n - width > maxWidth) {
                 sub--;
