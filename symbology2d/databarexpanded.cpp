@@ -152,7 +152,8 @@ int EncodeExpandedMethod(const char *t, int *position, uint8_t *bits, int *bitCo
 
 // Fills the 8 widths of one symbol character (forward: odd widths at 0, 2, 4, 6; reversed: at
 // 7, 5, 3, 1) and returns the running checksum with the character's weights added.
-static int ComputeExpandedCharacter(uint8_t *block, int value, int checksum, int firstWeight, int forward) {
+// The odd and even widths of a character value, from its group's element sets.
+static void ExpandedCharacterWidths(int value, int *odd, int *even) {
     int g = 0;
     while (g < 4 && value >= kExpandedGroups[g][5]) {
         value -= kExpandedGroups[g][5];
@@ -161,9 +162,41 @@ static int ComputeExpandedCharacter(uint8_t *block, int value, int checksum, int
     const int *group = kExpandedGroups[g];
     const int oddValue = value / group[4];
     const int evenValue = value - oddValue * group[4];
-    int odd[4], even[4];
     GetDataBarWidths(oddValue, group[0], 4, group[1], 0, odd);
     GetDataBarWidths(evenValue, group[2], 4, group[3], 1, even);
+}
+
+// The widths of every character value (0 to 4191, the five groups), odd then even, worked out
+// once, at the first symbol (about a millisecond): a value's widths never change.
+constexpr int kExpandedValues = 4192;
+static const uint8_t (*ExpandedWidthTable())[8] {
+    static uint8_t table[kExpandedValues][8];
+    static bool built = false;
+    if (!built) {
+        for (int value = 0; value < kExpandedValues; value++) {
+            int odd[4], even[4];
+            ExpandedCharacterWidths(value, odd, even);
+            for (int e = 0; e < 4; e++) {
+                table[value][e] = uint8_t(odd[e]);
+                table[value][4 + e] = uint8_t(even[e]);
+            }
+        }
+        built = true;
+    }
+    return table;
+}
+
+static int ComputeExpandedCharacter(uint8_t *block, int value, int checksum, int firstWeight, int forward) {
+    int odd[4], even[4];
+    if (value >= 0 && value < kExpandedValues) {
+        const uint8_t *known = ExpandedWidthTable()[value];
+        for (int e = 0; e < 4; e++) {
+            odd[e] = known[e];
+            even[e] = known[4 + e];
+        }
+    } else {
+        ExpandedCharacterWidths(value, odd, even);
+    }
     int weight = firstWeight;
     for (int e = 0; e < 4; e++) {
         checksum = (checksum + weight * odd[e]) % 211;
