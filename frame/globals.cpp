@@ -60,6 +60,12 @@ int gAskLabelCount;
 int gShowGrid;
 int gQuestionButton;
 int gQuestionDone;
+int gShowPrintScreen = 1;
+int gRepeatPrintForever;
+int gPrintSingleLabels;
+Str255 gDocumentName = "\x08Untitled";
+int gUiFrozen;
+WindowPtr gCurrentWindow;
 
 static void DrawNothing() {}
 static void InvalidateNothing(const Rect &r) {}
@@ -141,6 +147,13 @@ void ResetFrameGlobals() {
     gShowGrid = 0;
     gQuestionButton = 0;
     gQuestionDone = 0;
+    gShowPrintScreen = 1;
+    gRepeatPrintForever = 0;
+    gPrintSingleLabels = 0;
+    std::memset(gDocumentName, 0, sizeof gDocumentName);
+    std::memcpy(gDocumentName, "\x08Untitled", 9);
+    gUiFrozen = 0;
+    gCurrentWindow = nullptr;
     gDrawMainWindowHook = DrawNothing;
     gInvalidateMainWindowRectHook = InvalidateNothing;
     gAppInstance = nullptr;

@@ -3,9 +3,12 @@
 
 #include "bitmaprender/reset.h"
 #include "frame/globals.h"
+#include "layout/batches.h"
 #include "layout/editing.h"
 #include "layout/layoutfile.h"
 #include "layout/layoutwindow.h"
+#include "layout/printloop.h"
+#include "layout/printsettings.h"
 #include "layout/render.h"
 #include "layout/sheet.h"
 #include "layout/startup.h"
@@ -62,5 +65,8 @@ void ResetAllGlobals() {
     ResetEditingGlobals();
     ResetStartupGlobals();
     ResetLayoutWindowGlobals();
+    ResetBatchGlobals();
+    ResetPrintLoopGlobals();
+    ResetPrintSettingsGlobals();
     ResetOutputGlobals();
 }
