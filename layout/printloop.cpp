@@ -103,6 +103,10 @@ static void SetRecordPages(Handle record, int first, int last, int copies) {
     HUnlock(record);
 }
 
+// The scale mode before the job: the job's pages are drawn in printer units, without the screen's
+// zoom factor and left margin.
+static ScaleMode gScaleModeBeforeJob = kScaleScreen;
+
 int StartPrintJob(Handle record, int showDialog, int firstPage, int lastPage, int copies) {
     if (showDialog) {
         if (!PrJobDialog(record)) {
@@ -121,6 +125,8 @@ int StartPrintJob(Handle record, int showDialog, int firstPage, int lastPage, in
         PrCloseDoc(nullptr);
         return -1;
     }
+    gScaleModeBeforeJob = gScaleMode;
+    gScaleMode = kScaleNone;
     return 1;
 }
 
@@ -141,6 +147,7 @@ int EndPrintJob(int failed) {
     }
     // Closes the cancel dialog and releases the printer (the document itself is ended above).
     PrCloseDoc(nullptr);
+    gScaleMode = gScaleModeBeforeJob;
     return printed;
 }
 

@@ -104,8 +104,8 @@ class PrintTest : public WindowTest {
     static int AddSerialBarcode(int left, int top, const std::string &prefix, const std::string &counter,
                                 const std::string &end = "9999", const std::string &increment = "0001") {
         SelectCodeTypeByName("Code 128");
-        gMagnification = 200;
-        gBarHeight = 12;
+        gMagnification = 100;
+        gBarHeight = 20; // millimetres with the human-readable line
         const int n = AddItem(kItemBarcode, Rect{left, top, left, top});
         gDataSource = kDataSerial;
         std::strcpy(gItemTemplate, counter.c_str());
@@ -145,6 +145,9 @@ class PrintTest : public WindowTest {
     // each crop with one zbarimg run. The text read at (page, column, row); "" when none.
     std::map<std::array<int, 3>, std::string> ReadLabels(const std::string &pdf, int pages) const {
         const std::string prefix = TempDir() + "/page";
+        if (const char *keep = std::getenv("VINTREL_KEEP_DRAWINGS"))
+            std::filesystem::copy_file(pdf, std::string(keep) + "/" + std::filesystem::path(pdf).filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
         RunCommand("pdftoppm -gray -r " + std::to_string(kDpi) + " '" + pdf + "' '" + prefix + "'");
         std::vector<std::pair<std::array<int, 3>, std::string>> crops;
         for (int p = 1; p <= pages; p++) {
