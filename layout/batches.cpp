@@ -528,7 +528,8 @@ static void MakeSerialBatch() {
         if (textFile) gHideBatchDialogs = 1;
         RenderLayout(0, 0, kRenderScreen);
         gHideBatchDialogs = keptHidden;
-        SetBatchName(gCodeData);
+        // Named from the code as composed: the encoder may have turned gCodeData into its own form.
+        SetBatchName(data.c_str());
         SaveOutput();
         // A sheet batch: the one file holds the series, stepped by the export itself.
         if (single) break;
