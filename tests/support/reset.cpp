@@ -9,6 +9,7 @@
 #include "layout/layoutwindow.h"
 #include "layout/printloop.h"
 #include "layout/printsettings.h"
+#include "layout/printsetup.h"
 #include "layout/render.h"
 #include "layout/sheet.h"
 #include "layout/startup.h"
@@ -68,5 +69,6 @@ void ResetAllGlobals() {
     ResetBatchGlobals();
     ResetPrintLoopGlobals();
     ResetPrintSettingsGlobals();
+    ResetPrintSetupGlobals();
     ResetOutputGlobals();
 }
