@@ -15,6 +15,7 @@
 #include "platform/user/msgbox.h"
 #include "symbology/byname.h"
 #include "tests/layout/layout_fixture.h"
+#include "tests/layout/print_fixture.h"
 #include "tests/output/exporthelpers.h"
 #include "tests/support/decode.h"
 #include "tests/support/png_raster.h"
@@ -136,13 +137,7 @@ class BatchTest : public WindowTest {
         return d.ok ? d.text : "";
     }
 
-    static std::vector<std::string> TakeAlerts() {
-        std::vector<std::string> texts;
-        for (const StandInShownMessage &shown : StandInShownMessages())
-            texts.push_back(shown.text);
-        StandInClearShownMessages();
-        return texts;
-    }
+    static std::vector<std::string> TakeAlerts() { return print_test::TakeAlertTexts(); }
 
     std::string folder_;
 };

@@ -64,6 +64,15 @@ inline std::vector<std::string> FilesIn(const std::string &folder) {
     return names;
 }
 
+// The texts of the alerts shown since the last call, oldest first.
+inline std::vector<std::string> TakeAlertTexts() {
+    std::vector<std::string> texts;
+    for (const StandInShownMessage &shown : StandInShownMessages())
+        texts.push_back(shown.text);
+    StandInClearShownMessages();
+    return texts;
+}
+
 class PrintTest : public WindowTest {
   protected:
     void SetUp() override {
@@ -194,14 +203,7 @@ class PrintTest : public WindowTest {
         return read;
     }
 
-    // The texts of the alerts shown since the last call, oldest first.
-    static std::vector<std::string> TakeAlerts() {
-        std::vector<std::string> texts;
-        for (const StandInShownMessage &shown : StandInShownMessages())
-            texts.push_back(shown.text);
-        StandInClearShownMessages();
-        return texts;
-    }
+    static std::vector<std::string> TakeAlerts() { return TakeAlertTexts(); }
 
   private:
     std::string printFolder_;

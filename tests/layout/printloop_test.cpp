@@ -36,6 +36,21 @@ class PrintLoopTest : public PrintTest {
         EXPECT_EQ(printed.size(), 1u);
         return printed.empty() ? std::string() : printed[0];
     }
+    // A Code 128 barcode taking the merge template from the import file; its index.
+    static int AddImportBarcode(const std::string &merge) {
+        SelectCodeTypeByName("Code 128");
+        gMagnification = 100;
+        gBarHeight = 20; // millimetres with the human-readable line
+        const int code = AddItem(kItemBarcode, Rect{20, 20, 20, 20});
+        gDataSource = kDataImport;
+        gItemTemplate[0] = char(merge.size()); // a length byte, then the template
+        std::strcpy(gItemTemplate + 1, merge.c_str());
+        gCodeDataLength = int(merge.size());
+        std::strcpy(gHumanText, "R0000");
+        gItemText = nullptr;
+        StoreItemSettings(code, 2);
+        return code;
+    }
     // An import file of the lines, and the file chosen as the import file.
     void UseImportFile(const std::string &bytes) {
         const std::string path = TempDir() + "/records.csv";
@@ -152,16 +167,7 @@ TEST_F(PrintLoopTest, PagesOfAJob) {
 // record read show it again.
 TEST_F(PrintLoopTest, StartRecordAndCountFromThePrompts) {
     UseImportFile("R0001\r\nR0002\r\nR0003\r\nR0004\r\nR0005\r\nR0006\r\n");
-    SelectCodeTypeByName("Code 128");
-    gMagnification = 100;
-    gBarHeight = 20; // millimetres with the human-readable line
-    const int code = AddItem(kItemBarcode, Rect{20, 20, 20, 20});
-    gDataSource = kDataImport;
-    std::strcpy(gItemTemplate, "\x05<<1>>");
-    gCodeDataLength = 5;
-    std::strcpy(gHumanText, "R0000");
-    gItemText = nullptr;
-    StoreItemSettings(code, 2);
+    const int code = AddImportBarcode("<<1>>");
     for (const char *answer : {"type:2", "default", "type:3", "default"})
         StandInQueueAnswer(answer);
 
@@ -179,16 +185,7 @@ TEST_F(PrintLoopTest, StartRecordAndCountFromThePrompts) {
 // page ("at or past" the last label), and the file's end after its last line is no label.
 TEST_F(PrintLoopTest, EndOfTheImportFileEndsTheJob) {
     UseImportFile("R0001\r\nR0002\r\nR0003\r\n");
-    SelectCodeTypeByName("Code 128");
-    gMagnification = 100;
-    gBarHeight = 20; // millimetres with the human-readable line
-    const int code = AddItem(kItemBarcode, Rect{20, 20, 20, 20});
-    gDataSource = kDataImport;
-    std::strcpy(gItemTemplate, "\x06<<1>>X");
-    gCodeDataLength = 6;
-    std::strcpy(gHumanText, "R0000");
-    gItemText = nullptr;
-    StoreItemSettings(code, 2);
+    AddImportBarcode("<<1>>X");
     StandInQueueAnswer("default"); // start at record 1
     StandInQueueAnswer("type:0");  // all records
     StandInQueueAnswer("default");
