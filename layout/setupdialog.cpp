@@ -39,7 +39,6 @@ static const int kLengthFields[] = {kFieldPageWidth,  kFieldPageHeight, kFieldTo
                                     kFieldLeftMargin, kFieldLabelWidth, kFieldLabelHeight,
                                     kFieldGapDown,    kFieldGapAcross,  kFieldGapWidth};
 
-
 static void WriteField(std::vector<LayoutControl> &controls, int id, const char *text) {
     PortableViews::SetControlText(FindControlById(controls, id), PortString(text));
 }

@@ -43,12 +43,12 @@ void ResetAllGlobals() {
     ResetDrawingGlobals();  // gives back the contexts, worlds and fonts the drawing layer holds
     ResetNumberedGlobals();
     ResetToolboxFiles();
-    ResetInterfaceGlobals(); // the program's GDI+ token; the platform's reset stops GDI+
+    ResetInterfaceGlobals();    // the program's GDI+ token; the platform's reset stops GDI+
     ResetBitmapRenderGlobals(); // deletes the string formats it keeps while GDI+ still has them
-    ResetGdiplusGlobals(); // before the contexts its graphics objects draw on go
+    ResetGdiplusGlobals();      // before the contexts its graphics objects draw on go
     ResetGdiGlobals();
     ResetPortableViewsGlobals(); // before the window layer destroys the dialogs' windows
-    ResetVerifierGlobals(); // disposes of its window and profile while the window and memory layers know them
+    ResetVerifierGlobals();      // disposes of its window and profile while the window and memory layers know them
     ResetPlatformUser();
     ResetPlatformShell();
     ResetPlatformPrint();
