@@ -63,9 +63,6 @@ int gQuestionDone;
 int gShowPrintScreen = 1;
 int gRepeatPrintForever;
 int gPrintSingleLabels;
-Str255 gDocumentName = "\x08Untitled";
-int gUiFrozen;
-WindowPtr gCurrentWindow;
 
 static void DrawNothing() {}
 static void InvalidateNothing(const Rect &r) {}
@@ -150,10 +147,6 @@ void ResetFrameGlobals() {
     gShowPrintScreen = 1;
     gRepeatPrintForever = 0;
     gPrintSingleLabels = 0;
-    std::memset(gDocumentName, 0, sizeof gDocumentName);
-    std::memcpy(gDocumentName, "\x08Untitled", 9);
-    gUiFrozen = 0;
-    gCurrentWindow = nullptr;
     gDrawMainWindowHook = DrawNothing;
     gInvalidateMainWindowRectHook = InvalidateNothing;
     gAppInstance = nullptr;

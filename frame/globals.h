@@ -101,11 +101,6 @@ extern int gShowPrintScreen;    // 1: the print dialog before printing labels (s
 extern int gRepeatPrintForever; // 1: a label job starts again at page 1 until the stop key
 extern int gPrintSingleLabels;  // 1: the Print Setup window asks for labels, not pages
 
-// Application state the layout side reads and writes as well (set up by the frame's start-up).
-extern Str255 gDocumentName;     // path of the current layout document; "Untitled" at start
-extern int gUiFrozen;            // 1 while an export or print runs: the palette is not redrawn
-extern WindowPtr gCurrentWindow; // the window that receives keys
-
 // Calls the lower layers make upward into the frame. Start-up (InstallFrameHooks) points them at
 // the frame's routines; until then, and after ResetFrameGlobals, they do nothing, so a caller
 // never finds them null.

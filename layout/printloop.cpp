@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "layout/batches.h"
 #include "layout/items.h"
+#include "layout/layoutfile.h"
 #include "layout/pressjob.h"
 #include "layout/printsettings.h"
 #include "layout/render.h"
@@ -505,7 +506,7 @@ int PrintLabels(int target) {
     if (gOutputKind == 2 && gPostScriptVariant == 0 && gOutputFormat == 25) {
         char job[kPressJobNameSize];
         char folder[1024];
-        MakePressJobName(gDocumentName, job);
+        MakePressJobName(gDocName, job);
         GetPressJobFolder(folder, int(sizeof folder));
         WritePressJob(folder, job);
         gPagesToPrint = 1;
@@ -561,7 +562,7 @@ int PrintLabels(int target) {
             DrawPreviewOutline();
         } else {
             OpenProgressWindow(kThermalPrinting);
-            if (gProgressWindow) SetWTitle(gProgressWindow, gDocumentName);
+            if (gProgressWindow) SetWTitle(gProgressWindow, gDocName);
             gSheet.leftMargin = 0;
             gSheet.topMargin = 0;
             gPrintDownFirst = 0;

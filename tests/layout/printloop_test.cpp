@@ -2,6 +2,7 @@
 // numbers printed in each order, each label's barcode read at its position from the rendered
 // pages; page counts, the 4Sheet blank page, repeats, the start record and record count asked,
 // the end of the import file, the stop key, cut marks; a printer that fails or is cancelled.
+#include "layout/layoutfile.h"
 #include "layout/printloop.h"
 
 #include "frame/globals.h"
@@ -322,7 +323,7 @@ TEST_F(PrintLoopTest, WithoutPrintScreenAndWithoutImportFile) {
 // name, then one label printed.
 TEST_F(PrintLoopTest, PressJobFilesBesideThePrintOutput) {
     AddSerialBarcode(20, 20, "SN", "0001");
-    SetPString(gDocumentName, "/home/ann/Labels/Spring Sale.lbl");
+    SetPString(gDocName, "/home/ann/Labels/Spring Sale.lbl");
     gOutputKind = 2;
     gPostScriptVariant = 0;
     gOutputFormat = 25;
