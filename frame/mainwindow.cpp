@@ -5,12 +5,8 @@
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 
-// Placeholder until the palette's drawing is written: there is no window to draw yet.
-void DrawMainWindow() {}
-
-// Placeholder until the window layer is written: with no ports there is nothing to
-// invalidate. Its body becomes GetPort, SetPort (gMainWindow), InvalRect (r), SetPort.
-void InvalidateMainWindowRect(const Rect &r) {}
+// DrawMainWindow and InvalidateMainWindowRect are the palette's (pending_palette.cpp until its
+// pages are written).
 
 void InstallFrameHooks() {
     gDrawMainWindowHook = DrawMainWindow;

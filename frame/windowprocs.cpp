@@ -1,28 +1,309 @@
-// The frame's window procedures, in the form the toolbox's window calls need: each message is
-// recorded, then handled by default.
+// The frame's window procedures: the last message, the messages the program handles itself
+// (closing, activation of the program, owner-drawn buttons, scroll bars) and the control
+// procedure that keeps keys and most clicks away from the platform's controls.
 #include "frame/windowprocs.h"
 
-#include "frame/globals.h"
+#include <strings.h>
 
-static void RecordMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER) return;
+#include "frame/focus.h"
+#include "frame/mainwindow.h"
+#include "frame/menucommands.h"
+#include "frame/pending.h"
+#include "layout/editing.h"
+#include "layout/items.h"
+#include "layout/render.h"
+#include "layout/setupwindow.h"
+#include "portableviews/portdialog.h"
+#include "symbology/codetypes.h"
+#include "symbology/settings.h"
+#include "toolbox/interface.h"
+#include "toolbox/numbered.h"
+#include "toolbox/ports.h"
+#include "toolbox/textedit.h"
+#include "toolbox/windows.h"
+
+WNDPROC gStandardControlProcs[4];
+
+static const int kPreferencesWindowNumber = 4;
+static const LONG_PTR kHiddenWhileInactive = 2; // user data of windows hidden while another program is active
+
+// ---------------------------------------------------------------------------------------------
+// The last message
+// ---------------------------------------------------------------------------------------------
+
+static void RecordMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool keepTimerWindow) {
+    if (!(keepTimerWindow && message == WM_TIMER)) gLastMessageWindow = hwnd;
     gLastMessage = int16_t(message);
-    gLastMessageWindow = hwnd;
     gLastWParam = wParam;
     gLastLParam = lParam;
 }
 
-LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    RecordMessage(hwnd, message, wParam, lParam);
+// A handler that runs loops of its own (a question, a dialog) records other messages meanwhile;
+// afterwards the message it handles is the last message again, so that the event translation
+// does not take something from inside the loop for a new event.
+struct LastMessageKeeper {
+    int16_t message = gLastMessage;
+    WindowPtr window = gLastMessageWindow;
+    uintptr_t wParam = gLastWParam;
+    intptr_t lParam = gLastLParam;
+    ~LastMessageKeeper() {
+        gLastMessage = message;
+        gLastMessageWindow = window;
+        gLastWParam = wParam;
+        gLastLParam = lParam;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// MainWindowProc
+// ---------------------------------------------------------------------------------------------
+
+// Closing a window other than the main and frame windows leaves label mode, or in single-code
+// mode exports the code and closes the layout window. A changed label layout is offered for
+// saving first, and its items are freed.
+static LRESULT CloseOtherWindow() {
+    LastMessageKeeper keeper;
+    if (gSheet.labelWidth != 0) {
+        AskSaveChanges();
+        DisposeWindow(gLayoutWindow);
+        gLayoutWindow = nullptr;
+        gSheet.labelWidth = 0;
+        gSheet.labelHeight = 0;
+        SelectAllItems(0);
+        DisposeAllItems();
+        gSheet.lastItemIndex = -1;
+        gSelectedKinds = 1;
+        gCurrentTool = 1;
+        ResetPaletteFocus();
+        InvalPaletteWindow();
+    } else {
+        if (gPalettePage != 1 && gPalettePage != 2) DoFileMenu(5);
+        DisposeWindow(gLayoutWindow);
+        gLayoutWindow = nullptr;
+    }
+    SetPort(gMainWindow);
+    return 0;
+}
+
+// Draws a window by what it is; false for a window the program does not draw here.
+static bool RedrawKnownWindow(HWND hwnd) {
+    if (hwnd == gMainWindow) {
+        if (gUiFrozen) return false;
+        DrawMainWindow();
+    } else if (hwnd == gLayoutWindow) {
+        RenderLayout(0, 0, kRenderScreen);
+    } else if (hwnd == gToolBoxWindow) {
+        DrawToolBox();
+    } else if (hwnd == gToolbarWindow) {
+        DrawToolbar();
+    } else if (hwnd == gRulersWindow) {
+        DrawRulersWindow();
+    } else if (hwnd == gSheetSetupWindow) {
+        DrawSheetSetupWindow();
+    } else if (hwnd == gPrintSetupWindow) {
+        DrawPrintSetupWindow();
+    } else if (hwnd == gNumberedWindows[kPreferencesWindowNumber]) {
+        DrawPreferencesWindow();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+static LRESULT ActivateApp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (!wParam) {
+        if (GetWindowLongPtrA(hwnd, GWLP_USERDATA) == kHiddenWhileInactive) ShowWindow(hwnd, SW_HIDE);
+        return DefWindowProcA(hwnd, WM_ACTIVATEAPP, wParam, lParam);
+    }
+    if (hwnd == gDialogOwnerWindow || gDesignToolsShown != 1)
+        return DefWindowProcA(hwnd, WM_ACTIVATEAPP, wParam, lParam);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    // Shown again without taking the activation from the window the person came back to.
+    if (!IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    WindowPtr previous = nullptr;
+    GetPort(&previous);
+    SetPort(hwnd);
+    const bool drawn = RedrawKnownWindow(hwnd);
+    RestorePort(previous);
+    if (drawn) return DefWindowProcA(hwnd, WM_ACTIVATEAPP, wParam, lParam);
+    if (gUiFrozen == 1) {
+        DefWindowProcLast(hwnd);
+        return DefWindowProcA(hwnd, WM_ACTIVATEAPP, wParam, lParam);
+    }
+    SetPort(gFrameWindow);
+    return 1;
+}
+
+static LRESULT ScrollRequest(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND control = reinterpret_cast<HWND>(lParam);
+    const int position = GetScrollPos(control, SB_CTL);
+    int newPosition;
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        newPosition = position - 1;
+        break;
+    case SB_LINEDOWN:
+        newPosition = position + 1;
+        break;
+    case SB_PAGEUP:
+        newPosition = position - 15;
+        break;
+    case SB_PAGEDOWN:
+        newPosition = position + 15;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        newPosition = HIWORD(wParam);
+        break;
+    case SB_TOP:
+        newPosition = 0;
+        break;
+    case SB_BOTTOM:
+        newPosition = 32767;
+        break;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    SetScrollPos(control, SB_CTL, newPosition, TRUE);
+    {
+        LastMessageKeeper keeper;
+        ScrollBarChanged(control, newPosition);
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    RecordMessage(hwnd, message, wParam, lParam);
+LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    RecordMessage(hwnd, message, wParam, lParam, true);
+    if (gInCommonDialog) return DefWindowProcA(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_ACTIVATE:
+        return 0;
+    case WM_PAINT:
+        if (hwnd == gFrameWindow || PortableViews::gPortDialogRunning)
+            return DefWindowProcA(hwnd, message, wParam, lParam);
+        return 1; // painted by the update event
+    case WM_CLOSE:
+        if (hwnd == gMainWindow || hwnd == gFrameWindow) {
+            // The close box quits as File > Quit does, a changed label layout offered for saving.
+            LastMessageKeeper keeper;
+            AskSaveChanges();
+            gLoopResult = -1;
+            return 0;
+        }
+        return CloseOtherWindow();
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_ACTIVATEAPP:
+        return ActivateApp(hwnd, wParam, lParam);
+    case WM_DRAWITEM: {
+        auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+        if (!item || item->CtlType != ODT_BUTTON) break;
+        char caption[256] = {};
+        GetWindowTextA(item->hwndItem, caption, sizeof caption);
+        const Rect r{item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom};
+        DrawGradientButton(item->hDC, &r, caption);
+        return 0;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        char className[32] = {};
+        HWND control = reinterpret_cast<HWND>(lParam);
+        if (control && GetClassNameA(control, className, sizeof className) && strcasecmp(className, "ScrollBar") == 0)
+            return ScrollRequest(hwnd, message, wParam, lParam);
+        break;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ControlSubclassProc
+// ---------------------------------------------------------------------------------------------
+
+// The slot of the control's standard class; -1 for any other class.
+static int ControlSlotOf(HWND hwnd) {
+    char className[32] = {};
+    if (!GetClassNameA(hwnd, className, sizeof className)) return -1;
+    if (strcasecmp(className, "Static") == 0) return kSlotStatic;
+    if (strcasecmp(className, "Edit") == 0) return kSlotEdit;
+    if (strcasecmp(className, "Button") == 0) return kSlotButton;
+    if (strcasecmp(className, "ScrollBar") == 0) return kSlotScrollBar;
+    return -1;
+}
+
+// The standard procedure of the slot (captured at start-up, else the class's own).
+static WNDPROC StandardProcOf(HWND hwnd, int slot) {
+    if (slot >= 0 && gStandardControlProcs[slot]) return gStandardControlProcs[slot];
     char className[32] = {};
     WNDCLASSA wc{};
     if (GetClassNameA(hwnd, className, sizeof className) && GetClassInfoA(nullptr, className, &wc) && wc.lpfnWndProc &&
         wc.lpfnWndProc != ControlSubclassProc)
-        return CallWindowProcA(wc.lpfnWndProc, hwnd, message, wParam, lParam);
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+        return wc.lpfnWndProc;
+    return DefWindowProcA;
+}
+
+// After a click in a data-entry field: which field of which page has the focus now.
+static void RecordFieldFocus(HWND field) {
+    if (field == gCodeFields[16]) {
+        gFocusField = 0;
+        if (gCodeFamily == kFamilyDataBar && gCodeVariant == 7) RunCouponDialog();
+    } else if (field == gAddOnField) {
+        gFocusField = 1;
+    } else if (field == gImportPageFields[1]) {
+        gImportFocus = 1;
+    } else {
+        static const int kSerialEntries[] = {0, 7, 1, 2, 3, 5};
+        for (int entry : kSerialEntries)
+            if (field == gSerialPageFields[entry]) gSerialFocus = entry;
+    }
+    gCurrentWindow = GetParent(field);
+}
+
+LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    RecordMessage(hwnd, message, wParam, lParam, false);
+    const int slot = ControlSlotOf(hwnd);
+    const WNDPROC standard = StandardProcOf(hwnd, slot);
+    if (gInCommonDialog) return CallWindowProcA(standard, hwnd, message, wParam, lParam);
+    const LONG_PTR kind = slot == kSlotEdit ? GetWindowLongPtrA(hwnd, GWLP_USERDATA) : -1;
+    const bool ownClicks = slot == kSlotScrollBar || slot == kSlotButton || kind == kFieldMultiLine;
+    switch (message) {
+    case WM_COMMAND:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        return 0; // keys reach the program as events; it types into its fields itself
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (ownClicks) return CallWindowProcA(standard, hwnd, message, wParam, lParam);
+        if (kind == kFieldMultiLineCentred) {
+            // The caret goes to the click and the field takes the focus; then the focus is noted.
+            CallWindowProcA(standard, hwnd, message, wParam, lParam);
+            RecordFieldFocus(hwnd);
+            return 0;
+        }
+        return 0; // the click reaches the program as a mouse-down in the parent
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (ownClicks || kind == kFieldMultiLineCentred)
+            return CallWindowProcA(standard, hwnd, message, wParam, lParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        if (kind == kFieldMultiLineCentred) CallWindowProcA(standard, hwnd, message, wParam, lParam);
+        return 0;
+    default:
+        return CallWindowProcA(standard, hwnd, message, wParam, lParam);
+    }
+}
+
+void ResetWindowProcGlobals() {
+    for (WNDPROC &proc : gStandardControlProcs)
+        proc = nullptr;
 }

@@ -1,15 +1,20 @@
-// The frame's window procedures: MainWindowProc for the top-level windows of the class "Vintrel",
-// ControlSubclassProc for the fields and controls the toolbox makes. For now they record each
-// message for the window calls and hand it to the default handling; the event translation,
-// the question window's drawing and the keeping of keys and clicks away from controls come with
-// the frame's event loop.
+// The frame's window procedures: MainWindowProc for every top-level window of the class
+// "Vintrel" (the frame, the palette, the layout and tool windows, the numbered windows, the hidden
+// dialog owner), ControlSubclassProc for the fields and controls the program makes. Both record
+// each message as the last message, from which the event translation builds events; apart from
+// that they keep the platform from acting where the program wants events instead: controls never
+// see keys, most clicks on controls are left to the program, and painting waits for update events.
 #pragma once
 
 #include "platform/user/user.h"
 
-// Records the message (gLastMessage, gLastMessageWindow, gLastWParam, gLastLParam; not timer
-// messages) and passes it to DefWindowProcA.
+// The platform's procedures of the standard classes, captured at start-up from throw-away
+// children: 0 button, 1 edit, 2 scroll bar, 3 static.
+enum ControlSlot : int { kSlotButton = 0, kSlotEdit = 1, kSlotScrollBar = 2, kSlotStatic = 3 };
+extern WNDPROC gStandardControlProcs[4];
+
 LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Records the message as MainWindowProc does and passes it to the procedure of the control's
-// class.
 LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Start-up values of the procedures' globals.
+void ResetWindowProcGlobals();

@@ -171,7 +171,8 @@ static bool LookUpOnWeb(const char *name, int percent[4]) {
 // A library file: the first line holding the name whose four fractions read; each fraction times
 // 100, rounded (0.57 is 57).
 static bool LookUpInFile(const char *file, const char *name, int percent[4]) {
-    const std::string path = std::string(kLibraryFolder) + file;
+    // Beside the program once start-up has set its folder; the working folder before.
+    const std::string path = std::string(gProgramFolder) + kLibraryFolder + file;
     FILE *in = StandInFopen(path.c_str(), "rb");
     if (!in) return false;
     long length = 0;

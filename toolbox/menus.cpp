@@ -191,7 +191,12 @@ int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popU
             DecodeMenuCommand(int64_t(gLastWParam & 0xFFFFFFFFu), &chosenMenu, &chosenItem);
             break;
         }
-        if (gLastMessage == int16_t(WM_PAINT) && msg.hwnd) continue;
+        if (gLastMessage == int16_t(WM_PAINT) && msg.hwnd) {
+            // A window that the event loop paints keeps its update region: waiting on would take
+            // the same paint request for ever.
+            if (GetUpdateRect(msg.hwnd, nullptr, FALSE)) break;
+            continue;
+        }
         break;
     }
     SetPortDC(nullptr);

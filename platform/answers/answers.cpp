@@ -15,6 +15,8 @@ static bool gComInitialized = false;
 static DWORD gComInitFlags = 0;
 static bool gComInitFails = false;
 
+bool (*gMoreAnswersHook)(std::string *answer) = nullptr;
+
 // ---- Scripted answers --------------------------------------------------------------------------
 
 static void ReadAnswerFile() {
@@ -62,7 +64,7 @@ bool StandInTakeAnswer(std::string *answer) {
         *answer = gAnswerFileLines[gAnswerFileNext++];
         return true;
     }
-    return false;
+    return gMoreAnswersHook && gMoreAnswersHook(answer);
 }
 
 // ---- Component system ----------------------------------------------------------------------
@@ -99,6 +101,7 @@ bool StandInAskPerson(const char *kind, HWND owner, const std::string &proposed,
 }
 
 void ResetPlatformAnswers() {
+    gMoreAnswersHook = nullptr;
     gAnswerQueue.clear();
     gAnswerFileLines.clear();
     gAnswerFileNext = 0;

@@ -30,6 +30,9 @@ size_t StandInPendingDialogAnswers();
 bool StandInTakeAnswer(std::string *answer);
 // Puts an answer back in front of the others (a dialog that only looked at it).
 void StandInUngetAnswer(const std::string &answer);
+// A further source of answers, asked after the queue and the answers file (the input script of
+// platform/user while it plays); null for none. ResetPlatformAnswers clears it.
+extern bool (*gMoreAnswersHook)(std::string *answer);
 
 // ---- A person's answers ------------------------------------------------------------------------
 

@@ -303,6 +303,11 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size) {
     return DWORD(text.size());
 }
 
+HMODULE GetModuleHandleA(LPCSTR name) {
+    // The address a program file is loaded at by default.
+    return name ? nullptr : reinterpret_cast<HMODULE>(uintptr_t(0x400000));
+}
+
 UINT GetWindowsDirectoryA(LPSTR path, UINT size) {
     const UINT length = UINT(sizeof kWindowsFolder - 1);
     PrepareDrive('C');

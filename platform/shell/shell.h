@@ -88,6 +88,9 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 // The full path of the program file (module null: the program itself), cut to size - 1
 // characters. Returns the characters written (size when cut), 0 when it cannot be read.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size);
+// The program's own module for a null name (the instance the program is started with); null for
+// any other name: no other module is loaded.
+HMODULE GetModuleHandleA(LPCSTR name);
 
 // "C:\Windows" into `path`; returns its length, or the size needed (with the NUL) when `size` is
 // too small (then nothing is written).

@@ -49,6 +49,14 @@ void InjectMenuChoice(HWND window, UINT commandId);
 void InjectSwitchAway();
 void InjectSwitchBack();
 
+// The input script (inputscript.cpp describes its lines): a file of input events and scripted
+// answers that the program plays one step at a time whenever it waits for a message with nothing
+// waiting. The program's start calls this with the file named by VINTREL_INPUT. False when there
+// is no script or it cannot be read.
+bool StandInStartInputScript(const char *path);
+// Lines of the script not yet played.
+size_t StandInInputScriptLinesLeft();
+
 // Input queued and not yet taken.
 size_t StandInPendingInput();
 

@@ -364,4 +364,12 @@ class TemplateBuilder {
 void RecordShownMenu(HWND owner, HMENU menu, UINT chosen);
 void ResetShownMenus();
 
+// ----- input script (inputscript.cpp) -----------------------------------------------------------
+
+// Plays the next step of the input script; false when none is left (or none was started).
+bool PlayInputScriptStep();
+// The next line of the input script when it is an answer line (then taken); false otherwise.
+bool TakeInputScriptAnswer(std::string *answer);
+void ResetInputScript();
+
 } // namespace user_impl

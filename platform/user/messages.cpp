@@ -357,6 +357,8 @@ static bool WaitForMessages(HWND filter) {
         gDisplayBackEnd->serve(true);
         if (StandInPendingInput() > 0 || !gPosted.empty()) return true;
     }
+    // A step of the input script plays as soon as the program waits with nothing to do.
+    if (PlayInputScriptStep()) return true;
     DWORD wait = 0;
     bool timer = NextTimerWait(filter, &wait);
     if (!timer && gWaitSources.empty()) {
@@ -395,7 +397,9 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WaitMessage() {
-    if (!QueueIdle()) return TRUE;
+    // Only what arrived counts as new: paint requests and due timers that the program has seen
+    // and left waiting do not end the wait (a loop polling for mouse input waits here).
+    if (!gPosted.empty() || StandInPendingInput() > 0 || gQuitPending) return TRUE;
     return WaitForMessages(nullptr) ? TRUE : FALSE;
 }
 

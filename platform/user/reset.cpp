@@ -19,5 +19,6 @@ void ResetPlatformUser() {
     ResetClipboard();
     ResetMessageBoxes();
     ResetPlatformAnswers();
+    ResetInputScript();
     StandInSetScreen(1920, 1080, 96);
 }

@@ -752,6 +752,8 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 // Waits until a message is there: 0 for WM_QUIT, 1 otherwise, -1 when nothing can ever arrive
 // (no input, no timer, no wait source: a headless program would wait forever).
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+// Waits until a message is placed in the queue: posted messages and input waiting return at
+// once; paint requests and due timers already waiting do not. FALSE when nothing can arrive.
 BOOL WaitMessage();
 // WM_KEYDOWN and WM_SYSKEYDOWN post WM_CHAR / WM_SYSCHAR with the character the keyboard state
 // gives the key (US layout); TRUE when it posted one.

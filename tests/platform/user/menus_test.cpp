@@ -177,7 +177,8 @@ TEST_F(MenusTest, MenuResources) {
     EXPECT_EQ(ItemText(format, 0, MF_BYPOSITION), "&Format");
     EXPECT_EQ(GetMenuItemCount(popup), 15);
     EXPECT_EQ(GetMenuItemID(popup, 0), 13308u);
-    EXPECT_EQ(ItemText(popup, 2, MF_BYPOSITION), "&Text To File (Unicode Big Endian)\tCtrl+T");
+    EXPECT_EQ(ItemText(popup, 2, MF_BYPOSITION), "&Text To File (Unicode Big Endian)");
+    EXPECT_EQ(ItemText(popup, 4, MF_BYPOSITION), "&MetaFile to file\tCtrl+T") << "the command Ctrl+T runs";
     EXPECT_EQ(GetMenuItemID(popup, 14), 13317u);
     // Every pop-up resource of the program loads, each with its one pop-up.
     static const struct {

@@ -1,0 +1,100 @@
+// Routines and globals the frame calls that belong to work not yet in the tree: the layout side
+// (document, windows, printing), the palette's pages, the menus of code types and options, the
+// settings files and the automation server, and the dialog layer. Each stands here as the least
+// that lets the program run (pending_*.cpp), under the name and arguments its real version will
+// have; each file says who replaces it. Calls that would do real work record themselves in the
+// frame's trace (frame/trace.h), so that tests can see what the frame asked for.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/globals.h"
+#include "layout/sheet.h"
+#include "toolbox/menus.h"
+#include "toolbox/types.h"
+
+// ---- The layout side (pending_layout.cpp) ----------------------------------------------------
+
+extern WindowPtr gRulersWindow;   // the rulers of the layout window
+extern WindowPtr gHelpTagWindow;  // the help tag shown over the tool windows
+extern int gCurrentTool;          // the tool box's tool: 1 select, 2 text, 3 picture, 4 barcode
+extern int16_t gDesignToolsShown; // 1 while the design tools are shown
+extern Handle gPrintRecordHandle; // the print record of the page set-up, null when none
+
+void OpenLayoutWindow();
+void DrawLayoutWindow();
+void OpenToolBox();
+void OpenToolbar();
+// Non-zero when a print set-up was made.
+int PageSetup();
+void PrintSingleCode();
+void LoadThermalSettings();
+// 0 after moving the selection for an arrow (28 to 31); 1 for any other key.
+int NudgeSelectionKey(int key);
+// Backspace or Delete (127) deletes the selected items and clears the data field.
+void DeleteSelectionKey(int key);
+void ResetPaletteFocus();
+void ScrollBarChanged(WindowPtr control, int position);
+// The two-button question: 0 for the first button, 1 for the second button or Return.
+int AskTwoButtons(int list, int question, int firstButton, int secondButton);
+// The window routines of the layout side's windows.
+struct EventRecord;
+int LayoutWindowClick(int16_t part, WindowPtr window, EventRecord *event);
+int ToolBoxClick(int16_t part, WindowPtr window, EventRecord *event);
+int ToolbarClick(int16_t part, WindowPtr window, EventRecord *event);
+int RulersWindowClick(int16_t part, WindowPtr window, EventRecord *event);
+int PrintSetupWindowClick(int16_t part, WindowPtr window, EventRecord *event);
+void PrintSetupWindowKey(int key);
+void DrawToolBox();
+void DrawToolbar();
+void DrawRulersWindow();
+void DrawPrintSetupWindow();
+
+// ---- The palette's pages (pending_palette.cpp) ------------------------------------------------
+
+// Makes the main window (the control palette) and its fields. Returns 0.
+int CreateMainWindow();
+// Shows the fields of the current page.
+int PlacePaletteFields();
+// Hides every field of the palette and clears the focus indices (nothing while gUiFrozen is 1).
+int RefreshMainWindow();
+// No visible effect: the hook every caller invokes before moving the keyboard focus.
+void DeactivatePaletteFields();
+// A click on the palette's tab rows (device point): true when it was on them and was handled.
+Boolean PaletteTabClick(int32_t h, int32_t v);
+// A click in the palette's page area (device point).
+int MainWindowClick(int32_t h, int32_t v, int extend);
+// The key filter of the data and add-on fields (reads gLastKey).
+void FilterDataKey();
+// The key filter of the numeric settings fields.
+void FilterSettingsKey(int key);
+// Return in the palette: makes the code of the page.
+void MakeCodeFromPalette();
+// A scanner reading collected in gScannerBuffer.
+void HandleScannerInput();
+
+// ---- Menus, custom code types and preferences (pending_menus.cpp) ----------------------------
+
+// Every menu command other than those of the About, File, Edit and Help menus. Returns 0.
+int DoPopupMenuCommand(int32_t item, int32_t menu);
+int InstallPopupMenus();
+void ListCustomCodeTypes(MenuHandle menu);
+void LoadPreferences();
+int PreferencesClick(int16_t part, WindowPtr window, EventRecord *event);
+void DrawPreferencesWindow();
+
+// ---- Settings files and automation (pending_automation.cpp) ----------------------------------
+
+// Writes the current code settings under the settings name into the file. Returns 0.
+int SaveCodeSettings(const char *file, const char *settingsName, int unused);
+// Reads them back: 1 when the file was opened, 0 when there is none (nothing changed).
+int LoadCodeSettings(const char *file, char *settingsName, int showName);
+// Starts the automation server: 1, or 0 when it cannot be started.
+int StartDdeServer();
+// After a print command: opens the Print Setup window.
+void PrintAfterCommand();
+// The GS1 DataBar coupon dialog of the data field.
+void RunCouponDialog();
+
+// Start-up values of the globals above.
+void ResetPendingGlobals();

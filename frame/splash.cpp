@@ -1,0 +1,65 @@
+// The splash and About window.
+#include "frame/splash.h"
+
+#include "frame/globals.h"
+#include "frame/trace.h"
+#include "platform/user/user.h"
+#include "toolbox/input.h"
+#include "toolbox/interface.h"
+#include "toolbox/pens.h"
+#include "toolbox/ports.h"
+#include "toolbox/shapes.h"
+#include "toolbox/windows.h"
+
+WindowPtr gSplashWindow;
+int gSplashType;
+
+static const int kTitleList = 139;
+static const int kAboutTitle = 7;         // "About"
+static const int kSplashBitmapList = 128; // bitmap 12801: list 128, item 1
+static const int32_t kSplashTicks = 75;   // 1.2 seconds
+
+void DrawSplashWindow() {
+    WindowPtr previous = nullptr;
+    GetPort(&previous);
+    SetPort(gSplashWindow);
+    // The palette's 20-unit strip margin is not this window's: without it the picture would be
+    // cut at the right and a strip left unpainted.
+    const int margin = gLeftMarginFlag;
+    gLeftMarginFlag = 0;
+    SetWhiteBackColor();
+    const Rect whole{0, 0, 480, 320};
+    EraseRect(&whole);
+    DrawResourceBitmap(kSplashBitmapList, 1, 10, 15);
+    gLeftMarginFlag = margin;
+    RestorePort(previous);
+}
+
+void ShowSplashWindow(int type) {
+    WindowPtr previous = nullptr;
+    GetPort(&previous);
+    const Rect bounds{200, 400, 660, 730};
+    gSplashWindow = NewWindowFromIndString(&bounds, kTitleList, kAboutTitle, 1, 1, nullptr, 0, 0);
+    gSplashType = type;
+    TraceStep("ShowSplashWindow", type == kSplashAbout ? "about" : "start-up");
+    if (gSplashWindow) {
+        DrawSplashWindow();
+        if (type == kSplashAbout) {
+            // The About window stays until the left button is pressed anywhere.
+            while (!Button())
+                WaitMessage();
+            Point where;
+            GetMouse(&where);
+        }
+        uint32_t finalTicks = 0;
+        Delay(kSplashTicks, &finalTicks);
+        DisposeWindow(gSplashWindow);
+    }
+    gSplashWindow = nullptr;
+    RestorePort(previous);
+}
+
+void ResetSplashGlobals() {
+    gSplashWindow = nullptr;
+    gSplashType = 0;
+}

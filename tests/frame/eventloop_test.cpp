@@ -1,0 +1,170 @@
+// The event loop: routing of mouse-downs, keys, updates and activation; the change flag; the
+// scanner capture after "]"; the run ending through gLoopResult.
+#include "frame/eventloop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "layout/items.h"
+#include "platform/gdi/gdi.h"
+#include "tests/frame/frametest.h"
+#include "toolbox/textedit.h"
+#include "toolbox/windows.h"
+
+namespace {
+
+class EventLoopTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        StartPalette();
+        ResetTrace();
+    }
+
+    // Runs the real loop over the input queued, then File > Quit.
+    static int RunUntilQueuedInputIsDone() {
+        InjectMenuChoice(gFrameWindow, 12914);
+        return RunEventLoop();
+    }
+};
+
+TEST_F(EventLoopTest, TheLoopRunsUntilAQuitRequestAndTimersChangeNothing) {
+    gChangedSinceSave = 0;
+    StandInAdvanceClock(3500); // the one-second timer falls due
+    EXPECT_EQ(RunUntilQueuedInputIsDone(), -1);
+    EXPECT_EQ(gChangedSinceSave, 1) << "the menu command is a mouse-down";
+    gChangedSinceSave = 0;
+    gLoopResult = 0;
+    StandInAdvanceClock(3500);
+    PostMessageA(gFrameWindow, WM_CLOSE, 0, 0); // the close box
+    EXPECT_EQ(RunEventLoop(), -1);
+    EXPECT_EQ(gChangedSinceSave, 0) << "timer turns change nothing";
+    gLoopResult = 0;
+    gCurrentWindow = gMainWindow; // a menu command made the frame window the one receiving keys
+    InjectText("7");
+    EXPECT_EQ(RunUntilQueuedInputIsDone(), -1);
+    EXPECT_EQ(gChangedSinceSave, 1) << "every key counts as a change";
+    EXPECT_EQ(FieldText(gCodeFields[16]), "7");
+}
+
+TEST_F(EventLoopTest, ControlKeysNeverReachTheWindowsKeyRoutine) {
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    ASSERT_EQ(NewLayoutItem(), 0);
+    gItems[0]->selected = gItems[1]->selected = 0;
+    InjectChord(VK_CONTROL, 'A');
+    Settle();
+    EXPECT_EQ(TracedSteps(), std::vector<std::string>{"LayoutKeyCommand A"});
+    EXPECT_EQ(gItems[0]->selected, 1) << "A: select all";
+    EXPECT_EQ(gItems[1]->selected, 1);
+    EXPECT_EQ(FieldText(gCodeFields[16]), "");
+    EXPECT_EQ(gLastKey, 'A');
+}
+
+TEST_F(EventLoopTest, ScannerReadingsAreCapturedAfterTheBracket) {
+    InjectText("]C0ABC\r");
+    Settle();
+    EXPECT_EQ(TracedSteps(), std::vector<std::string>{"HandleScannerInput C0ABC"});
+    EXPECT_EQ(gScannerCapture, 0);
+    EXPECT_EQ(FieldText(gCodeFields[16]), "") << "nothing typed into the field";
+
+    // A Tab inside still moves the focus and is not captured; a second "]" starts afresh.
+    ResetTrace();
+    gFocusField = 0;
+    InjectText("]E0\t50]I0123\r");
+    Settle();
+    EXPECT_EQ(gFocusField, 1);
+    EXPECT_EQ(TracedSteps(), std::vector<std::string>{"HandleScannerInput I0123"});
+}
+
+TEST_F(EventLoopTest, AReadingLongerThanTheBufferIsDroppedWithABeep) {
+    gScannerCapture = 1;
+    gScannerLength = 0;
+    gCurrentWindow = gMainWindow;
+    for (int i = 0; i < 127; ++i) {
+        gTheEvent = EventRecord{kKeyDown, 'A', 0, Point{0, 0}, 0};
+        DispatchTheEvent();
+    }
+    EXPECT_EQ(gScannerLength, 127) << "127 characters fit";
+    StandInClearBeeps();
+    for (int key : {int('B'), 13}) {
+        gTheEvent = EventRecord{kKeyDown, key, 0, Point{0, 0}, 0};
+        DispatchTheEvent();
+    }
+    EXPECT_FALSE(Traced("HandleScannerInput"));
+    EXPECT_EQ(StandInBeeps().size(), 1u);
+    EXPECT_EQ(gScannerBuffer[0], 0);
+    EXPECT_EQ(gScannerCapture, 0);
+    // The next reading is taken again.
+    InjectText("]A0X\r");
+    Settle();
+    EXPECT_TRUE(Traced("HandleScannerInput A0X"));
+}
+
+TEST_F(EventLoopTest, MenuCommandsAreHandledWhateverWindowReceivesKeys) {
+    Rect bounds{400, 100, 460, 300};
+    Str255 title = {5, 'T', 'o', 'o', 'l', 's'};
+    gToolBoxWindow = NewWindow(nullptr, &bounds, title, 1, 16, nullptr, 0, 0);
+    gCurrentWindow = gToolBoxWindow;
+    InjectMenuChoice(gFrameWindow, 12914);
+    Settle();
+    EXPECT_EQ(gLoopResult, -1);
+}
+
+TEST_F(EventLoopTest, ADrawingToolWithNothingMadeAsksForAnItemFirst) {
+    gSheet.labelWidth = 1440; // a layout with nothing selected
+    gSelectedKinds = 0;
+    gCurrentTool = 2;
+    InjectMenuChoice(gFrameWindow, 12903);
+    Settle();
+    ASSERT_FALSE(StandInShownMessages().empty());
+    EXPECT_EQ(StandInShownMessages()[0].text, "Please make one on the label with the mouse");
+    EXPECT_TRUE(Traced("SaveLayoutFile 0")) << "the command is carried out after it";
+    EXPECT_EQ(gChangedSinceSave, 0) << "Save clears the change flag the click set";
+}
+
+TEST_F(EventLoopTest, UpdatesWhileFrozenValidateWithoutDrawing) {
+    Settle();
+    HDC dc = GetDC(gMainWindow);
+    RECT all{0, 0, 400, 400};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(gMainWindow, dc);
+    gUiFrozen = 1;
+    InvalidateRect(gMainWindow, nullptr, FALSE);
+    Settle();
+    EXPECT_FALSE(GetUpdateRect(gMainWindow, nullptr, FALSE));
+    EXPECT_EQ(StandInWindowPixel(gMainWindow, 60, 20), RGB(255, 255, 255)) << "not drawn";
+    gUiFrozen = 0;
+    InvalidateRect(gMainWindow, nullptr, FALSE);
+    Settle();
+    const COLORREF grey = StandInWindowPixel(gMainWindow, 60, 20);
+    EXPECT_NE(grey, RGB(255, 255, 255)) << "drawn in the theme colour";
+}
+
+TEST_F(EventLoopTest, ActivationGivesTheFocusedFieldTheKeys) {
+    SetFocus(nullptr);
+    gCurrentWindow = nullptr;
+    gFocusField = 1;
+    PostMessageA(gMainWindow, WM_ACTIVATE, WA_ACTIVE, 0);
+    Settle();
+    EXPECT_EQ(gCurrentWindow, gMainWindow);
+    EXPECT_EQ(GetFocus(), gAddOnField);
+}
+
+TEST_F(EventLoopTest, ToolWindowKeysMoveOrDeleteTheSelection) {
+    Rect bounds{400, 100, 460, 300};
+    Str255 title = {5, 'T', 'o', 'o', 'l', 's'};
+    gToolBoxWindow = NewWindow(nullptr, &bounds, title, 1, 16, nullptr, 0, 0);
+    gCurrentWindow = gToolBoxWindow;
+    gTheEvent = EventRecord{kKeyDown, 8, 0, Point{0, 0}, 0};
+    DispatchTheEvent();
+    EXPECT_TRUE(Traced("DeleteSelectionKey"));
+    ResetTrace();
+    gOptionKeyDown = 1; // Alt was pressed before: the key is let go
+    DispatchTheEvent();
+    EXPECT_FALSE(Traced("DeleteSelectionKey"));
+    EXPECT_EQ(gOptionKeyDown, 0);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// Shared helpers of the frame's tests: the frame started in the test's process on the manual
+// clock, the palette made, and events taken and dispatched while input is waiting.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/eventloop.h"
+#include "frame/events.h"
+#include "frame/focus.h"
+#include "frame/globals.h"
+#include "frame/pending.h"
+#include "frame/startup.h"
+#include "frame/trace.h"
+#include "layout/selection.h"
+#include "platform/shell/shell.h"
+#include "platform/user/input.h"
+#include "platform/user/msgbox.h"
+#include "platform/user/user.h"
+#include "tests/support/fixture.h"
+
+class FrameTest : public VintrelTest {
+  protected:
+    void SetUp() override {
+        VintrelTest::SetUp();
+        StandInSetManualClock(true); // timers and the splash's wait take no time
+    }
+
+    // WinMain's steps up to RunApplication.
+    void StartFrame(const char *commandLine = "") {
+        std::string line = commandLine;
+        ASSERT_EQ(StartProgram(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL), 1);
+    }
+
+    // The frame with the palette made and receiving keys, as RunApplication leaves it before
+    // the event loop.
+    void StartPalette() {
+        StartFrame();
+        gDesignToolsShown = 1;
+        CreateMainWindow();
+        gCurrentWindow = gMainWindow;
+        GetSelectedItemKinds(&gSelectedKinds);
+        ActivateFocusedField();
+        Settle();
+    }
+
+    // Something waits in the queue (input, posted messages, paint requests, due timers).
+    static bool Waiting() {
+        MSG msg;
+        return StandInPendingInput() > 0 || PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+
+    // Takes the events of everything waiting (timers that fall due meanwhile included once).
+    static std::vector<EventRecord> TakeEvents(int limit = 200) {
+        std::vector<EventRecord> events;
+        for (int i = 0; i < limit && Waiting(); ++i) {
+            EventRecord e{};
+            if (GetNextEvent(0xFFFF, &e)) events.push_back(e);
+        }
+        return events;
+    }
+
+    // Takes and dispatches events as the event loop does, until nothing waits.
+    static void Settle(int limit = 400) {
+        for (int i = 0; i < limit && Waiting() && gLoopResult == 0; ++i) {
+            EventRecord e{};
+            if (!GetNextEvent(0xFFFF, &e)) continue;
+            gTheEvent = e;
+            DispatchTheEvent();
+        }
+    }
+
+    static bool Traced(const std::string &step) {
+        const auto &steps = TracedSteps();
+        return std::find(steps.begin(), steps.end(), step) != steps.end();
+    }
+
+    static int CountTraced(const std::string &prefix) {
+        int n = 0;
+        for (const std::string &s : TracedSteps())
+            if (s.compare(0, prefix.size(), prefix) == 0) n++;
+        return n;
+    }
+
+    static std::string FieldText(WindowPtr field) {
+        char text[512] = {};
+        GetWindowTextA(field, text, sizeof text);
+        return text;
+    }
+};

@@ -1,0 +1,192 @@
+// The program itself: `vintrel` started as a process, headless, driven by an input script
+// (VINTREL_INPUT), with its window PNGs, its trace and the files it writes read back.
+#include <cairo/cairo.h>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "layout/items.h"
+#include "layout/layoutfile.h"
+#include "platform/shell/shell.h"
+#include "platform/user/user.h"
+#include "tests/support/fixture.h"
+#include "toolbox/resources.h"
+
+#ifndef VINTREL_PROGRAM
+#error "VINTREL_PROGRAM names the program under test"
+#endif
+
+namespace {
+
+// A PNG read back: 0x00rrggbb pixels.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Picture ReadPicture(const std::string &path) {
+    Picture picture;
+    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        picture.width = cairo_image_surface_get_width(s);
+        picture.height = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char *data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < picture.height; y++)
+            for (int x = 0; x < picture.width; x++) {
+                uint32_t p;
+                memcpy(&p, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
+                picture.pixels.push_back(p & 0xFFFFFF);
+            }
+    }
+    cairo_surface_destroy(s);
+    return picture;
+}
+
+std::string ReadText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ProgramTest : public VintrelTest {
+  protected:
+    // Runs the program with the script and the arguments; its exit code (-1 when it had to be
+    // stopped after the time limit).
+    int Run(const std::string &script, const std::vector<std::string> &arguments = {}) {
+        const std::string scriptPath = TempDir() + "/script.txt";
+        std::ofstream(scriptPath) << script;
+        trace_ = TempDir() + "/trace.txt";
+        remove(trace_.c_str());
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("VINTREL_INPUT", scriptPath.c_str(), 1);
+            setenv("VINTREL_TRACE", trace_.c_str(), 1);
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            std::vector<char *> argv;
+            argv.push_back(const_cast<char *>(VINTREL_PROGRAM));
+            for (const std::string &a : arguments)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(VINTREL_PROGRAM, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        for (int waited = 0; waited < 200; ++waited) { // 20 seconds at most
+            if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            usleep(100000);
+        }
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+
+    std::vector<std::string> Trace() const {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadText(trace_));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    bool Traced(const std::string &step) const {
+        const auto lines = Trace();
+        return std::find(lines.begin(), lines.end(), step) != lines.end();
+    }
+
+    static std::string SettingsFile() {
+        char path[MAX_PATH] = {};
+        MakeAppDataPath(path, "vintrel6e.def");
+        return StandInNativePath(path);
+    }
+
+    std::string trace_;
+};
+
+uint32_t Grey(int level) {
+    return uint32_t(level) << 16 | uint32_t(level) << 8 | uint32_t(level);
+}
+
+TEST_F(ProgramTest, StartsShowsItsWindowsQuitsAndKeepsItsDefaultSettings) {
+    const std::string mainPng = TempDir() + "/main.png", framePng = TempDir() + "/frame.png";
+    ASSERT_EQ(Run("clock manual\n"
+                  "pngclient Vintrel#2 " +
+                  mainPng + "\npng Vintrel " + framePng + "\nmenu Vintrel 12914\n"),
+              0);
+    // The palette's frame: the grey theme, the black frame of the page and of the name strip,
+    // the program's name along the strip, white fields, the yellow OK button.
+    const Picture palette = ReadPicture(mainPng);
+    ASSERT_EQ(palette.width, 158); // 140 units of page and 20 of strip, less the frame
+    ASSERT_GE(palette.height, 279);
+    const uint32_t theme = Grey(197); // 50606 of 65535
+    EXPECT_EQ(palette.At(60, 20), theme) << "page area";
+    EXPECT_EQ(palette.At(5, 20), theme) << "name strip";
+    EXPECT_EQ(palette.At(20, 100), 0u) << "frame line between strip and page";
+    EXPECT_EQ(palette.At(0, 100), 0u) << "the strip's own frame";
+    EXPECT_EQ(palette.At(155, 100), 0u) << "the page's right edge";
+    EXPECT_EQ(palette.At(60, 278), 0u) << "the page's bottom edge";
+    int ink = 0; // the turned name "Vintrel" near the strip's bottom
+    for (int y = 190; y < 262; ++y)
+        for (int x = 2; x < 19; ++x)
+            ink +=
+                ((palette.At(x, y) >> 16) & 0xFF) + ((palette.At(x, y) >> 8) & 0xFF) + (palette.At(x, y) & 0xFF) < 300;
+    EXPECT_GT(ink, 60);
+    EXPECT_EQ(palette.At(90, 57), Grey(255)) << "the data field, shown as an edit";
+    // The frame window: caption and menu bar, 500 wide.
+    const Picture frame = ReadPicture(framePng);
+    EXPECT_EQ(frame.width, 500);
+
+    // Quitting wrote the settings under "Default".
+    EXPECT_EQ(ReadText(SettingsFile()), "7<end>\r\nDefault<end>\r\n0<end>\r\n0<end>\r\n");
+    EXPECT_EQ(Trace().back(), "Quit");
+    EXPECT_TRUE(Traced("ApplyCodeType"));
+
+    // The next start reads them (a Code 128 saved between the runs) and keeps them.
+    std::ofstream(SettingsFile(), std::ios::binary) << "7<end>\r\nDefault<end>\r\n5<end>\r\n0<end>\r\n";
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 12914\n"), 0);
+    EXPECT_TRUE(Traced("LoadCodeSettings Default"));
+    EXPECT_FALSE(Traced("ApplyCodeType"));
+    EXPECT_EQ(ReadText(SettingsFile()), "7<end>\r\nDefault<end>\r\n5<end>\r\n0<end>\r\n");
+}
+
+TEST_F(ProgramTest, OpensTheDocumentNamedOnTheCommandLine) {
+    // A layout of one item, written by the layout file writer.
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    const std::string document = TempDir() + "/a b.lbl";
+    ASSERT_EQ(WriteLayoutDocument(document.c_str(), false), 0);
+    // A shell passes the path with its blank as two arguments; the program takes the whole line.
+    const size_t blank = document.rfind(' ');
+    // Quit asks about the open label layout (the menu choice itself counts as a change); Return
+    // answers "Don't Save".
+    ASSERT_EQ(
+        Run("clock manual\nmenu Vintrel 12914\nkey RETURN\n", {document.substr(0, blank), document.substr(blank + 1)}),
+        0);
+    EXPECT_TRUE(Traced("DocumentName " + document));
+    EXPECT_TRUE(Traced("OpenStartupDocument " + document));
+    // Read: the tool windows and the layout window come up.
+    EXPECT_TRUE(Traced("OpenToolBox"));
+    EXPECT_TRUE(Traced("OpenLayoutWindow"));
+    EXPECT_TRUE(Traced("AskTwoButtons"));
+    EXPECT_EQ(Trace().back(), "Quit");
+}
+
+TEST_F(ProgramTest, QuitsByTheKeyAndByTheFramesCloseBox) {
+    ASSERT_EQ(Run("clock manual\nchord CTRL Q\n"), 0);
+    EXPECT_EQ(Trace().back(), "Quit");
+    // The frame window's close box, at the right end of its caption (above the menu bar).
+    const int x = 500 - 2 * GetSystemMetrics(SM_CXFRAME) - 12;
+    const int y = -GetSystemMetrics(SM_CYMENU) - GetSystemMetrics(SM_CYCAPTION) / 2;
+    ASSERT_EQ(Run("clock manual\nclick Vintrel " + std::to_string(x) + " " + std::to_string(y) + "\n"), 0);
+    EXPECT_EQ(Trace().back(), "Quit");
+}
+
+} // namespace
