@@ -11,7 +11,10 @@
 #include "frame/menucommands.h"
 #include "frame/pending.h"
 #include "layout/editing.h"
+#include "layout/layoutwindow.h"
+#include "layout/rulers.h"
 #include "layout/selection.h"
+#include "layout/toolwindows.h"
 #include "symbology/settings.h"
 #include "toolbox/input.h"
 #include "toolbox/numbered.h"
@@ -460,9 +463,7 @@ void HandleLayoutWindowKey(int key) {
     if ((key == 13 || key == 3) && gSheet.labelWidth == 0) {
         // Return in single-code mode leaves the layout window, exporting the code on the code page.
         if (gPalettePage != 1 && gPalettePage != 2) DoFileMenu(5);
-        DisposeWindow(gLayoutWindow);
-        gLayoutWindow = nullptr;
-        SetPort(gMainWindow);
+        CloseLayoutWindow();
         return;
     }
     WindowPtr previous = nullptr;

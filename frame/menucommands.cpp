@@ -12,8 +12,13 @@
 #include "layout/editing.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
+#include "layout/layoutwindow.h"
+#include "layout/render.h"
+#include "layout/rulers.h"
 #include "layout/selection.h"
 #include "layout/setupdialog.h"
+#include "layout/startup.h"
+#include "layout/toolwindows.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
 #include "symbology/codetypes.h"
@@ -63,17 +68,19 @@ static void SetUntitledDocumentName() {
     memcpy(gDocName + 1, kUntitledName, gDocName[0]);
 }
 
-static void CloseLayoutWindow() {
+void CloseLayoutWindow() {
     if (!gLayoutWindow) return;
-    DisposeWindow(gLayoutWindow);
+    DisposeWindow(gLayoutWindow); // its scroll bars and button go with it
     gLayoutWindow = nullptr;
+    gLayoutVScrollBar = gLayoutHScrollBar = nullptr;
+    gExportCodeButton = nullptr;
     SetPort(gMainWindow);
 }
 
 static void OpenToolWindows() {
     if (gHideUserInterface) return;
-    if (!gToolBoxWindow) OpenToolBox();
-    if (!gToolbarWindow) OpenToolbar();
+    if (!gToolBoxWindow) gOpenToolBoxHook();
+    if (!gToolbarWindow) gOpenToolbarHook();
 }
 
 static void InvalidateWholeWindow(WindowPtr window) {
@@ -172,7 +179,7 @@ int DoFileMenu(int32_t item) {
         TraceStep("OpenLayoutFile", "ask");
         if (OpenLayoutFile(1) == 1) {
             CloseLayoutWindow();
-            if (!gHideUserInterface) OpenLayoutWindow();
+            if (!gHideUserInterface) gOpenLayoutWindowHook();
             SelectAllItems(0);
             InvalidateWholeWindow(gMainWindow);
         }

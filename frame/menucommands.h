@@ -37,3 +37,5 @@ int DoCommandKey(int key);
 void AskSaveChanges();
 // Hands a letter to the layout's letter commands (LayoutKeyCommand), noting it in the trace.
 void HandToLayoutCommands(int letter);
+// Closes the layout window (with its scroll bars) and makes the palette the current port.
+void CloseLayoutWindow();

@@ -15,39 +15,19 @@
 
 // ---- The layout side (pending_layout.cpp) ----------------------------------------------------
 
-extern WindowPtr gRulersWindow;   // the rulers of the layout window
 extern WindowPtr gHelpTagWindow;  // the help tag shown over the tool windows
-extern int gCurrentTool;          // the tool box's tool: 1 select, 2 text, 3 picture, 4 barcode
-extern int16_t gDesignToolsShown; // 1 while the design tools are shown
 extern Handle gPrintRecordHandle; // the print record of the page set-up, null when none
 
-void OpenLayoutWindow();
-void DrawLayoutWindow();
-void OpenToolBox();
-void OpenToolbar();
 // Non-zero when a print set-up was made.
 int PageSetup();
 void PrintSingleCode();
 void LoadThermalSettings();
-// 0 after moving the selection for an arrow (28 to 31); 1 for any other key.
-int NudgeSelectionKey(int key);
-// Backspace or Delete (127) deletes the selected items and clears the data field.
-void DeleteSelectionKey(int key);
-void ResetPaletteFocus();
-void ScrollBarChanged(WindowPtr control, int position);
 // The two-button question: 0 for the first button, 1 for the second button or Return.
 int AskTwoButtons(int list, int question, int firstButton, int secondButton);
-// The window routines of the layout side's windows.
+// The window routines of the Print Setup window.
 struct EventRecord;
-int LayoutWindowClick(int16_t part, WindowPtr window, EventRecord *event);
-int ToolBoxClick(int16_t part, WindowPtr window, EventRecord *event);
-int ToolbarClick(int16_t part, WindowPtr window, EventRecord *event);
-int RulersWindowClick(int16_t part, WindowPtr window, EventRecord *event);
 int PrintSetupWindowClick(int16_t part, WindowPtr window, EventRecord *event);
 void PrintSetupWindowKey(int key);
-void DrawToolBox();
-void DrawToolbar();
-void DrawRulersWindow();
 void DrawPrintSetupWindow();
 
 // ---- The palette's pages (pending_palette.cpp) ------------------------------------------------

@@ -1,7 +1,7 @@
-// Placeholders for the layout side until its work lands in layout/ (the layout window and its
-// tool windows, the keys that move and delete the selection, code batches and printing). Each does the least that lets
-// the frame run and records the call in the trace; the two-button question is built in full, since the frame's Quit
-// depends on it.
+// Placeholders for the layout side's printing until its work lands in layout/ (page set-up, the
+// single-code print, the thermal settings, the Print Setup window). Each does the least that lets
+// the frame run and records the call in the trace. The two-button question is built in full, since
+// the frame's Quit depends on it.
 #include <cstring>
 
 #include "frame/events.h"
@@ -20,27 +20,8 @@
 #include "toolbox/textedit.h"
 #include "toolbox/windows.h"
 
-WindowPtr gRulersWindow;
 WindowPtr gHelpTagWindow;
-int gCurrentTool;
-int16_t gDesignToolsShown;
 Handle gPrintRecordHandle;
-
-// ---- The layout window and its tool windows ----------------------------------------------------
-
-void OpenLayoutWindow() {
-    TraceStep("OpenLayoutWindow");
-}
-
-void DrawLayoutWindow() {}
-
-void OpenToolBox() {
-    TraceStep("OpenToolBox");
-}
-
-void OpenToolbar() {
-    TraceStep("OpenToolbar");
-}
 
 int PageSetup() {
     TraceStep("PageSetup");
@@ -53,63 +34,14 @@ void PrintSingleCode() {
 
 void LoadThermalSettings() {}
 
-// The arrows move the selection by the layout window's step: that window is still to come, so
-// nothing moves yet.
-int NudgeSelectionKey(int key) {
-    if (key < kLeftArrow || key > kDownArrow) return 1;
-    TraceStep("NudgeSelectionKey");
-    return 0;
-}
-
-void DeleteSelectionKey(int key) {
-    if (key != 8 && key != 127) return;
-    TraceStep("DeleteSelectionKey");
-    DeleteSelectedItems();
-    TESetText("", 0, gCodeFields[16]);
-}
-
-void ResetPaletteFocus() {
-    if (gUiFrozen == 1) return;
-    DeactivatePaletteFields();
-    gFocusField = gSerialFocus = gImportFocus = gOptionsFocus = gPrintTimeFocus = -1;
-}
-
-void ScrollBarChanged(WindowPtr control, int position) {}
-
-// ---- Window routines of the layout side -------------------------------------------------------
-
-int LayoutWindowClick(int16_t part, WindowPtr window, EventRecord *event) {
-    return 0;
-}
-int ToolBoxClick(int16_t part, WindowPtr window, EventRecord *event) {
-    return 0;
-}
-int ToolbarClick(int16_t part, WindowPtr window, EventRecord *event) {
-    return 0;
-}
-int RulersWindowClick(int16_t part, WindowPtr window, EventRecord *event) {
-    return 0;
-}
 int PrintSetupWindowClick(int16_t part, WindowPtr window, EventRecord *event) {
     return 0;
 }
 void PrintSetupWindowKey(int key) {}
 
-// The tool windows validate their updates until they draw themselves.
-static void ValidateWindow(WindowPtr window) {
-    if (window) DefWindowProcLast(window);
-}
-void DrawToolBox() {
-    ValidateWindow(gToolBoxWindow);
-}
-void DrawToolbar() {
-    ValidateWindow(gToolbarWindow);
-}
-void DrawRulersWindow() {
-    ValidateWindow(gRulersWindow);
-}
+// The Print Setup window validates its updates until it draws itself.
 void DrawPrintSetupWindow() {
-    ValidateWindow(gPrintSetupWindow);
+    if (gPrintSetupWindow) DefWindowProcLast(gPrintSetupWindow);
 }
 
 // ---- The two-button question ------------------------------------------------------------------
@@ -179,8 +111,6 @@ int AskTwoButtons(int list, int question, int firstButton, int secondButton) {
 }
 
 void ResetPendingLayoutGlobals() {
-    gRulersWindow = gHelpTagWindow = nullptr;
-    gCurrentTool = 1;
-    gDesignToolsShown = 0;
+    gHelpTagWindow = nullptr;
     gPrintRecordHandle = nullptr;
 }

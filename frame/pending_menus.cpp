@@ -5,12 +5,14 @@
 
 #include "frame/pending.h"
 #include "frame/trace.h"
+#include "layout/layoutwindow.h"
 
 int DoPopupMenuCommand(int32_t item, int32_t menu) {
     if (item == 0) return 0;
     char command[24];
     snprintf(command, sizeof command, "%d", int(menu * 100 + item));
     TraceStep("DoPopupMenuCommand", command);
+    LayoutPopupMenuCommand(item, menu); // the layout windows' own menus (Scale, Object Align, Shape)
     return 0;
 }
 

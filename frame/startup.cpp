@@ -9,6 +9,7 @@
 #include "frame/focus.h"
 #include "frame/globals.h"
 #include "frame/mainwindow.h"
+#include "frame/menucommands.h"
 #include "frame/pending.h"
 #include "frame/splash.h"
 #include "frame/trace.h"
@@ -16,9 +17,12 @@
 #include "layout/editing.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
+#include "layout/layoutwindow.h"
 #include "layout/render.h"
+#include "layout/rulers.h"
 #include "layout/selection.h"
 #include "layout/startup.h"
+#include "layout/toolwindows.h"
 #include "output/colourlibrary.h"
 #include "output/drawsymbol.h"
 #include "output/outputlayout.h"
@@ -320,12 +324,26 @@ void InstallProgramHooks() {
     gColourLibraryHooks.renderLayout = [] { RenderLayout(0, 0, 0); };
     gOutputLayout.selectedItemKinds = GetSelectedItemKinds;
     gPlacePaletteFieldsHook = [] { PlacePaletteFields(); };
-    gOpenLayoutWindowHook = OpenLayoutWindow;
-    gOpenToolBoxHook = OpenToolBox;
-    gOpenToolbarHook = OpenToolbar;
-    gResetPaletteFocusHook = ResetPaletteFocus;
+    InstallLayoutWindowHooks(); // opening and drawing the layout window, the grid, the palette focus
+    // The frame's trace notes the windows the layout side opens through its hooks.
+    gOpenLayoutWindowHook = [] {
+        TraceStep("OpenLayoutWindow");
+        OpenLayoutWindow();
+    };
+    gOpenToolBoxHook = [] {
+        TraceStep("OpenToolBox");
+        OpenToolBox();
+    };
+    gOpenToolbarHook = [] {
+        TraceStep("OpenToolbar");
+        OpenToolbar();
+    };
     gActivateFocusedFieldHook = ActivateFocusedField;
     gDeactivatePaletteFieldsHook = DeactivatePaletteFields;
+    gDoFileMenuHook = [](int item) { DoFileMenu(item); };
+    gDoPopupMenuCommandHook = [](int item, int menu) { DoPopupMenuCommand(item, menu); };
+    gAskSaveChangesHook = AskSaveChanges;
+    gRefreshMainWindowHook = [] { RefreshMainWindow(); };
 }
 
 int StartProgram(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {

@@ -11,8 +11,11 @@
 #include "frame/pending.h"
 #include "layout/editing.h"
 #include "layout/items.h"
+#include "layout/layoutwindow.h"
 #include "layout/render.h"
+#include "layout/rulers.h"
 #include "layout/setupwindow.h"
+#include "layout/toolwindows.h"
 #include "portableviews/portdialog.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -65,8 +68,7 @@ static LRESULT CloseOtherWindow() {
     LastMessageKeeper keeper;
     if (gSheet.labelWidth != 0) {
         AskSaveChanges();
-        DisposeWindow(gLayoutWindow);
-        gLayoutWindow = nullptr;
+        CloseLayoutWindow();
         gSheet.labelWidth = 0;
         gSheet.labelHeight = 0;
         SelectAllItems(0);
@@ -78,8 +80,7 @@ static LRESULT CloseOtherWindow() {
         InvalPaletteWindow();
     } else {
         if (gPalettePage != 1 && gPalettePage != 2) DoFileMenu(5);
-        DisposeWindow(gLayoutWindow);
-        gLayoutWindow = nullptr;
+        CloseLayoutWindow();
     }
     SetPort(gMainWindow);
     return 0;

@@ -157,13 +157,14 @@ TEST_F(EventLoopTest, ToolWindowKeysMoveOrDeleteTheSelection) {
     Str255 title = {5, 'T', 'o', 'o', 'l', 's'};
     gToolBoxWindow = NewWindow(nullptr, &bounds, title, 1, 16, nullptr, 0, 0);
     gCurrentWindow = gToolBoxWindow;
+    OneSelectedItem();
     gTheEvent = EventRecord{kKeyDown, 8, 0, Point{0, 0}, 0};
     DispatchTheEvent();
-    EXPECT_TRUE(Traced("DeleteSelectionKey"));
-    ResetTrace();
+    EXPECT_EQ(gSheet.lastItemIndex, -1) << "Backspace deleted the selected item";
+    OneSelectedItem();
     gOptionKeyDown = 1; // Alt was pressed before: the key is let go
     DispatchTheEvent();
-    EXPECT_FALSE(Traced("DeleteSelectionKey"));
+    EXPECT_EQ(gSheet.lastItemIndex, 0) << "kept";
     EXPECT_EQ(gOptionKeyDown, 0);
 }
 

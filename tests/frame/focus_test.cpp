@@ -232,8 +232,9 @@ TEST_F(FocusTest, ReturnMakesTheCodeButNotInTheImportSeparators) {
 
 TEST_F(FocusTest, WithNoFieldFocusedBackspaceDeletesTheSelectedItems) {
     gFocusField = gSerialFocus = gImportFocus = gOptionsFocus = gPrintTimeFocus = -1;
+    OneSelectedItem();
     HandleMainWindowKey(8);
-    EXPECT_TRUE(Traced("DeleteSelectionKey"));
+    EXPECT_EQ(gSheet.lastItemIndex, -1) << "the selected item deleted";
     EXPECT_EQ(FieldText(gCodeFields[16]), "");
 }
 
@@ -321,7 +322,7 @@ TEST_F(FocusTest, LayoutWindowKeysWithTextItemsSelected) {
     Rect bounds{200, 100, 500, 400};
     Str255 title = {6, 'L', 'a', 'y', 'o', 'u', 't'};
     gLayoutWindow = NewWindow(nullptr, &bounds, title, 1, 16, nullptr, 0, 0);
-    gSheet.labelWidth = 1440;
+    OneSelectedItem();
     gSelectedKinds = 4;
     TESetText("AB", 2, gTextPageFields[0]);
     TESetSelect(2, 2, gTextPageFields[0]);
@@ -331,10 +332,10 @@ TEST_F(FocusTest, LayoutWindowKeysWithTextItemsSelected) {
     EXPECT_EQ(FieldText(gTextPageFields[0]), "AB");
     HandleLayoutWindowKey(28);
     EXPECT_EQ(FieldText(gTextPageFields[0]), "AB") << "the arrows move the selection";
-    EXPECT_FALSE(Traced("DeleteSelectionKey"));
+    EXPECT_EQ(gSheet.lastItemIndex, 0) << "Backspace in the text deleted no item";
     TESetText("", 0, gTextPageFields[0]);
     HandleLayoutWindowKey(8);
-    EXPECT_TRUE(Traced("DeleteSelectionKey"));
+    EXPECT_EQ(gSheet.lastItemIndex, -1) << "with the text empty it deletes the selected item";
 }
 
 TEST_F(FocusTest, PreferencesFieldsTakeDigitsAndTabSwitchesThem) {

@@ -13,7 +13,11 @@
 #include "frame/pending.h"
 #include "frame/startup.h"
 #include "frame/trace.h"
+#include "layout/items.h"
+#include "layout/layoutwindow.h"
+#include "layout/rulers.h"
 #include "layout/selection.h"
+#include "layout/toolwindows.h"
 #include "platform/shell/shell.h"
 #include "platform/user/input.h"
 #include "platform/user/msgbox.h"
@@ -51,6 +55,13 @@ class FrameTest : public VintrelTest {
         return StandInPendingInput() > 0 || PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     }
 
+    // A label layout of one selected item (for the keys that move and delete the selection).
+    static void OneSelectedItem() {
+        gSheet.labelWidth = 1440;
+        gSheet.labelHeight = 720;
+        ASSERT_EQ(NewLayoutItem(), 0);
+        gItems[0]->selected = 1;
+    }
     // Takes the events of everything waiting (timers that fall due meanwhile included once).
     static std::vector<EventRecord> TakeEvents(int limit = 200) {
         std::vector<EventRecord> events;

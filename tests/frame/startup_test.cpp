@@ -7,6 +7,7 @@
 
 #include "frame/focus.h"
 #include "frame/mainwindow.h"
+#include "frame/menucommands.h"
 #include "frame/splash.h"
 #include "frame/startup.h"
 #include "frame/windowprocs.h"
@@ -94,7 +95,11 @@ TEST_F(StartupTest, StepsRunInTheirOrderAndQuitGivesExitCodeZero) {
     EXPECT_EQ(gInvalidateMainWindowRectHook, InvalidateMainWindowRect);
     EXPECT_NE(gRenderLayoutHook, nullptr);
     EXPECT_NE(gPlacePaletteFieldsHook, nullptr);
-    EXPECT_EQ(gOpenLayoutWindowHook, OpenLayoutWindow);
+    EXPECT_NE(gOpenLayoutWindowHook, nullptr);
+    EXPECT_EQ(gSnapToGridHook, SnapToGrid);
+    EXPECT_NE(gDoFileMenuHook, nullptr);
+    EXPECT_EQ(gAskSaveChangesHook, AskSaveChanges);
+    EXPECT_NE(gRefreshMainWindowHook, nullptr);
     EXPECT_NE(gOpenToolBoxHook, nullptr);
     EXPECT_NE(gOpenToolbarHook, nullptr);
     EXPECT_NE(gResetPaletteFocusHook, nullptr);
