@@ -29,7 +29,7 @@ class ToolWindowsTest : public LayoutWindowTest {
             if (w == gToolbarWindow) return DrawToolbar();
             if (w == gRulersWindow) return DrawRulersWindow();
         }
-        return MainWindowProc(w, message, wParam, lParam);
+        return RecordingWindowProc(w, message, wParam, lParam);
     }
     static void RouteUpdates(WindowPtr w) {
         ASSERT_NE(w, nullptr);
