@@ -69,6 +69,7 @@ class ProgramTest : public VintrelTest {
         if (child == 0) {
             setenv("VINTREL_INPUT", scriptPath.c_str(), 1);
             setenv("VINTREL_TRACE", trace_.c_str(), 1);
+            setenv("VINTREL_HEADLESS", "1", 1); // no windows on a display the tests may have
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
             std::vector<char *> argv;
             argv.push_back(const_cast<char *>(VINTREL_PROGRAM));
