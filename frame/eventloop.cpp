@@ -13,6 +13,8 @@
 #include "frame/pending.h"
 #include "layout/editing.h"
 #include "layout/layoutwindow.h"
+#include "layout/printsettings.h"
+#include "layout/printsetup.h"
 #include "layout/render.h"
 #include "layout/rulers.h"
 #include "layout/setupwindow.h"

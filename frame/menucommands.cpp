@@ -9,10 +9,12 @@
 #include "frame/pending.h"
 #include "frame/splash.h"
 #include "frame/trace.h"
+#include "layout/batches.h"
 #include "layout/editing.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
 #include "layout/layoutwindow.h"
+#include "layout/printsettings.h"
 #include "layout/render.h"
 #include "layout/rulers.h"
 #include "layout/selection.h"
@@ -92,8 +94,9 @@ static void InvalidateWholeWindow(WindowPtr window) {
 
 // Outside the NT family a print record must exist before printing; false (after alert 66 and
 // with the record discarded) when the page set-up gives none.
-static bool EnsurePrintRecord() {
+static bool HavePrintRecord() {
     if (GetPlatformId() == kNtPlatform || gPrintRecordHandle) return true;
+    TraceStep("PageSetup");
     if (PageSetup()) return true;
     DisposeHandle(gPrintRecordHandle);
     gPrintRecordHandle = nullptr;
@@ -105,10 +108,13 @@ static void Print() {
     gUiFrozen = 1;
     if (gSheet.labelWidth == 0) {
         const int hideBatchDialogs = gHideBatchDialogs;
-        if (EnsurePrintRecord()) PrintSingleCode();
+        if (HavePrintRecord()) {
+            TraceStep("PrintSingleCode");
+            PrintSingleCode();
+        }
         gHideBatchDialogs = hideBatchDialogs;
         gUiFrozen = 0;
-    } else if (EnsurePrintRecord()) {
+    } else if (HavePrintRecord()) {
         PrintAfterCommand(); // the Print Setup window ends the freeze when it is done
     } else {
         gUiFrozen = 0; // nothing is printed: the palette is drawn again
@@ -210,6 +216,7 @@ int DoFileMenu(int32_t item) {
         }
         break;
     case kFilePrintSetup:
+        TraceStep("PageSetup");
         if (!PageSetup() && GetPlatformId() != kNtPlatform) {
             DisposeHandle(gPrintRecordHandle);
             gPrintRecordHandle = nullptr;
@@ -363,5 +370,6 @@ void AskSaveChanges() {
     // Whenever a label layout has changed since it was opened or saved (whatever the code's
     // human-readable setting).
     if (gChangedSinceSave != 1 || gSheet.labelWidth == 0 || gSheet.labelHeight == 0) return;
+    TraceStep("AskTwoButtons");
     if (AskTwoButtons(kLinkList, kSaveQuestion, kSaveButton, kDontSaveButton) == 0) DoFileMenu(kFileSave);
 }

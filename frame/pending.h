@@ -1,6 +1,6 @@
-// Routines and globals the frame calls that belong to work not yet in the tree: the layout side
-// (document, windows, printing), the palette's pages, the menus of code types and options, the
-// settings files and the automation server, and the dialog layer. Each stands here as the least
+// Routines and globals the frame calls that belong to work not yet in the tree: the palette's
+// pages, the menus of code types and options, the settings files and the automation server. Each
+// stands here as the least
 // that lets the program run (pending_*.cpp), under the name and arguments its real version will
 // have; each file says who replaces it. Calls that would do real work record themselves in the
 // frame's trace (frame/trace.h), so that tests can see what the frame asked for.
@@ -12,23 +12,6 @@
 #include "layout/sheet.h"
 #include "toolbox/menus.h"
 #include "toolbox/types.h"
-
-// ---- The layout side (pending_layout.cpp) ----------------------------------------------------
-
-extern WindowPtr gHelpTagWindow;  // the help tag shown over the tool windows
-extern Handle gPrintRecordHandle; // the print record of the page set-up, null when none
-
-// Non-zero when a print set-up was made.
-int PageSetup();
-void PrintSingleCode();
-void LoadThermalSettings();
-// The two-button question: 0 for the first button, 1 for the second button or Return.
-int AskTwoButtons(int list, int question, int firstButton, int secondButton);
-// The window routines of the Print Setup window.
-struct EventRecord;
-int PrintSetupWindowClick(int16_t part, WindowPtr window, EventRecord *event);
-void PrintSetupWindowKey(int key);
-void DrawPrintSetupWindow();
 
 // ---- The palette's pages (pending_palette.cpp) ------------------------------------------------
 

@@ -1,7 +1,7 @@
 // Placeholders for the settings files and the automation server until their work lands in frame/
 // and platform/dde: the code settings file keeps the settings name and the code type (the first
 // three of its records, in the file's own record form), the automation server's start succeeds
-// without a server, and the dialog layer's running flag stays 0.
+// without a server, and the coupon dialog does nothing. PrintAfterCommand is whole.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +9,16 @@
 
 #include "frame/pending.h"
 #include "frame/trace.h"
+#include "layout/editing.h"
+#include "layout/layoutwindow.h"
+#include "layout/printsetup.h"
+#include "layout/selection.h"
 #include "platform/shell/shell.h"
 #include "symbology/apply.h"
 #include "symbology/settings.h"
+#include "toolbox/ports.h"
 #include "toolbox/resources.h"
+#include "toolbox/windows.h"
 
 static const char kRecordEnd[] = "<end>\r\n";
 
@@ -78,17 +84,24 @@ int StartDdeServer() {
 
 void PrintAfterCommand() {
     TraceStep("PrintAfterCommand");
-    gUiFrozen = 0; // the Print Setup window ends the freeze when it is done
+    SelectAllItems(0);
+    InvalPaletteWindow();
+    ResetPaletteFocus();
+    if (gLayoutWindow) {
+        Rect whole;
+        GetPortRect(gLayoutWindow, &whole);
+        InvalWindowRect(gLayoutWindow, &whole);
+    }
+    gShowPrintScreen = 1;
+    OpenPrintSetupWindow(); // printing goes on from the window, which ends the freeze when done
 }
 
 void RunCouponDialog() {
     TraceStep("RunCouponDialog");
 }
 
-void ResetPendingLayoutGlobals();
 void ResetPendingPaletteGlobals();
 
 void ResetPendingGlobals() {
-    ResetPendingLayoutGlobals();
     ResetPendingPaletteGlobals();
 }

@@ -14,10 +14,13 @@
 #include "frame/splash.h"
 #include "frame/trace.h"
 #include "frame/windowprocs.h"
+#include "layout/batches.h"
 #include "layout/editing.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
 #include "layout/layoutwindow.h"
+#include "layout/printsettings.h"
+#include "layout/printsetup.h"
 #include "layout/render.h"
 #include "layout/rulers.h"
 #include "layout/selection.h"
@@ -25,7 +28,6 @@
 #include "layout/toolwindows.h"
 #include "output/colourlibrary.h"
 #include "output/drawsymbol.h"
-#include "output/outputlayout.h"
 #include "platform/gdi/gdi.h"
 #include "platform/print/print.h"
 #include "platform/shell/shell.h"
@@ -322,7 +324,7 @@ void InstallProgramHooks() {
     gColourLibraryHooks.showColourFields = ShowColourFields;
     gColourLibraryHooks.storeSettingsInSelection = StoreSettingsInSelection;
     gColourLibraryHooks.renderLayout = [] { RenderLayout(0, 0, 0); };
-    gOutputLayout.selectedItemKinds = GetSelectedItemKinds;
+    InstallLayoutOutputHooks(); // Save Output's print pages, selection kinds and sheet batches
     gPlacePaletteFieldsHook = [] { PlacePaletteFields(); };
     InstallLayoutWindowHooks(); // opening and drawing the layout window, the grid, the palette focus
     // The frame's trace notes the windows the layout side opens through its hooks.

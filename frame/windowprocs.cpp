@@ -12,6 +12,8 @@
 #include "layout/editing.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
+#include "layout/printsettings.h"
+#include "layout/printsetup.h"
 #include "layout/render.h"
 #include "layout/rulers.h"
 #include "layout/setupwindow.h"

@@ -18,6 +18,8 @@
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
 #include "platform/answers/answers.h"
+#include "platform/user/display.h"
+#include "platform/user/input.h"
 #include "platform/user/user.h"
 #include "portableviews/xmldialogs.h"
 #include "symbology/codetypes.h"
@@ -246,10 +248,10 @@ static void DrawQuestion(WindowPtr window, int list, int question) {
 }
 
 // The scripted answer of the question: 0 first button, 1 second; -1 when the answer waiting is not
-// one for this question (it is left for the next dialog).
+// one for this question (it is left for the next dialog); -2 when none waits.
 static int ScriptedQuestionAnswer(int list, int firstButton, int secondButton) {
     std::string answer;
-    if (!StandInTakeAnswer(&answer)) return 1; // none: the second button, as Return gives
+    if (!StandInTakeAnswer(&answer)) return -2; // none
     unsigned char first[256] = {}, second[256] = {};
     GetIndString(first, list, firstButton);
     GetIndString(second, list, secondButton);
@@ -290,9 +292,15 @@ int AskTwoButtons(int list, int question, int firstButton, int secondButton) {
     while (answer < 0) {
         MSG msg;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            // Nothing waiting: the scripted answer, or the second button.
+            // Nothing waiting: the scripted answer; else, while a person at the display or the
+            // input script can still answer, wait for them; else the second button.
             answer = ScriptedQuestionAnswer(list, firstButton, secondButton);
-            if (answer < 0) answer = 1;
+            if (answer >= 0) break;
+            if (answer == -2 && (StandInDisplayUsed() || StandInInputScriptLinesLeft() > 0) && WaitMessage()) {
+                answer = -1;
+                continue;
+            }
+            answer = 1; // the second button, as Return gives
             break;
         }
         if (msg.message == WM_QUIT) {

@@ -11,9 +11,11 @@
 #include "frame/splash.h"
 #include "frame/startup.h"
 #include "frame/windowprocs.h"
+#include "layout/batches.h"
 #include "layout/editing.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
+#include "layout/printloop.h"
 #include "layout/selection.h"
 #include "layout/startup.h"
 #include "output/colourlibrary.h"
@@ -109,6 +111,8 @@ TEST_F(StartupTest, StepsRunInTheirOrderAndQuitGivesExitCodeZero) {
     EXPECT_EQ(gColourLibraryHooks.storeSettingsInSelection, StoreSettingsInSelection);
     EXPECT_NE(gColourLibraryHooks.renderLayout, nullptr);
     EXPECT_EQ(gOutputLayout.selectedItemKinds, GetSelectedItemKinds);
+    EXPECT_EQ(gOutputLayout.pagesToPrint, &gPagesToPrint);
+    EXPECT_EQ(gOutputLayout.nextSheetLabel, NextSheetBatchLabel);
 }
 
 TEST_F(StartupTest, ZoomFactorFontsAndFrameWidthFollowTheScreen) {
