@@ -410,7 +410,7 @@ void ReadPersonalDetail(const unsigned char *name, unsigned char *result, Handle
     std::memcpy(result, name, size_t(name[0]) + 1);
     result[name[0] + 1] = 0;
     char path[MAX_PATH] = {};
-    MakeAppDataPath(path, kDetailsFileName);
+    ProgramFilePath(path, sizeof path, kDetailsFileName);
     FILE *file = path[0] ? StandInFopen(path, "rb") : nullptr;
     if (!file) return;
 

@@ -48,8 +48,8 @@ static const char *const kDeviceNames[] = {
 // The preview's file in the program's data folder.
 static const char kHeadTiffName[] = "HeadTiff.tif";
 // The application folders of save modes 1 and 2.
-static const char kBarcodesFolder[] = "Barcodes";
-static const char kDefaultBarcodeFile[] = "DefaultBarcode";
+static const char kBarcodesFolder[] = "/Barcodes/";
+static const char kDefaultBarcodeFile[] = "/DefaultBarcode";
 
 // The symbol rectangle of an EPS with preview is reduced by these when item sizes are shown.
 static const int32_t kItemSizeRight = 64;
@@ -259,14 +259,11 @@ static void PlaceInBatchFolder(StringPtr name) {
 static void PlaceInApplicationFolder(StringPtr name, bool defaultFile) {
     char path[1300];
     if (defaultFile) {
-        MakeAppDataPath(path, kDefaultBarcodeFile);
+        ProgramFilePath(path, sizeof path, kDefaultBarcodeFile);
     } else {
-        char folder[1024];
-        GetAppDataFolder(folder, kBarcodesFolder);
-        if (folder[0])
-            snprintf(path, sizeof path, "%s\\%s", folder, PText(name));
-        else
-            path[0] = 0;
+        char given[300];
+        snprintf(given, sizeof given, "%s%s", kBarcodesFolder, PText(name));
+        ProgramFilePath(path, sizeof path, given);
     }
     SetPath(name, path);
 }

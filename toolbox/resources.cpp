@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "frame/globals.h"
 #include "platform/shell/shell.h"
@@ -10,6 +11,9 @@
 
 static const char kMakerFolder[] = "Corvane";
 static const char kProgramFolderName[] = "Vintrel";
+// The program's names of its application folder and default output file (save modes 1 and 2).
+static const char kBarcodesFolderName[] = "Barcodes";
+static const char kDefaultBarcodeName[] = "DefaultBarcode";
 // GetAppDataFolder hands back at most this many bytes, with the NUL.
 static const size_t kAppDataFolderBytes = 1024;
 
@@ -83,6 +87,61 @@ int GetAppDataFolder(char *path, const char *folderName) {
     if (Cp1252ToUtf16(text) != wide || text.size() >= kAppDataFolderBytes) return 0;
     memcpy(path, text.c_str(), text.size() + 1);
     return 0;
+}
+
+static bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// A name without folder or drive, and not one of the folder steps "." and "..".
+static bool IsBareName(const char *name) {
+    if (!*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+    for (const char *c = name; *c; c++) {
+        if (IsSeparator(*c) || *c == ':') return false;
+    }
+    return true;
+}
+
+// The rest of `name` after a separator, `folder` and another separator; null when it does not
+// begin that way.
+static const char *AfterRootFolder(const char *name, const char *folder) {
+    if (!IsSeparator(name[0])) return nullptr;
+    const size_t n = strlen(folder);
+    if (strncasecmp(name + 1, folder, n) != 0 || !IsSeparator(name[n + 1])) return nullptr;
+    return name + n + 2;
+}
+
+static int CopyPath(char *path, size_t size, const std::string &built) {
+    if (built.empty() || built.size() >= size) return -1;
+    memcpy(path, built.c_str(), built.size() + 1);
+    return 0;
+}
+
+int ProgramFilePath(char *path, size_t size, const char *name) {
+    if (!path || size == 0) return -1;
+    path[0] = 0;
+    if (!name) return -1;
+    // The settings beside the program are the user's: the program's folder may not be written.
+    const size_t programLength = strlen(gProgramFolder);
+    if (programLength > 0 && strncmp(name, gProgramFolder, programLength) == 0 && IsBareName(name + programLength))
+        name += programLength;
+    char built[MAX_PATH];
+    if (IsBareName(name)) {
+        MakeAppDataPath(built, name);
+        return CopyPath(path, size, built);
+    }
+    if (IsSeparator(name[0]) && strcasecmp(name + 1, kDefaultBarcodeName) == 0) {
+        MakeAppDataPath(built, kDefaultBarcodeName);
+        return CopyPath(path, size, built);
+    }
+    if (const char *file = AfterRootFolder(name, kBarcodesFolderName)) {
+        if (!IsBareName(file)) return -1;
+        char folder[kAppDataFolderBytes];
+        GetAppDataFolder(folder, kBarcodesFolderName);
+        if (!folder[0]) return -1;
+        return CopyPath(path, size, std::string(folder) + "\\" + file);
+    }
+    return CopyPath(path, size, name);
 }
 
 void OpenInShell(const char *target) {

@@ -1,7 +1,9 @@
 // Resources bound into the program, the program's own folder, the shared application-data
-// folders, and the shell's "open" for documents and web or mail links.
+// folders and where the program's own files live, and the shell's "open" for documents and web or
+// mail links.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolbox/types.h"
@@ -36,6 +38,19 @@ int MakeAppDataPath(char *path, const char *name);
 // most 1024 bytes with the NUL), making both folders; built with the wide calls. Empty when the
 // folder cannot be found or the path has no 8-bit form. Returns 0.
 int GetAppDataFolder(char *path, const char *folderName);
+
+// The one place where the names the program gives its own files become files of the stand-in,
+// so that none lands in the working folder or at the root of the file system:
+//   - a bare name, alone or after gProgramFolder (the settings files "Pref.def", "Print.def",
+//     "Therm.def", "vintrel6e.def" and the other code settings, the personal details
+//     "data.dfb"): that name in the per-user data folder, as MakeAppDataPath builds it;
+//   - "/DefaultBarcode" (either separator): the file "DefaultBarcode" in that same folder;
+//   - "/Barcodes/NAME": NAME in the application folder "Barcodes" (GetAppDataFolder); NAME
+//     holds no separator and is no "." or "..";
+//   - any other path (with a folder or a drive in it) as it is.
+// Into `path` (`size` bytes). Returns 0, or -1 with `path` empty when no such file can be named
+// (no data folder, a path too long for `size`, a bad NAME).
+int ProgramFilePath(char *path, size_t size, const char *name);
 // Asks the shell to "open" the file or address in a normal window; nothing for an empty text.
 void OpenInShell(const char *target);
 // The same with gProgramFolder as working folder (the manual is opened this way).

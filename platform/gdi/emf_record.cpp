@@ -174,7 +174,9 @@ static uint32_t EnsureIndex(DcObj *dc, uintptr_t h) {
     switch (o->kind) {
     case Kind::Pen: {
         auto *pen = static_cast<PenObj *>(o);
-        if (!pen->extended) {
+        // A pen wider than one unit is written as the geometric pen it is: readers of other
+        // programs draw EMR_CREATEPEN pens one unit wide whatever their width.
+        if (!pen->extended && pen->width <= 1) {
             Put32(&p, pen->style);
             Put32(&p, uint32_t(pen->width));
             Put32(&p, 0);
@@ -183,7 +185,7 @@ static uint32_t EnsureIndex(DcObj *dc, uintptr_t h) {
         } else {
             for (int i = 0; i < 4; i++)
                 Put32(&p, 0); // no brush bitmap
-            Put32(&p, pen->style);
+            Put32(&p, pen->extended ? pen->style : PS_GEOMETRIC | pen->style);
             Put32(&p, uint32_t(pen->width));
             Put32(&p, pen->Style() == PS_NULL ? BS_NULL : BS_SOLID);
             Put32(&p, pen->color);

@@ -96,3 +96,63 @@ TEST_F(VintrelTest, OpenInShellNamesItsTargets) {
     EXPECT_GT(requests[1].result, 32);
     EXPECT_EQ(requests[2].result, SE_ERR_FNF);
 }
+
+// The program's own file names land in the user's data folder or its application folders: never
+// in the working folder, the program's folder or the root of the file system.
+TEST_F(VintrelTest, ProgramFileNamesLandInTheDataFolder) {
+    const std::string data = TempDir() + "/data";
+    const std::string settings = data + "\\Corvane\\Vintrel\\";
+    strcpy(gProgramFolder, "/opt/vintrel/");
+    const struct {
+        const char *name;
+        std::string expected;
+    } cases[] = {
+        {"Pref.def", settings + "Pref.def"},
+        {"Print.def", settings + "Print.def"},
+        {"Therm.def", settings + "Therm.def"},
+        {"data.dfb", settings + "data.dfb"},
+        {"vintrel6e.def", settings + "vintrel6e.def"},
+        {"/opt/vintrel/Pref.def", settings + "Pref.def"}, // beside the program
+        {"/opt/vintrel/Therm.def", settings + "Therm.def"},
+        {"/DefaultBarcode", settings + "DefaultBarcode"},
+        {"\\DefaultBarcode", settings + "DefaultBarcode"},
+        {"/Barcodes/EAN-13-5012345678900.EPS", data + "\\Corvane\\Barcodes\\EAN-13-5012345678900.EPS"},
+        {"\\Barcodes\\x.TIF", data + "\\Corvane\\Barcodes\\x.TIF"},
+        // Paths with a folder or a drive are the user's: as they are.
+        {"/opt/vintrel/Label\\Labels.tmp", "/opt/vintrel/Label\\Labels.tmp"},
+        {"C:\\Users\\Public\\Documents\\a.lbl", "C:\\Users\\Public\\Documents\\a.lbl"},
+        {"layouts/a.lbl", "layouts/a.lbl"},
+        // Names that would climb out of the folder, and no name at all.
+        {"/Barcodes/../../.bashrc", ""},
+        {"/Barcodes/..", ""},
+        {"/Barcodes/", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        char path[1300] = "junk";
+        EXPECT_EQ(ProgramFilePath(path, sizeof path, c.name), c.expected.empty() ? -1 : 0);
+        EXPECT_EQ(std::string(path), c.expected);
+    }
+    // The files are made there, never in the working folder or the root.
+    char path[1300];
+    ASSERT_EQ(ProgramFilePath(path, sizeof path, "/DefaultBarcode"), 0);
+    std::ofstream(StandInNativePath(path)) << "x";
+    EXPECT_TRUE(fs::exists(data + "/Corvane/Vintrel/DefaultBarcode"));
+    EXPECT_FALSE(fs::exists("/DefaultBarcode"));
+    EXPECT_FALSE(fs::exists("DefaultBarcode"));
+    EXPECT_TRUE(fs::is_directory(data + "/Corvane/Barcodes"));
+
+    // Too small a buffer gives no path rather than a cut one; no data folder gives none either.
+    char small[16] = "junk";
+    EXPECT_EQ(ProgramFilePath(small, sizeof small, "Pref.def"), -1);
+    EXPECT_STREQ(small, "");
+    std::string blocked = TempDir() + "/blocked";
+    std::ofstream(blocked) << "a file, not a folder";
+    setenv("XDG_DATA_HOME", (blocked + "/share").c_str(), 1);
+    EXPECT_EQ(ProgramFilePath(path, sizeof path, "Print.def"), -1);
+    EXPECT_EQ(ProgramFilePath(path, sizeof path, "/Barcodes/a.EPS"), -1);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(ProgramFilePath(nullptr, 10, "Pref.def"), -1);
+    EXPECT_EQ(ProgramFilePath(path, sizeof path, nullptr), -1);
+}

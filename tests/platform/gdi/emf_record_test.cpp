@@ -131,7 +131,8 @@ TEST_F(VintrelTest, ObjectsAreCreatedOnceAndDeletedInTheMetafile) {
     DeleteObject(pen);
     HENHMETAFILE m = CloseEnhMetaFile(dc);
     std::map<uint32_t, int> counts = RecordCounts(Bytes(m));
-    EXPECT_EQ(counts[38], 1); // EMR_CREATEPEN
+    EXPECT_EQ(counts[95], 1); // EMR_EXTCREATEPEN: a wide pen is written as a geometric one
+    EXPECT_EQ(counts[38], 0);
     EXPECT_EQ(counts[37], 6); // EMR_SELECTOBJECT
     EXPECT_EQ(counts[40], 1); // EMR_DELETEOBJECT
     EXPECT_EQ(counts[54], 3); // EMR_LINETO
@@ -251,6 +252,38 @@ TEST_F(VintrelTest, AnotherEmfReaderPutsTextAtItsPlace) {
     EXPECT_NEAR(std::atof(out.c_str() + x + 4) / scale, 40, 2) << out;
     EXPECT_NEAR(std::atof(out.c_str() + y + 4) / scale, 30, 2) << out;
     DeleteEnhMetaFile(m);
+}
+
+// The number after `attribute="` in the first element of `svg` that has it; 0 when none has.
+static double SvgNumber(const std::string &svg, const char *attribute) {
+    size_t at = svg.find(std::string(" ") + attribute + "=\"");
+    return at == std::string::npos ? 0 : std::atof(svg.c_str() + at + std::strlen(attribute) + 3);
+}
+
+TEST_F(VintrelTest, AnotherEmfReaderKeepsTheWidthOfInsideFramePens) {
+    // One rectangle 70 units wide drawn with a 6-unit pen of each style: the reader's stroke,
+    // measured against the width of its rectangle, is 6 units wide for both.
+    for (int style : {PS_SOLID, PS_INSIDEFRAME}) {
+        SCOPED_TRACE(style);
+        RECT frame{0, 0, 2540, 1270};
+        HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+        HPEN pen = CreatePen(style, 6, RGB(255, 0, 0));
+        SelectObject(dc, pen);
+        SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, 10, 10, 80, 40);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        DeleteObject(pen);
+        HENHMETAFILE m = CloseEnhMetaFile(dc);
+        std::string out = ToSvg(m);
+        DeleteEnhMetaFile(m);
+        size_t rect = out.find("<svg:rect");
+        ASSERT_NE(rect, std::string::npos) << out;
+        const double width = SvgNumber(out.substr(rect), "width");
+        const double stroke = SvgNumber(out.substr(rect), "stroke-width");
+        ASSERT_GT(width, 0) << out;
+        // The reader's rectangle runs 70 units (or 69, through the last pixel) for either style.
+        EXPECT_NEAR(stroke / width * 70, 6, 0.5) << out;
+    }
 }
 
 TEST_F(VintrelTest, AnotherEmfReaderConvertsOurMetafile) {
