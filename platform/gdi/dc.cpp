@@ -63,39 +63,61 @@ Affine DeviceTransform(const DcObj *dc) {
     return Multiply(m, dc->s.outer);
 }
 
+double SaturateCoordinate(double v) {
+    if (std::isnan(v)) return 0;
+    return std::clamp(v, -double(kMaxCoordinate), double(kMaxCoordinate));
+}
+
+LONG RoundCoordinate(double v) {
+    return LONG(std::lround(SaturateCoordinate(v)));
+}
+
+LONG RoundToLong(double v) {
+    if (std::isnan(v)) return 0;
+    return LONG(std::lround(std::clamp(v, double(INT32_MIN), double(INT32_MAX))));
+}
+
+void ApplySaturated(const Affine &m, double x, double y, double *dx, double *dy) {
+    m.Apply(x, y, dx, dy);
+    *dx = SaturateCoordinate(*dx);
+    *dy = SaturateCoordinate(*dy);
+}
+
 void ToDevice(const DcObj *dc, double x, double y, double *dx, double *dy) {
-    DeviceTransform(dc).Apply(x, y, dx, dy);
+    ApplySaturated(DeviceTransform(dc), x, y, dx, dy);
 }
 
-static LONG ClampRound(double v) {
-    if (!std::isfinite(v)) return 0;
-    v = std::max(-1e9, std::min(1e9, v));
-    return LONG(std::lround(v));
-}
-
-void ToDeviceInt(const DcObj *dc, int x, int y, int *dx, int *dy) {
+void ToDeviceInt(const DcObj *dc, double x, double y, int *dx, int *dy) {
     double fx, fy;
     ToDevice(dc, x, y, &fx, &fy);
-    *dx = ClampRound(fx);
-    *dy = ClampRound(fy);
+    *dx = RoundCoordinate(fx);
+    *dy = RoundCoordinate(fy);
 }
 
-RECT RectToDevice(const DcObj *dc, const RECT &r) {
+// The bounding box of the logical rectangle from (x0, y0) to (x1, y1), in device units.
+static RECT DoubleRectToDevice(const DcObj *dc, double x0, double y0, double x1, double y1) {
     Affine m = DeviceTransform(dc);
-    double xs[2] = {double(r.left), double(r.right)}, ys[2] = {double(r.top), double(r.bottom)};
+    double xs[2] = {x0, x1}, ys[2] = {y0, y1};
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
     for (double x : xs)
         for (double y : ys) {
             double ox, oy;
-            m.Apply(x, y, &ox, &oy);
+            ApplySaturated(m, x, y, &ox, &oy);
             minX = std::min(minX, ox);
             maxX = std::max(maxX, ox);
             minY = std::min(minY, oy);
             maxY = std::max(maxY, oy);
         }
-    return RECT{ClampRound(minX), ClampRound(minY), ClampRound(maxX), ClampRound(maxY)};
+    return RECT{RoundCoordinate(minX), RoundCoordinate(minY), RoundCoordinate(maxX), RoundCoordinate(maxY)};
 }
 
+RECT RectToDevice(const DcObj *dc, const RECT &r) {
+    return DoubleRectToDevice(dc, r.left, r.top, r.right, r.bottom);
+}
+
+RECT ExtentToDevice(const DcObj *dc, int x, int y, int width, int height) {
+    return DoubleRectToDevice(dc, x, y, double(x) + width, double(y) + height);
+}
 bool IsMonochrome(const DcObj *dc) {
     if (dc->dcKind != DcKind::Memory) return false;
     BitmapObj *bm = FindAs<BitmapObj>(ToHandle(dc->s.bitmap), Kind::Bitmap);
@@ -459,7 +481,7 @@ BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
     for (int i = 0; i < count; i++) {
         double x, y;
         inv.Apply(points[i].x, points[i].y, &x, &y);
-        points[i] = POINT{LONG(std::lround(x)), LONG(std::lround(y))};
+        points[i] = POINT{RoundToLong(x), RoundToLong(y)};
     }
     return TRUE;
 }

@@ -32,7 +32,9 @@ static PenInfo GetPenInfo(DcObj *dc) {
     info.paint = SolidPaint(dc, p->color);
     if (!p->Geometric()) return info;
     info.cosmetic = false;
-    info.width = std::max(1.0, double(p->width) * DeviceTransform(dc).Scale());
+    // At most as wide as coordinates reach (a huge scale makes no wider pen).
+    info.width = std::clamp(double(p->width) * DeviceTransform(dc).Scale(), 1.0, double(kMaxCoordinate));
+    if (std::isnan(info.width)) info.width = 1;
     info.insideFrame = info.style == PS_INSIDEFRAME;
     if (p->extended) {
         DWORD cap = p->style & PS_ENDCAP_MASK, join = p->style & PS_JOIN_MASK;
@@ -107,6 +109,29 @@ static RECT PointsBox(const std::vector<POINT> &pts, int margin) {
     return RECT{b.left - margin, b.top - margin, b.right + margin, b.bottom + margin};
 }
 
+// Cuts the segment from *a to *b to the part within two pixels of the visible box; false when
+// none of it is there.
+static bool CutSegment(const RECT &vis, POINT *a, POINT *b) {
+    const double p0[2] = {double(a->x), double(a->y)}, d[2] = {double(b->x) - a->x, double(b->y) - a->y};
+    const double lo[2] = {double(vis.left) - 2, double(vis.top) - 2};
+    const double hi[2] = {double(vis.right) + 2, double(vis.bottom) + 2};
+    double t0 = 0, t1 = 1;
+    for (int k = 0; k < 2; k++) {
+        if (d[k] == 0) {
+            if (p0[k] < lo[k] || p0[k] > hi[k]) return false;
+            continue;
+        }
+        double from = (lo[k] - p0[k]) / d[k], to = (hi[k] - p0[k]) / d[k];
+        if (from > to) std::swap(from, to);
+        t0 = std::max(t0, from);
+        t1 = std::min(t1, to);
+        if (t0 > t1) return false;
+    }
+    *b = POINT{LONG(std::lround(p0[0] + t1 * d[0])), LONG(std::lround(p0[1] + t1 * d[1]))};
+    *a = POINT{LONG(std::lround(p0[0] + t0 * d[0])), LONG(std::lround(p0[1] + t0 * d[1]))};
+    return true;
+}
+
 // Draws an open or closed chain of logical points with the current pen.
 static void StrokeChain(DcObj *dc, const Target &t, const std::vector<POINT> &logical, bool closed,
                         std::vector<ShapePart> *parts, RECT *box) {
@@ -138,43 +163,20 @@ static void StrokeChain(DcObj *dc, const Target &t, const std::vector<POINT> &lo
         // coordinate must not make millions of pixels); ordinary lines keep their exact pixels.
         RECT vis = t.clip.Box();
         double reach = 4.0 * (double(vis.right - vis.left) + double(vis.bottom - vis.top)) + 64;
+        std::vector<std::pair<POINT, POINT>> segments;
         for (size_t i = 0; i + 1 < dev.size(); i++) {
-            double x0 = dev[i].x, y0 = dev[i].y, x1 = dev[i + 1].x, y1 = dev[i + 1].y;
-            if (std::fabs(x1 - x0) + std::fabs(y1 - y0) <= reach) continue;
-            double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
-            double lo[2] = {double(vis.left) - 2, double(vis.top) - 2},
-                   hi[2] = {double(vis.right) + 2, double(vis.bottom) + 2};
-            double p0[2] = {x0, y0}, d[2] = {dx, dy};
-            bool visible = true;
-            for (int k = 0; k < 2 && visible; k++) {
-                if (d[k] == 0) {
-                    visible = p0[k] >= lo[k] && p0[k] <= hi[k];
-                    continue;
-                }
-                double a = (lo[k] - p0[k]) / d[k], b = (hi[k] - p0[k]) / d[k];
-                if (a > b) std::swap(a, b);
-                t0 = std::max(t0, a);
-                t1 = std::min(t1, b);
-                visible = t0 <= t1;
-            }
-            if (!visible) {
-                dev[i + 1] = dev[i]; // nothing of it shows
+            POINT a = dev[i], b = dev[i + 1];
+            if (std::fabs(double(b.x) - a.x) + std::fabs(double(b.y) - a.y) > reach && !CutSegment(vis, &a, &b))
                 continue;
-            }
-            dev[i] = POINT{LONG(std::lround(x0 + t0 * dx)), LONG(std::lround(y0 + t0 * dy))};
-            POINT end{LONG(std::lround(x0 + t1 * dx)), LONG(std::lround(y0 + t1 * dy))};
-            if (i + 2 < dev.size())
-                dev.insert(dev.begin() + long(i) + 1, end), i++;
-            else
-                dev[i + 1] = end;
+            segments.push_back({a, b});
         }
         std::vector<POINT> on, off;
         std::vector<int> dashes = DashLengths(pen.style);
         size_t dash = 0;
         int left = dashes.empty() ? 0 : dashes[0];
-        for (size_t i = 0; i + 1 < dev.size(); i++) {
+        for (const auto &[a, b] : segments) {
             std::vector<POINT> seg;
-            LinePixels(dev[i].x, dev[i].y, dev[i + 1].x, dev[i + 1].y, &seg);
+            LinePixels(a.x, a.y, b.x, b.y, &seg);
             for (const POINT &p : seg) {
                 if (dashes.empty() || dash % 2 == 0)
                     on.push_back(p);
@@ -195,7 +197,7 @@ static void StrokeChain(DcObj *dc, const Target &t, const std::vector<POINT> &lo
     double c = (int(std::lround(pen.width)) % 2 == 1) ? 0.5 : 0.0;
     for (const POINT &p : logical) {
         double x, y;
-        m.Apply(p.x, p.y, &x, &y);
+        ApplySaturated(m, p.x, p.y, &x, &y);
         dev.push_back({x + c, y + c});
     }
     double w = pen.width;
@@ -260,7 +262,7 @@ static BOOL DrawShape(DcObj *dc, ShapeKind kind, int l, int t, int r, int b, int
     // The last logical unit is left out before the mapping, so that shapes scale exactly.
     RECT in = RectToDevice(dc, RECT{std::min(l, r), std::min(t, b), std::max(l, r) - 1, std::max(t, b) - 1});
     double scale = DeviceTransform(dc).Scale();
-    double dcw = cw * scale, dch = ch * scale;
+    double dcw = SaturateCoordinate(cw * scale), dch = SaturateCoordinate(ch * scale);
     PenInfo pen = GetPenInfo(dc);
     BrushObj *brush = CurrentBrush(dc);
     std::vector<ShapePart> parts;
@@ -548,7 +550,10 @@ int FrameRect(HDC hdc, const RECT *rect, HBRUSH hbrush) {
 
 BOOL InvertRect(HDC hdc, const RECT *rect) {
     if (!rect) return FALSE;
-    return PatBlt(hdc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
+    // Extents of rectangles that span more than an int holds are cut to what it holds.
+    auto extent = [](LONG from, LONG to) { return int(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX)); };
+    return PatBlt(hdc, rect->left, rect->top, extent(rect->left, rect->right), extent(rect->top, rect->bottom),
+                  DSTINVERT);
 }
 
 // Region painting takes the region in logical units.
@@ -630,7 +635,7 @@ BOOL PaintLogicalPath(DcObj *dc, const std::vector<PathOp> &path, bool fill, boo
         int n = op.op == PathOp::Curve ? 3 : op.op == PathOp::Close ? 0 : 1;
         for (int i = 0; i < n; i++) {
             double x, y;
-            m.Apply(op.x[i], op.y[i], &x, &y);
+            ApplySaturated(m, op.x[i], op.y[i], &x, &y);
             op.x[i] = x;
             op.y[i] = y;
             box = UnionRects(box, RECT{int(std::floor(x)) - 1, int(std::floor(y)) - 1, int(std::ceil(x)) + 2,

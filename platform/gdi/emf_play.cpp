@@ -154,6 +154,8 @@ struct Rec {
     const uint8_t *p;
     bool Has(size_t off, size_t len) const { return off <= size && len <= size - off; }
     int32_t I(size_t off) const { return int32_t(Get32(p + off)); }
+    // A pixel coordinate or extent within a source bitmap: no bitmap here is wider than this.
+    int32_t S(size_t off) const { return std::clamp(I(off), -kMaxCoordinate, kMaxCoordinate); }
     uint32_t U(size_t off) const { return Get32(p + off); }
     float F(size_t off) const {
         uint32_t b = Get32(p + off);
@@ -329,13 +331,6 @@ void Player::Text(const Rec &r, bool wide) {
 // The widest pen a metafile may make, in logical units.
 constexpr int kMaxMetafilePenWidth = 100000;
 
-// A device coordinate rounded to a whole unit, saturated to what coordinates may hold.
-static LONG ClampToLong(double v) {
-    if (!(v > -kMaxCoordinate)) return -kMaxCoordinate; // NaN too
-    if (v > kMaxCoordinate) return kMaxCoordinate;
-    return LONG(std::lround(v));
-}
-
 static bool IsLogFontSane(const LOGFONTW &lf) {
     return lf.lfHeight > -100000 && lf.lfHeight < 100000;
 }
@@ -367,7 +362,7 @@ void Player::MapRecord(const Rec &r) {
                                     : 0;
         if (unitMm > 0) {
             SetMapMode(hdc, MM_ANISOTROPIC);
-            SetWindowExtEx(hdc, int(std::lround(refMm.cx / unitMm)), int(std::lround(refMm.cy / unitMm)), nullptr);
+            SetWindowExtEx(hdc, RoundToLong(refMm.cx / unitMm), RoundToLong(refMm.cy / unitMm), nullptr);
             SetViewportExtEx(hdc, refPx.cx, -refPx.cy, nullptr);
         } else {
             SetMapMode(hdc, mode);
@@ -684,8 +679,8 @@ void Player::ClipRecord(const Rec &r) {
             double x0, y0, x1, y1;
             outer.Apply(q.left, q.top, &x0, &y0);
             outer.Apply(q.right, q.bottom, &x1, &y1);
-            device.push_back(RECT{ClampToLong(std::min(x0, x1)), ClampToLong(std::min(y0, y1)),
-                                  ClampToLong(std::max(x0, x1)), ClampToLong(std::max(y0, y1))});
+            device.push_back(RECT{RoundCoordinate(std::min(x0, x1)), RoundCoordinate(std::min(y0, y1)),
+                                  RoundCoordinate(std::max(x0, x1)), RoundCoordinate(std::max(y0, y1))});
         }
         gdi_impl::Region mapped = RegionFromRects(device);
         HRGN h = CreateRectRgn(0, 0, 0, 0);
@@ -737,17 +732,17 @@ void Player::BlitRecord(const Rec &r) {
         if (!r.Has(8, 92)) break;
         int x = r.I(24), y = r.I(28), w = r.I(32), h = r.I(36);
         DWORD rop = r.U(40);
-        int xs = r.I(44), ys = r.I(48);
+        int xs = r.S(44), ys = r.S(48);
         uint32_t offBmi = r.U(84), cbBmi = r.U(88), offBits = r.U(92), cbBits = r.U(96);
         if (cbBmi == 0) {
             BlitPixels(dc, x, y, w, h, nullptr, 0, 0, 0, 0, rop);
             break;
         }
-        int ws = w, hs = h;
+        int ws = std::clamp(w, -kMaxCoordinate, kMaxCoordinate), hs = std::clamp(h, -kMaxCoordinate, kMaxCoordinate);
         if (r.type == EMR_STRETCHBLT) {
             if (!r.Has(100, 8)) break;
-            ws = r.I(100);
-            hs = r.I(104);
+            ws = r.S(100);
+            hs = r.S(104);
         }
         SourcePixels src;
         if (!Dib(r, offBmi, cbBmi, offBits, cbBits, &src)) break;
@@ -756,7 +751,7 @@ void Player::BlitRecord(const Rec &r) {
     }
     case EMR_STRETCHDIBITS: {
         if (!r.Has(8, 72)) break;
-        int x = r.I(24), y = r.I(28), xs = r.I(32), ys = r.I(36), ws = r.I(40), hs = r.I(44);
+        int x = r.I(24), y = r.I(28), xs = r.S(32), ys = r.S(36), ws = r.S(40), hs = r.S(44);
         uint32_t offBmi = r.U(48), cbBmi = r.U(52), offBits = r.U(56), cbBits = r.U(60);
         DWORD rop = r.U(68);
         int w = r.I(72), h = r.I(76);
@@ -767,7 +762,7 @@ void Player::BlitRecord(const Rec &r) {
     }
     case EMR_SETDIBITSTODEVICE: {
         if (!r.Has(8, 68)) break;
-        int x = r.I(24), y = r.I(28), xs = r.I(32), ys = r.I(36), ws = r.I(40), hs = r.I(44);
+        int x = r.I(24), y = r.I(28), xs = r.S(32), ys = r.S(36), ws = r.S(40), hs = r.S(44);
         uint32_t offBmi = r.U(48), cbBmi = r.U(52), offBits = r.U(56), cbBits = r.U(60);
         SourcePixels src;
         if (!Dib(r, offBmi, cbBmi, offBits, cbBits, &src)) break;

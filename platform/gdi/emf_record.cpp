@@ -113,6 +113,9 @@ static void PutLogFont(std::vector<uint8_t> *p, const LOGFONTW &lf) {
         Put16(p, lf.lfFaceName[i]);
 }
 
+// The most pixels a recorded blit's source may have (a quarter gigabyte of 32-bit pixels).
+constexpr int64_t kMaxRecordedBlitPixels = int64_t(1) << 26;
+
 // A device-independent bitmap of source pixels: the info header (with a colour table for
 // monochrome sources: 0 bits in `zero`, 1 bits in `one`) and bottom-up rows.
 static void MakeDib(const SourcePixels &src, int x0, int y0, int w, int h, COLORREF zero, COLORREF one,
@@ -280,7 +283,8 @@ void RecordClip(DcObj *dc) {
 
 static int PenMargin(DcObj *dc) {
     PenObj *pen = CurrentPen(dc);
-    return int(std::ceil(std::max(1, pen->width) * DeviceTransform(dc).Scale() / 2)) + 1;
+    double half = std::max(1, pen->width) * DeviceTransform(dc).Scale() / 2;
+    return int(std::ceil(std::isnan(half) ? 1 : std::min(half, double(kMaxCoordinate)))) + 1;
 }
 
 void RecordMoveTo(DcObj *dc, int x, int y) {
@@ -367,7 +371,9 @@ void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
     if (dc->s.rop2 != R2_COPYPEN) RecordSimple(dc, EMR_SETROP2, {R2_COPYPEN});
     RecordPrepareDraw(dc);
     std::vector<uint8_t> p;
-    PutRect(&p, RECT{rect.left, rect.top, rect.right + 1, rect.bottom + 1});
+    // One unit larger, short of overflowing at the far edge.
+    auto larger = [](LONG v) { return v == INT32_MAX ? v : v + 1; };
+    PutRect(&p, RECT{rect.left, rect.top, larger(rect.right), larger(rect.bottom)});
     Emit(dc, EMR_RECTANGLE, p);
     if (dc->s.rop2 != R2_COPYPEN) RecordSimple(dc, EMR_SETROP2, {uint32_t(dc->s.rop2)});
     if (savedPen != StockHandle(NULL_PEN)) RecordSelect(dc, savedPen);
@@ -427,12 +433,14 @@ void RecordText(DcObj *dc, int x, int y, UINT options, const RECT *rect, const s
 
 void RecordStretchBlt(DcObj *dc, int x, int y, int w, int h, const SourcePixels &src, int xs, int ys, int ws, int hs,
                       DWORD rop, COLORREF textColor, COLORREF bkColor) {
+    int aw = std::abs(ws), ah = std::abs(hs); // source extents are bounded to +-kMaxCoordinate
+    // A source larger than any bitmap here would make a picture of gigabytes: not recorded.
+    if (int64_t(aw) * ah > kMaxRecordedBlitPixels) return;
     RecordPrepareDraw(dc);
-    int aw = std::abs(ws), ah = std::abs(hs);
     int x0 = ws < 0 ? xs + ws + 1 : xs, y0 = hs < 0 ? ys + hs + 1 : ys; // mirrored extents include their start
     std::vector<uint8_t> bmi, bits;
     MakeDib(src, x0, y0, aw, ah, textColor, bkColor, &bmi, &bits);
-    RECT box = RectToDevice(dc, RECT{x, y, x + w, y + h});
+    RECT box = ExtentToDevice(dc, x, y, w, h);
     std::vector<uint8_t> p;
     PutRect(&p, Inclusive(box));
     for (int v : {x, y, w, h})

@@ -225,23 +225,20 @@ static bool LayOutText(DcObj *dc, const std::u16string &text, const INT *givenDx
     std::vector<int> adv;
     GlyphAdvances(run->font, text, &adv, &run->glyphs);
     run->dx.resize(text.size());
-    if (givenDx) {
-        for (size_t i = 0; i < text.size(); i++)
-            run->dx[i] = givenDx[i];
-    } else {
-        int breaks = 0;
-        for (size_t i = 0; i < text.size(); i++) {
-            int d = adv[i] + dc->s.charExtra;
-            if (text[i] == char16_t(run->font.tm.tmBreakChar) && dc->s.breakCount > 0) {
-                d += dc->s.breakExtra / dc->s.breakCount + (breaks < dc->s.breakExtra % dc->s.breakCount ? 1 : 0);
-                breaks++;
-            }
-            run->dx[i] = d;
+    // Advances and the width are bounded to what coordinates hold: extra spacing or given
+    // advances of any size cannot overflow them.
+    int64_t width = 0;
+    int breaks = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        int64_t d = givenDx ? givenDx[i] : int64_t(adv[i]) + dc->s.charExtra;
+        if (!givenDx && text[i] == char16_t(run->font.tm.tmBreakChar) && dc->s.breakCount > 0) {
+            d += dc->s.breakExtra / dc->s.breakCount + (breaks < dc->s.breakExtra % dc->s.breakCount ? 1 : 0);
+            breaks++;
         }
+        run->dx[i] = int(std::clamp<int64_t>(d, -kMaxCoordinate, kMaxCoordinate));
+        width += run->dx[i];
     }
-    run->width = 0;
-    for (int d : run->dx)
-        run->width += d;
+    run->width = int(std::clamp<int64_t>(width, -kMaxCoordinate, kMaxCoordinate));
     return true;
 }
 
@@ -277,11 +274,9 @@ static BOOL DrawTextRun(DcObj *dc, int x, int y, UINT options, const RECT *rect,
     double ox = ref.x + start * ux + down * vx, oy = ref.y + start * uy + down * vy;
     if (align & TA_UPDATECP) {
         if (h == TA_LEFT)
-            dc->s.position =
-                POINT{LONG(std::lround(ref.x + run.width * ux)), LONG(std::lround(ref.y + run.width * uy))};
+            dc->s.position = POINT{RoundToLong(ref.x + run.width * ux), RoundToLong(ref.y + run.width * uy)};
         if (h == TA_RIGHT)
-            dc->s.position =
-                POINT{LONG(std::lround(ref.x - run.width * ux)), LONG(std::lround(ref.y - run.width * uy))};
+            dc->s.position = POINT{RoundToLong(ref.x - run.width * ux), RoundToLong(ref.y - run.width * uy)};
     }
     // The text cell's corners (logical), for the background and the bounds.
     double cell[4][2];
@@ -291,11 +286,14 @@ static BOOL DrawTextRun(DcObj *dc, int x, int y, UINT options, const RECT *rect,
                         {0, double(tm.tmDescent)}};
     RECT devBox{0, 0, 0, 0};
     Affine m = DeviceTransform(dc);
+    bool farOut = false; // a corner beyond what device coordinates hold: no glyphs are drawn
     for (int i = 0; i < 4; i++) {
         cell[i][0] = ox + ext[i][0] * ux + ext[i][1] * vx;
         cell[i][1] = oy + ext[i][0] * uy + ext[i][1] * vy;
         double dxp, dyp;
         m.Apply(cell[i][0], cell[i][1], &dxp, &dyp);
+        farOut = farOut || !(std::fabs(dxp) < kMaxCoordinate && std::fabs(dyp) < kMaxCoordinate);
+        ApplySaturated(m, cell[i][0], cell[i][1], &dxp, &dyp);
         devBox = UnionRects(devBox, RECT{int(std::floor(dxp)) - 1, int(std::floor(dyp)) - 1, int(std::ceil(dxp)) + 1,
                                          int(std::ceil(dyp)) + 1});
     }
@@ -326,7 +324,7 @@ static BOOL DrawTextRun(DcObj *dc, int x, int y, UINT options, const RECT *rect,
         std::vector<std::pair<double, double>> poly;
         for (auto &c : cell) {
             double px, py;
-            m.Apply(c[0], c[1], &px, &py);
+            ApplySaturated(m, c[0], c[1], &px, &py);
             poly.push_back({px, py});
         }
         std::vector<ShapePart> parts{{[poly](cairo_t *cr) {
@@ -340,7 +338,8 @@ static BOOL DrawTextRun(DcObj *dc, int x, int y, UINT options, const RECT *rect,
         PaintParts(dc, clipped, devBox, parts, R2_COPYPEN);
     }
     double deviceEm = run.font.ppem * std::max(1.0, run.font.xScale) * m.Scale();
-    if (!std::isfinite(deviceEm) || deviceEm < 0.05 || deviceEm > 200000) return TRUE; // nothing legible to draw
+    if (!std::isfinite(deviceEm) || deviceEm < 0.05 || deviceEm > 200000 || farOut)
+        return TRUE; // nothing legible to draw
     COLORREF color = NearestColor(dc, dc->s.textColor);
     cairo_t *cr = cairo_create(t.surface);
     if (t.raster)

@@ -188,9 +188,17 @@ void InitDcDefaults(DcObj *dc);
 
 Affine PageTransform(const DcState &s);
 Affine DeviceTransform(const DcObj *dc); // logical to device units
+// Device coordinates are saturated to +-kMaxCoordinate (NaN becomes 0): bad numbers from a
+// metafile or a transform then draw somewhere far out instead of overflowing. Logical sums such
+// as x + width are passed as doubles, so that they cannot overflow either.
+double SaturateCoordinate(double v);
+LONG RoundCoordinate(double v); // saturated, then rounded
+LONG RoundToLong(double v);     // a logical value rounded and saturated to what LONG holds
+void ApplySaturated(const Affine &m, double x, double y, double *dx, double *dy);
 void ToDevice(const DcObj *dc, double x, double y, double *dx, double *dy);
-void ToDeviceInt(const DcObj *dc, int x, int y, int *dx, int *dy); // rounded
-RECT RectToDevice(const DcObj *dc, const RECT &r);                 // bounding box, rounded
+void ToDeviceInt(const DcObj *dc, double x, double y, int *dx, int *dy);   // rounded
+RECT RectToDevice(const DcObj *dc, const RECT &r);                         // bounding box, rounded
+RECT ExtentToDevice(const DcObj *dc, int x, int y, int width, int height); // the same for x + width...
 bool IsMonochrome(const DcObj *dc);
 COLORREF NearestColor(const DcObj *dc, COLORREF color);
 int LuminanceIsWhite(COLORREF color);

@@ -355,7 +355,7 @@ BOOL BlitPixels(DcObj *dest, int x, int y, int width, int height, const SourcePi
         if (src)
             RecordStretchBlt(dest, x, y, width, height, *src, xs, ys, ws, hs, rop, dest->s.textColor, dest->s.bkColor);
         else
-            RecordPatBlt(dest, x, y, width, height, rop, RectToDevice(dest, RECT{x, y, x + width, y + height}));
+            RecordPatBlt(dest, x, y, width, height, rop, ExtentToDevice(dest, x, y, width, height));
         return TRUE;
     }
     Target t;
@@ -363,7 +363,7 @@ BOOL BlitPixels(DcObj *dest, int x, int y, int width, int height, const SourcePi
     // Destination in device units; a negative extent (after the transform) mirrors.
     double x0, y0, x1, y1;
     ToDevice(dest, x, y, &x0, &y0);
-    ToDevice(dest, x + width, y + height, &x1, &y1);
+    ToDevice(dest, double(x) + width, double(y) + height, &x1, &y1);
     // A mirrored extent counts from its start pixel: x = 9, width = -10 covers pixels 0 to 9.
     if (x1 < x0) x0 += 1, x1 += 1;
     if (y1 < y0) y0 += 1, y1 += 1;
@@ -523,7 +523,7 @@ BOOL StretchBlt(HDC hdest, int x, int y, int width, int height, HDC hsource, int
     // Source coordinates are logical units of the source context.
     int sx0, sy0, sx1, sy1;
     ToDeviceInt(source, xs, ys, &sx0, &sy0);
-    ToDeviceInt(source, xs + ws, ys + hs, &sx1, &sy1);
+    ToDeviceInt(source, double(xs) + ws, double(ys) + hs, &sx1, &sy1);
     return BlitPixels(dest, x, y, width, height, &src, sx0, sy0, sx1 - sx0, sy1 - sy0, rop);
 }
 

@@ -378,7 +378,7 @@ int GetClipBox(HDC hdc, LPRECT box) {
             minY = std::min(minY, ly);
             maxY = std::max(maxY, ly);
         }
-    *box = RECT{LONG(std::lround(minX)), LONG(std::lround(minY)), LONG(std::lround(maxX)), LONG(std::lround(maxY))};
+    *box = RECT{RoundToLong(minX), RoundToLong(minY), RoundToLong(maxX), RoundToLong(maxY)};
     if (area.Empty()) return NULLREGION;
     return area.Complexity();
 }
