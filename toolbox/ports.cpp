@@ -231,7 +231,8 @@ void SetPortDC(HDC dc) {
 // 4. Reset
 // ---------------------------------------------------------------------------------------------
 
-void ResetPortGlobals() {
+// Start-up values of the port globals; contexts this layer took are given back.
+static void ResetPortGlobals() {
     gPortWindow = nullptr;
     gPortDC = nullptr;
     gPrintPortDC = nullptr;

@@ -80,8 +80,6 @@ COLORREF GetSystemColor(int index);
 // The full-screen client area in pixels.
 void GetFullScreenClientSize(int32_t *width, int32_t *height);
 
-// Start-up values of the port globals; contexts this layer took are given back.
-void ResetPortGlobals();
 // Start-up values of the whole drawing layer: worlds, recording, text, pens, rotation, scrap and
 // ports. Runs before the platform's own reset, while the contexts it gives back still exist.
 void ResetDrawingGlobals();

@@ -38,7 +38,7 @@ static HDC NewDc(DcKind kind, const DeviceInfo &dev) {
     return static_cast<HDC>(ToHandle(RegisterObject(std::move(dc))));
 }
 
-Affine PageTransform(const DcState &s) {
+static Affine PageTransform(const DcState &s) {
     Affine p;
     double sx = 1, sy = 1;
     if (s.mapMode == MM_ANISOTROPIC || s.mapMode == MM_ISOTROPIC) {
@@ -118,7 +118,7 @@ RECT RectToDevice(const DcObj *dc, const RECT &r) {
 RECT ExtentToDevice(const DcObj *dc, int x, int y, int width, int height) {
     return DoubleRectToDevice(dc, x, y, double(x) + width, double(y) + height);
 }
-bool IsMonochrome(const DcObj *dc) {
+static bool IsMonochrome(const DcObj *dc) {
     if (dc->dcKind != DcKind::Memory) return false;
     BitmapObj *bm = FindAs<BitmapObj>(ToHandle(dc->s.bitmap), Kind::Bitmap);
     return bm && bm->bitsPerPixel == 1;

@@ -10,14 +10,12 @@
 #include <cmath>
 #include <cstring>
 
-bool DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize,
-                 gdi_impl::SourcePixels *out);
-
 namespace gdi_impl {
 
 static constexpr uint32_t kEmfSignature = 0x464D4520;
 
-bool ValidateEmf(const uint8_t *data, size_t size, size_t *usable) {
+// Checks the header and the record chain; the usable length (the header's byte count) on success.
+static bool ValidateEmf(const uint8_t *data, size_t size, size_t *usable) {
     if (!data || size < 88) return false;
     if (Get32(data) != EMR_HEADER) return false;
     uint32_t headerSize = Get32(data + 4);

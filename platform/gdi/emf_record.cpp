@@ -24,13 +24,13 @@ void Put32(std::vector<uint8_t> *v, uint32_t x) {
     for (int i = 0; i < 4; i++)
         v->push_back(uint8_t(x >> (8 * i)));
 }
-void PutRect(std::vector<uint8_t> *v, const RECT &r) {
+static void PutRect(std::vector<uint8_t> *v, const RECT &r) {
     Put32(v, uint32_t(r.left));
     Put32(v, uint32_t(r.top));
     Put32(v, uint32_t(r.right));
     Put32(v, uint32_t(r.bottom));
 }
-void Set32(std::vector<uint8_t> *v, size_t at, uint32_t x) {
+static void Set32(std::vector<uint8_t> *v, size_t at, uint32_t x) {
     for (int i = 0; i < 4; i++)
         (*v)[at + i] = uint8_t(x >> (8 * i));
 }
@@ -75,7 +75,7 @@ void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> valu
     Emit(dc, type, p);
 }
 
-void RecordBounds(DcObj *dc, const RECT &box) {
+static void RecordBounds(DcObj *dc, const RECT &box) {
     if (RectEmpty(box)) return;
     EmfWriter *w = dc->emf.get();
     RECT inclusive{box.left, box.top, box.right - 1, box.bottom - 1};
@@ -94,7 +94,8 @@ static RECT Inclusive(const RECT &r) {
     return RECT{r.left, r.top, r.right - 1, r.bottom - 1};
 }
 
-void RecordPrepareDraw(DcObj *dc) {
+// Writes the world transform when it changed.
+static void RecordPrepareDraw(DcObj *dc) {
     Affine m = DeviceTransform(dc);
     if (m == dc->s.recordedXform) return;
     std::vector<uint8_t> p;
@@ -495,7 +496,7 @@ static bool WriteWholeFile(const std::string &path, const std::vector<uint8_t> &
     return ok;
 }
 
-HENHMETAFILE FinishMetafile(DcObj *dc) {
+static HENHMETAFILE FinishMetafile(DcObj *dc) {
     EmfWriter *w = dc->emf.get();
     const DeviceInfo &ref = w->reference;
     std::vector<uint8_t> desc;

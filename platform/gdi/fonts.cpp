@@ -99,7 +99,7 @@ static int Scaled(double units, int ppem, int upem) {
     return int(std::lround(units * ppem / upem));
 }
 
-bool RealizeFont(const LOGFONTW &lf, RealizedFont *out) {
+static bool RealizeFont(const LOGFONTW &lf, RealizedFont *out) {
     std::u16string name(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
     bool wantItalic = lf.lfItalic != 0;
     int weight = lf.lfWeight > 0 ? int(lf.lfWeight) : 400;
@@ -174,8 +174,9 @@ static int GlyphAdvance(FontFace *face, int ppem, unsigned glyph) {
     return adv;
 }
 
-void GlyphAdvances(const RealizedFont &font, const std::u16string &text, std::vector<int> *advances,
-                   std::vector<unsigned> *glyphs) {
+// Advance widths (logical units) of UTF-16 text in the realized font.
+static void GlyphAdvances(const RealizedFont &font, const std::u16string &text, std::vector<int> *advances,
+                          std::vector<unsigned> *glyphs) {
     advances->assign(text.size(), 0);
     if (glyphs) glyphs->assign(text.size(), 0);
     for (size_t i = 0; i < text.size();) {
@@ -191,7 +192,7 @@ void GlyphAdvances(const RealizedFont &font, const std::u16string &text, std::ve
     }
 }
 
-cairo_font_face_t *CairoFace(const RealizedFont &font) {
+static cairo_font_face_t *CairoFace(const RealizedFont &font) {
     int flags = (font.synthBold ? 1 : 0) | (font.synthItalic ? 2 : 0);
     cairo_font_face_t *&cf = font.face->cairo[flags];
     if (!cf) {
@@ -203,7 +204,7 @@ cairo_font_face_t *CairoFace(const RealizedFont &font) {
     return cf;
 }
 
-std::string FaceFamily(const RealizedFont &font) {
+static std::string FaceFamily(const RealizedFont &font) {
     return font.face->family;
 }
 

@@ -186,7 +186,6 @@ void InitDcDefaults(DcObj *dc);
 
 // ----- coordinates ----------------------------------------------------------------------------
 
-Affine PageTransform(const DcState &s);
 Affine DeviceTransform(const DcObj *dc); // logical to device units
 // Device coordinates are saturated to +-kMaxCoordinate (NaN becomes 0): bad numbers from a
 // metafile or a transform then draw somewhere far out instead of overflowing. Logical sums such
@@ -199,7 +198,6 @@ void ToDevice(const DcObj *dc, double x, double y, double *dx, double *dy);
 void ToDeviceInt(const DcObj *dc, double x, double y, int *dx, int *dy);   // rounded
 RECT RectToDevice(const DcObj *dc, const RECT &r);                         // bounding box, rounded
 RECT ExtentToDevice(const DcObj *dc, int x, int y, int width, int height); // the same for x + width...
-bool IsMonochrome(const DcObj *dc);
 COLORREF NearestColor(const DcObj *dc, COLORREF color);
 int LuminanceIsWhite(COLORREF color);
 
@@ -248,10 +246,6 @@ struct PathOp {
 // Fills (with the brush and fill mode) and / or strokes (with the pen) a logical path.
 BOOL PaintLogicalPath(DcObj *dc, const std::vector<PathOp> &path, bool fill, bool stroke);
 
-// Pixel access on raster targets (device units); false outside the surface.
-bool ReadPixel(const Target &t, int x, int y, uint32_t *rgb);
-void WritePixel(const Target &t, int x, int y, uint32_t rgb);
-
 // The pixels of a context as a bitmap-like view (memory and window contexts); false otherwise.
 struct PixelView {
     cairo_surface_t *surface = nullptr;
@@ -271,13 +265,14 @@ struct SourcePixels {
 };
 BOOL BlitPixels(DcObj *dest, int x, int y, int width, int height, const SourcePixels *source, int xs, int ys,
                 int widthSource, int heightSource, DWORD rop);
-bool CopySourcePixels(DcObj *source, SourcePixels *out);
+// Reads a device-independent bitmap into source pixels (top row first). False when the header or
+// the sizes do not hold together.
+bool DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize, SourcePixels *out);
 
 // ----- surfaces and bitmaps -------------------------------------------------------------------
 
 cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill);
 void PatternToPixels(const BrushObj *brush, SourcePixels *out);
-BOOL WriteSurfacePng(cairo_surface_t *surface, const char *path);
 
 // ----- fonts ----------------------------------------------------------------------------------
 
@@ -289,12 +284,6 @@ struct RealizedFont {
     bool synthBold = false, synthItalic = false;
     TEXTMETRICW tm{};
 };
-bool RealizeFont(const LOGFONTW &lf, RealizedFont *out);
-// Advance widths (logical units) of UTF-16 text in the realized font.
-void GlyphAdvances(const RealizedFont &font, const std::u16string &text, std::vector<int> *advances,
-                   std::vector<unsigned> *glyphs);
-cairo_font_face_t *CairoFace(const RealizedFont &font);
-std::string FaceFamily(const RealizedFont &font);
 void ResetFonts();
 
 // ----- metafile recording ---------------------------------------------------------------------
@@ -317,8 +306,6 @@ void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> valu
 void RecordSelect(DcObj *dc, uintptr_t handle);
 void RecordObjectDeleted(uintptr_t handle);
 void RecordClip(DcObj *dc);
-void RecordPrepareDraw(DcObj *dc); // writes the world transform when it changed
-void RecordBounds(DcObj *dc, const RECT &deviceBox);
 void RecordMoveTo(DcObj *dc, int x, int y);
 void RecordLineTo(DcObj *dc, POINT from, int x, int y);
 void RecordBox(DcObj *dc, uint32_t type, const RECT &box);
@@ -333,12 +320,6 @@ void RecordText(DcObj *dc, int x, int y, UINT options, const RECT *rect, const s
 void RecordStretchBlt(DcObj *dc, int x, int y, int w, int h, const SourcePixels &src, int xs, int ys, int ws, int hs,
                       DWORD rop, COLORREF textColor, COLORREF bkColor);
 void RecordFillRgn(DcObj *dc, uint32_t type, const Region &rgn, uintptr_t brush, int w, int h);
-HENHMETAFILE FinishMetafile(DcObj *dc);
-
-// ----- metafile bytes -------------------------------------------------------------------------
-
-// Checks the header and the record chain; the usable length (the header's byte count) on success.
-bool ValidateEmf(const uint8_t *data, size_t size, size_t *usable);
 
 // ----- printing ---------------------------------------------------------------------------------
 
@@ -359,8 +340,6 @@ extern std::string gLastPrintFile;
 // Little-endian byte writers for metafile bytes.
 void Put16(std::vector<uint8_t> *v, uint32_t x);
 void Put32(std::vector<uint8_t> *v, uint32_t x);
-void PutRect(std::vector<uint8_t> *v, const RECT &r);
-void Set32(std::vector<uint8_t> *v, size_t at, uint32_t x);
 uint32_t Get32(const uint8_t *p);
 uint16_t Get16(const uint8_t *p);
 

@@ -93,7 +93,8 @@ static uint32_t PaintPixel(const Paint &p, bool mono, int x, int y) {
     return ToPixel(c);
 }
 
-bool ReadPixel(const Target &t, int x, int y, uint32_t *rgb) {
+// Pixel access on raster targets (device units); false outside the surface.
+static bool ReadPixel(const Target &t, int x, int y, uint32_t *rgb) {
     if (!t.raster) return false;
     int sx = x + t.originX, sy = y + t.originY;
     if (sx < 0 || sy < 0 || sx >= cairo_image_surface_get_width(t.surface) ||
@@ -105,7 +106,8 @@ bool ReadPixel(const Target &t, int x, int y, uint32_t *rgb) {
     return true;
 }
 
-void WritePixel(const Target &t, int x, int y, uint32_t rgb) {
+// Pixel access on raster targets (device units); false outside the surface.
+static void WritePixel(const Target &t, int x, int y, uint32_t rgb) {
     int sx = x + t.originX, sy = y + t.originY;
     if (sx < 0 || sy < 0 || sx >= cairo_image_surface_get_width(t.surface) ||
         sy >= cairo_image_surface_get_height(t.surface))
@@ -260,7 +262,7 @@ void FillRasterRegion(const Target &t, const Region &area, const Paint &paint, i
 
 // ----- blits ----------------------------------------------------------------------------------
 
-bool CopySourcePixels(DcObj *source, SourcePixels *out) {
+static bool CopySourcePixels(DcObj *source, SourcePixels *out) {
     PixelView v;
     if (!GetPixelView(source, &v)) return false;
     int sw = cairo_image_surface_get_width(v.surface), sh = cairo_image_surface_get_height(v.surface);
@@ -488,7 +490,7 @@ static cairo_status_t WritePngChunk(void *closure, const unsigned char *data, un
     return CAIRO_STATUS_SUCCESS;
 }
 
-BOOL WriteSurfacePng(cairo_surface_t *surface, const char *path) {
+static BOOL WriteSurfacePng(cairo_surface_t *surface, const char *path) {
     if (!surface || !path || !*path) return FALSE;
     PngStream s;
     s.file = gGdiHooks.fileOpen(path, "wb");
@@ -533,11 +535,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     return BlitPixels(dc, x, y, width, height, nullptr, 0, 0, 0, 0, rop);
 }
 
-// Reads a device-independent bitmap into source pixels (top row first). False when the header or
-// the sizes do not hold together.
-bool DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize, SourcePixels *out);
-
-bool DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize, SourcePixels *out) {
+bool gdi_impl::DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize,
+                           SourcePixels *out) {
     if (!info || !bits || infoSize < sizeof(BITMAPINFOHEADER)) return false;
     const BITMAPINFOHEADER &h = info->bmiHeader;
     if (h.biSize < 40 || h.biSize > infoSize || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return false;

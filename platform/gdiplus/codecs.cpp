@@ -368,7 +368,7 @@ GpStatus DecodeImage(const uint8_t *data, size_t size, BitmapObj **out) {
 
 // ----- encoding -----------------------------------------------------------------------------------------
 
-bool IsPngEncoder(const CLSID *clsid) {
+static bool IsPngEncoder(const CLSID *clsid) {
     return clsid && *clsid == kPngCodec;
 }
 

@@ -98,7 +98,12 @@ static bool NameFitsCp1252(const std::u16string &name) {
     return true;
 }
 
-bool FamilyInstalled(const std::u16string &lookupName) {
+static std::u16string FaceFamilyName(const Face *face) {
+    return face && face->ft->family_name ? Utf8ToUtf16(face->ft->family_name) : std::u16string();
+}
+
+// True when the name is one of the alias file's names or an installed family's.
+static bool FamilyInstalled(const std::u16string &lookupName) {
     std::u16string key = Lower(lookupName);
     auto it = gInstalled.find(key);
     if (it != gInstalled.end()) return it->second;
@@ -128,10 +133,6 @@ Face *FamilyFace(const std::u16string &lookupName, int style) {
 
 const FaceMetrics &MetricsOf(const Face *face) {
     return face->metrics;
-}
-
-std::u16string FaceFamilyName(const Face *face) {
-    return face && face->ft->family_name ? Utf8ToUtf16(face->ft->family_name) : std::u16string();
 }
 
 // Outline decomposition into a path in design units.

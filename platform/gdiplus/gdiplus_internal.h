@@ -52,10 +52,8 @@ struct PathData {
 };
 void AddPathPoint(PathData *path, double x, double y, BYTE type);
 void AddLine(PathData *path, double x1, double y1, double x2, double y2);
-void AddArc(PathData *path, double x, double y, double width, double height, double start, double sweep);
 void AddRectangle(PathData *path, double x, double y, double width, double height);
 void AddEllipse(PathData *path, double x, double y, double width, double height);
-void CloseFigure(PathData *path);
 void TransformPath(PathData *path, const Affine &m);
 // Exact bounds (Bezier extrema included); false for an empty path.
 bool PathBounds(const PathData &path, double *left, double *top, double *right, double *bottom);
@@ -76,8 +74,6 @@ struct FaceMetrics {
 // not installed or has no face of that style (bold and italic are looked up; underline and
 // strikeout only drawn).
 Face *FamilyFace(const std::u16string &lookupName, int style);
-// True when the name is one of the alias file's names or an installed family's.
-bool FamilyInstalled(const std::u16string &lookupName);
 const FaceMetrics &MetricsOf(const Face *face);
 // Design advance and outline of the character's glyph; the outline in design units, y upwards.
 struct GlyphShape {
@@ -85,8 +81,8 @@ struct GlyphShape {
     PathData outline;
 };
 const GlyphShape &GlyphOf(Face *face, char32_t ch);
-std::u16string FaceFamilyName(const Face *face);
 void ResetFaces();
+void ResetFormats(); // the generic string formats
 
 // ----- string formats and text layout -----------------------------------------------------------
 
@@ -126,12 +122,10 @@ PixelFormat BitmapFormat(const BitmapObj *bitmap);
 bool BitmapHasGraphicsFormat(const BitmapObj *bitmap);
 // A new owned bitmap (registered) with zero-filled pixels; null when it cannot be had.
 BitmapObj *NewBitmap(int width, int height, PixelFormat format);
-void DeleteBitmap(BitmapObj *bitmap);
 
 // Codecs: decoding file bytes into a new bitmap, encoding a bitmap as PNG bytes.
 GpStatus DecodeImage(const uint8_t *data, size_t size, BitmapObj **out);
 bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out);
-bool IsPngEncoder(const CLSID *clsid);
 
 // ----- graphics -----------------------------------------------------------------------------------
 

@@ -88,7 +88,7 @@ BitmapObj *NewBitmap(int width, int height, PixelFormat format) {
     return Adopt(cairo_image_surface_create(SurfaceFormat(format), width, height), width, height, format);
 }
 
-void DeleteBitmap(BitmapObj *bitmap) {
+static void DeleteBitmap(BitmapObj *bitmap) {
     Unregister(static_cast<GpImage *>(bitmap));
     delete bitmap;
 }

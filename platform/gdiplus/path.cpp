@@ -47,7 +47,7 @@ static double EllipseParameter(double angle, double rx, double ry) {
     return t + turns * 2 * kPi;
 }
 
-void AddArc(PathData *path, double x, double y, double width, double height, double start, double sweep) {
+static void AddArc(PathData *path, double x, double y, double width, double height, double start, double sweep) {
     double rx = width / 2, ry = height / 2, cx = x + rx, cy = y + ry;
     if (sweep > 360) sweep = 360;
     if (sweep < -360) sweep = -360;
@@ -74,7 +74,7 @@ void AddArc(PathData *path, double x, double y, double width, double height, dou
     }
 }
 
-void CloseFigure(PathData *path) {
+static void CloseFigure(PathData *path) {
     if (!path->points.empty()) path->types.back() |= PathPointTypeCloseSubpath;
     path->startNew = true;
 }

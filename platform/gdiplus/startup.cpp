@@ -31,8 +31,6 @@ bool Started() {
     return !gTokens.empty();
 }
 
-void ResetFormats(); // text.cpp: the generic string formats
-
 } // namespace gdiplus_impl
 
 using namespace gdiplus_impl;
