@@ -30,10 +30,6 @@ static void PutRect(std::vector<uint8_t> *v, const RECT &r) {
     Put32(v, uint32_t(r.right));
     Put32(v, uint32_t(r.bottom));
 }
-static void Set32(std::vector<uint8_t> *v, size_t at, uint32_t x) {
-    for (int i = 0; i < 4; i++)
-        (*v)[at + i] = uint8_t(x >> (8 * i));
-}
 uint32_t Get32(const uint8_t *p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }

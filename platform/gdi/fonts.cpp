@@ -204,10 +204,6 @@ static cairo_font_face_t *CairoFace(const RealizedFont &font) {
     return cf;
 }
 
-static std::string FaceFamily(const RealizedFont &font) {
-    return font.face->family;
-}
-
 void ResetFonts() {} // faces and matches are caches of installed files; they stay valid
 
 // ----- text layout --------------------------------------------------------------------------------

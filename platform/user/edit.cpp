@@ -53,7 +53,7 @@ static RECT FormatRect(const Window *w) {
 // A context measuring in the control's font (the screen's when it has no surface yet).
 class Measure {
   public:
-    explicit Measure(HWND hwnd) : hwnd_(hwnd) {
+    explicit Measure(HWND hwnd) {
         dc_ = GetDC(nullptr);
         old_ = SelectObject(dc_, ControlFont(W(hwnd)));
         TEXTMETRICA tm{};
@@ -75,7 +75,6 @@ class Measure {
     int LineHeight() const { return lineHeight_; }
 
   private:
-    HWND hwnd_;
     HDC dc_;
     HGDIOBJ old_;
     int lineHeight_;
