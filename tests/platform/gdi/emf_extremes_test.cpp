@@ -241,12 +241,25 @@ TEST_F(VintrelTest, DeeplyNestedSavedStatesCostInProportion) {
         e.Record(30, {10, 10, 90, 90}); // a clip region that each saved state carries
         for (uint32_t i = 0; i < count; i++)
             e.Record(33, {});
+        for (uint32_t i = 0; i < count / 2; i++) // half taken back one at a time, the rest at once
+            e.Record(34, {uint32_t(-1)});
         e.Record(34, {1});
         e.Record(43, {0, 0, 50, 50});
+        std::vector<uint8_t> bytes = e.Finish();
+        HENHMETAFILE m = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+        EXPECT_NE(m, nullptr);
         Canvas c(100, 100);
+        RECT all{0, 0, 100, 100}, frame{0, 0, 1000, 1000};
         auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(PlayOnto(c, e));
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(PlayEnhMetaFile(c.dc, m, &all));
+        // And into a recording, as pictures pasted into pictures are played.
+        HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+        EXPECT_TRUE(PlayEnhMetaFile(recorder, m, &all));
+        DeleteEnhMetaFile(CloseEnhMetaFile(recorder));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        DeleteEnhMetaFile(m);
+        EXPECT_EQ(c.At(49, 20), RGB(0, 0, 0)); // the rectangle after the last restore is drawn
+        return seconds;
     };
     timeOf(1000); // warm up
     const double small = timeOf(10000), large = timeOf(100000);
