@@ -1,7 +1,11 @@
 // The frame's routines behind the hooks the lower layers call, and the bar-width-reduction level.
 #include "frame/mainwindow.h"
 
+#include "frame/commandstring.h"
+#include "frame/coupon.h"
 #include "frame/globals.h"
+#include "layout/layouttext.h"
+#include "portableviews/demos.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 
@@ -11,6 +15,8 @@
 void InstallFrameHooks() {
     gDrawMainWindowHook = DrawMainWindow;
     gInvalidateMainWindowRectHook = InvalidateMainWindowRect;
+    gParseCommandStringHook = ParseCommandString;
+    PortableViews::gBuildCouponDialogHook = BuildCouponDialog;
 }
 
 void UpdateBwrLevel() {

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "frame/coupon.h"
+#include "frame/ddeserver.h"
 #include "frame/globals.h"
+#include "frame/settingsfile.h"
 #include "layout/sheet.h"
 #include "toolbox/menus.h"
 #include "toolbox/types.h"
@@ -45,19 +48,6 @@ void ListCustomCodeTypes(MenuHandle menu);
 void LoadPreferences();
 int PreferencesClick(int16_t part, WindowPtr window, EventRecord *event);
 void DrawPreferencesWindow();
-
-// ---- Settings files and automation (pending_automation.cpp) ----------------------------------
-
-// Writes the current code settings under the settings name into the file. Returns 0.
-int SaveCodeSettings(const char *file, const char *settingsName, int unused);
-// Reads them back: 1 when the file was opened, 0 when there is none (nothing changed).
-int LoadCodeSettings(const char *file, char *settingsName, int showName);
-// Starts the automation server: 1, or 0 when it cannot be started.
-int StartDdeServer();
-// After a print command: opens the Print Setup window.
-void PrintAfterCommand();
-// The GS1 DataBar coupon dialog of the data field.
-void RunCouponDialog();
 
 // Start-up values of the globals above.
 void ResetPendingGlobals();

@@ -41,7 +41,6 @@
 #include "toolbox/strings.h"
 #include "toolbox/windows.h"
 
-UINT gDdeFormats[3];
 Str255 gModuleFolder;
 char gCodeSettingsName[256];
 
@@ -176,9 +175,9 @@ int CreateFrameWindow(HINSTANCE instance, int showCommand) {
     memset(gModuleFolder, 0, sizeof gModuleFolder);
     gModuleFolder[0] = 10;
     strncpy(reinterpret_cast<char *>(gModuleFolder + 1), folder, 254);
-    gDdeFormats[0] = CF_TEXT;
-    gDdeFormats[1] = RegisterClipboardFormatA("Dummy1");
-    gDdeFormats[2] = RegisterClipboardFormatA("Dummy2");
+    gDdeFormats[0].number = CF_TEXT;
+    gDdeFormats[1].number = uint16_t(RegisterClipboardFormatA("Dummy1"));
+    gDdeFormats[2].number = uint16_t(RegisterClipboardFormatA("Dummy2"));
     if (!StartDdeServer()) return 0;
     TraceStep("StartDdeServer");
     return 1;
@@ -406,8 +405,6 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
 }
 
 void ResetFrameStartupGlobals() {
-    for (UINT &format : gDdeFormats)
-        format = 0;
     memset(gModuleFolder, 0, sizeof gModuleFolder);
     memset(gCodeSettingsName, 0, sizeof gCodeSettingsName);
     gArrowCursor = nullptr;

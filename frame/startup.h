@@ -9,7 +9,6 @@
 #include "platform/user/user.h"
 #include "toolbox/types.h"
 
-extern UINT gDdeFormats[3];         // the automation server's formats: CF_TEXT, "Dummy1", "Dummy2"
 extern Str255 gModuleFolder;        // the byte 10, then the program's folder with its separator
 extern char gCodeSettingsName[256]; // the settings name the code settings file gave at start-up
 

@@ -4,6 +4,8 @@
 #include "frame/startvalues.h"
 
 #include "bitmaprender/reset.h"
+#include "frame/commandstring.h"
+#include "frame/ddeserver.h"
 #include "frame/eventloop.h"
 #include "frame/events.h"
 #include "frame/globals.h"
@@ -24,6 +26,7 @@
 #include "layout/startup.h"
 #include "output/drawsymbol.h"
 #include "output/saveoutput.h"
+#include "platform/dde/dde.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/net/net.h"
@@ -54,6 +57,8 @@ void ResetFrameFolderGlobals() {
     ResetFrameStartupGlobals();
     ResetWindowProcGlobals();
     ResetTrace();
+    ResetAutomationGlobals();
+    ResetDdeServerGlobals();
 }
 
 void SetStartUpValues() {
@@ -69,6 +74,7 @@ void SetStartUpValues() {
     ResetGdiGlobals();
     ResetPortableViewsGlobals(); // before the window layer destroys the dialogs' windows
     ResetVerifierGlobals();      // disposes of its window and profile while the window and memory layers know them
+    ResetPlatformDde();          // closes its sockets before the message wait forgets them
     ResetPlatformUser();
     ResetPlatformShell();
     ResetPlatformPrint();

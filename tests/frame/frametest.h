@@ -24,6 +24,16 @@
 #include "platform/user/user.h"
 #include "tests/support/fixture.h"
 
+// The settings name and the code type: the first four records of a code settings file of 65.
+inline std::string FirstSettingsRecords(const std::string &text) {
+    size_t end = 0;
+    for (int i = 0; i < 4 && end != std::string::npos; ++i) {
+        end = text.find("<end>\r\n", end);
+        if (end != std::string::npos) end += 7;
+    }
+    return std::count(text.begin(), text.end(), '\n') == 65 ? text.substr(0, end) : text;
+}
+
 class FrameTest : public VintrelTest {
   protected:
     void SetUp() override {

@@ -13,6 +13,7 @@
 #include "layout/layoutfile.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
+#include "tests/frame/frametest.h"
 #include "tests/support/fixture.h"
 #include "toolbox/resources.h"
 
@@ -145,7 +146,7 @@ TEST_F(ProgramTest, StartsShowsItsWindowsQuitsAndKeepsItsDefaultSettings) {
     EXPECT_EQ(frame.width, 500);
 
     // Quitting wrote the settings under "Default".
-    EXPECT_EQ(ReadText(SettingsFile()), "7<end>\r\nDefault<end>\r\n0<end>\r\n0<end>\r\n");
+    EXPECT_EQ(FirstSettingsRecords(ReadText(SettingsFile())), "7<end>\r\nDefault<end>\r\n0<end>\r\n0<end>\r\n");
     EXPECT_EQ(Trace().back(), "Quit");
     EXPECT_TRUE(Traced("ApplyCodeType"));
 
@@ -154,7 +155,7 @@ TEST_F(ProgramTest, StartsShowsItsWindowsQuitsAndKeepsItsDefaultSettings) {
     ASSERT_EQ(Run("clock manual\nmenu Vintrel 12914\n"), 0);
     EXPECT_TRUE(Traced("LoadCodeSettings Default"));
     EXPECT_FALSE(Traced("ApplyCodeType"));
-    EXPECT_EQ(ReadText(SettingsFile()), "7<end>\r\nDefault<end>\r\n5<end>\r\n0<end>\r\n");
+    EXPECT_EQ(FirstSettingsRecords(ReadText(SettingsFile())), "7<end>\r\nDefault<end>\r\n5<end>\r\n0<end>\r\n");
 }
 
 TEST_F(ProgramTest, OpensTheDocumentNamedOnTheCommandLine) {

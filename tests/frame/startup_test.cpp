@@ -182,10 +182,10 @@ TEST_F(StartupTest, FrameWindowCarriesTheMenuBarAndCapturesTheControlProcedures)
     EXPECT_EQ(owner.right - owner.left, 400);
     EXPECT_EQ(owner.bottom - owner.top, 30);
     // The automation formats: plain text and the two registered names.
-    EXPECT_EQ(gDdeFormats[0], UINT(CF_TEXT));
-    EXPECT_EQ(gDdeFormats[1], RegisterClipboardFormatA("Dummy1"));
-    EXPECT_EQ(gDdeFormats[2], RegisterClipboardFormatA("Dummy2"));
-    EXPECT_NE(gDdeFormats[1], gDdeFormats[2]);
+    EXPECT_EQ(gDdeFormats[0].number, uint16_t(CF_TEXT));
+    EXPECT_EQ(gDdeFormats[1].number, uint16_t(RegisterClipboardFormatA("Dummy1")));
+    EXPECT_EQ(gDdeFormats[2].number, uint16_t(RegisterClipboardFormatA("Dummy2")));
+    EXPECT_NE(gDdeFormats[1].number, gDdeFormats[2].number);
     EXPECT_EQ(gModuleFolder[0], 10);
     EndProgram();
 }
@@ -283,7 +283,7 @@ TEST_F(StartupTest, CommandLineTooLongForTheNameIsRefusedWithAMessage) {
 TEST_F(StartupTest, CodeSettingsAreSavedAsDefaultAndReadAtTheNextStart) {
     Script("menu Vintrel 12914\n");
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(SettingsFileText(), "7<end>\r\nDefault<end>\r\n0<end>\r\n0<end>\r\n");
+    EXPECT_EQ(FirstSettingsRecords(SettingsFileText()), "7<end>\r\nDefault<end>\r\n0<end>\r\n0<end>\r\n");
 
     // The next start reads them back (here a Code 128 written between the runs).
     char path[MAX_PATH] = {};
@@ -296,7 +296,7 @@ TEST_F(StartupTest, CodeSettingsAreSavedAsDefaultAndReadAtTheNextStart) {
     EXPECT_TRUE(Traced("LoadCodeSettings Default"));
     EXPECT_FALSE(Traced("ApplyCodeType"));
     EXPECT_EQ(gCodeFamily, 5);
-    EXPECT_EQ(SettingsFileText(), "7<end>\r\nDefault<end>\r\n5<end>\r\n0<end>\r\n")
+    EXPECT_EQ(FirstSettingsRecords(SettingsFileText()), "7<end>\r\nDefault<end>\r\n5<end>\r\n0<end>\r\n")
         << "the settings in force at the end";
 }
 

@@ -3,6 +3,7 @@
 // the code exported in single-code mode), scroll requests, program activation, owner-drawn
 // buttons, and the common dialogs' pass-through.
 #include "frame/windowprocs.h"
+#include "platform/answers/answers.h"
 
 #include "layout/items.h"
 #include "symbology/codetypes.h"
@@ -57,6 +58,7 @@ TEST_F(WindowProcsTest, ClickInADataFieldRecordsItsFocus) {
     // The data field with the GS1 DataBar coupon current: the caret, the focus, then the dialog.
     gCodeFamily = kFamilyDataBar;
     gCodeVariant = 7;
+    StandInQueueDialogAnswer(201); // the coupon form's Cancel
     InjectClientClick(gCodeFields[16], 5, 5);
     Settle();
     EXPECT_EQ(gFocusField, 0);

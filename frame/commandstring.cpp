@@ -1,0 +1,251 @@
+// The command-string interpreter: pairs split exactly as other programs write them, and the keys
+// of codes, output, options, printing and printers applied in their order.
+#include "frame/commandstring.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "frame/globals.h"
+#include "frame/mainwindow.h"
+#include "layout/batches.h"
+#include "layout/printloop.h"
+#include "layout/printsettings.h"
+#include "layout/printsetup.h"
+#include "layout/sheet.h"
+#include "output/outputnames.h"
+#include "symbology/byname.h"
+#include "symbology/settings.h"
+#include "toolbox/memory.h"
+#include "toolbox/textedit.h"
+
+int gCommandSource = kFromAutomation;
+char gDdeCommand[255];
+int gItemNumber;
+int gExportRequested;
+char gDdeReply[4096];
+
+constexpr size_t kPairTextLimit = 255; // keys and values are cut to this many characters
+constexpr size_t kDataValueLimit = 253;
+
+// The keys the program's EPS writer puts into its "%%Options:" comment: the only ones taken from
+// a file (never print, export, import, output or printer keys).
+static const char *const kEpsFileKeys[] = {"type", "size", "height", "bwr", "data", "colour", "spotname"};
+
+// The data key's last copy of the data (gItemText): freed at the next data key unless an item
+// took it as its text meanwhile.
+static Handle sCommandItemText;
+
+static bool HeldByAnItem(Handle h) {
+    for (int i = 0; i < kMaxItems; ++i)
+        if (gItems[i] && gItems[i]->extra == h) return true;
+    return false;
+}
+
+// ---- parsing -----------------------------------------------------------------------------------
+
+static bool IsEpsFileKey(const std::string &key) {
+    for (const char *k : kEpsFileKeys)
+        if (key == k) return true;
+    return false;
+}
+
+void ParseCommandString(const char *text, int source) {
+    gCommandSource = source;
+    if (!text) return;
+    const size_t n = strlen(text);
+    size_t p = 0;
+    if (source == kFromEpsFile && n > 0 && text[0] == '{') p = 1; // the comment's opening brace
+    while (p < n) {
+        if (text[p] == ' ') ++p;
+        if (p >= n) break;
+        // The key: up to the next colon, its first character always taken.
+        size_t q = p + 1;
+        while (q < n && text[q] != ':')
+            ++q;
+        std::string key(text + p, std::min(q - p, kPairTextLimit));
+        p = q + 2; // the colon and the opening quote, whatever it is
+        if (p >= n) break;
+        std::string value;
+        size_t end = p;
+        if (text[p] != '\'') {
+            // The value: up to the next quote of either kind, its first character always taken.
+            // From an EPS file a backslash takes the next quote or backslash into the value.
+            q = p;
+            do {
+                if (source == kFromEpsFile && text[q] == '\\' && q + 1 < n &&
+                    (text[q + 1] == '"' || text[q + 1] == '\'' || text[q + 1] == '\\'))
+                    ++q;
+                if (value.size() < kPairTextLimit) value += text[q];
+                ++q;
+            } while (q < n && text[q] != '"' && text[q] != '\'');
+            end = q;
+        }
+        p = end + 2; // the closing quote and one separator
+        if (source == kFromEpsFile && !IsEpsFileKey(key)) continue;
+        if (ApplyBarcodeKey(key.c_str(), value.c_str()) == 1) ApplyPrintKey(key.c_str(), value.c_str());
+    }
+}
+
+int GetCommandText(void *ignored, char *buffer) {
+    (void)ignored;
+    memcpy(buffer, gDdeCommand, sizeof gDdeCommand);
+    buffer[sizeof gDdeCommand - 1] = 0;
+    return 0;
+}
+
+int RunCommandString(void *ignored) {
+    (void)ignored;
+    char text[2049] = {};
+    GetCommandText(nullptr, text);
+    ParseCommandString(text, kFromAutomation);
+    return 0;
+}
+
+// ---- the code, output and option keys ------------------------------------------------------------
+
+static void ShowText(WindowPtr field, const char *text) {
+    if (field) TESetText(text, int(strlen(text)), field);
+}
+
+static void CopyData(char *target, const char *text, size_t n) {
+    n = std::min(n, size_t(kCodeDataSize - 1));
+    memcpy(target, text, n);
+    target[n] = 0;
+}
+
+static void ApplyDataKey(const char *value) {
+    const size_t length = strlen(value);
+    if (length >= kDataValueLimit) return;
+    const char *bar = strchr(value, '|');
+    const size_t dataLength = bar ? size_t(bar - value) : length;
+    if (bar) {
+        const size_t second = length - dataLength - 1;
+        CopyData(gSecondField, bar + 1, second);
+        CopyData(gAddOnDigits, bar + 1, second);
+        gSecondFieldLength = gAddOnLength = int(second);
+    } else {
+        gSecondField[0] = gAddOnDigits[0] = 0;
+        gSecondFieldLength = gAddOnLength = 0;
+    }
+    ShowText(gAddOnField, gSecondField);
+    CopyData(gCodeData, value, dataLength);
+    CopyData(gHumanText, value, dataLength);
+    gCodeDataLength = gHumanTextLength = int(dataLength);
+    ShowText(gCodeFields[16], gCodeData);
+    ShowText(gTextPageFields[0], gCodeData);
+    if (sCommandItemText && !HeldByAnItem(sCommandItemText)) {
+        if (gItemText == sCommandItemText) gItemText = nullptr;
+        DisposeHandle(sCommandItemText);
+    }
+    sCommandItemText = nullptr;
+    if (dataLength > 0) {
+        sCommandItemText = NewHandle(int32_t(dataLength + 1));
+        if (sCommandItemText) {
+            memcpy(HLock(sCommandItemText), value, dataLength);
+            HUnlock(sCommandItemText);
+        }
+    }
+    gItemText = sCommandItemText;
+}
+
+static int ReadInt(const char *value, int *target) {
+    return sscanf(value, "%d", target);
+}
+
+int ApplyBarcodeKey(const char *key, const char *value) {
+    const std::string k = key;
+    if (k == "data") {
+        ApplyDataKey(value);
+    } else if (k == "type") {
+        SetCodeTypeByName(value);
+    } else if (k == "size") {
+        gMagnification = atof(value);
+        gRequestedWidthMm =
+            std::isfinite(gMagnification) && std::fabs(gMagnification) < 1e9 ? int(std::trunc(gMagnification)) : 0;
+        if (gCommandSource == kFromEpsFile) ShowText(gSizeField, value);
+    } else if (k == "height") {
+        double h = atof(value);
+        if (h < 0) {
+            gSizeOptions ^= 4;
+            h = -h;
+        }
+        if (!(h <= 200)) h = 200; // also a value that is not a number
+        gBarHeight = gBarHeightEntered = h;
+        if (gCommandSource == kFromEpsFile) ShowText(gHeightField, value);
+    } else if (k == "bwr") {
+        gBwrMicrons = atoi(value);
+        if (gCommandSource == kFromEpsFile) ShowText(gBwrField, value);
+        UpdateBwrLevel(); // the glyph level as the palette's field derives it
+    } else if (k == "saved") {
+        SetOutputKindByName(value);
+    } else if (k == "def") {
+        gSaveMode = kSaveToDefaultFile;
+    } else if (k == "import") {
+        SetImportSource(value);
+    } else if (k == "saveto") {
+        SetSaveFolder(value);
+    } else if (k == "colour") {
+        SetColourFromText(value, 0);
+    } else if (k == "spotname") {
+        SetColourFromText(value, 1);
+    } else if (k == "options") {
+        ApplyOptionWords(value);
+    } else if (k == "item") {
+        ReadInt(value, &gItemNumber);
+    } else {
+        return 1;
+    }
+    return 0;
+}
+
+// ---- the print and printer keys ------------------------------------------------------------------
+
+// "OFF" gives 0; "ON", "1" and anything else 1 (the second of at most two characters after blanks).
+static int OnOffValue(const char *value) {
+    char two[3] = {};
+    sscanf(value, "%2s", two);
+    return two[1] == 'F' ? 0 : 1;
+}
+
+int ApplyPrintKey(const char *key, const char *value) {
+    const std::string k = key;
+    if (k == "printer") {
+        SetThermalModelByName(value);
+    } else if (k == "number") {
+        ReadInt(value, &gLabelsToPrint);
+    } else if (k == "continuous") {
+        gThermalContinuous = OnOffValue(value);
+    } else if (k == "stripper") {
+        gThermalStripper = OnOffValue(value);
+    } else if (k == "cutter") {
+        ReadInt(value, &gThermalCutter);
+    } else if (k == "showprint") {
+        ReadInt(value, &gShowPrintScreen);
+    } else if (k == "export") {
+        gExportRequested = 1;
+        memset(gSaveFolder, 0, sizeof gSaveFolder);
+        const size_t n = strlen(value);
+        if (n > 0 && n <= 255) {
+            // The whole output path, as the output naming takes it (a path that does not fit is
+            // not cut into another one: the export then goes where a plain save would).
+            gSaveFolder[0] = uint8_t(n);
+            memcpy(gSaveFolder + 1, value, n);
+            gSaveMode = kSaveToGivenPath;
+        } else {
+            gSaveMode = kSaveNormal;
+        }
+    }
+    return 0;
+}
+
+void ResetAutomationGlobals() {
+    gCommandSource = kFromAutomation;
+    memset(gDdeCommand, 0, sizeof gDdeCommand);
+    gItemNumber = 0;
+    gExportRequested = 0;
+    memset(gDdeReply, 0, sizeof gDdeReply);
+    sCommandItemText = nullptr; // the memory layer's reset frees every block
+}

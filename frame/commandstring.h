@@ -1,0 +1,51 @@
+// Command strings: pairs of a key, a colon and a quoted value (type:"EAN 13", size:"100") that
+// other programs send through the automation server and that the "%%Options:" comment of the
+// program's EPS files carries; their interpreter, the key handlers and the key values' own
+// little languages (option words, output names, import requests, colours, printer models).
+#pragma once
+
+#include <cstdint>
+
+#include "toolbox/types.h"
+
+// CommandSource: where the text being parsed came from.
+enum CommandSource : int { kFromAutomation = 0, kFromEpsFile = 1 };
+
+extern int gCommandSource;    // CommandSource of the last parse
+extern char gDdeCommand[255]; // the text of the last execute transaction (at most 254 characters)
+extern int gItemNumber;       // the layout item that a set command updates (key item)
+extern int gExportRequested;  // 1: a set command saves the output (key export)
+extern char gDdeReply[4096];  // the descriptions of layout items made by a get command
+
+// Copies gDdeCommand and parses it from automation. The argument is ignored; returns 0.
+int RunCommandString(void *ignored);
+// Copies gDdeCommand into the buffer (at least 255 bytes). Returns 0.
+int GetCommandText(void *ignored, char *buffer);
+// Applies every pair of the text in order. From an EPS file (source 1) a leading brace is
+// skipped, a backslash takes the next quote or backslash into the value, and only the keys the
+// EPS writer puts there (type, size, height, bwr, data, colour, spotname) are taken.
+void ParseCommandString(const char *text, int source);
+// Code, output and option keys: 0 when handled, 1 for a key it does not know.
+int ApplyBarcodeKey(const char *key, const char *value);
+// Print and printer keys; unknown keys are ignored. Returns 0.
+int ApplyPrintKey(const char *key, const char *value);
+
+// ---- key values ----------------------------------------------------------------------------
+
+// The token from `start` up to the separator, a carriage return, a zero or ">" (the first
+// character always taken) into `destination` as a Str255 with a zero behind it (cut at 255).
+// Returns the index of the character that ended it.
+int CopyToken(StringPtr destination, const char *text, int start, char separator);
+// 0 when characters n - 1 down to 1 of the two texts are equal (character 0 is not compared).
+int CompareKeywordTail(const char *keyword, const char *word, int n);
+void ApplyOptionWords(const char *value);
+void ApplyOptionWord(ConstStringPtr token);
+void SetOutputKindByName(const char *name);
+void SetSaveFolder(const char *path);
+void SetImportSource(const char *value);
+// mode 0 from the key colour, 1 from spotname.
+void SetColourFromText(const char *text, int mode);
+void SetThermalModelByName(const char *name);
+
+// Start-up values of the automation globals (and the interpreter's own item text).
+void ResetAutomationGlobals();

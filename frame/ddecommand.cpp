@@ -1,0 +1,285 @@
+// Execution of the automation server's command texts: codes made in the client's own settings
+// (saved before and restored after, the user's open label layout set aside meanwhile), options
+// set with an export or an item update, item descriptions, and the way to the print set-up.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frame/commandstring.h"
+#include "frame/ddeserver.h"
+#include "frame/globals.h"
+#include "frame/trace.h"
+#include "layout/batches.h"
+#include "layout/editing.h"
+#include "layout/items.h"
+#include "layout/layoutfile.h"
+#include "layout/layoutwindow.h"
+#include "layout/printloop.h"
+#include "layout/printsettings.h"
+#include "layout/printsetup.h"
+#include "layout/selection.h"
+#include "layout/sheet.h"
+#include "layout/variable.h"
+#include "output/globals.h"
+#include "output/outputnames.h"
+#include "output/saveoutput.h"
+#include "symbology/settings.h"
+#include "toolbox/memory.h"
+
+// The settings a command runs in and gives back.
+struct SavedCommandState {
+    int hideBatchDialogs, codeFamily, noLengthCheck;
+    double magnification, barHeight;
+    int bwrLevel, saveMode, outputFormat, outputKind, outputToFile, sizeOptions;
+    int colourMagenta, colourBlack, colourYellow, colourCyan;
+    double barHeightEntered;
+    int codeVariant, msShoeStyle, wideRatio, groupItfDigits, endBars, transparent, guardBarsExtended, parallelBars,
+        humanReadable;
+    double bearerLineWidth;
+    int hGauges, lineAboveHumanText, inset, extraMargin;
+    char codeTypeName[sizeof gCodeTypeName]; // the whole name, a custom code type's too
+    Str255 captionFont, symbolFontName;
+};
+
+static void SaveCommandState(SavedCommandState &s) {
+    s = SavedCommandState{gHideBatchDialogs,
+                          gCodeFamily,
+                          gNoLengthCheck,
+                          gMagnification,
+                          gBarHeight,
+                          gBwrLevel,
+                          gSaveMode,
+                          gOutputFormat,
+                          gOutputKind,
+                          gOutputToFile,
+                          gSizeOptions,
+                          gColourMagenta,
+                          gColourBlack,
+                          gColourYellow,
+                          gColourCyan,
+                          gBarHeightEntered,
+                          gCodeVariant,
+                          gMsShoeStyle,
+                          gWideRatio,
+                          gGroupItfDigits,
+                          gEndBars,
+                          gTransparent,
+                          gGuardBarsExtended,
+                          gParallelBars,
+                          gHumanReadable,
+                          gBearerLineWidth,
+                          gHGauges,
+                          gLineAboveHumanText,
+                          gInset,
+                          gExtraMargin,
+                          {},
+                          {},
+                          {}};
+    memcpy(s.codeTypeName, gCodeTypeName, sizeof s.codeTypeName);
+    memcpy(s.captionFont, gCaptionFont, sizeof s.captionFont);
+    memcpy(s.symbolFontName, gSymbolFontName, sizeof s.symbolFontName);
+}
+
+static void RestoreCommandState(const SavedCommandState &s) {
+    memcpy(gCodeTypeName, s.codeTypeName, sizeof s.codeTypeName);
+    memcpy(gCaptionFont, s.captionFont, sizeof s.captionFont);
+    memcpy(gSymbolFontName, s.symbolFontName, sizeof s.symbolFontName);
+    gHideBatchDialogs = s.hideBatchDialogs;
+    gCodeFamily = s.codeFamily;
+    gNoLengthCheck = s.noLengthCheck;
+    gMagnification = s.magnification;
+    gBarHeight = s.barHeight;
+    gBwrLevel = s.bwrLevel;
+    gSaveMode = s.saveMode;
+    gOutputFormat = s.outputFormat;
+    gOutputKind = s.outputKind;
+    gOutputToFile = s.outputToFile;
+    gSizeOptions = s.sizeOptions;
+    gColourMagenta = s.colourMagenta;
+    gColourBlack = s.colourBlack;
+    gColourYellow = s.colourYellow;
+    gColourCyan = s.colourCyan;
+    gBarHeightEntered = s.barHeightEntered;
+    gCodeVariant = s.codeVariant;
+    gMsShoeStyle = s.msShoeStyle;
+    gWideRatio = s.wideRatio;
+    gGroupItfDigits = s.groupItfDigits;
+    gEndBars = s.endBars;
+    gTransparent = s.transparent;
+    gGuardBarsExtended = s.guardBarsExtended;
+    gParallelBars = s.parallelBars;
+    gHumanReadable = s.humanReadable;
+    gBearerLineWidth = s.bearerLineWidth;
+    gHGauges = s.hGauges;
+    gLineAboveHumanText = s.lineAboveHumanText;
+    gInset = s.inset;
+    gExtraMargin = s.extraMargin;
+}
+
+// The user's document (the sheet and its items) set aside while automation makes its codes in
+// single-code mode, and given back whole afterwards.
+struct SetAsideDocument {
+    SheetLayout sheet;
+    LayoutItem *items[kMaxItems];
+    Handle itemText;
+};
+
+static void SetDocumentAside(SetAsideDocument &d) {
+    d.sheet = gSheet;
+    memcpy(d.items, gItems, sizeof d.items);
+    memset(gItems, 0, sizeof gItems);
+    d.itemText = gItemText;
+    gItemText = nullptr;
+    gSheet.lastItemIndex = -1;
+    gSheet.labelWidth = 0;
+}
+
+static void TakeDocumentBack(SetAsideDocument &d) {
+    SheetLayout automation = gSheet;
+    DisposeItemList(gItems, &automation);
+    memcpy(gItems, d.items, sizeof d.items);
+    gSheet = d.sheet;
+    gItemText = d.itemText;
+}
+
+// The item's own copy of the data key's text, so that no two owners share one block.
+static Handle CopyOfItemText() {
+    Handle copy = gItemText;
+    if (copy && HandToHand(&copy) != 0) copy = nullptr;
+    return copy;
+}
+
+static void MakeCodes() {
+    RunCommandString(nullptr);
+    gHideBatchDialogs = 1;
+    gNoLengthCheck = 10;
+    if (gExpectedDigits > 0) {
+        PadLeftWithZeros(gCodeData, gCodeDataLength, gExpectedDigits);
+        gCodeDataLength = int(strlen(gCodeData));
+        PadLeftWithZeros(gHumanText, gHumanTextLength, gExpectedDigits);
+        gHumanTextLength = int(strlen(gHumanText));
+    }
+    SetAsideDocument document;
+    SetDocumentAside(document);
+    MakeSingleBarcodeItem();
+    Handle borrowed = gItemText;
+    gItemText = CopyOfItemText();
+    StoreItemSettings(0, kItemBarcode);
+    MakeCodeBatch();
+    TakeDocumentBack(document);
+    gItemText = borrowed;
+}
+
+static void SetOptionsOrItem() {
+    RunCommandString(nullptr);
+    if (gExportRequested == 1) {
+        gExportRequested = 0;
+        if (gDeactivatePaletteFieldsHook) gDeactivatePaletteFieldsHook();
+        SaveOutput();
+        return;
+    }
+    LayoutItem *item = GetLayoutItem(gItemNumber);
+    if (!item || (item->kind != kItemBarcode && item->kind != kItemText)) return;
+    item->dataLength = gCodeDataLength;
+    item->secondLength = gSecondFieldLength;
+    snprintf(item->data, sizeof item->data, "%s", gHumanText);
+    Handle fresh = CopyOfItemText();
+    if (item->extra && item->extra != fresh) {
+        if (gItemText == item->extra) gItemText = nullptr;
+        DisposeHandle(item->extra);
+    }
+    item->extra = fresh;
+    InvalItemBounds(gItemNumber); // redrawn when the layout window is open
+}
+
+static void DescribeItems(const char *text) {
+    if (strcmp(text, "list") == 0) {
+        gDdeReply[0] = 0;
+        for (int i = 0; i <= gSheet.lastItemIndex && i < kMaxItems; ++i)
+            DescribeLayoutItem(i, gDdeReply, sizeof gDdeReply);
+        return;
+    }
+    int n;
+    if (sscanf(text, "%d", &n) == 1 && GetLayoutItem(n)) DescribeLayoutItem(n, gDdeReply, sizeof gDdeReply);
+}
+
+int RunDdeCommand(const char *text, int mode) {
+    SavedCommandState saved;
+    SaveCommandState(saved);
+    gColourCyan = gColourMagenta = gColourYellow = 0;
+    gColourBlack = 100;
+    gSizeOptions = 0;
+    gInset = 0;
+    gExtraMargin = 0;
+    gHumanFontSize = 0;
+    gPalettePage = 0;
+    memcpy(gHumanFontName, gSymbolFontName, sizeof gHumanFontName);
+    gKeepFileType = 1;
+    switch (mode) {
+    case 1:
+        MakeCodes();
+        break;
+    case 2:
+        DescribeItems(gDdeCommand);
+        break;
+    case 3:
+        SetOptionsOrItem();
+        break;
+    default:
+        break;
+    }
+    gAutoImport.count = 0;
+    RestoreCommandState(saved);
+    return 0;
+}
+
+void DescribeLayoutItem(int item, char *text, size_t size) {
+    const LayoutItem *entry = GetLayoutItem(item);
+    if (!entry) return;
+    LoadItemSettings(item);
+    const char *word = "";
+    switch (entry->kind) {
+    case kItemText:
+        word = "text";
+        break;
+    case kItemPicture:
+        word = "picture";
+        break;
+    case kItemBarcode:
+        word = "barcode";
+        break;
+    case kItemRect:
+    case kItemRectFilled:
+        word = "rect";
+        break;
+    case kItemOval:
+    case kItemOvalFilled:
+        word = "oval";
+        break;
+    case 10:
+    case 11:
+        word = "rrect";
+        break;
+    case kItemLine:
+        word = "line";
+        break;
+    default:
+        word = "other";
+        break;
+    }
+    char line[160];
+    const int n = snprintf(line, sizeof line, "item:%d,mode:%s,left:%d,top:%d,right:%d,bottom:%d\r", item, word,
+                           int(gItemRect.left), int(gItemRect.top), int(gItemRect.right), int(gItemRect.bottom));
+    const size_t used = strnlen(text, size);
+    if (n > 0 && used + size_t(n) < size) memcpy(text + used, line, size_t(n) + 1);
+}
+
+void PrintAfterCommand() {
+    TraceStep("PrintAfterCommand");
+    SelectAllItems(0);
+    InvalPaletteWindow();
+    ResetPaletteFocus();
+    if (gLayoutWindow) InvalLayoutWindow();
+    gShowPrintScreen = 1;
+    OpenPrintSetupWindow(); // printing goes on from the window, which ends the freeze when done
+}

@@ -1,0 +1,243 @@
+// Command strings as other programs write them and as the EPS comment carries them, and the
+// option words, output names, colours, imports and printer models of their keys.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "frame/commandstring.h"
+#include "frame/globals.h"
+#include "layout/batches.h"
+#include "layout/printloop.h"
+#include "layout/printsettings.h"
+#include "layout/render.h"
+#include "layout/sheet.h"
+#include "output/globals.h"
+#include "output/outputnames.h"
+#include "symbology/codetypes.h"
+#include "symbology/settings.h"
+#include "tests/support/fixture.h"
+#include "toolbox/memory.h"
+
+namespace {
+
+using CommandStringTest = VintrelTest;
+
+std::string P(const unsigned char *s) {
+    return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+TEST_F(CommandStringTest, PairsAsTokenised) {
+    struct Case {
+        const char *text;
+        int source;
+        const char *magnification, *height, *spot;
+    };
+    // blank rules: one blank after the separator is skipped, a second one makes the key " size".
+    ParseCommandString("type:\"EAN 13\", size:\"100\",height:\"26\"", 0);
+    EXPECT_EQ(gCodeFamily, kFamilyEan13);
+    EXPECT_EQ(gMagnification, 100);
+    EXPECT_EQ(gRequestedWidthMm, 100);
+    EXPECT_EQ(gBarHeight, 26);
+    gMagnification = 50;
+    ParseCommandString("height:\"20\",  size:\"100\"", 0);
+    EXPECT_EQ(gMagnification, 50);
+
+    // height -30 toggles bit value 4 and sets 30; 250 becomes 200.
+    gSizeOptions = 1;
+    ParseCommandString("height:\"-30\"", 0);
+    EXPECT_EQ(gSizeOptions, 5);
+    EXPECT_EQ(gBarHeight, 30);
+    EXPECT_EQ(gBarHeightEntered, 30);
+    ParseCommandString("height:'250'", 0);
+    EXPECT_EQ(gBarHeight, 200);
+
+    // '' is an empty value; "" a value beginning with a double quote (spotname then clears).
+    ParseCommandString("spotname:'Gold'", 0);
+    EXPECT_EQ(P(gSpotColourName), "Gold");
+    EXPECT_EQ(gSpotColourMode, 1);
+    ParseCommandString("spotname:''", 0);
+    EXPECT_EQ(P(gSpotColourName), "");
+    EXPECT_EQ(gSpotColourMode, 1); // an empty name is still a spot colour name
+    ParseCommandString("spotname:'Gold'", 0);
+    ParseCommandString("spotname:\"\"", 0);
+    EXPECT_EQ(P(gSpotColourName), "");
+    EXPECT_EQ(gSpotColourMode, 0);
+
+    // continuous OFF, ON and 1.
+    for (auto [value, expected] : {std::pair{"OFF", 0}, {"ON", 1}, {"1", 1}, {"  OFF", 0}}) {
+        gThermalContinuous = -1;
+        ParseCommandString((std::string("continuous:\"") + value + "\"").c_str(), 0);
+        EXPECT_EQ(gThermalContinuous, expected) << value;
+    }
+
+    // export:"" empties the path and keeps the request.
+    ParseCommandString("export:\"/tmp/x.eps\"", 0);
+    EXPECT_EQ(gSaveMode, kSaveToGivenPath);
+    EXPECT_EQ(P(gSaveFolder), "/tmp/x.eps");
+    ParseCommandString("export:''", 0);
+    EXPECT_EQ(gSaveMode, kSaveNormal);
+    EXPECT_EQ(gExportRequested, 1);
+    EXPECT_EQ(gSaveFolder[0], 0);
+
+    // An empty text applies nothing; a trailing key: applies nothing for that key.
+    gMagnification = 70;
+    ParseCommandString("", 0);
+    ParseCommandString("bwr:\"12\",size:", 0);
+    EXPECT_EQ(gMagnification, 70);
+    EXPECT_EQ(gBwrMicrons, 12);
+
+    // Source 1 shows size in its field; source 0 leaves the field alone (no field here: the values).
+    ParseCommandString("item:'x',number:'7',cutter:'2',showprint:'0'", 0);
+    EXPECT_EQ(gItemNumber, 0);
+    EXPECT_EQ(gLabelsToPrint, 7);
+    EXPECT_EQ(gThermalCutter, 2);
+    EXPECT_EQ(gShowPrintScreen, 0);
+    EXPECT_EQ(gCommandSource, kFromAutomation);
+}
+
+TEST_F(CommandStringTest, DataAndItsSecondField) {
+    ParseCommandString("data:\"5012345678900|12\"", 0);
+    EXPECT_STREQ(gCodeData, "5012345678900");
+    EXPECT_STREQ(gHumanText, "5012345678900");
+    EXPECT_EQ(gCodeDataLength, 13);
+    EXPECT_STREQ(gSecondField, "12");
+    EXPECT_STREQ(gAddOnDigits, "12");
+    EXPECT_EQ(gAddOnLength, 2);
+    ASSERT_NE(gItemText, nullptr);
+    EXPECT_STREQ(reinterpret_cast<char *>(HLock(gItemText)), "5012345678900");
+    ParseCommandString("data:\"ABC\"", 0);
+    EXPECT_STREQ(gSecondField, "");
+    EXPECT_EQ(gSecondFieldLength, 0);
+    ParseCommandString("data:''", 0);
+    EXPECT_EQ(gItemText, nullptr);
+    // 253 characters or more are not taken.
+    const std::string longData = "data:'" + std::string(260, '7') + "'";
+    ParseCommandString(longData.c_str(), 0);
+    EXPECT_EQ(gCodeDataLength, 0);
+}
+
+// From an EPS file: the comment's brace is skipped, escaped quotes are read back, and only the
+// writer's seven keys are taken (never print, export, import, output or printer keys).
+TEST_F(CommandStringTest, EpsCommentKeys) {
+    gOutputKind = 2;
+    const int format = gOutputFormat;
+    ParseCommandString("{type:\"Code 128\",size:\"150.000000\",data:\"say \\\"hi\\\"\",export:\"/tmp/evil\","
+                       "saved:\"pdf\",printer:\"EZ4\",import:\"tabs,/etc/passwd,0,1,1,0,5\"}",
+                       1);
+    EXPECT_EQ(gCodeFamily, kFamilyCode128);
+    EXPECT_EQ(gMagnification, 150);
+    EXPECT_STREQ(gCodeData, "say \"hi\"");
+    EXPECT_EQ(gExportRequested, 0);
+    EXPECT_EQ(gOutputKind, 2);
+    EXPECT_EQ(gOutputFormat, format);
+    EXPECT_EQ(gThermalPrinting, 0);
+    EXPECT_EQ(gAutoImport.count, 0);
+    EXPECT_EQ(gCommandSource, kFromEpsFile);
+    // The same escape from automation is a backslash and the end of the value.
+    ParseCommandString("data:\"C:\\out\\\"", 0);
+    EXPECT_STREQ(gCodeData, "C:\\out\\");
+}
+
+TEST_F(CommandStringTest, OptionWords) {
+    ParseCommandString("options:'box,Trans'", 0);
+    EXPECT_DOUBLE_EQ(gBearerLineWidth, 13.606302);
+    EXPECT_DOUBLE_EQ(gBearerOffset, 13.606302);
+    EXPECT_EQ(gTransparent, 1);
+    gHumanReadable = 0;
+    ParseCommandString("options:\"\"", 0); // only the defaults
+    EXPECT_EQ(gBearerLineWidth, 0);
+    EXPECT_EQ(gHumanReadable, 1);
+
+    gInset = 0;
+    ParseCommandString("options:'CutMarks,CutMarks'", 0);
+    EXPECT_EQ(gInset, 20);
+    for (auto [word, margin] : {std::pair{"XxMarg=5", 5}, {"ExMarg=6", 6}, {"ExMarg:7", 7}, {"exmarg=8", 0}}) {
+        ParseCommandString((std::string("options:'") + word + "'").c_str(), 0);
+        EXPECT_EQ(gExtraMargin, margin) << word;
+    }
+    for (auto [word, inset] : {std::pair{"Inset=010", 8}, {"Inset=0x10", 16}, {"Inset=12", 12}}) {
+        ParseCommandString((std::string("options:'") + word + "'").c_str(), 0);
+        EXPECT_EQ(gInset, inset) << word;
+    }
+    ParseCommandString("options:'Font=Arial,noHumans>OneLine'", 0);
+    EXPECT_EQ(P(gHumanFontName), "Arial");
+    EXPECT_EQ(gHumanFontChosen, 1);
+    EXPECT_EQ(gHumanReadable, 4);
+    ParseCommandString("options:'Font'", 0); // a word without its value is ignored
+    EXPECT_EQ(gHumanFontChosen, 0);
+}
+
+TEST_F(CommandStringTest, OutputNamesColoursImportsPrinters) {
+    gOutputFormat = 95;
+    ParseCommandString("saved:'pictclip'", 0);
+    EXPECT_EQ(gOutputKind, 0);
+    EXPECT_EQ(gOutputToFile, 0);
+    EXPECT_EQ(gOutputFormat, 95);
+    ParseCommandString("saved:'ps'", 0);
+    EXPECT_EQ(gPostScriptVariant, 1);
+    ParseCommandString("saved:'PDF'", 0);
+    EXPECT_EQ(gPostScriptVariant, 0);
+    EXPECT_EQ(gOutputKind, 2);
+    ParseCommandString("saved:'pdf'", 0); // a PDF file, not an EPS under another name
+    EXPECT_EQ(gOutputKind, 2);
+    EXPECT_EQ(gOutputFormat, 1115);
+    EXPECT_EQ(gOutputToFile, 1);
+    ParseCommandString("saved:'tiff'", 0);
+    EXPECT_EQ(gOutputKind, 4);
+    EXPECT_EQ(gOutputFormat, 1115);
+
+    ParseCommandString("colour:'0 100 100 0'", 0);
+    EXPECT_EQ(gColourCyan, 0);
+    EXPECT_EQ(gColourMagenta, 100);
+    EXPECT_EQ(gColourYellow, 100);
+    EXPECT_EQ(gColourBlack, 0);
+    EXPECT_EQ(gSpotColourMode, 0);
+    ParseCommandString("colour:'Gold'", 0);
+    EXPECT_EQ(P(gSpotColourName), "Gold");
+    ParseCommandString("spotname:'Gold:0 20 60 20'", 0);
+    EXPECT_EQ(P(gSpotColourName), "Gold");
+    EXPECT_EQ(gColourMagenta, 20);
+    EXPECT_EQ(gColourBlack, 20);
+    ParseCommandString("{spotname:\"Gold:0 30 60 20\"}", 1);
+    EXPECT_EQ(P(gSpotColourName), "Gold:0 30 60 20");
+    EXPECT_EQ(gColourMagenta, 20);
+
+    ParseCommandString("import:'tabs,C:\\data.txt,0,2,1,0,10'", 0);
+    EXPECT_EQ(gImportKind, kImportTabs);
+    EXPECT_EQ(P(gAutoImport.fileName), "C:\\data.txt");
+    EXPECT_EQ(gAutoImport.fieldToTake, 2);
+    EXPECT_EQ(gAutoImport.startLine, 1);
+    EXPECT_EQ(gAutoImport.count, 11);
+    EXPECT_EQ(gPalettePage, 2);
+
+    gThermalModel = 2;
+    ParseCommandString("printer:'Zebra'", 0);
+    EXPECT_EQ(gThermalPrinting, 1);
+    EXPECT_EQ(gThermalModel, 2);
+    EXPECT_EQ(gUiFrozen, 1);
+    ParseCommandString("printer:'EZ4TT'", 0);
+    EXPECT_EQ(gThermalModel, 4);
+    ParseCommandString("printer:'General'", 0);
+    EXPECT_EQ(gThermalPrinting, 0);
+
+    ParseCommandString("saveto:'/tmp/codes/',def:''", 0);
+    EXPECT_EQ(P(gSaveFolder), "/tmp/codes/");
+    EXPECT_EQ(gSaveMode, kSaveToDefaultFile);
+}
+
+TEST_F(CommandStringTest, Tokens) {
+    Str255 token;
+    EXPECT_EQ(CopyToken(token, "ab,cd", 0, ','), 2);
+    EXPECT_EQ(P(token), "ab");
+    EXPECT_EQ(CopyToken(token, ",x,y", 0, ','), 2); // the first character is always taken
+    EXPECT_EQ(P(token), ",x");
+    EXPECT_EQ(CopyToken(token, "ab>cd", 0, ','), 2);
+    const std::string longText(400, 'a');
+    EXPECT_EQ(CopyToken(token, longText.c_str(), 0, ','), 400);
+    EXPECT_EQ(token[0], 255);
+    EXPECT_EQ(CompareKeywordTail("ExMarg", "XxMarg=5", 6), 0);
+    EXPECT_EQ(CompareKeywordTail("ExMarg", "ExMarq=5", 6), 1);
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+// The automation server in this process, spoken to through the DDE stand-in's client from a
+// thread of its own while the test's thread serves the message wait (as the program's loop does).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "frame/commandstring.h"
+#include "frame/ddeserver.h"
+#include "frame/globals.h"
+#include "layout/items.h"
+#include "layout/sheet.h"
+#include "platform/dde/client.h"
+#include "platform/dde/dde.h"
+#include "platform/user/msgbox.h"
+#include "platform/user/user.h"
+#include "symbology/codetypes.h"
+#include "symbology/settings.h"
+#include "tests/platform/dde/dde_fixture.h"
+#include "tests/support/decode.h"
+
+namespace {
+
+class DdeServerTest : public DdeServingTest {
+  protected:
+    void SetUp() override {
+        DdeServingTest::SetUp();
+        ASSERT_EQ(StartDdeServer(), 1);
+    }
+    static std::string Text(const DdeClientReply &reply) { return reply.data.substr(0, reply.data.find('\0')); }
+};
+
+TEST_F(DdeServerTest, SystemTopicDescribesTheServer) {
+    DdeClientReply topics, sysItems, formats, help, printItems, unknown;
+    WithClient([&] {
+        DdeClientConversation system, print;
+        ASSERT_EQ(system.Connect("Vintrel", "System"), "");
+        topics = system.Request("Topics");
+        sysItems = system.Request("SysItems");
+        formats = system.Request("Formats");
+        help = system.Request("Help");
+        unknown = system.Request("Nothing");
+        ASSERT_EQ(print.Connect("Vintrel", "Print"), "");
+        printItems = print.Request("SysItems");
+    });
+    EXPECT_EQ(topics.data,
+              std::string("System\tVintrel\tOpen\tClose\tQuit\tSet\tGet\tPrint\tSave") + std::string(1, '\0'));
+    EXPECT_EQ(Text(sysItems), "Topics\tSysItems\tFormats\tHelp");
+    EXPECT_EQ(Text(formats), "CF_TEXT\tDummy1\tDummy2");
+    EXPECT_EQ(Text(printItems), "Vintrel\tOpen\tClose\tQuit\tSet\tPrint\tGet\tSysItems");
+    EXPECT_EQ(unknown.result, 0u);
+    const std::string expectedHelp =
+        "Vintrel DDE server help:\r\n\nThe 'Vintrel'(service) and 'Vintrel'(topic) names may change.\r\n\n"
+        "Items supported under the 'Vintrel' topic are:\r\n\ttype:\"EAN 13\", size:\"100\",height:\"26\".\r\n"
+        "Items supported under the 'Open' topic are:\r\n\tfilename.\r\n"
+        "Items supported under the 'Save' topic are:\r\n\tfilename.\r\n"
+        "Items supported under the 'Close' topic are:\r\n\tThis closes the current design.\r\n"
+        "Items supported under the 'Quit' topic are:\r\n\tThis quits the Vintrel app.\r\n"
+        "Items supported under the 'Set' topic are:\r\n\t.\r\n"
+        "Items supported under the 'Get' topic are:\r\n.\r\n"
+        "Items supported under the 'Print' topic are:\r\n\tnumber:\"1\", printer:\"TECB470\", "
+        "continuous:\"ON\",stripper:\"ON\",cutter:\"5\",heat:\"5\",speed:\"3\".\r\n";
+    EXPECT_EQ(help.data, expectedHelp + std::string(1, '\0'));
+}
+
+TEST_F(DdeServerTest, ValueCounterAndAdvise) {
+    std::string before, after, counter, advised, refused;
+    DdeClientReply badPoke;
+    WithClient([&] {
+        DdeClientConversation set, watcher;
+        ASSERT_EQ(set.Connect("Vintrel", "Set"), "");
+        ASSERT_EQ(watcher.Connect("Vintrel", "Set"), "");
+        before = Text(set.Request("Vintrel"));
+        ASSERT_EQ(watcher.AdviseStart("Vintrel").result, 1u);
+        EXPECT_EQ(set.Poke("Vintrel", std::string("42\0", 3)).result, DDE_FACK);
+        after = Text(set.Request("Vintrel"));
+        std::string item;
+        watcher.NextAdvise(5000, &item, &advised);
+        advised = advised.substr(0, advised.find('\0'));
+        set.Poke("Open", std::string("12345678901234", 14)); // only 9 characters count
+        counter = Text(set.Request("Open"));
+        badPoke = set.Poke("Vintrel", std::string("xyz\0", 4));
+        DdeClientConversation system;
+        refused = system.Connect("Vintrel", "Nowhere");
+    });
+    EXPECT_EQ(before, "0");
+    EXPECT_EQ(after, "42");
+    EXPECT_EQ(advised, "42");
+    EXPECT_EQ(counter, "123456789");
+    EXPECT_EQ(badPoke.result, 0u);
+    EXPECT_EQ(gDdeValue, 42);
+    EXPECT_NE(refused, "");
+}
+
+// Test data: sizes in range, a poke of the same data accepted and handed back once; forged
+// headers that announce more than was sent are refused.
+TEST_F(DdeServerTest, TestDataRoundTrip) {
+    DdeClientReply first, pokeBack, second, third, forged, wrong;
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        first = conv.Request("Close");
+        pokeBack = conv.Poke("Close", first.data);
+        second = conv.Request("Close");
+        third = conv.Request("Close");
+        forged = conv.Poke("Close", "2000000=1*2+3;abc");
+        std::string changed = first.data;
+        changed[changed.find(';') + 10] ^= 1;
+        wrong = conv.Poke("Close", changed);
+    });
+    ASSERT_TRUE(first.answered);
+    const size_t semicolon = first.data.find(';');
+    ASSERT_NE(semicolon, std::string::npos);
+    const long n = atol(first.data.c_str());
+    EXPECT_GE(n, 65536);
+    EXPECT_LE(n, 2162624);
+    EXPECT_EQ(first.data.size(), semicolon + 1 + size_t(n) + 1);
+    for (size_t i = semicolon + 1; i < semicolon + 1 + size_t(n); ++i)
+        ASSERT_TRUE(first.data[i] >= '!' && first.data[i] <= '~') << i;
+    EXPECT_EQ(pokeBack.result, DDE_FACK);
+    EXPECT_EQ(second.data, first.data);
+    EXPECT_NE(third.data, first.data); // handed back once; then new data
+    EXPECT_EQ(forged.result, 0u);
+    EXPECT_EQ(wrong.result, 0u);
+}
+
+TEST_F(DdeServerTest, ExecuteTextsAndWildConnect) {
+    std::vector<std::pair<std::string, std::string>> all, one, other;
+    DdeClientReply longOne, close, unknownTopic;
+    WithClient([&] {
+        all = DdeClientWildConnect("", "");
+        one = DdeClientWildConnect("Vintrel", "Save");
+        other = DdeClientWildConnect("Elsewhere", "");
+        DdeClientConversation conv, closeConv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Set"), "");
+        longOne = conv.Execute("options:'" + std::string(290, 'x') + "'");
+        ASSERT_EQ(closeConv.Connect("Vintrel", "Close"), "");
+        close = closeConv.Execute(std::string(1, '\0'));
+    });
+    ASSERT_EQ(all.size(), 9u);
+    EXPECT_EQ(all[0], std::make_pair(std::string("Vintrel"), std::string("System")));
+    EXPECT_EQ(all[8].second, "Save");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].second, "Save");
+    EXPECT_TRUE(other.empty());
+    EXPECT_EQ(longOne.result, DDE_FACK);
+    EXPECT_EQ(strlen(gDdeCommand), 0u); // the Close execute came last: an empty text
+    EXPECT_EQ(close.result, DDE_FACK);
+}
+
+TEST_F(DdeServerTest, ExecuteIsCutTo254Characters) {
+    const std::string text = "data:'" + std::string(294, '7') + "'";
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Get"), "");
+        conv.Execute(text);
+    });
+    EXPECT_EQ(std::string(gDdeCommand), text.substr(0, 254));
+}
+
+// The road of one request: the EAN-13 saved as Illustrator 5 EPS, named from the type and the
+// data, that Ghostscript renders and zbarimg reads; the settings are given back afterwards.
+TEST_F(DdeServerTest, RoadMakesAnEan13Eps) {
+    gMagnification = 87.5;
+    gBarHeight = 22.85; // the user's bar height, which the command keeps
+    gCodeFamily = kFamilyCode39;
+    snprintf(gCodeTypeName, sizeof gCodeTypeName, "%s", "A custom code type with a name well past forty letters");
+    const std::string folder = TempDir() + "/out/";
+    std::filesystem::create_directories(folder);
+    DdeClientReply reply;
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        reply = conv.Execute("type:\"EAN 13\",data:\"501234567890\",saved:\"eps5\",saveto:\"" + folder + "\"");
+    });
+    EXPECT_EQ(reply.result, DDE_FACK);
+    EXPECT_DOUBLE_EQ(gMagnification, 87.5);
+    EXPECT_DOUBLE_EQ(gBarHeight, 22.85);
+    EXPECT_EQ(gCodeFamily, kFamilyCode39);
+    EXPECT_STREQ(gCodeTypeName, "A custom code type with a name well past forty letters");
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string png = TempDir() + "/ean.png";
+    const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pnggray -r600 -sOutputFile=" + png +
+                           " '" + files[0] + "' 2>/dev/null";
+    ASSERT_EQ(system(gs.c_str()), 0);
+    EXPECT_EQ(DecodeFileWithZbar(png), "EAN-13:5012345678900");
+}
+
+// A GS1-128 (the AI data in brackets) saved as Illustrator 5 EPS: Ghostscript renders it and
+// zbarimg reads the element string.
+TEST_F(DdeServerTest, Gs1128EpsDecodes) {
+    gBarHeight = 20;
+    const std::string folder = TempDir() + "/out/";
+    std::filesystem::create_directories(folder);
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        EXPECT_EQ(conv.Execute("type:'EAN 128',data:'(01)09501101530008(10)AB12',saved:'eps5',size:'100',saveto:'" +
+                               folder + "'")
+                      .result,
+                  DDE_FACK);
+    });
+    const std::string eps = folder + "EAN-128-(01)09501101530008(10)AB12.EPS";
+    const std::string png = TempDir() + "/gs1.png";
+    const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile=" + png +
+                           " '" + eps + "' 2>/dev/null";
+    ASSERT_EQ(system(gs.c_str()), 0);
+    EXPECT_EQ(DecodeFileWithZbar(png), "CODE-128:010950110153000810AB12");
+}
+
+// A code made for automation leaves the user's open label layout as it was.
+TEST_F(DdeServerTest, MakingCodesLeavesAnOpenLayoutUntouched) {
+    gSheet.labelWidth = 5000;
+    gSheet.labelHeight = 3000;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(NewLayoutItem(), 0);
+        gItems[i]->kind = i == 1 ? kItemText : kItemBarcode;
+        snprintf(gItems[i]->data, sizeof gItems[i]->data, "item %d", i);
+    }
+    LayoutItem *const first = gItems[0];
+    const std::string folder = TempDir() + "/out/";
+    std::filesystem::create_directories(folder);
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "System"), "");
+        conv.Execute("type:'EAN 8',data:'12345',saved:'eps5',saveto:'" + folder + "'");
+    });
+    EXPECT_EQ(gSheet.labelWidth, 5000);
+    EXPECT_EQ(gSheet.lastItemIndex, 2);
+    EXPECT_EQ(gItems[0], first);
+    EXPECT_STREQ(gItems[1]->data, "item 1");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    // A get command's descriptions reach the client through the item Get of the topic Get.
+    std::string list;
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Get"), "");
+        conv.Execute("list");
+        list = Text(conv.Request("Get"));
+    });
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\r'), 3);
+    EXPECT_EQ(list.rfind("item:0,mode:barcode,", 0), 0u);
+    EXPECT_NE(list.find("item:1,mode:text,"), std::string::npos);
+}
+
+// Set: an item's text replaced by its own copy (never a block another item owns); a picture item
+// keeps its data.
+TEST_F(DdeServerTest, SetCommandUpdatesOneItem) {
+    gSheet.labelWidth = 5000;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(NewLayoutItem(), 0);
+        gItems[i]->kind = i == 0 ? kItemPicture : kItemText;
+    }
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Set"), "");
+        conv.Execute("item:'1',data:'ABC'");
+        conv.Execute("item:'2',data:'ABC'");
+        conv.Execute("item:'0',data:'XYZ'");
+    });
+    EXPECT_STREQ(gItems[1]->data, "ABC");
+    EXPECT_EQ(gItems[1]->dataLength, 3);
+    ASSERT_NE(gItems[1]->extra, nullptr);
+    EXPECT_NE(gItems[1]->extra, gItems[2]->extra);
+    EXPECT_STRNE(gItems[0]->data, "XYZ");
+}
+
+// A peer of another uid (faked through the stand-in's hook) is refused before it reaches the
+// server; the server goes on for our own.
+TEST_F(DdeServerTest, PeerOfAnotherUserIsRefused) {
+    gDdeHooks.peerUid = [](int, uid_t *uid) {
+        *uid = geteuid() + 1000;
+        return true;
+    };
+    std::string stranger, own;
+    WithClient([&] {
+        DdeClientConversation conv;
+        stranger = conv.Connect("Vintrel", "Vintrel");
+    });
+    gDdeHooks.peerUid = StandInSocketPeerUid;
+    WithClient([&] {
+        DdeClientConversation conv;
+        own = conv.Connect("Vintrel", "Vintrel");
+    });
+    EXPECT_EQ(stranger, "refused: the server closed the connection");
+    EXPECT_EQ(own, "");
+}
+
+} // namespace

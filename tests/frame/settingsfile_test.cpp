@@ -1,0 +1,296 @@
+// The code settings file: the records written in their order, read back, the older form, and
+// damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frame/globals.h"
+#include "frame/settingsfile.h"
+#include "layout/sheet.h"
+#include "output/globals.h"
+#include "platform/shell/shell.h"
+#include "symbology/codetypes.h"
+#include "symbology/settings.h"
+#include "tests/support/fixture.h"
+#include "toolbox/resources.h"
+
+namespace {
+
+class SettingsFileTest : public VintrelTest {
+  protected:
+    std::string SettingsPath(const char *name) {
+        char path[MAX_PATH] = {};
+        MakeAppDataPath(path, name);
+        return StandInNativePath(path);
+    }
+    std::string Read(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Write(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    // A distinct value in every field that is kept as written.
+    void SetEveryField() {
+        gCodeFamily = kFamilyCode128;
+        gCodeVariant = 1;
+        gHumanTextNotBarcodeFont = 1;
+        gOutputKind = 2;
+        gPostScriptVariant = 1;
+        gHumanReadable = 4;
+        gShowItemSize = 1;
+        gGuardBarsExtended = 0;
+        gHGauges = 2;
+        gOutputToFile = 1;
+        gGroupItfDigits = 1;
+        gWideRatio = 3;
+        gMagnification = 87.5;
+        gBarHeight = 22.85;
+        gColourBlack = 90;
+        gColourYellow = 10;
+        gColourCyan = 20;
+        gColourMagenta = 30;
+        gBwrMicrons = 15;
+        gHideBatchDialogs = 1;
+        gHumanFontChosen = 1;
+        gCutMarks = 1;
+        gTransparent = 1;
+        gLightMarginMarks = 1;
+        gInset = 20;
+        gNegGrip = 1;
+        gNoCheckDigit = 1;
+        gHumanFontSize = 9;
+        gStripCodeTypeFromName = 1;
+        gOutputFormat = 95;
+        gKeepFileType = 0;
+        gBearerLineWidth = 14;
+        gLineAboveHumanText = 1;
+        memcpy(gHumanFontName,
+               "\x08"
+               "OCR-BxyZ",
+               10);
+        gSmallFirstDigit = 1;
+        gSizeOptions = 0;
+        gBarHeightEntered = 10.1;
+        gRequestedWidthMm = 40;
+        gEan13TextAbove = 1;
+        gHumanTextStyle = 2;
+        gHumanTextBaseline = -1.25;
+        gExtraMargin = 3;
+        gParallelBars = 1;
+        gEndBars = 1;
+        gHumanTextTracking = 0.0003;
+        gHeightUnit = 2;
+        gSizeUnitInches = 0;
+        gSpareOption10 = 1;
+        gLayoutLocked = 1;
+        gHideWelcome = 1;
+        gTextAboveCodeMode = 2;
+        gQuietZoneMm = 4;
+        gHumanTextAbove = 1;
+        gOverprint = 1;
+    }
+};
+
+// The 65 records in their order, byte for byte; read back, every field is restored (87.5 as 87
+// and 50, 10.1 as 10 and 10, -1.25 mm as -12500, a height unit of inches written and kept as 0).
+TEST_F(SettingsFileTest, GoldenRoundTripOfEveryRecord) {
+    SetEveryField();
+    EXPECT_EQ(SaveCodeSettings("vintrel6e.def", "Default", 0), 0);
+    EXPECT_EQ(gHeightUnit, 0);
+    const std::string text = Read(SettingsPath("vintrel6e.def"));
+    std::string golden;
+    for (const char *r :
+         {"7",      "Default", "5",  "1",  "1",  "2", "1", "4",        "1", "0", "2",  "1",  "1", "3",  "87", "22", "0",
+          "90",     "10",      "20", "30", "15", "1", "1", "1",        "1", "1", "20", "1",  "0", "",   "1",  "9",  "1",
+          "95",     "0",       "14", "1",  "0",  "",  "9", "OCR-BxyZ", "1", "0", "10", "40", "1", "85", "10", "50", "2",
+          "-12500", "3",       "1",  "1",  "3",  "0", "0", "1",        "1", "1", "2",  "4",  "1", "1"})
+        golden += std::string(r) + "<end>\r\n";
+    EXPECT_EQ(text, golden);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 65);
+
+    ResetAllGlobals();
+    char name[256] = {};
+    ASSERT_EQ(LoadCodeSettings("vintrel6e.def", name, 1), 1);
+    EXPECT_STREQ(name, "Default");
+    EXPECT_STREQ(gCodeTypeName, "Default");
+    EXPECT_EQ(gCodeFamily, kFamilyCode128);
+    EXPECT_EQ(gOutputKind, 2);
+    EXPECT_EQ(gPostScriptVariant, 1);
+    EXPECT_DOUBLE_EQ(gMagnification, 87.5);
+    EXPECT_DOUBLE_EQ(gBarHeight, 22.85);
+    EXPECT_DOUBLE_EQ(gBarHeightEntered, 10.1);
+    EXPECT_DOUBLE_EQ(gHumanTextBaseline, -1.25);
+    EXPECT_DOUBLE_EQ(gHumanTextTracking, 0.0003);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(gHumanFontName + 1), gHumanFontName[0]), "OCR-BxyZ");
+    EXPECT_EQ(gHumanFontName[9], 0);
+    EXPECT_EQ(gBearerLineWidth, 14);
+    EXPECT_EQ(gBearerOffset, 14);
+    EXPECT_EQ(gBwrLevel, 0); // vector output with the barcode font: no glyph level
+    EXPECT_EQ(gHeightUnit, 0);
+    EXPECT_EQ(gKeepFileType, 0);
+    EXPECT_EQ(gTextAboveCodeMode, 2);
+    EXPECT_EQ(gQuietZoneMm, 4);
+    EXPECT_EQ(gHumanTextAbove, 1);
+    EXPECT_EQ(gOverprint, 1);
+    EXPECT_EQ(gInset, 20);
+}
+
+TEST_F(SettingsFileTest, MagnificationBelowTenWithALabelBecomes100) {
+    gMagnification = 5;
+    gSheet.labelHeight = 2000;
+    SaveCodeSettings("vintrel6e.def", "Default", 0);
+    EXPECT_EQ(gMagnification, 100);
+    EXPECT_NE(Read(SettingsPath("vintrel6e.def")).find("<end>\r\n100<end>\r\n"), std::string::npos);
+    gMagnification = 5;
+    gSheet.labelHeight = 0;
+    SaveCodeSettings("vintrel6e.def", "Default", 0);
+    EXPECT_EQ(gMagnification, 5);
+}
+
+// Two-decimal values keep their hundredths (the writer rounds to the nearest hundredth).
+TEST_F(SettingsFileTest, HundredthsSurvive) {
+    gSheet.labelHeight = 0;
+    for (double v : {10.1, 0.29, 57.57, 99.99, 12.345, -3.07}) {
+        gMagnification = v;
+        gBarHeight = v;
+        SaveCodeSettings("vintrel6e.def", "X", 0);
+        gMagnification = gBarHeight = 0;
+        ASSERT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 0), 1);
+        EXPECT_NEAR(gMagnification, std::round(v * 100) / 100, 1e-9) << v;
+        EXPECT_NEAR(gBarHeight, std::round(v * 100) / 100, 1e-9) << v;
+    }
+}
+
+// A file cut short sets its missing fields to 0; a bad one loads nothing.
+TEST_F(SettingsFileTest, TruncatedAndDamagedFiles) {
+    SetEveryField();
+    SaveCodeSettings("vintrel6e.def", "Default", 0);
+    const std::string whole = Read(SettingsPath("vintrel6e.def"));
+    size_t cut = 0;
+    for (int i = 0; i < 20; ++i)
+        cut = whole.find('\n', cut) + 1;
+    Write(SettingsPath("vintrel6e.def"), whole.substr(0, cut));
+    SetEveryField();
+    ASSERT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 1), 1);
+    EXPECT_EQ(gColourCyan, 20); // record 20 was still there, record 21 not
+    EXPECT_EQ(gColourMagenta, 0);
+    EXPECT_EQ(gInset, 0);
+    EXPECT_EQ(gOverprint, 0);
+    EXPECT_EQ(gMagnification, 87); // its hundredths were cut off
+
+    // A data text longer than any record the writer makes, or a font name past 255 characters.
+    for (int damaged = 0; damaged < 2; ++damaged) {
+        std::string bad = whole;
+        const std::string font = "9<end>\r\nOCR-BxyZ<end>\r\n";
+        if (damaged == 0)
+            bad.replace(bad.find("0<end>\r\n<end>\r\n1<end>\r\n9"), 8, "0<end>\r\n" + std::string(4000, '7'));
+        else
+            bad.replace(bad.find(font), font.size(), "301<end>\r\n" + std::string(300, 'F') + "<end>\r\n");
+        Write(SettingsPath("vintrel6e.def"), bad);
+        SetEveryField();
+        gInset = 77;
+        EXPECT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 1), 0) << damaged;
+        EXPECT_EQ(gInset, 77);
+    }
+    EXPECT_EQ(LoadCodeSettings("nothing.def", nullptr, 1), 0);
+}
+
+// The older form: integers and counted texts, two pairs of fields packed; it ends with field 57,
+// so fields 58 to 61 keep their values. Cut short, it loads nothing.
+TEST_F(SettingsFileTest, OlderForm) {
+    std::string bytes;
+    auto num = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char((uint32_t(v) >> (8 * i)) & 0xFF));
+    };
+    auto text = [&](const std::string &t) {
+        num(int32_t(t.size() + 1));
+        bytes += t;
+        bytes.push_back(0);
+    };
+    text("Old");
+    num(kFamilyEan8);
+    num(0);
+    num(1);
+    num(1 * 16 + 2); // PostScript variant 1, output kind 2
+    num(1 * 16 + 4); // item size shown, human-readable 4
+    for (int f = 9; f <= 13; ++f)
+        num(0);
+    num(150); // magnification
+    num(20);  // bar height
+    for (int f = 16; f <= 28; ++f)
+        num(f == 21 ? 10 : 0);
+    text("1234567");
+    for (int f = 30; f <= 36; ++f)
+        num(0);
+    text("");
+    num(6); // the font name as held in memory: its length byte and the characters
+    bytes += std::string("\x05"
+                         "Arial",
+                         6);
+    for (int f = 39; f <= 45; ++f)
+        num(f == 44 ? 25 : 0);
+    num(50); // hundredths of the magnification
+    for (int f = 47; f <= 57; ++f)
+        num(f == 57 ? 1 : 0);
+    Write(SettingsPath("old.def"), bytes);
+    gTextAboveCodeMode = 2;
+    gQuietZoneMm = 3;
+    gHumanTextAbove = 1;
+    gOverprint = 1;
+    char name[256];
+    ASSERT_EQ(LoadCodeSettings("old.def", name, 1), 1);
+    EXPECT_STREQ(name, "Old");
+    EXPECT_EQ(gCodeFamily, kFamilyEan8);
+    EXPECT_EQ(gOutputKind, 2);
+    EXPECT_EQ(gPostScriptVariant, 1);
+    EXPECT_EQ(gHumanReadable, 4);
+    EXPECT_EQ(gShowItemSize, 1);
+    EXPECT_DOUBLE_EQ(gMagnification, 150.5);
+    EXPECT_DOUBLE_EQ(gBarHeight, 20.25);
+    EXPECT_EQ(gCodeDataLength, 7);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(gHumanFontName + 1), gHumanFontName[0]), "Arial");
+    EXPECT_EQ(gHideWelcome, 1);
+    EXPECT_EQ(gTextAboveCodeMode, 2);
+    EXPECT_EQ(gQuietZoneMm, 3);
+    EXPECT_EQ(gHumanTextAbove, 1);
+    EXPECT_EQ(gOverprint, 1);
+
+    Write(SettingsPath("old.def"), bytes.substr(0, bytes.size() - 6));
+    gMagnification = 42;
+    EXPECT_EQ(LoadCodeSettings("old.def", name, 1), 0);
+    EXPECT_EQ(gMagnification, 42);
+}
+
+TEST_F(SettingsFileTest, RecordReaders) {
+    const std::string text = "12<end>\r\n-7<end>\nabc<end>\r\nno end";
+    const char *p = text.data(), *end = p + text.size();
+    EXPECT_EQ(ReadSettingsNumber(&p, end), 12);
+    EXPECT_EQ(ReadSettingsNumber(&p, end), -7);
+    char buffer[3];
+    ReadSettingsText(&p, end, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "ab");
+    const char *before = p;
+    EXPECT_EQ(ReadSettingsNumber(&p, end), 0);
+    EXPECT_EQ(p, before);
+    ReadSettingsText(&p, end, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "");
+}
+
+// A placeholder and a full path containing "Users\Public" name that path.
+TEST_F(SettingsFileTest, FullPathReference) {
+    std::filesystem::create_directories(TempDir() + "/Users/Public");
+    const std::string folder = TempDir() + "/Users\\Public";
+    gCodeFamily = kFamilyEan8;
+    const std::string ref = "*" + folder + "/custom.def";
+    SaveCodeSettings(ref.c_str(), "Mine", 0);
+    EXPECT_NE(Read(StandInNativePath(ref.c_str() + 1)).find("4<end>\r\nMine<end>\r\n3<end>"), std::string::npos);
+}
+
+} // namespace
