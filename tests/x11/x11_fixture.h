@@ -48,8 +48,9 @@ inline bool OnPath(const char *program) {
     return std::system(command.c_str()) == 0;
 }
 
-// Starts `argv` with stdout to `out` (or inherited when -1); its process id, 0 on failure.
-inline pid_t Start(const std::vector<std::string> &argv, int out = -1) {
+// Starts `argv` with stdout to `out` (or inherited when -1), stderr to `err` likewise; its
+// process id, 0 on failure.
+inline pid_t Start(const std::vector<std::string> &argv, int out = -1, int err = -1) {
     std::vector<char *> args;
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
@@ -57,6 +58,7 @@ inline pid_t Start(const std::vector<std::string> &argv, int out = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
+    if (err >= 0) posix_spawn_file_actions_adddup2(&actions, err, 2);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -69,9 +71,13 @@ class XvfbEnvironment : public ::testing::Environment {
         if (!OnPath("Xvfb")) return;
         int fds[2];
         if (pipe(fds) != 0) return;
-        // The server writes the display number it chose to the descriptor it is given.
+        // The server writes the display number it chose to the descriptor it is given (and what
+        // it says of the numbers it found taken goes nowhere).
+        int quiet = open("/dev/null", O_WRONLY);
         pid_t pid = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                           "tcp", "-noreset"});
+                           "tcp", "-noreset"},
+                          -1, quiet);
+        if (quiet >= 0) close(quiet);
         close(fds[1]);
         if (!pid) {
             close(fds[0]);
