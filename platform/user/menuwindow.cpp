@@ -20,6 +20,7 @@ const int kSeparatorHeight = 9;
 const int kCheckColumn = 20;    // left of the text: the check mark
 const int kArrowColumn = 18;    // right of the text: the submenu arrow
 const int kAcceleratorGap = 24; // between an item's text and its key
+const int kSlack = 12;          // room for the text as drawn (measured on the screen)
 
 struct Row {
     UINT state = 0; // MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED
@@ -177,7 +178,7 @@ static bool OpenLevel(HMENU menu, int x, int y, const RECT *beside) {
     }
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    int width = kCheckColumn + labels + (keys ? kAcceleratorGap + keys : 0) + kArrowColumn;
+    int width = kCheckColumn + labels + (keys ? kAcceleratorGap + keys : 0) + kArrowColumn + kSlack;
     int top = 0;
     for (Row &r : l.rows) {
         int h = (r.state & MF_SEPARATOR) ? kSeparatorHeight : kRowHeight;

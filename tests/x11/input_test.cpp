@@ -3,35 +3,10 @@
 // keys, double clicks by the platform's rules, activation by a click between two windows.
 #include "tests/x11/x11_fixture.h"
 
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-
 namespace {
 
 class InputTest : public DisplayTest {
   protected:
-    // Gives each symbol a key of its own among the keys the server's keyboard leaves unused.
-    static bool BindSpareKeys(std::vector<KeySym> symbols) {
-        Display *dpy = XOpenDisplay(xtest::ServerName().c_str());
-        if (!dpy) return false;
-        int low = 0, high = 0, per = 0;
-        XDisplayKeycodes(dpy, &low, &high);
-        KeySym *map = XGetKeyboardMapping(dpy, KeyCode(low), high - low + 1, &per);
-        for (int code = high; code >= low && !symbols.empty(); code--) {
-            bool unused = true;
-            for (int k = 0; k < per; k++)
-                unused = unused && map[(code - low) * per + k] == NoSymbol;
-            if (!unused) continue;
-            KeySym pair[2] = {symbols.back(), symbols.back()};
-            XChangeKeyboardMapping(dpy, code, 2, pair, 1);
-            symbols.pop_back();
-        }
-        XFree(map);
-        XSync(dpy, False);
-        XCloseDisplay(dpy);
-        return symbols.empty();
-    }
-
     int ClickAt(POINT p, int repeat = 1) {
         return Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "--repeat",
                         std::to_string(repeat), "--delay", "80", "1"});
@@ -54,7 +29,7 @@ TEST_F(InputTest, ClicksAndTypingReachTheControls) {
     ASSERT_TRUE(PumpUntil([&] { return WindowText(edit) == "Hello, World 42!"; })) << WindowText(edit);
     // Characters the US keys do not type arrive as themselves, in Windows-1252: a keyboard with
     // keys for them (xdotool would bind spare keys for a moment only, racing the program's look-up).
-    ASSERT_TRUE(BindSpareKeys({XK_eacute, XK_EuroSign}));
+    ASSERT_TRUE(xtest::BindSpareKeys({0xE9, 0x20AC}) /* eacute, EuroSign */);
     Pump(100);
     ASSERT_EQ(Xdotool({"type", "--delay", "20", " caf\xC3\xA9 \xE2\x82\xAC"}), 0);
     ASSERT_TRUE(PumpUntil([&] { return WindowText(edit) == "Hello, World 42! caf\xE9 \x80"; })) << WindowText(edit);

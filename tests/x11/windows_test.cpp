@@ -3,33 +3,14 @@
 // moves of either side; the window manager's close request; headless without a display.
 #include "tests/x11/x11_fixture.h"
 
-#include <X11/Xlib.h>
-
 static ::testing::Environment *const gXvfb = ::testing::AddGlobalTestEnvironment(new xtest::XvfbEnvironment);
 
 namespace {
 
 class WindowsTest : public DisplayTest {
   protected:
-    // What xwininfo says of the X window showing `hwnd`: one field ("Absolute upper-left X",
-    // "Width", "Map State"...), "" when there is none.
-    std::string Info(HWND hwnd, const std::string &field) {
-        unsigned long xid = StandInDisplayWindow(hwnd);
-        if (!xid) return "";
-        std::string out;
-        if (Run({"xwininfo", "-id", std::to_string(xid)}, &out) != 0) return "";
-        size_t at = out.find(field + ":");
-        if (at == std::string::npos) return "";
-        at += field.size() + 1;
-        while (at < out.size() && out[at] == ' ')
-            at++;
-        return out.substr(at, out.find('\n', at) - at);
-    }
-    RECT XRect(HWND hwnd) {
-        int x = atoi(Info(hwnd, "Absolute upper-left X").c_str()),
-            y = atoi(Info(hwnd, "Absolute upper-left Y").c_str());
-        return RECT{x, y, x + atoi(Info(hwnd, "Width").c_str()), y + atoi(Info(hwnd, "Height").c_str())};
-    }
+    std::string Info(HWND hwnd, const std::string &field) { return XInfo(StandInDisplayWindow(hwnd), field); }
+    RECT XRect(HWND hwnd) { return DisplayTest::XRect(StandInDisplayWindow(hwnd)); }
 };
 
 } // namespace
@@ -92,7 +73,7 @@ TEST_F(WindowsTest, TheScreenShowsWhatTheWindowsPngShowsAndFollowsEveryPaint) {
     ASSERT_TRUE(StandInWriteWindowPng(hwnd, own.c_str(), FALSE));
     std::string shot = Screenshot("screen");
     ASSERT_FALSE(shot.empty());
-    Pixels window = Pixels::Read(own), screen = Pixels::Read(shot);
+    Pixels window = ReadPngColour(own), screen = ReadPngColour(shot);
     ASSERT_EQ(window.width, 400);
     ASSERT_EQ(screen.width, 1280);
     RECT r;
@@ -105,15 +86,15 @@ TEST_F(WindowsTest, TheScreenShowsWhatTheWindowsPngShowsAndFollowsEveryPaint) {
     // The painted square is there on the screen too.
     POINT square{210, 130};
     ClientToScreen(hwnd, &square);
-    EXPECT_EQ(screen.At(square.x, square.y), 0xC81E3Cu);
+    EXPECT_EQ(screen.At(square.x, square.y), 0xC81E3C);
 
     // A change of the edit's text is painted, and the screen shows the new pixels.
     SetDlgItemTextA(hwnd, kIdEdit, "changed text");
     Pump(150);
     ASSERT_TRUE(StandInWriteWindowPng(hwnd, own.c_str(), FALSE));
     shot = Screenshot("after");
-    window = Pixels::Read(own);
-    screen = Pixels::Read(shot);
+    window = ReadPngColour(own);
+    screen = ReadPngColour(shot);
     differing = 0;
     for (int y = 0; y < window.height; y++)
         for (int x = 0; x < window.width; x++)
@@ -121,37 +102,21 @@ TEST_F(WindowsTest, TheScreenShowsWhatTheWindowsPngShowsAndFollowsEveryPaint) {
     EXPECT_EQ(differing, 0);
 }
 
-// What a window manager sends when a person closes a window with it.
-static bool SendDeleteWindow(unsigned long xid) {
-    Display *dpy = XOpenDisplay(xtest::ServerName().c_str());
-    if (!dpy) return false;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = xid;
-    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, xid, False, NoEventMask, &e);
-    XCloseDisplay(dpy);
-    return true;
-}
-
 TEST_F(WindowsTest, TheWindowManagersCloseAsksTheWindowToClose) {
     HWND hwnd = MakeDemoWindow();
     Pump(100);
     Demo().refuseClose = true; // the program asks first and keeps the window
-    ASSERT_TRUE(SendDeleteWindow(StandInDisplayWindow(hwnd)));
+    ASSERT_TRUE(xtest::SendWindowManagerClose(StandInDisplayWindow(hwnd)));
     ASSERT_TRUE(PumpUntil([] { return Demo().closes == 1; }));
     EXPECT_TRUE(IsWindow(hwnd));
     // Closed while a modal dialog disables it: nothing closes.
     EnableWindow(hwnd, FALSE);
-    ASSERT_TRUE(SendDeleteWindow(StandInDisplayWindow(hwnd)));
+    ASSERT_TRUE(xtest::SendWindowManagerClose(StandInDisplayWindow(hwnd)));
     Pump(200);
     EXPECT_EQ(Demo().closes, 1);
     EnableWindow(hwnd, TRUE);
     Demo().refuseClose = false;
-    ASSERT_TRUE(SendDeleteWindow(StandInDisplayWindow(hwnd)));
+    ASSERT_TRUE(xtest::SendWindowManagerClose(StandInDisplayWindow(hwnd)));
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
     EXPECT_EQ(Demo().closes, 2);
 }

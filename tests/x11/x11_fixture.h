@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cairo/cairo.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +27,7 @@
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 #include "tests/support/fixture.h"
+#include "tests/support/png_raster.h"
 
 extern char **environ;
 
@@ -64,6 +64,12 @@ inline pid_t Start(const std::vector<std::string> &argv, int out = -1, int err =
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : 0;
 }
+
+// Other X clients' requests, made with Xlib (xclient_test.cpp; Xlib's macros stay out of the
+// tests): what a window manager sends when a person closes a window with it, and a keyboard with
+// keys of their own for the symbols (keysyms) among the keys the server leaves unused.
+bool SendWindowManagerClose(unsigned long xid);
+bool BindSpareKeys(std::vector<unsigned long> keysyms);
 
 class XvfbEnvironment : public ::testing::Environment {
   public:
@@ -192,6 +198,25 @@ class DisplayTest : public VintrelTest {
         return pid;
     }
 
+    // One field of what xwininfo says of an X window ("Absolute upper-left X", "Width", "Map
+    // State"...), "" when there is no such window.
+    std::string XInfo(unsigned long xid, const std::string &field) {
+        std::string out;
+        if (!xid || Run({"xwininfo", "-id", std::to_string(xid)}, &out) != 0) return "";
+        size_t at = out.find(field + ":");
+        if (at == std::string::npos) return "";
+        at += field.size() + 1;
+        while (at < out.size() && out[at] == ' ')
+            at++;
+        return out.substr(at, out.find('\n', at) - at);
+    }
+    // The X window's rectangle on the screen.
+    RECT XRect(unsigned long xid) {
+        int x = atoi(XInfo(xid, "Absolute upper-left X").c_str()),
+            y = atoi(XInfo(xid, "Absolute upper-left Y").c_str());
+        return RECT{x, y, x + atoi(XInfo(xid, "Width").c_str()), y + atoi(XInfo(xid, "Height").c_str())};
+    }
+
     // xdotool, as a person's hands: mouse and keys through the X server.
     int Xdotool(const std::vector<std::string> &args) {
         std::vector<std::string> argv{"xdotool"};
@@ -247,31 +272,8 @@ class DisplayTest : public VintrelTest {
     std::vector<pid_t> started_;
 };
 
-// A PNG file's pixels as 0x00rrggbb.
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<uint32_t> data;
-    uint32_t At(int x, int y) const { return data[size_t(y) * size_t(width) + size_t(x)]; }
-    static Pixels Read(const std::string &path) {
-        Pixels p;
-        cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-            cairo_surface_flush(s);
-            p.width = cairo_image_surface_get_width(s);
-            p.height = cairo_image_surface_get_height(s);
-            int stride = cairo_image_surface_get_stride(s);
-            const unsigned char *bytes = cairo_image_surface_get_data(s);
-            for (int y = 0; y < p.height; y++)
-                for (int x = 0; x < p.width; x++) {
-                    uint32_t v;
-                    memcpy(&v, bytes + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
-                    p.data.push_back(v & 0xFFFFFF);
-                }
-        }
-        cairo_surface_destroy(s);
-        return p;
-    }
-};
+// A PNG file's pixels (0xRRGGBB), read back with libpng.
+using Pixels = ColourImage;
 
 // A demonstration window as a program would make one: a menu bar (File: Open, Save As, Exit;
 // Edit: Copy, Paste), an edit field, a button and a label; its procedure records what it gets.

@@ -1,0 +1,199 @@
+// The program itself on the X server: `vintrel` started with DISPLAY set, its windows found with
+// xdotool and xwininfo as another client would find them, clicked and typed into through the
+// server, the screen compared with the windows' own PNG files, and closed by the window manager's
+// request. Without DISPLAY the program stays headless (its own tests in tests/frame).
+#include "tests/x11/x11_fixture.h"
+
+#include "layout/items.h"
+#include "layout/layoutfile.h"
+#include "layout/sheet.h"
+
+#ifdef VINTREL_PROGRAM
+
+namespace {
+
+class ProgramTest : public DisplayTest {
+  protected:
+    // Starts the program on the test's X server with the input script (may be empty) and the
+    // arguments; its process id.
+    pid_t StartProgram(const std::string &script, const std::vector<std::string> &arguments = {}) {
+        std::string scriptPath = TempDir() + "/script.txt";
+        std::ofstream(scriptPath) << script;
+        trace_ = TempDir() + "/trace.txt";
+        remove(trace_.c_str());
+        setenv("VINTREL_INPUT", scriptPath.c_str(), 1);
+        setenv("VINTREL_TRACE", trace_.c_str(), 1);
+        std::vector<std::string> argv{VINTREL_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        pid_t pid = xtest::Start(argv);
+        unsetenv("VINTREL_INPUT");
+        unsetenv("VINTREL_TRACE");
+        program_ = pid;
+        return pid;
+    }
+
+    // Waits for the program to end: its exit code, -1 when it had to be stopped.
+    int WaitForExit(int millis = 20000) {
+        int status = 0;
+        bool ended = PumpUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, millis);
+        if (!ended) {
+            kill(program_, SIGKILL);
+            waitpid(program_, &status, 0);
+        }
+        program_ = 0;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void TearDown() override {
+        if (program_) WaitForExit(0);
+        DisplayTest::TearDown();
+    }
+
+    // The program's frame window (500 pixels wide) and palette, both titled "Vintrel", as
+    // xdotool finds them; false when they do not come up.
+    bool FindFrameAndPalette(unsigned long *frame, unsigned long *palette) {
+        *frame = *palette = 0;
+        for (int tries = 0; tries < 50 && !(*frame && *palette); tries++) {
+            for (unsigned long id : FindWindows("Vintrel")) {
+                RECT r = XRect(id);
+                (r.right - r.left == 500 ? *frame : *palette) = id;
+            }
+            if (!(*frame && *palette)) Pump(100);
+        }
+        return *frame && *palette;
+    }
+
+    // The visible X windows titled `title`, as xdotool finds them (waiting for the first).
+    std::vector<unsigned long> FindWindows(const std::string &title) {
+        std::string out;
+        std::vector<unsigned long> found;
+        if (Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, &out, 20000) != 0)
+            return found;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) found.push_back(std::stoul(line));
+        return found;
+    }
+
+    bool Traced(const std::string &step) {
+        std::ifstream in(trace_);
+        for (std::string line; std::getline(in, line);)
+            if (line == step) return true;
+        return false;
+    }
+    std::string LastTraced() {
+        std::ifstream in(trace_);
+        std::string last;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) last = line;
+        return last;
+    }
+
+    std::string trace_;
+    pid_t program_ = 0;
+};
+
+// Where `part` lies inside the `whole` rectangle of the screen shot exactly: the offset, or
+// {-1, -1} when nowhere.
+POINT FindIn(const Pixels &screen, RECT whole, const Pixels &part) {
+    for (int dy = 0; dy + part.height <= whole.bottom - whole.top; dy++)
+        for (int dx = 0; dx + part.width <= whole.right - whole.left; dx++) {
+            bool same = true;
+            for (int y = 0; y < part.height && same; y++)
+                for (int x = 0; x < part.width && same; x++)
+                    same = part.At(x, y) == screen.At(whole.left + dx + x, whole.top + dy + y);
+            if (same) return POINT{dx, dy};
+        }
+    return POINT{-1, -1};
+}
+
+} // namespace
+
+TEST_F(ProgramTest, ShowsItsWindowsTakesClicksAndKeysAndQuitsByTheKeys) {
+    std::string palettePng = TempDir() + "/palette.png";
+    // The program writes its palette's PNG as soon as it waits; the rest is a person's.
+    ASSERT_NE(StartProgram("pngclient Vintrel#2 " + palettePng + "\n"), 0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    ASSERT_TRUE(PumpUntil([&] { return access(palettePng.c_str(), R_OK) == 0; }, 10000));
+    Pump(300);
+
+    // The screen shows the palette's own pixels inside its X window.
+    Pixels own = ReadPngColour(palettePng);
+    ASSERT_GT(own.width, 100);
+    std::string shot = Screenshot("palette");
+    ASSERT_FALSE(shot.empty());
+    Pixels screen = ReadPngColour(shot);
+    RECT paletteRect = XRect(palette);
+    POINT client = FindIn(screen, paletteRect, own);
+    ASSERT_GE(client.x, 0) << "the palette's pixels are not on the screen";
+
+    // A click into the data field, digits typed: they show in the field on the screen.
+    int fx = paletteRect.left + client.x + 90, fy = paletteRect.top + client.y + 57;
+    auto inkInField = [&](const Pixels &p) {
+        int ink = 0;
+        for (int y = fy - 15; y <= fy + 5; y++)
+            for (int x = fx - 60; x <= fx + 60; x++)
+                ink += (p.At(x, y) & 0xFF) < 128;
+        return ink;
+    };
+    int before = inkInField(screen);
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(fx), std::to_string(fy), "click", "1"}), 0);
+    Pump(200);
+    ASSERT_EQ(Xdotool({"type", "--delay", "30", "4006381333931"}), 0);
+    Pump(500);
+    screen = ReadPngColour(Screenshot("typed"));
+    EXPECT_GT(inkInField(screen), before + 20) << "the typed digits do not show";
+
+    // Ctrl+Q through the server quits the program cleanly.
+    ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(LastTraced(), "Quit");
+}
+
+TEST_F(ProgramTest, ClosingTheMainWindowThroughTheWindowManagerQuits) {
+    ASSERT_NE(StartProgram(""), 0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(300);
+    xtest::SendWindowManagerClose(frame);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(LastTraced(), "Quit");
+}
+
+TEST_F(ProgramTest, ClosingTheMainWindowAsksToSaveTheOpenLayoutFirst) {
+    // A layout of one item, named on the command line.
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    std::string document = TempDir() + "/shelf.lbl";
+    ASSERT_EQ(WriteLayoutDocument(document.c_str(), false), 0);
+    ASSERT_NE(StartProgram("", {document}), 0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    ASSERT_TRUE(PumpUntil([&] { return Traced("OpenLayoutWindow"); }, 10000));
+    Pump(300);
+    // A click on the palette counts as a change of the layout.
+    RECT r = XRect(palette);
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string((r.left + r.right) / 2), std::to_string((r.top + r.bottom) / 2),
+                       "click", "1"}),
+              0);
+    Pump(300);
+    xtest::SendWindowManagerClose(frame);
+    // The question comes up as a window of its own and takes the keys; Return answers it.
+    ASSERT_TRUE(PumpUntil([&] { return Traced("AskTwoButtons"); }, 10000));
+    EXPECT_NE(program_, 0);
+    Pump(300);
+    ASSERT_EQ(Xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(LastTraced(), "Quit");
+}
+
+TEST_F(ProgramTest, HeadlessWithoutADisplay) {
+    unsetenv("DISPLAY");
+    ASSERT_NE(StartProgram("clock manual\nchord CTRL Q\n"), 0);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(LastTraced(), "Quit");
+}
+
+#endif
