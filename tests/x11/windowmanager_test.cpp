@@ -1,0 +1,68 @@
+// Under a window manager (openbox, when installed): a window with a caption gets the manager's
+// frame and title, its X window shows the window below its own caption at the same place on the
+// screen, and a click on the manager's close button asks the window to close.
+#include "tests/x11/x11_fixture.h"
+
+namespace {
+
+class WindowManagerTest : public DisplayTest {
+  protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped()) return;
+        if (!xtest::OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+        StandInStopDisplay();
+        Background({"sh", "-c", "exec openbox --sm-disable >/dev/null 2>&1"});
+        // The manager runs once it has put its check window on the root.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                std::string out;
+                return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
+                       out.find("window id") != std::string::npos;
+            },
+            10000));
+        Pump(500); // it takes the root's requests a moment after
+        ASSERT_TRUE(StandInStartDisplay());
+    }
+
+    // The window the manager put around an X window (its parent), or 0.
+    unsigned long ManagerFrame(unsigned long xid) {
+        std::string out;
+        if (Run({"xwininfo", "-children", "-id", std::to_string(xid)}, &out) != 0) return 0;
+        size_t at = out.find("Parent window id: ");
+        if (at == std::string::npos) return 0;
+        return std::stoul(out.substr(at + 18), nullptr, 16);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowManagerTest, TheManagersFrameAndCloseButtonServeTheWindow) {
+    HWND hwnd = MakeDemoWindow("Framed", 200, 150, 400, 300);
+    ASSERT_TRUE(PumpUntil([&] { return XInfo(StandInDisplayWindow(hwnd), "Map State") == "IsViewable"; }));
+    Pump(200);
+    unsigned long xid = StandInDisplayWindow(hwnd);
+    unsigned long frame = ManagerFrame(xid);
+    ASSERT_NE(frame, 0u);
+    // The X window holds the window below its own caption, where the window has it on the screen.
+    RECT x = XRect(xid), outer;
+    GetWindowRect(hwnd, &outer);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    int border = origin.x - outer.left;
+    EXPECT_EQ(x.left, outer.left + border);
+    EXPECT_EQ(x.right, outer.right - border);
+    EXPECT_EQ(x.bottom, outer.bottom - border);
+    EXPECT_GT(x.top, outer.top);
+    EXPECT_LE(x.top, origin.y);
+    // The manager's title is the window's text.
+    std::string props;
+    ASSERT_EQ(Run({"xprop", "-id", std::to_string(xid), "_NET_WM_NAME"}, &props), 0);
+    EXPECT_NE(props.find("\"Framed\""), std::string::npos) << props;
+
+    // The close button at the top right of the manager's frame.
+    RECT f = XRect(frame);
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(f.right - 11), std::to_string(f.top + 10), "click", "1"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+    EXPECT_EQ(Demo().closes, 1);
+}
