@@ -23,6 +23,7 @@ class ProgramTest : public DisplayTest {
         remove(trace_.c_str());
         setenv("VINTREL_INPUT", scriptPath.c_str(), 1);
         setenv("VINTREL_TRACE", trace_.c_str(), 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0); // its exit code is the program's, not the leak check's
         std::vector<std::string> argv{VINTREL_PROGRAM};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         pid_t pid = xtest::Start(argv);
