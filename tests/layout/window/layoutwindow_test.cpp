@@ -2,9 +2,13 @@
 // 400 %), opening and painting, and the window's zones.
 #include "tests/layout/window/layoutwindow_fixture.h"
 
+#include "layout/layoutfile.h"
 #include "platform/answers/answers.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -331,4 +335,130 @@ TEST_F(LayoutWindowZonesTest, TheWindowShowsTheGridDimensionsAndHandles) {
     gUiFrozen = 0;
     DrawLayoutWindow();
     EXPECT_FALSE(GetUpdateRect(gLayoutWindow, &update, FALSE));
+}
+
+// The window opens large with the design tools (scroll bars shown, ranges of the label in points,
+// values 0) and titled with the document's name; without the tools it is 400 x 400 with the bars
+// hidden; without a label size it is the "Preview".
+TEST_F(LayoutWindowZonesTest, OpeningTitlesAndSizesTheWindow) {
+    static const unsigned char kName[] = "\x09Stock.lbl";
+    std::memcpy(gDocName, kName, sizeof kName);
+    OpenLayoutWindow();
+    ASSERT_NE(gLayoutWindow, nullptr);
+    Str255 title = {};
+    GetWTitle(gLayoutWindow, title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(title + 1), title[0]), "Stock.lbl");
+    Rect port = Port();
+    EXPECT_GE(port.right, 875);
+    EXPECT_GE(port.bottom, 465);
+    EXPECT_TRUE(IsWindowVisible(gLayoutVScrollBar));
+    EXPECT_TRUE(IsWindowVisible(gLayoutHScrollBar));
+    EXPECT_EQ(GetControlMaximum(gLayoutVScrollBar), kLabelHeight);
+    EXPECT_EQ(GetControlMaximum(gLayoutHScrollBar), kLabelWidth);
+    EXPECT_EQ(GetControlValue(gLayoutVScrollBar), 0);
+    const Rect v = ControlRect(gLayoutVScrollBar), h = ControlRect(gLayoutHScrollBar);
+    EXPECT_EQ(v.left, port.right - 15);
+    EXPECT_EQ(h.left, 150);
+    EXPECT_EQ(h.top, port.bottom - 15);
+
+    // Opening again replaces the window.
+    gDesignToolsShown = 0;
+    const WindowPtr first = gLayoutWindow;
+    OpenLayoutWindow();
+    EXPECT_FALSE(IsWindow(first));
+    port = Port();
+    EXPECT_LE(std::abs(port.right - 400), 2);
+    EXPECT_LE(std::abs(port.bottom - 400), 2);
+    EXPECT_FALSE(IsWindowVisible(gLayoutVScrollBar));
+    EXPECT_FALSE(IsWindowVisible(gLayoutHScrollBar));
+
+    gSheet.labelWidth = 0;
+    OpenLayoutWindow();
+    GetWTitle(gLayoutWindow, title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(title + 1), title[0]), "Preview");
+}
+
+// The Print Setup window's two preview bars keep their values as its preview offset; controls of
+// other windows are ignored, and the layout bars act only while the layout window has them.
+TEST_F(LayoutWindowZonesTest, ScrollBarsOfThePrintSetupWindow) {
+    Rect bounds{100, 100, 400, 300};
+    Str255 title = {5, 'S', 'e', 't', 'u', 'p'};
+    gPrintSetupWindow = NewWindow(nullptr, &bounds, title, 1, 0, nullptr, 0, 0);
+    const Rect bar{10, 10, 26, 100};
+    gSetupButtons[4] = NewControl(gPrintSetupWindow, &bar, nullptr, 1, 0, 0, 100, 16, 0);
+    gSetupButtons[5] = NewControl(gPrintSetupWindow, &bar, nullptr, 1, 0, 0, 100, 16, 0);
+    const ControlHandle other = NewControl(gPrintSetupWindow, &bar, nullptr, 1, 0, 0, 100, 16, 0);
+    ScrollBarChanged(gSetupButtons[4], 12);
+    ScrollBarChanged(gSetupButtons[5], 34);
+    ScrollBarChanged(other, 56);
+    ScrollBarChanged(nullptr, 78);
+    EXPECT_EQ(gPrintPreviewOffset.h, 12);
+    EXPECT_EQ(gPrintPreviewOffset.v, 34);
+    EXPECT_EQ(gLayoutView.originX, 32);
+    EXPECT_EQ(gLayoutView.originY, 32);
+    DisposeWindow(gPrintSetupWindow);
+    gPrintSetupWindow = nullptr;
+    gSetupButtons[4] = gSetupButtons[5] = nullptr;
+}
+
+// The palette page of a barcode item follows its data source (fixed, serial, import; asked data
+// keeps the page); the focus reset clears every focus index unless the interface is frozen.
+TEST_F(LayoutWindowZonesTest, PalettePageAndFocus) {
+    const int n = AddItem(kItemBarcode, Rect{10, 10, 100, 60});
+    for (int source : {kDataFixed, kDataSerial, kDataImport, kDataAskAtPrint}) {
+        SCOPED_TRACE(source);
+        gItems[n]->humanSource = int16_t(1 + source * 2);
+        gPalettePage = 7;
+        gPaletteSubTab = 7;
+        gPaletteTabGroup = 3;
+        EXPECT_EQ(ShowPalettePageForItem(n), source);
+        EXPECT_EQ(gPaletteTabGroup, 0);
+        EXPECT_EQ(gPalettePage, source == kDataAskAtPrint ? 7 : source);
+        EXPECT_EQ(gPaletteSubTab, source == kDataAskAtPrint ? 7 : source);
+    }
+    gFocusField = gSerialFocus = gImportFocus = gOptionsFocus = gPrintTimeFocus = 2;
+    gUiFrozen = 1;
+    EXPECT_EQ(ResetPaletteFocus(), 0);
+    EXPECT_EQ(gFocusField, 2);
+    gUiFrozen = 0;
+    EXPECT_EQ(ResetPaletteFocus(), 0);
+    for (int focus : {gFocusField, gSerialFocus, gImportFocus, gOptionsFocus, gPrintTimeFocus})
+        EXPECT_EQ(focus, -1);
+}
+
+// In single-code mode the layout picture is scaled into the area between the header strip and the
+// bottom 20 units, or into that area inset by 32 on every side when the item sizes are shown: a
+// square in the middle quarter of the picture lands in the middle quarter of the area.
+TEST_F(LayoutWindowZonesTest, ThePreviewScalesThePictureIntoItsArea) {
+    gSheet.labelWidth = 0;
+    gSheet.labelHeight = 0;
+    gDesignToolsShown = 0;
+    OpenLayoutWindow();
+    ASSERT_NE(gLayoutWindow, nullptr);
+    WindowPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(nullptr);
+    Rect frame{0, 0, 40, 40};
+    OpenPicture(&frame);
+    UseBlack();
+    const Rect square{10, 10, 30, 30};
+    PaintRect(&square);
+    gOutputPicture = ClosePicture();
+    SetPort(saved);
+    const Rect port = Port();
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown);
+        gShowItemSize = int16_t(shown);
+        InvalLayoutWindow();
+        DrawLayoutWindow();
+        const ColourImage png = Snapshot(gLayoutWindow, shown ? "preview-sizes" : "preview");
+        const int inset = shown ? 32 : 0;
+        const Rect area{inset, 20 + inset, port.right - inset, port.bottom - 20 - inset};
+        const int32_t w = area.right - area.left, h = area.bottom - area.top;
+        const Rect middle{area.left + w / 4, area.top + h / 4, area.left + w * 3 / 4, area.top + h * 3 / 4};
+        const int pixels = (middle.right - middle.left) * (middle.bottom - middle.top);
+        EXPECT_GE(CountDark(png, middle), pixels * 97 / 100);
+        EXPECT_LE(CountDark(png, Rect{middle.left - 2, middle.top - 2, middle.right + 2, middle.bottom + 2}),
+                  pixels * 103 / 100);
+    }
 }

@@ -230,6 +230,13 @@ TEST_F(ToolWindowsTest, TheToolBoxIsDrawnAtItsPlaces) {
     ASSERT_GE(png.width, 49);
     ASSERT_GE(png.height, 195);
     const int32_t shadow = Grey(33000), highlight = Grey(gPaletteTheme == 0 ? 59904 : 50606), white = 0xFFFFFF;
+    // The caption strip along the top: the active caption's colour inside a white frame.
+    const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+    const int32_t captionColour =
+        int32_t(GetRValue(caption)) << 16 | int32_t(GetGValue(caption)) << 8 | int32_t(GetBValue(caption));
+    EXPECT_EQ(png.At(20, 0), white);
+    EXPECT_EQ(png.At(20, 5), captionColour);
+    EXPECT_EQ(png.At(20, 9), white);
     // The title band, with the white "B" in it.
     EXPECT_EQ(png.At(5, 14), shadow);
     EXPECT_EQ(png.At(46, 28), shadow);
@@ -486,6 +493,7 @@ TEST_F(ToolWindowsTest, SharedPiecesAreDrawnAtTheirPlaces) {
     DrawCheckBox(100, 10, 1);
     DrawSmallButton(130, 10, '+');
     HiliteSmallBox(160, 10);
+    DrawToolButton(180, 40, 40, 129, 1, 0);
     DrawDimensionLine(Rect{10, 50, 250, 82}, 0,
                       reinterpret_cast<const unsigned char *>("\x06"
                                                               "25.4mm"));
@@ -509,6 +517,14 @@ TEST_F(ToolWindowsTest, SharedPiecesAreDrawnAtTheirPlaces) {
     EXPECT_EQ(png.At(143, 15), 0);
     EXPECT_GT(12 * 10 - CountColour(png, Rect{131, 11, 143, 21}, 0xFFFFFF), 6);
     EXPECT_EQ(CountDark(png, Rect{161, 11, 173, 21}), 12 * 10);
+    // The tool button: its bottom edge on y 40, its right edge on x 220, its top edge 18 above the
+    // bottom (filled 0), and bitmap 12900 on it.
+    for (int x = 182; x < 218; x += 5) {
+        EXPECT_TRUE(IsDark(png, x, 40)) << x;
+        EXPECT_TRUE(IsDark(png, x, 22)) << x;
+    }
+    EXPECT_TRUE(IsDark(png, 220, 30));
+    EXPECT_GT(36 * 16 - CountColour(png, Rect{182, 23, 218, 39}, 0xFFFFFF), 20);
     // Horizontal dimension: the line at y = b + 10, the end marks.
     EXPECT_TRUE(IsDark(png, 20, 60));
     EXPECT_TRUE(IsDark(png, 240, 60));
