@@ -113,8 +113,12 @@ int LayoutPopupMenuCommand(int item, int menu) {
     return 0;
 }
 
-void RunPopupMenuCommand(int item, int menu) {
-    if (gDoPopupMenuCommandHook) gDoPopupMenuCommandHook(item, menu);
+void RunPopUpMenuAt(int menu, Point local) {
+    LocalToGlobal(&local);
+    MenuHandle handle = GetMenu(int16_t(menu));
+    const int item = LoWord(uint32_t(PopUpMenuSelect(handle, int16_t(local.v), int16_t(local.h), 1)));
+    if (item != 0 && gDoPopupMenuCommandHook) gDoPopupMenuCommandHook(item, menu);
+    DeleteMenu(int16_t(menu));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,12 +281,7 @@ static void ClickContent(int h, int v) {
 
 // The Scale pop-up menu under its zone of the bottom strip.
 static void ChooseScale(int stripTop) {
-    Point p{kZoomInRight, stripTop};
-    LocalToGlobal(&p);
-    MenuHandle menu = GetMenu(kScaleMenu);
-    const int32_t choice = PopUpMenuSelect(menu, int16_t(p.v), int16_t(p.h), 1);
-    if (LoWord(uint32_t(choice)) != 0) RunPopupMenuCommand(LoWord(uint32_t(choice)), kScaleMenu);
-    DeleteMenu(kScaleMenu);
+    RunPopUpMenuAt(kScaleMenu, Point{kZoomInRight, stripTop});
 }
 
 // A click in the bottom strip at x h: zoom out or in, the Scale menu, or a layer.
@@ -407,12 +406,7 @@ static void DrawBottomStrip(int32_t height) {
     UseBlack();
     DrawSmallButton(1, top + 2, '-');
     DrawSmallButton(kZoomOutRight + 1, top + 2, '+');
-    static const unsigned char kGeneva[] = "\x06Geneva";
-    int16_t font = 0;
-    GetFNum(kGeneva, &font);
-    TextFont(font);
-    TextFace(0);
-    TextSize(9);
+    UseGeneva9();
     char zoom[16];
     snprintf(zoom, sizeof zoom, "%d%%", int(gLayoutView.zoom));
     Str255 title;

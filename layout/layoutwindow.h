@@ -36,8 +36,9 @@ extern void (*gRefreshMainWindowHook)();                    // RefreshMainWindow
 // (1 horizontally, 2 vertically), 146 "Shape" adds an item from the tool box. Other menus do
 // nothing. Returns 0.
 int LayoutPopupMenuCommand(int item, int menu);
-// Passes a pop-up menu choice to gDoPopupMenuCommandHook.
-void RunPopupMenuCommand(int item, int menu);
+// Opens pop-up menu `menu` with its top-left corner at `local` (the port's units), passes the
+// choice (if any) to gDoPopupMenuCommandHook and deletes the menu.
+void RunPopUpMenuAt(int menu, Point local);
 
 // A click in one of the layout windows runs with w as the port and with the toolbox's 20-unit
 // left margin off: the windows draw their updates without it, and the click, its feedback and

@@ -113,11 +113,7 @@ void DrawRuler(Rect r, int orientation) {
     UseBlack();
     SetPaletteBackColor();
     static const unsigned char kHelvetica[] = "\x09Helvetica";
-    int16_t font = 0;
-    GetFNum(kHelvetica, &font);
-    TextFont(font);
-    TextFace(0);
-    TextSize(10);
+    UseFont(kHelvetica, 10, 0);
     TextMode(1);
 
     unsigned char name[256];

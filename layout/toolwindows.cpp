@@ -108,16 +108,6 @@ static const int kFlashTicks = 20;
 static const int kHoldTicks = 20;
 static const int kLockFlashTicks = 5;
 
-// Geneva 9 plain.
-static void UseGeneva9() {
-    static const unsigned char kGeneva[] = "\x06Geneva";
-    int16_t number = 0;
-    GetFNum(kGeneva, &number);
-    TextFont(number);
-    TextFace(0);
-    TextSize(9);
-}
-
 // The screen's client area in logical units.
 static Rect ScreenBounds() {
     Rect screen;
@@ -223,11 +213,7 @@ int DrawToolBox() {
     DrawPopUpBoxFromIndString(&kLockBox, 0, kButtonTitleList, gLayoutLocked == 1 ? kLockTitle : kUnlockTitle);
     static const unsigned char kArial[] = "\x05"
                                           "Arial";
-    int16_t number = 0;
-    GetFNum(kArial, &number);
-    TextFont(number);
-    TextFace(kStyleBold);
-    TextSize(12);
+    UseFont(kArial, 12, kStyleBold);
     ForeColor(30); // white
     MoveTo(22, 26);
     DrawChar('B');
@@ -253,12 +239,7 @@ static void OfferShapeMenu(int column, int v) {
     if (!StillDown()) return;
     Delay(kHoldTicks, nullptr);
     if (!StillDown()) return;
-    Point p{kCellSize * column + 6, ((v + 25) / kCellSize + 1) * kCellSize};
-    LocalToGlobal(&p);
-    MenuHandle menu = GetMenu(kShapeMenu);
-    const int32_t choice = PopUpMenuSelect(menu, int16_t(p.v), int16_t(p.h), 1);
-    if (LoWord(uint32_t(choice)) != 0) RunPopupMenuCommand(LoWord(uint32_t(choice)), kShapeMenu);
-    DeleteMenu(kShapeMenu);
+    RunPopUpMenuAt(kShapeMenu, Point{kCellSize * column + 6, ((v + 25) / kCellSize + 1) * kCellSize});
 }
 
 // A click on the tool cells (v below 135).
@@ -290,12 +271,7 @@ static void ClickToolCell(int h, int v) {
 }
 
 static void ClickAlignBox() {
-    Point p = kAlignMenuPoint;
-    LocalToGlobal(&p);
-    MenuHandle menu = GetMenu(kAlignMenu);
-    const int32_t choice = PopUpMenuSelect(menu, int16_t(p.v), int16_t(p.h), 1);
-    if (LoWord(uint32_t(choice)) != 0) RunPopupMenuCommand(LoWord(uint32_t(choice)), kAlignMenu);
-    DeleteMenu(kAlignMenu);
+    RunPopUpMenuAt(kAlignMenu, kAlignMenuPoint);
 }
 
 static void ClickLockBox() {

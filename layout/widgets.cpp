@@ -26,14 +26,22 @@ static const int kToolButtonHeight = 18;
 static const int kBitmapWidth = 16;
 static const int kDimensionFontSize = 9;
 
+void UseFont(ConstStringPtr name, int size, int face) {
+    int16_t number = 0;
+    GetFNum(name, &number);
+    TextFont(number);
+    TextFace(int16_t(face));
+    TextSize(int16_t(size));
+}
+
+void UseGeneva9() {
+    static const unsigned char kGeneva[] = "\x06Geneva";
+    UseFont(kGeneva, kDimensionFontSize, 0);
+}
+
 // Geneva 9 plain, transparent text, black.
 static void UseDimensionFont() {
-    static const unsigned char kGeneva[] = "\x06Geneva";
-    int16_t number = 0;
-    GetFNum(kGeneva, &number);
-    TextFont(number);
-    TextFace(0);
-    TextSize(kDimensionFontSize);
+    UseGeneva9();
     TextMode(1);
     UseBlack();
 }

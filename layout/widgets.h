@@ -12,6 +12,11 @@
 // Returns 0.
 int DrawCaptionStrip(WindowPtr w, int16_t side);
 
+// Selects the font of that name (a Str255) in the size and face on the current port.
+void UseFont(ConstStringPtr name, int size, int face);
+// Geneva 9 plain, the face of the layout windows' small texts.
+void UseGeneva9();
+
 // A dimension line across the rectangle (orientation 0: along its top, 10 units down; 1: down
 // its left side, 16 units in) with end marks and the label (a Str255) in its gap, in Geneva 9.
 // A vertical label is set in two lines: the number, then its unit (the last two characters).

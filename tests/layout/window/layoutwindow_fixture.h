@@ -71,16 +71,21 @@ class LayoutWindowTest : public WindowTest {
     static int AddBlackItem(const Rect &bounds) {
         const int n = AddItem(kItemPicture, bounds);
         gItems[n]->barHeight = kPictureClipped;
+        SetItemPicture(gItems[n], BlackPicture(Rect{0, 0, 40, 40}, Rect{0, 0, 40, 40}));
+        return n;
+    }
+
+    // A recorded picture of the frame with the ink rectangle painted black.
+    static PicHandle BlackPicture(Rect frame, const Rect &ink) {
         WindowPtr saved = nullptr;
         GetPort(&saved);
         SetPort(nullptr);
-        Rect frame{0, 0, 40, 40};
         OpenPicture(&frame);
         UseBlack();
-        PaintRect(&frame);
-        SetItemPicture(gItems[n], ClosePicture());
+        PaintRect(&ink);
+        PicHandle picture = ClosePicture();
         SetPort(saved);
-        return n;
+        return picture;
     }
 
     // Opens the layout window and draws the label into it.

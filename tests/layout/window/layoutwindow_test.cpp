@@ -435,16 +435,7 @@ TEST_F(LayoutWindowZonesTest, ThePreviewScalesThePictureIntoItsArea) {
     gDesignToolsShown = 0;
     OpenLayoutWindow();
     ASSERT_NE(gLayoutWindow, nullptr);
-    WindowPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(nullptr);
-    Rect frame{0, 0, 40, 40};
-    OpenPicture(&frame);
-    UseBlack();
-    const Rect square{10, 10, 30, 30};
-    PaintRect(&square);
-    gOutputPicture = ClosePicture();
-    SetPort(saved);
+    gOutputPicture = BlackPicture(Rect{0, 0, 40, 40}, Rect{10, 10, 30, 30});
     const Rect port = Port();
     for (int shown : {0, 1}) {
         SCOPED_TRACE(shown);
