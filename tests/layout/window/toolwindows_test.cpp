@@ -554,3 +554,31 @@ TEST_F(ToolWindowsTest, SharedPiecesAreDrawnAtTheirPlaces) {
     EXPECT_GT(28 * 10 - CountColour(png, Rect{252, 141, 280, 151}, 0xFFFFFF), 10);
     DisposeWindow(w);
 }
+
+// The caption strips move their windows with the mouse: the tool box's along its top, the
+// toolbar's and the rulers' left 10 units.
+TEST_F(ToolWindowsTest, CaptionStripsMoveTheWindows) {
+    OpenToolBoxRouted();
+    OpenToolbarRouted();
+    OpenRulersRouted();
+    const struct {
+        WindowPtr window;
+        ClickRoutine click;
+        Point at;
+    } kCases[] = {{gToolBoxWindow, ToolBoxClick, {20, 5}},
+                  {gToolbarWindow, ToolbarClick, {5, 12}},
+                  {gRulersWindow, RulersWindowClick, {5, 20}}};
+    for (const auto &c : kCases) {
+        RECT before{}, after{};
+        GetWindowRect(c.window, &before);
+        const int unit = gUnits, tool = gCurrentTool;
+        Gesture(c.window, c.click, c.at, {Point{c.at.h + 20, c.at.v + 10}, Point{c.at.h + 40, c.at.v + 30}});
+        GetWindowRect(c.window, &after);
+        EXPECT_EQ(after.left - before.left, 40);
+        EXPECT_EQ(after.top - before.top, 30);
+        EXPECT_EQ(after.right - before.right, 40);
+        EXPECT_TRUE(gFileItems.empty());
+        EXPECT_EQ(gUnits, unit);
+        EXPECT_EQ(gCurrentTool, tool);
+    }
+}
