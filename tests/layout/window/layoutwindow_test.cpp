@@ -4,6 +4,7 @@
 
 #include "layout/layoutfile.h"
 #include "platform/answers/answers.h"
+#include "symbology/codetypes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -451,5 +452,48 @@ TEST_F(LayoutWindowZonesTest, ThePreviewScalesThePictureIntoItsArea) {
         EXPECT_GE(CountDark(png, middle), pixels * 97 / 100);
         EXPECT_LE(CountDark(png, Rect{middle.left - 2, middle.top - 2, middle.right + 2, middle.bottom + 2}),
                   pixels * 103 / 100);
+    }
+}
+
+// The "Export Code" button of the window that RenderLayout opens: a click saves the code; for a
+// two-dimensional code with its text shown the layout then leaves for single-code mode (the
+// window closed, no label width); for a linear code the window stays.
+TEST_F(LayoutWindowZonesTest, TheExportCodeButtonSavesTheCode) {
+    for (int family : {kFamilyEan13, kFamilyQrCode}) {
+        SCOPED_TRACE(family);
+        gSheet.labelWidth = kLabelWidth * 10;
+        const int n = AddItem(kItemBarcode, Rect{10, 10, 150, 100});
+        gItems[n]->family = int16_t(family);
+        LoadItemSettings(n);
+        gCodeFamily = family;
+        gHumanReadable = 1;
+        RenderLayout(0, 0, kRenderScreen);
+        ASSERT_NE(gLayoutWindow, nullptr);
+        ASSERT_NE(gExportCodeButton, nullptr);
+        Pump();
+        RECT button{};
+        GetWindowRect(gExportCodeButton, &button);
+        POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+        ScreenToClient(gLayoutWindow, &middle);
+        gFocusField = 3;
+        // The frame hands the button's press to the window's click routine as a mouse-down at
+        // that point of the window.
+        const EventRecord event{kMouseDown, 0, 0, Point{middle.x, middle.y}, 0};
+        DisposeItemList(gUndoItems, &gUndoSheet);
+        LayoutWindowClick(kInContent, gLayoutWindow, &event);
+        EXPECT_EQ(gFocusField, -1);
+        // The button took the click: the label under it was not clicked (no undo snapshot).
+        EXPECT_EQ(gUndoSheet.lastItemIndex, -1);
+        if (family == kFamilyQrCode) {
+            EXPECT_EQ(gLayoutWindow, nullptr);
+            EXPECT_EQ(gSheet.labelWidth, 0);
+        } else {
+            EXPECT_NE(gLayoutWindow, nullptr);
+            EXPECT_EQ(gSheet.labelWidth, kLabelWidth * 10);
+            DisposeWindow(gLayoutWindow);
+            gLayoutWindow = nullptr;
+            gExportCodeButton = nullptr;
+        }
+        DisposeItemList(gItems, &gSheet);
     }
 }
