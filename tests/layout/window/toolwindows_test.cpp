@@ -582,3 +582,33 @@ TEST_F(ToolWindowsTest, CaptionStripsMoveTheWindows) {
         EXPECT_EQ(gCurrentTool, tool);
     }
 }
+
+// The tool windows open at their places on the screen, and hidden while the design tools are;
+// opening one again replaces it.
+TEST_F(ToolWindowsTest, ToolWindowsOpenAtTheirPlaces) {
+    Rect screen;
+    GetPortRect(nullptr, &screen);
+    OpenToolBox();
+    OpenToolbar();
+    OpenRulersWindow();
+    const auto clientOrigin = [](WindowPtr w) {
+        POINT p{0, 0};
+        ClientToScreen(w, &p);
+        return p;
+    };
+    EXPECT_NEAR(clientOrigin(gToolBoxWindow).x, screen.right - 120, 2);
+    EXPECT_NEAR(clientOrigin(gToolbarWindow).x, screen.left + 200, 2);
+    EXPECT_NEAR(clientOrigin(gRulersWindow).x, screen.left + 170, 2);
+    for (WindowPtr w : {gToolBoxWindow, gToolbarWindow, gRulersWindow})
+        EXPECT_TRUE(IsWindowVisible(w));
+    const WindowPtr first = gToolBoxWindow;
+    gDesignToolsShown = 0;
+    OpenToolBox();
+    OpenToolbar();
+    OpenRulersWindow();
+    EXPECT_FALSE(IsWindow(first));
+    for (WindowPtr w : {gToolBoxWindow, gToolbarWindow, gRulersWindow}) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(IsWindowVisible(w));
+    }
+}
