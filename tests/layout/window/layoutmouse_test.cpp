@@ -49,15 +49,8 @@ class LayoutMouseTest : public LayoutWindowTest {
             if (gItems[i]->selected) items.push_back(i);
         return items;
     }
-    static bool Equal(const Rect &x, const Rect &y) {
-        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
-    }
-
     int a_ = -1, b_ = -1, c_ = -1;
 };
-
-#define EXPECT_RECT(r, l, t, rt, b)                                                                                    \
-    EXPECT_TRUE(Equal(r, Rect{l, t, rt, b})) << (r).left << "," << (r).top << "," << (r).right << "," << (r).bottom
 
 } // namespace
 

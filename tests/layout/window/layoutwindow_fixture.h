@@ -182,6 +182,12 @@ inline int CountDark(const ColourImage &image, const Rect &r) {
     return n;
 }
 
+inline bool SameRect(const Rect &x, const Rect &y) {
+    return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+}
+#define EXPECT_RECT(r, l, t, rt, b)                                                                                    \
+    EXPECT_TRUE(SameRect(r, Rect{l, t, rt, b})) << (r).left << "," << (r).top << "," << (r).right << "," << (r).bottom
+
 // The grey a pen of 16-bit channels leaves in a PNG.
 inline int32_t Grey(int channel) {
     const int v = channel >> 8;

@@ -223,40 +223,24 @@ TEST_F(LayoutWindowZonesTest, SnapToGridSteps) {
 TEST_F(LayoutWindowZonesTest, RectangleGeometry) {
     Rect r{10, 10, 60, 30};
     ZoomRect(&r, 200);
-    EXPECT_EQ(r.left, 20);
-    EXPECT_EQ(r.right, 120);
-    EXPECT_EQ(r.bottom, 60);
+    EXPECT_RECT(r, 20, 20, 120, 60);
     r = Rect{7, -7, 15, 1};
     ZoomRect(&r, 150);
-    EXPECT_EQ(r.left, 10);
-    EXPECT_EQ(r.top, -10);
-    EXPECT_EQ(r.right, 22);
-    EXPECT_EQ(r.bottom, 1);
+    EXPECT_RECT(r, 10, -10, 22, 1);
     r = Rect{10, -10, 25, 100};
     UnzoomRect(&r, 150);
-    EXPECT_EQ(r.left, 6);
-    EXPECT_EQ(r.top, -6);
-    EXPECT_EQ(r.right, 16);
-    EXPECT_EQ(r.bottom, 66);
+    EXPECT_RECT(r, 6, -6, 16, 66);
 
     gRotation = 90;
     r = Rect{0, 0, 100, 50};
     RotateRectByAngle(&r);
-    EXPECT_EQ(r.left, 25);
-    EXPECT_EQ(r.top, -25);
-    EXPECT_EQ(r.right, 75);
-    EXPECT_EQ(r.bottom, 75);
+    EXPECT_RECT(r, 25, -25, 75, 75);
     UnrotateRect(&r);
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.right, 100);
-    EXPECT_EQ(r.bottom, 50);
+    EXPECT_RECT(r, 0, 0, 100, 50);
     gRotation = 180;
     r = Rect{0, 0, 100, 50};
     RotateRectByAngle(&r);
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.right, 100);
-    EXPECT_EQ(r.bottom, 50);
+    EXPECT_RECT(r, 0, 0, 100, 50);
     gRotation = 0;
 
     EXPECT_EQ(RectContainsRect(Rect{0, 0, 10, 10}, Rect{0, 0, 10, 10}), 1);
