@@ -278,22 +278,10 @@ TEST_F(DdeServerTest, SetCommandUpdatesOneItem) {
 // A peer of another uid (faked through the stand-in's hook) is refused before it reaches the
 // server; the server goes on for our own.
 TEST_F(DdeServerTest, PeerOfAnotherUserIsRefused) {
-    gDdeHooks.peerUid = [](int, uid_t *uid) {
-        *uid = geteuid() + 1000;
-        return true;
-    };
-    std::string stranger, own;
-    WithClient([&] {
-        DdeClientConversation conv;
-        stranger = conv.Connect("Vintrel", "Vintrel");
-    });
+    gDdeHooks.peerUid = PeerOfAnotherUser;
+    EXPECT_EQ(ConnectFromClient("Vintrel", "Vintrel"), "refused: the server closed the connection");
     gDdeHooks.peerUid = StandInSocketPeerUid;
-    WithClient([&] {
-        DdeClientConversation conv;
-        own = conv.Connect("Vintrel", "Vintrel");
-    });
-    EXPECT_EQ(stranger, "refused: the server closed the connection");
-    EXPECT_EQ(own, "");
+    EXPECT_EQ(ConnectFromClient("Vintrel", "Vintrel"), "");
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
+#include "platform/dde/client.h"
 #include "platform/dde/dde.h"
 #include "platform/user/user.h"
 #include "tests/support/fixture.h"
@@ -43,5 +45,19 @@ class DdeServingTest : public VintrelTest {
             PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
             usleep(500);
         }
+    }
+    // What a client's connect to the service and topic answered ("" when it was taken).
+    static std::string ConnectFromClient(const char *service, const char *topic) {
+        std::string error;
+        WithClient([&] {
+            DdeClientConversation conv;
+            error = conv.Connect(service, topic);
+        });
+        return error;
+    }
+    // The peer check as it sees a client of another user.
+    static bool PeerOfAnotherUser(int, uid_t *uid) {
+        *uid = geteuid() + 1000;
+        return true;
     }
 };

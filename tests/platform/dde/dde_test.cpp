@@ -210,28 +210,12 @@ TEST_F(DdeTest, WildConnectListsTheTopics) {
 // before its connect reaches the program; our own peers go on being served.
 TEST_F(DdeTest, PeerOfAnotherUserIsRefused) {
     ASSERT_TRUE(StartServer());
-    gDdeHooks.peerUid = [](int fd, uid_t *uid) {
-        *uid = geteuid() + 1;
-        return true;
-    };
-    std::string stranger, unknown, own;
-    WithClient([&] {
-        DdeClientConversation conv;
-        stranger = conv.Connect("Testsvc", "Alpha");
-    });
-    gDdeHooks.peerUid = [](int fd, uid_t *uid) { return false; };
-    WithClient([&] {
-        DdeClientConversation conv;
-        unknown = conv.Connect("Testsvc", "Alpha");
-    });
+    gDdeHooks.peerUid = PeerOfAnotherUser;
+    EXPECT_EQ(ConnectFromClient("Testsvc", "Alpha"), "refused: the server closed the connection");
+    gDdeHooks.peerUid = [](int fd, uid_t *uid) { return false; }; // a peer that cannot be told
+    EXPECT_EQ(ConnectFromClient("Testsvc", "Alpha"), "refused: the server closed the connection");
     gDdeHooks.peerUid = StandInSocketPeerUid;
-    WithClient([&] {
-        DdeClientConversation conv;
-        own = conv.Connect("Testsvc", "Alpha");
-    });
-    EXPECT_EQ(stranger, "refused: the server closed the connection");
-    EXPECT_EQ(unknown, "refused: the server closed the connection");
-    EXPECT_EQ(own, "");
+    EXPECT_EQ(ConnectFromClient("Testsvc", "Alpha"), "");
     EXPECT_EQ(std::count(gSeen.begin(), gSeen.end(), XTYP_CONNECT), 1);
 }
 
