@@ -11,6 +11,7 @@
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
 #include "frame/pending.h"
+#include "frame/windowprocs.h"
 #include "layout/editing.h"
 #include "layout/layoutwindow.h"
 #include "layout/printsettings.h"
@@ -162,17 +163,7 @@ static void RouteUpdate() {
     } else if (window == gLayoutWindow && gUiFrozen != 1) {
         RenderLayout(0, 0, kRenderScreen);
         SetForegroundWindow(gMainWindow);
-    } else if (window == gToolBoxWindow) {
-        DrawToolBox();
-    } else if (window == gToolbarWindow) {
-        DrawToolbar();
-    } else if (window == gRulersWindow) {
-        DrawRulersWindow();
-    } else if (window == gSheetSetupWindow) {
-        DrawSheetSetupWindow();
-    } else if (window == gPrintSetupWindow) {
-        DrawPrintSetupWindow();
-    } else {
+    } else if (!DrawLayoutToolWindow(window)) {
         DefWindowProcLast(window); // validates it without drawing
     }
 }

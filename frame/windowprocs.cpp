@@ -88,6 +88,24 @@ static LRESULT CloseOtherWindow() {
     return 0;
 }
 
+bool DrawLayoutToolWindow(WindowPtr window) {
+    if (!window) return false;
+    if (window == gToolBoxWindow) {
+        DrawToolBox();
+    } else if (window == gToolbarWindow) {
+        DrawToolbar();
+    } else if (window == gRulersWindow) {
+        DrawRulersWindow();
+    } else if (window == gSheetSetupWindow) {
+        DrawSheetSetupWindow();
+    } else if (window == gPrintSetupWindow) {
+        DrawPrintSetupWindow();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Draws a window by what it is; false for a window the program does not draw here.
 static bool RedrawKnownWindow(HWND hwnd) {
     if (hwnd == gMainWindow) {
@@ -95,16 +113,8 @@ static bool RedrawKnownWindow(HWND hwnd) {
         DrawMainWindow();
     } else if (hwnd == gLayoutWindow) {
         RenderLayout(0, 0, kRenderScreen);
-    } else if (hwnd == gToolBoxWindow) {
-        DrawToolBox();
-    } else if (hwnd == gToolbarWindow) {
-        DrawToolbar();
-    } else if (hwnd == gRulersWindow) {
-        DrawRulersWindow();
-    } else if (hwnd == gSheetSetupWindow) {
-        DrawSheetSetupWindow();
-    } else if (hwnd == gPrintSetupWindow) {
-        DrawPrintSetupWindow();
+    } else if (DrawLayoutToolWindow(hwnd)) {
+        return true;
     } else if (hwnd == gNumberedWindows[kPreferencesWindowNumber]) {
         DrawPreferencesWindow();
     } else {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/user/user.h"
+#include "toolbox/types.h"
 
 // The platform's procedures of the standard classes, captured at start-up from throw-away
 // children: 0 button, 1 edit, 2 scroll bar, 3 static.
@@ -15,6 +16,10 @@ extern WNDPROC gStandardControlProcs[4];
 
 LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Draws the tool box, the toolbar, the rulers, the Layout Setup or the Print Setup window; false
+// for any other window.
+bool DrawLayoutToolWindow(WindowPtr window);
 
 // Start-up values of the procedures' globals.
 void ResetWindowProcGlobals();

@@ -169,9 +169,23 @@ TEST_F(ProgramTest, OpensTheDocumentNamedOnTheCommandLine) {
     const size_t blank = document.rfind(' ');
     // Quit asks about the open label layout (the menu choice itself counts as a change); Return
     // answers "Don't Save".
-    ASSERT_EQ(
-        Run("clock manual\nmenu Vintrel 12914\nkey RETURN\n", {document.substr(0, blank), document.substr(blank + 1)}),
-        0);
+    // The layout window, titled with the document's path, is written out before quitting.
+    const std::string layoutPng = TempDir() + "/layout.png";
+    ASSERT_EQ(Run("clock manual\npngclient \"" + document + "\" " + layoutPng + "\nmenu Vintrel 12914\nkey RETURN\n",
+                  {document.substr(0, blank), document.substr(blank + 1)}),
+              0);
+    const Picture layout = ReadPicture(layoutPng);
+    ASSERT_GT(layout.width, 200) << "the layout window shown";
+    ASSERT_GT(layout.height, 200);
+    int white = 0, dark = 0; // the label (white) with its frame and dimension lines
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x) {
+            const uint32_t p = layout.At(x, y) & 0xFFFFFF;
+            white += p == 0xFFFFFF;
+            dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200;
+        }
+    EXPECT_GT(white, 1000);
+    EXPECT_GT(dark, 50);
     EXPECT_TRUE(Traced("DocumentName " + document));
     EXPECT_TRUE(Traced("OpenStartupDocument " + document));
     // Read: the tool windows and the layout window come up.
