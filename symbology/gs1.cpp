@@ -243,10 +243,17 @@ int InsertGs1Separators(int start, const char *separator) {
     return 0;
 }
 
+// The position of the first backslash of text (n characters), or n.
+static int FirstBackslash(const char *text, int n) {
+    const void *found = n > 0 ? std::memchr(text, '\\', size_t(n)) : nullptr;
+    return found ? int(static_cast<const char *>(found) - text) : (n > 0 ? n : 0);
+}
+
 int ShowEscapedText(char *text, int length) {
     const int h = ClampLength(length);
-    int kept = 0;
-    for (int i = 0; i < h;) {
+    // Nothing moves before the first backslash.
+    int kept = FirstBackslash(text, h);
+    for (int i = kept; i < h;) {
         if (text[i] == '\\' && i + 1 < h) {
             if (text[i + 1] != 'd') {
                 i += 2;
@@ -271,8 +278,8 @@ void ExpandEscapes(char *text) {
     // the text ("\" last, "\d" with fewer than three characters) stays as literal text.
     const int n = ClampLength(gCodeDataLength);
     text[n] = 0;
-    int out = 0;
-    for (int i = 0; i < n;) {
+    int out = FirstBackslash(text, n);
+    for (int i = out; i < n;) {
         if (text[i] == '\\' && i + 1 < n) {
             const int byte = EscapeByte(text[i + 1]);
             if (byte >= 0) {
@@ -300,8 +307,8 @@ void ExpandEscapes(char *text) {
     // Human-readable side: every complete escape is removed, known or not.
     const int h = ClampLength(gHumanTextLength);
     gHumanText[h] = 0;
-    int kept = 0;
-    for (int i = 0; i < h;) {
+    int kept = FirstBackslash(gHumanText, h);
+    for (int i = kept; i < h;) {
         if (gHumanText[i] == '\\' && i + 1 < h) {
             if (gHumanText[i + 1] != 'd') {
                 i += 2;

@@ -60,7 +60,18 @@ int SplitCodeText(const char *text, int textLength, const char *second, int seco
     char *const data = gCodeData;
     char *const human = gHumanText;
     int n = 0, h = 0;
-    for (int i = 0; i < limit; i++) {
+    int i = 0;
+    if (fits && limit > 0) {
+        // The usual text, without separators or "|": copied whole to both.
+        const size_t length = strnlen(text, size_t(limit));
+        if (!std::memchr(text, '-', length) && !std::memchr(text, ' ', length) && !std::memchr(text, '|', length)) {
+            std::memcpy(data, text, length);
+            std::memcpy(human, text, length);
+            n = h = int(length);
+            i = limit;
+        }
+    }
+    for (; i < limit; i++) {
         const char c = text[i];
         if (!c) break;
         if (c != '-' && c != ' ' && c != '|' && fits) {
