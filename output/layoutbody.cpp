@@ -141,13 +141,14 @@ int WriteFilledOvalPath(int left, int top, int right, int bottom, int lineWidth)
     return 0;
 }
 
-int WriteOvalFrame(int left, int top, int right, int bottom, int lineWidth) {
-    const int w = lineWidth;
+// The frame of the oval inscribed in the rectangle, w thick and centred on the oval.
+static void WriteOvalFrameAt(double left, double top, double right, double bottom, int w) {
     if (FillsFrames()) {
         const bool pdf = IsPdf();
-        const int g = w / 2;
-        // The outer oval grown by half the width on every side, the inner one shrunk by it.
-        const int up = top > bottom ? g : -g;
+        // The outer oval grown by half the width on every side, the inner one shrunk by it (a
+        // width of 1 makes a frame of 1, not of 0).
+        const double g = w / 2.0;
+        const double up = top > bottom ? g : -g;
         ExportWriteText("0 w\r");
         WriteSymbolColour(kColourFill);
         if (!pdf) ExportWriteText("*u\r");
@@ -156,14 +157,18 @@ int WriteOvalFrame(int left, int top, int right, int bottom, int lineWidth) {
         WriteOvalContour(left + g, top - up, right - g, bottom + up, true, "c");
         ExportWriteText("f\r");
         if (!pdf) ExportWriteText("*U\r");
-        return 0;
+        return;
     }
     WriteSymbolColour(kColourStroke);
     WriteWholeWidth(w);
     WriteOvalContour(left, top, right, bottom, false, IsPdf() ? "c" : "C");
     ExportWriteText("s\r");
-    ExportFormat("%d %d m\r", (left + right) / 2, (top + bottom) / 2);
+    ExportFormat("%d %d m\r", int((left + right) / 2), int((top + bottom) / 2));
     ExportWriteText("S\r\r");
+}
+
+int WriteOvalFrame(int left, int top, int right, int bottom, int lineWidth) {
+    WriteOvalFrameAt(left, top, right, bottom, lineWidth);
     return 0;
 }
 
@@ -176,6 +181,24 @@ int WriteLineItemPath(int x1, int y1, int x2, int y2, int lineWidth) {
     return 0;
 }
 
+// The frame of a rectangle item inside its rectangle, as the layout window frames it: the newer
+// dialects' frame lies inside the top and bottom edges and is centred on the left and right ones,
+// the older dialects' stroke is centred on every edge, so those edges are moved in by half the
+// width.
+static void WriteItemRectFrame(const Rect &R, double w) {
+    const double h = w / 2;
+    if (FillsFrames())
+        WriteRectFrame(R.left + h, R.top, R.right - h, R.bottom, w);
+    else
+        WriteRectFrame(R.left + h, R.top - h, R.right - h, R.bottom + h, w);
+}
+
+// The frame of an oval item inside its rectangle: the frame writer centres it on the oval.
+static void WriteItemOvalFrame(const Rect &R, int w) {
+    const double g = w / 2.0;
+    WriteOvalFrameAt(R.left + g, R.top - g, R.right - g, R.bottom + g, w);
+}
+
 void WriteShapeItem(int kind, const Rect &R, int itemIndex) {
     const double w = gBearerLineWidth;
     switch (kind) {
@@ -184,14 +207,14 @@ void WriteShapeItem(int kind, const Rect &R, int itemIndex) {
         WriteFilledRectPath(R.left, R.top, R.right, R.bottom, 0);
         [[fallthrough]];
     case kItemRect:
-        WriteRectFrame(R.left, R.top, R.right, R.bottom, w);
+        WriteItemRectFrame(R, w);
         break;
     case kItemOvalFilled:
         WriteFillColour(ItemSymbolColour(itemIndex));
         WriteFilledOvalPath(R.left, R.top, R.right, R.bottom, 0);
         [[fallthrough]];
     case kItemOval:
-        WriteOvalFrame(R.left, R.top, R.right, R.bottom, int(std::trunc(w)));
+        WriteItemOvalFrame(R, int(std::trunc(w)));
         break;
     case kItemLine:
         // From the item's top-left corner to its bottom-right corner, as the layout window draws it.

@@ -1,0 +1,248 @@
+// Label layouts exported as vector files and rendered by Ghostscript, against the layout window's
+// own picture of the label (RenderLayout): each item in every dialect where the screen puts it.
+#include "tests/toolbox/window_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "layout/items.h"
+#include "layout/render.h"
+#include "layout/sheet.h"
+#include "output/exportdoc.h"
+#include "output/layoutbody.h"
+#include "output/outputlayout.h"
+#include "output/saveoutput.h"
+#include "symbology/byname.h"
+#include "symbology/codetypes.h"
+#include "symbology/settings.h"
+#include "tests/output/exporthelpers.h"
+#include "tests/output/vector/capture.h"
+#include "tests/support/decode.h"
+#include "tests/support/png_raster.h"
+#include "toolbox/memory.h"
+#include "toolbox/picturepng.h"
+#include "toolbox/ports.h"
+
+namespace {
+
+constexpr int kLabelWidth = 288; // points: 4 x 3 inches
+constexpr int kLabelHeight = 216;
+constexpr int kScale = 4; // pixels per point
+
+Handle TextHandle(const std::string &text) {
+    Handle h = NewHandle(int32_t(text.size() + 1));
+    std::memcpy(HLock(h), text.c_str(), text.size() + 1);
+    HUnlock(h);
+    return h;
+}
+
+bool Dark(const Raster &r, int x, int y) {
+    if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
+    return r.pixels[size_t(y) * size_t(r.width) + size_t(x)] < 128;
+}
+
+// The box of the dark pixels inside the area (pixels; right and bottom exclusive).
+Rect InkBox(const Raster &r, const Rect &area) {
+    Rect box{area.right, area.bottom, area.left, area.top};
+    bool any = false;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, r.height); y++)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, r.width); x++)
+            if (Dark(r, x, y)) {
+                any = true;
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return any ? box : Rect{0, 0, 0, 0};
+}
+
+Rect Scaled(const Rect &r, int grow) {
+    return Rect{(r.left - grow) * kScale, (r.top - grow) * kScale, (r.right + grow) * kScale,
+                (r.bottom + grow) * kScale};
+}
+
+std::string BoxText(const Rect &r) {
+    char text[96];
+    snprintf(text, sizeof text, "(%.2f %.2f %.2f %.2f)", r.left / double(kScale), r.top / double(kScale),
+             r.right / double(kScale), r.bottom / double(kScale));
+    return text;
+}
+
+class LayoutExportTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        InstallLayoutDrawingHooks();
+        PinExportDate();
+        gSheet.labelWidth = kLabelWidth * 10;
+        gSheet.labelHeight = kLabelHeight * 10;
+        gPostScriptVariant = kPostScriptEps;
+    }
+    void TearDown() override {
+        DisposeItemList(gItems, &gSheet);
+        gOutputPicture = KillPicture(gOutputPicture);
+        WindowTest::TearDown();
+    }
+
+    static int AddItem(int kind, const Rect &bounds) {
+        if (NewLayoutItem() != 0) return -1;
+        const int n = gSheet.lastItemIndex;
+        gItems[n]->kind = int16_t(kind);
+        SetItemDefaults(n);
+        gItems[n]->bounds = bounds;
+        return n;
+    }
+
+    // A barcode item of the code type with the data, stored from the current settings.
+    static int AddBarcode(const char *type, const char *data, int left, int top, double heightMm) {
+        SelectCodeTypeByName(type);
+        gMagnification = 100;
+        gBarHeight = heightMm;
+        gHumanReadable = 0;
+        const int n = AddItem(kItemBarcode, Rect{left, top, left, top});
+        gDataSource = kDataFixed;
+        std::strcpy(gCodeData, data);
+        std::strcpy(gHumanText, data);
+        gCodeDataLength = int(std::strlen(data));
+        gItemTemplate[0] = 0;
+        gItemText = nullptr;
+        StoreItemSettings(n, 2);
+        gItems[n]->bounds = Rect{left, top, left, top};
+        return n;
+    }
+
+    static int AddText(const Rect &bounds, const std::string &text, int size) {
+        const int n = AddItem(kItemText, bounds);
+        gItems[n]->fontSize = int16_t(size);
+        gItems[n]->extra = TextHandle(text);
+        return n;
+    }
+
+    Raster ScreenPng() const {
+        const std::string path = TempDir() + "/screen.png";
+        Rect r{0, 0, kLabelWidth * kScale, kLabelHeight * kScale};
+        EXPECT_EQ(SavePictureAsPng(path.c_str(), nullptr, gOutputPicture, &r), 1);
+        if (const char *keep = std::getenv("VINTREL_KEEP_DRAWINGS"))
+            SavePictureAsPng((std::string(keep) + "/screen.png").c_str(), nullptr, gOutputPicture, &r);
+        return ReadPngRaster(path);
+    }
+
+    // The label exported in the format and rendered by Ghostscript at kScale pixels per point.
+    Raster ExportedPng(int format, std::string *bytes = nullptr) const {
+        gOutputFormat = format;
+        const std::string path = TempDir() + "/label-" + std::to_string(format) + ".eps";
+        EXPECT_TRUE(ExportToFile(path, WriteLayoutBody));
+        if (bytes) *bytes = ReadFileBytes(path);
+        const std::string png = TempDir() + "/label.png";
+        std::filesystem::remove(png);
+        const int dpi = 72 * kScale;
+        if (RunGhostscript("-sDEVICE=pnggray -r" + std::to_string(dpi) + " -dEPSCrop -o '" + png + "' '" + path +
+                           "'") != 0)
+            return Raster{};
+        if (const char *keep = std::getenv("VINTREL_KEEP_DRAWINGS"))
+            std::filesystem::copy_file(png, std::string(keep) + "/export-" + std::to_string(format) + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        return ReadPngRaster(png);
+    }
+};
+
+} // namespace
+
+// A label of text, box, oval, line and barcode items (frames and line 1 point wide) in every
+// dialect of a page, rendered by Ghostscript: each item's ink lies where the layout window's
+// picture has it, within a point. Two differences are the screen's and are pinned: the text box
+// of the layout window makes its font `size` units high from ascent to descent, so its letters
+// are smaller than the export's font of `size` points (the text's left edge and base line agree);
+// the bars of the layout picture are cut to whole points, and the export's symbol frame keeps a
+// light margin of 1 point before the bars, so the bars may lie up to 1.5 points apart.
+TEST_F(LayoutExportTest, EveryItemLiesWhereTheScreenPutsItInEveryDialect) {
+    const int barcode = AddBarcode("EAN 13", "590123412345", 20, 20, 15);
+    const int text = AddText(Rect{20, 120, 160, 150}, "HELLO", 18);
+    const int box = AddItem(kItemRect, Rect{180, 20, 260, 70});
+    const int oval = AddItem(kItemOval, Rect{180, 90, 260, 140});
+    const int line = AddItem(kItemLine, Rect{20, 170, 260, 200});
+    for (int n : {box, oval, line})
+        gItems[n]->bearerWidth = 1;
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    const Raster screen = ScreenPng();
+    ASSERT_EQ(screen.width, kLabelWidth * kScale);
+
+    const int items[] = {barcode, text, box, oval, line};
+    std::vector<Rect> screenInk;
+    for (int n : items)
+        screenInk.push_back(InkBox(screen, Scaled(gItems[n]->bounds, 6)));
+    for (int format : {95, 25, 93, 88, 1}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const Raster exported = ExportedPng(format);
+        ASSERT_EQ(exported.width, screen.width) << ReadFileBytes("gs-output.txt");
+        for (size_t i = 0; i < std::size(items); i++) {
+            const int n = items[i];
+            const Rect a = screenInk[i], b = InkBox(exported, Scaled(gItems[n]->bounds, 6));
+            SCOPED_TRACE(testing::Message() << "item " << n << " screen " << BoxText(a) << " export " << BoxText(b));
+            ASSERT_GT(b.right, b.left);
+            const int point = kScale;
+            if (n == text) {
+                EXPECT_LE(std::abs(b.left - a.left), point);
+                EXPECT_LE(std::abs(b.bottom - a.bottom), point); // the base line
+                const Rect inside = Scaled(gItems[n]->bounds, 0);
+                EXPECT_GE(b.top, inside.top);
+                EXPECT_LE(b.right, inside.right);
+                continue;
+            }
+            const int across = n == barcode ? point * 3 / 2 : point;
+            EXPECT_LE(std::abs(b.left - a.left), across);
+            EXPECT_LE(std::abs(b.right - a.right), across);
+            EXPECT_LE(std::abs(b.top - a.top), point);
+            EXPECT_LE(std::abs(b.bottom - a.bottom), point);
+        }
+        // The oval and the box are frames: white inside.
+        EXPECT_EQ(InkBox(exported, Scaled(Rect{185, 25, 255, 65}, 0)).right, 0);
+        EXPECT_EQ(InkBox(exported, Scaled(Rect{190, 100, 250, 130}, 0)).right, 0);
+        const DecodedSymbol d = DecodeRaster(exported, "EAN-13");
+        EXPECT_EQ(d.text, "5901234123457");
+    }
+}
+
+// A barcode of bar height 1.5 mm is its data as one line of font text: the run holds the 13
+// characters and no "0" for the code's terminating zero, and its base line and left edge lie where
+// the layout window writes the text. The same item 2.5 mm high, and a Data Matrix item 1.5 mm
+// high, are symbols.
+TEST_F(LayoutExportTest, LowBarcodeIsFontTextWithoutATrailingZero) {
+    const int code = AddBarcode("EAN 13", "590123412345", 40, 60, 1.5);
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    const Raster screen = ScreenPng();
+    const Rect area = Scaled(Rect{30, 40, 200, 90}, 0);
+    const Rect a = InkBox(screen, area);
+    ASSERT_GT(a.right, a.left);
+    for (int format : {95, 25, 93, 88, 1}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        std::string bytes;
+        const Raster exported = ExportedPng(format, &bytes);
+        const std::string run = format == 88 ? "12 (5901234123457)t" : "(5901234123457)";
+        EXPECT_NE(bytes.find(run), std::string::npos);
+        EXPECT_EQ(bytes.find("(59012341234570)"), std::string::npos);
+        const Rect b = InkBox(exported, area);
+        SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+        EXPECT_LE(std::abs(b.left - a.left), kScale);
+        EXPECT_LE(std::abs(b.bottom - a.bottom), kScale);
+    }
+
+    gItems[code]->barHeight = 250; // 2.5 mm
+    RenderLayout(0, 0, kRenderScreen); // the layout window stores the symbol's rectangle
+    std::string bytes;
+    ExportedPng(95, &bytes);
+    EXPECT_EQ(bytes.find("(5901234123457)"), std::string::npos);
+    EXPECT_GT(CountLines(bytes, "f"), 20u); // its bars
+
+    DisposeItemList(gItems, &gSheet);
+    AddBarcode("DataMatrix", "Vintrel", 40, 60, 1.5);
+    ExportedPng(95, &bytes);
+    EXPECT_EQ(bytes.find("(Vintrel)"), std::string::npos);
+    EXPECT_GT(CountLines(bytes, "f"), 20u); // its modules
+}
