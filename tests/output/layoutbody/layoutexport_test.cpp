@@ -246,3 +246,63 @@ TEST_F(LayoutExportTest, LowBarcodeIsFontTextWithoutATrailingZero) {
     EXPECT_EQ(bytes.find("(Vintrel)"), std::string::npos);
     EXPECT_GT(CountLines(bytes, "f"), 20u); // its modules
 }
+
+// A sheet of 3 x 8 labels: every label is written at its own place on the page, its frame and its
+// text inside the label's position, column by column from the top left; 24 different places.
+TEST_F(LayoutExportTest, SheetOfThreeByEightLabelsPutsEachLabelInItsPlace) {
+    constexpr int kWidth = 180, kHeight = 90, kLeft = 18, kTop = 36, kGapAcross = 9;
+    constexpr int kPageWidth = 612, kPageHeight = 792;
+    constexpr int kUnits = 10000; // thousandths of 1/720 inch per point
+    gSheet.labelWidth = kWidth * 10;
+    gSheet.labelHeight = kHeight * 10;
+    gExportSheetLayout.leftMargin = kLeft * kUnits;
+    gExportSheetLayout.topMargin = kTop * kUnits;
+    gExportSheetLayout.across = 3;
+    gExportSheetLayout.down = 8;
+    gExportSheetLayout.gapAcross = kGapAcross * kUnits;
+    gExportSheetLayout.gapDown = 0;
+    gExportSheetLayout.labelWidth = kWidth * kUnits;
+    gExportSheetLayout.labelHeight = kHeight * kUnits;
+    gExportSheetLayout.pageWidth = kPageWidth * kUnits;
+    gExportSheetLayout.pageHeight = kPageHeight * kUnits;
+    const int box = AddItem(kItemRect, Rect{10, 10, 170, 80});
+    gItems[box]->bearerWidth = 2;
+    AddText(Rect{20, 20, 160, 60}, "LABEL", 18);
+
+    gOutputFormat = kFormatIllustrator5;
+    const std::string path = TempDir() + "/sheet.eps";
+    ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_EQ(CountLines(bytes, "(LABEL)Tx"), 24u);
+    const std::string png = TempDir() + "/sheet.png";
+    constexpr int kDots = 2; // pixels per point
+    ASSERT_EQ(RunGhostscript("-sDEVICE=pnggray -r144 -dEPSCrop -o '" + png + "' '" + path + "'"), 0)
+        << ReadFileBytes("gs-output.txt");
+    const Raster page = ReadPngRaster(png);
+    ASSERT_EQ(page.width, kPageWidth * kDots);
+    ASSERT_EQ(page.height, kPageHeight * kDots);
+
+    std::vector<std::pair<int, int>> places;
+    for (int column = 0; column < 3; column++) {
+        for (int row = 0; row < 8; row++) {
+            SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
+            const int x = kLeft + column * (kWidth + kGapAcross), y = kTop + row * kHeight;
+            const Rect label{x * kDots, y * kDots, (x + kWidth) * kDots, (y + kHeight) * kDots};
+            const Rect ink = InkBox(page, label);
+            EXPECT_LE(std::abs(ink.left - (x + 10) * kDots), kDots);
+            EXPECT_LE(std::abs(ink.top - (y + 10) * kDots), kDots);
+            EXPECT_LE(std::abs(ink.right - (x + 170) * kDots), kDots);
+            EXPECT_LE(std::abs(ink.bottom - (y + 80) * kDots), kDots);
+            // The text inside the frame, in this label.
+            const Rect text = InkBox(page, Rect{(x + 14) * kDots, (y + 14) * kDots, (x + 166) * kDots,
+                                                (y + 76) * kDots});
+            EXPECT_GT(text.right - text.left, 40 * kDots);
+            places.emplace_back(ink.left, ink.top);
+        }
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(std::unique(places.begin(), places.end()) - places.begin(), 24);
+    // Nothing between the labels.
+    EXPECT_EQ(InkBox(page, Rect{0, 0, kLeft * kDots, page.height}).right, 0);
+    EXPECT_EQ(InkBox(page, Rect{0, 0, page.width, kTop * kDots}).right, 0);
+}
