@@ -249,7 +249,7 @@ int MeasureTextOnPort(const char *text, int length, double size, ConstStringPtr 
     if (!text || length <= 0) return 0;
     WindowPtr saved = nullptr;
     GetPort(&saved);
-    if (gMainWindow) SetPort(gMainWindow);
+    SetPort(gMainWindow); // the frame window's when there is no main window
     SetFontFlag(1);
     int16_t number = 0;
     GetFNum(fontName, &number);
@@ -258,7 +258,7 @@ int MeasureTextOnPort(const char *text, int length, double size, ConstStringPtr 
     // TextWidth measures one byte less than it is given, so the text is handed over with one
     // more; the width is in points whatever the window's zoom.
     const int32_t width = TextWidth(text, 0, length + 1);
-    if (saved) SetPort(saved);
+    SetPort(saved);
     return width;
 }
 

@@ -233,7 +233,7 @@ TEST_F(LayoutExportTest, LowBarcodeIsFontTextWithoutATrailingZero) {
         EXPECT_LE(std::abs(b.bottom - a.bottom), kScale);
     }
 
-    gItems[code]->barHeight = 250; // 2.5 mm
+    gItems[code]->barHeight = 250;     // 2.5 mm
     RenderLayout(0, 0, kRenderScreen); // the layout window stores the symbol's rectangle
     std::string bytes;
     ExportedPng(95, &bytes);
@@ -294,8 +294,8 @@ TEST_F(LayoutExportTest, SheetOfThreeByEightLabelsPutsEachLabelInItsPlace) {
             EXPECT_LE(std::abs(ink.right - (x + 170) * kDots), kDots);
             EXPECT_LE(std::abs(ink.bottom - (y + 80) * kDots), kDots);
             // The text inside the frame, in this label.
-            const Rect text = InkBox(page, Rect{(x + 14) * kDots, (y + 14) * kDots, (x + 166) * kDots,
-                                                (y + 76) * kDots});
+            const Rect text =
+                InkBox(page, Rect{(x + 14) * kDots, (y + 14) * kDots, (x + 166) * kDots, (y + 76) * kDots});
             EXPECT_GT(text.right - text.left, 40 * kDots);
             places.emplace_back(ink.left, ink.top);
         }
