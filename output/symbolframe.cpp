@@ -14,8 +14,10 @@
 #include "output/colours.h"
 #include "output/colourwriters.h"
 #include "output/drawlinear.h"
+#include "output/drawsymbol.h"
 #include "output/exportdoc.h"
 #include "output/globals.h"
+#include "output/glyphs.h"
 #include "output/layoutbody.h"
 #include "output/outputfile.h"
 #include "output/outputlayout.h"
@@ -269,8 +271,9 @@ static void WriteBearers(const Frame &f) {
     const double xl = half - s + gInset - gExtraMargin / 2 + R.left;
     const double xr = f.E - half - gInset + gExtraMargin / 2;
     if (itfRetailer) {
+        // The right ends are measured from the item's left edge, as the left ones are.
         WriteTopBearerBar(half - s + gInset + R.left, half - s + t + gInset + R.bottom,
-                          int(std::trunc(f.Wi - half - gInset)), R.top - gInset - wi + half, wi);
+                          R.left + int(std::trunc(f.Wi - half - gInset)), R.top - gInset - wi + half, wi);
     } else if (!gParallelBars && !gEndBars) {
         yTop = f.matrix ? R.bottom + (R.bottom - R.top) + gBarYCorrection : R.bottom + barPoints + gBarYCorrection;
         if (gLineAboveHumanText == 0)
@@ -303,6 +306,108 @@ static void WriteBearers(const Frame &f) {
     }
     if (savedInset > 0) gInset = savedInset;
     if (itfRetailer || (family == kFamilyEan8 && variant == 7)) gBearerLineWidth = 0;
+}
+
+// The digit a character of the ITF gauge field gives: '1' 0, '2' 1, ... '9' 8, anything else 9.
+static int GaugeDigitOf(char c) {
+    return c >= '1' && c <= '9' ? c - '1' : 9;
+}
+
+// The two H-gauge marks, whose gaps tell the bar-width reduction level, left and right of the
+// symbol at the height the text's vertical alignment gives.
+static void WriteGaugeMarks(const Frame &f) {
+    static const int kLeftDigits[] = {1, 1, 3, 4, 5, 6, 7, 8, 9};
+    static const int kRightDigits[] = {0, 0, 2, 2, 4, 4, 6, 6, 8};
+    const int family = gCodeFamily;
+    const Rect &R = f.R;
+    gBwrLevel = int(std::trunc(gBwrMicrons / (50 * gMagnification / 100)));
+    if (gHGauges == 2)
+        SetGlyphScale(TakesDoubleTextSize(family) ? 200 : 100);
+    else
+        SetGlyphScale(int(std::trunc(f.F * 10 * f.m)));
+    int left = 9, right = 9;
+    if (family == kFamilyItf && strnlen(gSecondField, 2) > 1) {
+        left = GaugeDigitOf(gSecondField[0]);
+        right = GaugeDigitOf(gSecondField[1]);
+    } else if (gBwrLevel >= 0 && gBwrLevel < int(std::size(kLeftDigits))) {
+        left = kLeftDigits[gBwrLevel];
+        right = kRightDigits[gBwrLevel];
+    }
+    const double bw = f.bw;
+    const int wi = int(std::trunc(bw));
+    const int g = bw != 0 || gParallelBars || gEndBars ? f.half : 0;
+    int y = 0;
+    switch (gTextVerticalAlign) {
+    case 1:
+        y = int(std::trunc(f.H - bw - g - f.F + 2));
+        break;
+    case 0:
+        y = int(std::trunc(f.H / 2 - f.F / 2));
+        if (gLineAboveHumanText == 1) y += f.F / 2;
+        break;
+    case 2:
+        if (gLineAboveHumanText == 1) {
+            double size = gHumanFontSize != 0 && gHumanFontSize > f.F ? gHumanFontSize : f.F;
+            if (gEndBars && !gParallelBars) size = std::trunc(size - bw);
+            y = int(std::trunc(size + wi + bw + 2));
+        } else {
+            y = int(std::trunc(bw + 2));
+        }
+        break;
+    default:
+        break;
+    }
+    const int32_t baseline = int32_t((R.bottom + y) * 100000LL);
+    DrawGaugeMarkGlyph(left, int32_t((R.left + gInset + 2 * g) * 100000LL), baseline);
+    DrawGaugeMarkGlyph(right, int32_t((R.right - gGaugeMarkAdvance - 2 * g - gInset) * 100000LL), baseline);
+    gBwrLevel = 0;
+}
+
+// The light-margin chevrons, or the serif caption letters "P" and "S" of the ITF and EAN-8
+// retailer variants, at the ends of the human-readable line.
+static void WriteLightMarginMarks(const Frame &f) {
+    const int family = gCodeFamily, variant = gCodeVariant;
+    const bool itfRetailer = family == kFamilyItf && (variant == 6 || variant == 9);
+    const bool ean8Retailer = family == kFamilyEan8 && variant == 7;
+    const bool marked = family > kFamilyEan8 && family != kFamilyUpcA && family != kFamilyUpcE &&
+                        family != kFamilyMs7 && family != kFamilyMothercare && family != kFamilyPlusCode &&
+                        gLightMarginMarks == 1;
+    if (!marked && !itfRetailer && !ean8Retailer) return;
+    const double m = f.m;
+    const bool doubleSize = TakesDoubleTextSize(family);
+    int F = f.F;
+    if (gHumanFontSize != 0) {
+        SetGlyphScale(gHumanFontSize * 10);
+        F = gHumanFontSize;
+        SelectSymbolFont(gHumanFontSize);
+    } else {
+        SetGlyphScale(int(std::trunc(m * (doubleSize ? 200 : 100))));
+        SelectSymbolFont(int32_t(m * (doubleSize ? 20 : 10)));
+    }
+    const Rect &R = f.R;
+    const int g = f.bw != 0 || gParallelBars ? 2 * f.half : 0;
+    const double b = gHumanTextBaseline;
+    int y;
+    if (b < 0)
+        y = int(std::trunc(R.bottom + g + gInset + F * 0.1 + b / 2));
+    else if (b == 0)
+        y = R.bottom + g + gInset;
+    else
+        y = int(std::trunc(R.bottom + g + gInset - F * 0.1 + b / 2));
+    if (gLineAboveHumanText == 1) y -= g;
+    const int k = int(std::trunc(m * 12));
+    const int32_t baseline = int32_t(y * 100000LL);
+    auto units = [](int x) { return int32_t(x * 100000LL); };
+    if (itfRetailer) {
+        DrawSerifCaptionGlyph("P", units(R.left + gInset + g + 12), baseline);
+        DrawSerifCaptionGlyph("S", units(R.right - k - g - gInset - 12), baseline);
+    } else if (ean8Retailer) {
+        DrawSerifCaptionGlyph("P", units(R.left + gInset + g), baseline);
+        DrawSerifCaptionGlyph("S", units(R.right - k - g - gInset), baseline);
+    } else {
+        DrawOutlineGlyph(">", units(R.left + gInset + g), baseline);
+        DrawOutlineGlyph("<", units(R.right - k - g - gInset), baseline);
+    }
 }
 
 // The symbol of a frame whose item is R.
@@ -363,8 +468,11 @@ static int WriteSymbolFrameAt(int itemIndex, const Rect &R, double offsetX, doub
     WriteBearers(f);
     if (family == kFamilySmallEan)
         WriteSmallEanFrame(R.left + gInset + 1, int(std::trunc(f.H - gInset + R.bottom)),
-                           int(std::trunc(f.Wi - 1 - gInset)), int(std::trunc(f.H / 2)) + R.bottom, 1);
-    if (gCutMarks == 1) WriteCutMarks(R.left, R.bottom, int(std::trunc(f.Wi)), int(std::trunc(R.bottom + f.H)), 1);
+                           R.left + int(std::trunc(f.Wi - 1 - gInset)), int(std::trunc(f.H / 2)) + R.bottom, 1);
+    if (gCutMarks == 1)
+        WriteCutMarks(R.left, R.bottom, R.left + int(std::trunc(f.Wi)), int(std::trunc(R.bottom + f.H)), 1);
+    if (gHGauges > 0) WriteGaugeMarks(f);
+    WriteLightMarginMarks(f);
 
     if (overprint) ExportWriteText("0 O\r");
     if (ownGlyph) ExportWriteText(kType3GlyphEnd);
