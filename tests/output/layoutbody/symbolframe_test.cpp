@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@
 #include "layout/items.h"
 #include "layout/render.h"
 #include "layout/sheet.h"
+#include "output/drawsymbol.h"
 #include "output/exportdoc.h"
+#include "output/glyphs.h"
 #include "output/layoutbody.h"
+#include "output/pathwriters.h"
 #include "output/saveoutput.h"
 #include "output/symbolframe.h"
 #include "symbology/codetypes.h"
@@ -257,4 +261,108 @@ TEST_F(BodyTest, VariableAreaShapesKeepTheirAxes) {
     gItems[n]->kind = kItemLine;
     gItems[n]->bearerWidth = 1;
     EXPECT_NE(Capture([&] { WriteVariableAreaBody(1, n); }).find("10 -19 m\r110 -39 L\rS\r"), std::string::npos);
+}
+
+// The H-gauge marks: bar-width reduction level 3 gives the digit 4 on the left and 2 on the right,
+// an ITF second field "37" the digits 2 and 6; each mark stands where its glyph drawn alone at the
+// frame's corners would stand.
+TEST_F(BodyTest, GaugeMarksTellTheReductionLevel) {
+    ASSERT_EQ(MakeCode(kFamilyEan13, 0, "590123412345"), 0);
+    gBarHeight = 20;
+    gInset = 0;
+    gHGauges = 1;
+    gTextVerticalAlign = 2;
+    gLineAboveHumanText = 0;
+    gBwrMicrons = 150;
+    const std::string bytes = Frame();
+    EXPECT_EQ(gBwrLevel, 0);
+    auto mark = [&](int digit, int x) {
+        return Capture([&] {
+            SetGlyphScale(100);
+            DrawGaugeMarkGlyph(digit, x * 100000, 2 * 100000);
+        });
+    };
+    const int right = 200 - gGaugeMarkAdvance;
+    ASSERT_NE(mark(4, 0), mark(2, 0));
+    EXPECT_NE(bytes.find(mark(4, 0)), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(mark(2, right)), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find(mark(1, 0)), std::string::npos);
+
+    gNoLengthCheck = 1;
+    ASSERT_EQ(MakeCode(kFamilyItf, 0, "1234567890123", "37"), 0) << LastShownMessage();
+    gBarHeight = 20;
+    gHGauges = 2;
+    const std::string itf = Frame();
+    auto itfMark = [&](int digit, int x) {
+        return Capture([&] {
+            SetGlyphScale(200);
+            DrawGaugeMarkGlyph(digit, x * 100000, 2 * 100000);
+        });
+    };
+    EXPECT_NE(itf.find(itfMark(2, 0)), std::string::npos) << itf;
+    EXPECT_NE(itf.find(itfMark(6, right)), std::string::npos) << itf;
+}
+
+// Light-margin chevrons at both ends of a Code 128 when asked for, none for a UPC-A; the EAN-8
+// retailer variant always gets its serif "P" and "S".
+TEST_F(BodyTest, LightMarginChevronsAndRetailerCaptionLetters) {
+    gInset = 0;
+    gHumanTextBaseline = 0;
+    ASSERT_EQ(MakeCode(kFamilyCode128, 0, "VINTREL"), 0);
+    gBarHeight = 20;
+    gLightMarginMarks = 1;
+    auto glyph = [&](int scale, const std::function<void()> &draw) {
+        return Capture([&] {
+            SetGlyphScale(scale);
+            draw();
+        });
+    };
+    std::string bytes = Frame();
+    const std::string left = glyph(200, [] { DrawOutlineGlyph(">", 0, 0); });
+    const std::string right = glyph(200, [] { DrawOutlineGlyph("<", (200 - 12) * 100000, 0); });
+    ASSERT_FALSE(left.empty());
+    EXPECT_NE(bytes.find(left), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(right), std::string::npos) << bytes;
+    gLightMarginMarks = 0;
+    EXPECT_EQ(Frame().find(left), std::string::npos);
+
+    ASSERT_EQ(MakeCode(kFamilyUpcA, 0, "03600029145"), 0);
+    gBarHeight = 20;
+    gLightMarginMarks = 1;
+    bytes = Frame();
+    EXPECT_EQ(bytes.find(glyph(100, [] { DrawOutlineGlyph(">", 0, 0); })), std::string::npos);
+
+    ASSERT_EQ(MakeCode(kFamilyEan8, 7, "1234567"), 0) << LastShownMessage();
+    gBarHeight = 20;
+    gLightMarginMarks = 0;
+    bytes = Frame();
+    EXPECT_NE(bytes.find(glyph(100, [] { DrawSerifCaptionGlyph("P", 0, 0); })), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(glyph(100, [] { DrawSerifCaptionGlyph("S", (200 - 12) * 100000, 0); })), std::string::npos);
+    EXPECT_EQ(gBearerLineWidth, 0);
+}
+
+// Cut marks at the four corners of the symbol's frame and the Small EAN frame lines, both measured
+// from the item's left edge (here 30 points in).
+TEST_F(BodyTest, CutMarksAndSmallEanFrameFromTheItemsLeftEdge) {
+    gInset = 0;
+    ASSERT_EQ(MakeCode(kFamilyEan13, 0, "590123412345"), 0);
+    gBarHeight = 20; // the frame 56.69 points high
+    gCutMarks = 1;
+    auto frameAt30 = [&] {
+        return Capture([] {
+            const Rect label{30, 0, 230, 100};
+            WriteSymbolFrame(-1, &label, 0, 0);
+        });
+    };
+    std::string bytes = frameAt30();
+    for (const char *mark : {"30 10 m\r40 10 L\r40 0 L\rS\r", "30 46 m\r40 46 L\r40 56 L\rS\r",
+                             "230 10 m\r220 10 L\r220 0 L\rS\r", "230 46 m\r220 46 L\r220 56 L\rS\r"})
+        EXPECT_NE(bytes.find(mark), std::string::npos) << mark << bytes;
+    gCutMarks = 0;
+
+    ASSERT_EQ(MakeCode(kFamilySmallEan, 0, "12345678"), 0) << LastShownMessage();
+    gBarHeight = 20;
+    bytes = frameAt30();
+    EXPECT_NE(bytes.find("1 w\r31 28 m\r31 56 L\rs\r31 56 m\r229 56 L\rs\r229 56 m\r229 28 L\rs\r"), std::string::npos)
+        << bytes;
 }
