@@ -180,13 +180,15 @@ static int32_t LabelCount(int32_t field) {
 }
 
 void GetExportFontName(const char *font, char *name) {
-    if (gOutputWriters.postScriptFontName) {
-        gOutputWriters.postScriptFontName(font, name);
-        return;
-    }
-    // The font's own name, without the characters that would end a PostScript name.
+    char looked[256];
+    if (gOutputWriters.postScriptFontName)
+        gOutputWriters.postScriptFontName(font, looked);
+    else
+        snprintf(looked, sizeof looked, "%s", font ? font : "");
+    // A font the look-up does not find keeps its own name: the characters that would end a
+    // PostScript name (blanks, brackets, "/", "%") are left out, so it cannot break the file.
     int n = 0;
-    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(font); c && *c && n < 255; c++) {
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(looked); *c && n < 255; c++) {
         if (*c <= ' ' || strchr("()<>[]{}/%", *c)) continue;
         name[n++] = char(*c);
     }

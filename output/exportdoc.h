@@ -69,7 +69,7 @@ int WriteBodyEnd();
 // metrics the header and the symbol frame measure with.
 void SelectSymbolFont(int32_t size);
 // The PostScript name of a font into `name` (256 bytes): through the PDF writer's look-up when it
-// is linked in, else the font's name without blanks and the characters that end a name.
+// is linked in, else the font's name; blanks and the characters that end a name are left out.
 void GetExportFontName(const char *font, char *name);
 
 // `out` = `in` with top and bottom turned into pageHeight - top and pageHeight - bottom.
