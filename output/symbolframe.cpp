@@ -81,6 +81,19 @@ static bool TakesDoubleTextSize(int f) {
     return (f >= kFamilyItf && f <= kFamilyCodabar) || f == kFamilySick || f == kFamilyPharmacode;
 }
 
+// Families drawn as modules or rows rather than as the bars of a linear symbol.
+static bool IsRowDrawnFamily(int f) {
+    switch (f) {
+    case kFamilyCodablockF:
+    case kFamilyMicroPdf417:
+    case kFamilyPdf417:
+    case kFamilyDataBar:
+        return true;
+    default:
+        return IsTwoDimensionalFamily(f);
+    }
+}
+
 // "x y m" and "x y L" ("l" in PDF) of whole numbers.
 static void WriteWholeMove(int x, int y) {
     ExportFormat("%d %d m\r", x, y);
@@ -369,9 +382,11 @@ static void WriteLightMarginMarks(const Frame &f) {
     const int family = gCodeFamily, variant = gCodeVariant;
     const bool itfRetailer = family == kFamilyItf && (variant == 6 || variant == 9);
     const bool ean8Retailer = family == kFamilyEan8 && variant == 7;
+    // Light margins belong to the bars of a linear symbol: matrix, stacked and DataBar symbols
+    // get no chevrons, which would stand on their text or in their quiet zone.
     const bool marked = family > kFamilyEan8 && family != kFamilyUpcA && family != kFamilyUpcE &&
                         family != kFamilyMs7 && family != kFamilyMothercare && family != kFamilyPlusCode &&
-                        gLightMarginMarks == 1;
+                        !IsRowDrawnFamily(family) && gLightMarginMarks == 1;
     if (!marked && !itfRetailer && !ean8Retailer) return;
     const double m = f.m;
     const bool doubleSize = TakesDoubleTextSize(family);

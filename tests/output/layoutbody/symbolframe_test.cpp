@@ -303,7 +303,8 @@ TEST_F(BodyTest, GaugeMarksTellTheReductionLevel) {
     EXPECT_NE(itf.find(itfMark(6, right)), std::string::npos) << itf;
 }
 
-// Light-margin chevrons at both ends of a Code 128 when asked for, none for a UPC-A; the EAN-8
+// Light-margin chevrons at both ends of a Code 128 when asked for, none for a UPC-A or a QR Code;
+// the EAN-8
 // retailer variant always gets its serif "P" and "S".
 TEST_F(BodyTest, LightMarginChevronsAndRetailerCaptionLetters) {
     gInset = 0;
@@ -329,6 +330,11 @@ TEST_F(BodyTest, LightMarginChevronsAndRetailerCaptionLetters) {
     ASSERT_EQ(MakeCode(kFamilyUpcA, 0, "03600029145"), 0);
     gBarHeight = 20;
     gLightMarginMarks = 1;
+    bytes = Frame();
+    EXPECT_EQ(bytes.find(glyph(100, [] { DrawOutlineGlyph(">", 0, 0); })), std::string::npos);
+
+    // Nor for a QR Code: its text line has no light margins.
+    ASSERT_EQ(MakeCode(kFamilyQrCode, 0, "0123456789"), 0);
     bytes = Frame();
     EXPECT_EQ(bytes.find(glyph(100, [] { DrawOutlineGlyph(">", 0, 0); })), std::string::npos);
 

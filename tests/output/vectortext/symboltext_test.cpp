@@ -337,8 +337,13 @@ TEST_F(SymbolTextTest, Code39TextLineFollowsTheAlignment) {
         const auto bars = page.InkRuns(40, 50);
         ASSERT_FALSE(bars.empty());
         const double left = bars.front().first, right = bars.back().second;
-        // The text stands below the bars, as outlines in the human-readable font.
-        const auto text = page.InkRuns(2, 12);
+        // The text stands below the bars, as outlines in the human-readable font, between the
+        // light-margin chevrons at the frame's ends (on by default), which stand outside the bars.
+        const auto band = page.InkRuns(2, 12);
+        ASSERT_GE(band.size(), 3u);
+        EXPECT_LT(band.front().second, left - 6);
+        EXPECT_GT(band.back().first, right + 6);
+        const std::vector<std::pair<double, double>> text(band.begin() + 1, band.end() - 1);
         ASSERT_FALSE(text.empty());
         const double textLeft = text.front().first, textRight = text.back().second;
         // The ten characters of the data and nothing else: letters, digits and the dash.
