@@ -596,7 +596,13 @@ int WriteExportHeader(OutputFile *file, int page) {
 
     const int format = gOutputFormat;
     if (format == kFormatPdf13) {
+        // The fonts of a label's texts are the page's font resources, which the PDF writer lists
+        // when a human-readable font is chosen: the texts select them whatever the current
+        // symbol's choice is.
+        const int chosen = gHumanFontChosen;
+        if (gSheet.labelWidth != 0 && gUsedFontNames[0][0]) gHumanFontChosen = 1;
         if (gOutputWriters.pdfHeader) gOutputWriters.pdfHeader();
+        gHumanFontChosen = chosen;
         return 0;
     }
     WriteExportProlog(file);

@@ -238,7 +238,9 @@ int WritePdfTextRun(const char *text, int first, int end, int x, int y, int size
 int PdfFontResourceNumber(const char *fontName) {
     if (!fontName) return 0;
     for (int i = 0; i < kUsedFontCount && gUsedFontNames[i][0]; i++) {
-        if (strncmp(gUsedFontNames[i], fontName, kUsedFontNameSize) == 0) return sPdfLeadingFonts + i + 1;
+        // The PDF writer names each font after its object number less 3, and each font takes two
+        // objects (the font and its descriptor) from object 4 on: F1, F3, F5, ...
+        if (strncmp(gUsedFontNames[i], fontName, kUsedFontNameSize) == 0) return 2 * (sPdfLeadingFonts + i) + 1;
     }
     return 0;
 }

@@ -40,9 +40,10 @@ void GetTextItemLineMetrics(ConstStringPtr fontName, int size, int style, double
 // export rotation, the characters first..end-1 escaped and shown with "Tj", "ET". x, y and size
 // in hundred-thousandths of a point. Returns 0.
 int WritePdfTextRun(const char *text, int first, int end, int x, int y, int size);
-// The PDF font resource number (the n of "/Fn") of a font of the used-font table, counted as the
-// PDF writer lists its fonts: the EAN-13 Helvetica and Times fonts of the export's header
-// settings first, then gUsedFontNames in table order. 0 when the font is not listed.
+// The PDF font resource number (the n of "/Fn") of a font of the used-font table, as the PDF
+// writer names its fonts (1, 3, 5, ...: the font's object number less 3) in the order it lists
+// them: the EAN-13 Helvetica and Times fonts of the export's header settings first, then
+// gUsedFontNames in table order. 0 when the font is not listed.
 int PdfFontResourceNumber(const char *fontName);
 // Where WriteTextOrigin (output/pathwriters.h) puts the next PDF text object.
 void SetPdfTextOrigin(double x, double y);

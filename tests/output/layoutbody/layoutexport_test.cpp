@@ -136,7 +136,8 @@ class LayoutExportTest : public WindowTest {
     // The label exported in the format and rendered by Ghostscript at kScale pixels per point.
     Raster ExportedPng(int format, std::string *bytes = nullptr) const {
         gOutputFormat = format;
-        const std::string path = TempDir() + "/label-" + std::to_string(format) + ".eps";
+        const std::string path =
+            TempDir() + "/label-" + std::to_string(format) + (format == kFormatPdf13 ? ".pdf" : ".eps");
         EXPECT_TRUE(ExportToFile(path, WriteLayoutBody));
         if (bytes) *bytes = ReadFileBytes(path);
         const std::string png = TempDir() + "/label.png";
@@ -177,7 +178,7 @@ TEST_F(LayoutExportTest, EveryItemLiesWhereTheScreenPutsItInEveryDialect) {
     std::vector<Rect> screenInk;
     for (int n : items)
         screenInk.push_back(InkBox(screen, Scaled(gItems[n]->bounds, 6)));
-    for (int format : {95, 25, 93, 88, 1}) {
+    for (int format : {95, 25, 93, 88, 1, int(kFormatPdf13)}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         const Raster exported = ExportedPng(format);
         ASSERT_EQ(exported.width, screen.width) << ReadFileBytes("gs-output.txt");
@@ -220,7 +221,7 @@ TEST_F(LayoutExportTest, LowBarcodeIsFontTextWithoutATrailingZero) {
     const Rect area = Scaled(Rect{30, 40, 200, 90}, 0);
     const Rect a = InkBox(screen, area);
     ASSERT_GT(a.right, a.left);
-    for (int format : {95, 25, 93, 88, 1}) {
+    for (int format : {95, 25, 93, 88, 1, int(kFormatPdf13)}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         std::string bytes;
         const Raster exported = ExportedPng(format, &bytes);
@@ -305,4 +306,34 @@ TEST_F(LayoutExportTest, SheetOfThreeByEightLabelsPutsEachLabelInItsPlace) {
     // Nothing between the labels.
     EXPECT_EQ(InkBox(page, Rect{0, 0, kLeft * kDots, page.height}).right, 0);
     EXPECT_EQ(InkBox(page, Rect{0, 0, page.width, kTop * kDots}).right, 0);
+}
+
+// A label with texts and a barcode saved as PDF: qpdf finds no fault, every text font is a font
+// resource of the page, and pdftotext gives the texts back.
+TEST_F(LayoutExportTest, PdfLabelPassesQpdfAndGivesItsTextBack) {
+    AddBarcode("EAN 13", "590123412345", 20, 20, 15);
+    AddText(Rect{20, 120, 160, 150}, "HELLO (PDF)", 18);
+    const int bold = AddText(Rect{20, 160, 260, 200}, "Back\\slash", 12);
+    gItems[bold]->textStyle = 1;
+    RenderLayout(0, 0, kRenderScreen);
+    gOutputFormat = kFormatPdf13;
+    const std::string path = TempDir() + "/label.pdf";
+    ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
+    const std::string bytes = ReadFileBytes(path);
+    ASSERT_EQ(std::system(("qpdf --check '" + path + "' >qpdf.txt 2>&1").c_str()), 0) << ReadFileBytes("qpdf.txt");
+    const std::string qpdf = ReadFileBytes("qpdf.txt");
+    EXPECT_NE(qpdf.find("No syntax or stream encoding errors found"), std::string::npos) << qpdf;
+    EXPECT_EQ(qpdf.find("WARNING"), std::string::npos) << qpdf;
+    // Each font a text selects is on the page (named after its object number less 3).
+    EXPECT_NE(bytes.find("/Font << /F1 4 0 R /F3 6 0 R >>"), std::string::npos) << bytes.substr(0, 400);
+    EXPECT_NE(bytes.find("/F1 18.0000 Tf"), std::string::npos);
+    EXPECT_NE(bytes.find("/F3 12.0000 Tf"), std::string::npos);
+    EXPECT_NE(bytes.find("/BaseFont /Helvetica-Bold\r"), std::string::npos);
+    EXPECT_NE(bytes.find("(HELLO \\(PDF\\))Tj\rET\r"), std::string::npos);
+    EXPECT_NE(bytes.find("(Back\\\\slash)Tj\rET\r"), std::string::npos);
+    ASSERT_EQ(std::system(("pdftotext '" + path + "' text.txt >pdftotext.txt 2>&1").c_str()), 0)
+        << ReadFileBytes("pdftotext.txt");
+    const std::string text = ReadFileBytes("text.txt");
+    EXPECT_NE(text.find("HELLO (PDF)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Back\\slash"), std::string::npos) << text;
 }

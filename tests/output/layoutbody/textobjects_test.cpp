@@ -155,8 +155,9 @@ TEST_F(TextObjectTest, FontSelectionsWithTheirSizesAndBoldNames) {
     }
 }
 
-// In PDF a text is one text object: BT, the PDF writer's font resource of the text's font with
-// its size, the text matrix at the placement (turned with the item), the escaped string, Tj, ET.
+// In PDF a text is one text object: BT, the PDF writer's font resource of the text's font (F1,
+// F3, F5, ...: two objects a font) with its size, the text matrix at the placement (turned with
+// the item), the escaped string, Tj, ET.
 TEST_F(TextObjectTest, PdfTextIsATextObjectInTheFontResource) {
     gOutputFormat = kFormatPdf13;
     std::strcpy(gUsedFontNames[0], "Courier");
@@ -167,20 +168,21 @@ TEST_F(TextObjectTest, PdfTextIsATextObjectInTheFontResource) {
         WriteTextOriginPoints(20, 30);
         WriteTextRun("a(b)", 0, 3);
     });
-    EXPECT_EQ(bytes, "BT\r/F2 12.0000 Tf\r1 0 0 1 20.000000 30.000000 Tm\r0 Tc\r0 Tw\r(a\\(b\\))Tj\rET\r");
+    EXPECT_EQ(bytes, "BT\r/F3 12.0000 Tf\r1 0 0 1 20.000000 30.000000 Tm\r0 Tc\r0 Tw\r(a\\(b\\))Tj\rET\r");
     // Turned by 90 degrees; a barcode's text placed by WriteTextOrigin.
     gExportRotation = 90;
     EXPECT_EQ(Capture([] {
                   WriteTextOrigin(150000, 250000);
                   WriteTextRun("12", 0, 1);
               }),
-              "BT\r/F2 12.0000 Tf\r0 1 -1 0 1.500000 2.500000 Tm\r0 Tc\r0 Tw\r(12)Tj\rET\r");
+              "BT\r/F3 12.0000 Tf\r0 1 -1 0 1.500000 2.500000 Tm\r0 Tc\r0 Tw\r(12)Tj\rET\r");
     gExportRotation = 0;
     // The EAN-13 Helvetica variant's font comes first in the PDF writer's list.
     gCodeFamily = kFamilyEan13;
     gCodeVariant = 6;
     CollectUsedFonts();
-    EXPECT_EQ(PdfFontResourceNumber("Courier"), 2);
+    EXPECT_EQ(PdfFontResourceNumber("Courier"), 3);
+    EXPECT_EQ(PdfFontResourceNumber("Helvetica"), 5);
     EXPECT_EQ(PdfFontResourceNumber("Arial"), 0);
 }
 
