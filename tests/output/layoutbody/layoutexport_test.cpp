@@ -248,8 +248,9 @@ TEST_F(LayoutExportTest, LowBarcodeIsFontTextWithoutATrailingZero) {
     EXPECT_GT(CountLines(bytes, "f"), 20u); // its modules
 }
 
-// A sheet of 3 x 8 labels: every label is written at its own place on the page, its frame and its
-// text inside the label's position, column by column from the top left; 24 different places.
+// A sheet of 3 x 8 labels, as Illustrator 5 and as PDF: every label is written at its own place on
+// the page, its frame and its text inside the label's position, column by column from the top
+// left; 24 different places.
 TEST_F(LayoutExportTest, SheetOfThreeByEightLabelsPutsEachLabelInItsPlace) {
     constexpr int kWidth = 180, kHeight = 90, kLeft = 18, kTop = 36, kGapAcross = 9;
     constexpr int kPageWidth = 612, kPageHeight = 792;
@@ -270,42 +271,49 @@ TEST_F(LayoutExportTest, SheetOfThreeByEightLabelsPutsEachLabelInItsPlace) {
     gItems[box]->bearerWidth = 2;
     AddText(Rect{20, 20, 160, 60}, "LABEL", 18);
 
-    gOutputFormat = kFormatIllustrator5;
-    const std::string path = TempDir() + "/sheet.eps";
-    ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
-    const std::string bytes = ReadFileBytes(path);
-    EXPECT_EQ(CountLines(bytes, "(LABEL)Tx"), 24u);
-    const std::string png = TempDir() + "/sheet.png";
-    constexpr int kDots = 2; // pixels per point
-    ASSERT_EQ(RunGhostscript("-sDEVICE=pnggray -r144 -dEPSCrop -o '" + png + "' '" + path + "'"), 0)
-        << ReadFileBytes("gs-output.txt");
-    const Raster page = ReadPngRaster(png);
-    ASSERT_EQ(page.width, kPageWidth * kDots);
-    ASSERT_EQ(page.height, kPageHeight * kDots);
+    for (int format : {int(kFormatIllustrator5), int(kFormatPdf13)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        gOutputFormat = format;
+        const bool pdf = format == kFormatPdf13;
+        const std::string path = TempDir() + (pdf ? "/sheet.pdf" : "/sheet.eps");
+        ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
+        const std::string bytes = ReadFileBytes(path);
+        EXPECT_EQ(CountLines(bytes, pdf ? "(LABEL)Tj" : "(LABEL)Tx"), 24u);
+        if (pdf)
+            EXPECT_EQ(std::system(("qpdf --check '" + path + "' >qpdf.txt 2>&1").c_str()), 0)
+                << ReadFileBytes("qpdf.txt");
+        const std::string png = TempDir() + "/sheet.png";
+        constexpr int kDots = 2; // pixels per point
+        ASSERT_EQ(RunGhostscript("-sDEVICE=pnggray -r144 -dEPSCrop -o '" + png + "' '" + path + "'"), 0)
+            << ReadFileBytes("gs-output.txt");
+        const Raster page = ReadPngRaster(png);
+        ASSERT_EQ(page.width, kPageWidth * kDots);
+        ASSERT_EQ(page.height, kPageHeight * kDots);
 
-    std::vector<std::pair<int, int>> places;
-    for (int column = 0; column < 3; column++) {
-        for (int row = 0; row < 8; row++) {
-            SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
-            const int x = kLeft + column * (kWidth + kGapAcross), y = kTop + row * kHeight;
-            const Rect label{x * kDots, y * kDots, (x + kWidth) * kDots, (y + kHeight) * kDots};
-            const Rect ink = InkBox(page, label);
-            EXPECT_LE(std::abs(ink.left - (x + 10) * kDots), kDots);
-            EXPECT_LE(std::abs(ink.top - (y + 10) * kDots), kDots);
-            EXPECT_LE(std::abs(ink.right - (x + 170) * kDots), kDots);
-            EXPECT_LE(std::abs(ink.bottom - (y + 80) * kDots), kDots);
-            // The text inside the frame, in this label.
-            const Rect text =
-                InkBox(page, Rect{(x + 14) * kDots, (y + 14) * kDots, (x + 166) * kDots, (y + 76) * kDots});
-            EXPECT_GT(text.right - text.left, 40 * kDots);
-            places.emplace_back(ink.left, ink.top);
+        std::vector<std::pair<int, int>> places;
+        for (int column = 0; column < 3; column++) {
+            for (int row = 0; row < 8; row++) {
+                SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
+                const int x = kLeft + column * (kWidth + kGapAcross), y = kTop + row * kHeight;
+                const Rect label{x * kDots, y * kDots, (x + kWidth) * kDots, (y + kHeight) * kDots};
+                const Rect ink = InkBox(page, label);
+                EXPECT_LE(std::abs(ink.left - (x + 10) * kDots), kDots);
+                EXPECT_LE(std::abs(ink.top - (y + 10) * kDots), kDots);
+                EXPECT_LE(std::abs(ink.right - (x + 170) * kDots), kDots);
+                EXPECT_LE(std::abs(ink.bottom - (y + 80) * kDots), kDots);
+                // The text inside the frame, in this label.
+                const Rect text =
+                    InkBox(page, Rect{(x + 14) * kDots, (y + 14) * kDots, (x + 166) * kDots, (y + 76) * kDots});
+                EXPECT_GT(text.right - text.left, 40 * kDots);
+                places.emplace_back(ink.left, ink.top);
+            }
         }
+        std::sort(places.begin(), places.end());
+        EXPECT_EQ(std::unique(places.begin(), places.end()) - places.begin(), 24);
+        // Nothing between the labels.
+        EXPECT_EQ(InkBox(page, Rect{0, 0, kLeft * kDots, page.height}).right, 0);
+        EXPECT_EQ(InkBox(page, Rect{0, 0, page.width, kTop * kDots}).right, 0);
     }
-    std::sort(places.begin(), places.end());
-    EXPECT_EQ(std::unique(places.begin(), places.end()) - places.begin(), 24);
-    // Nothing between the labels.
-    EXPECT_EQ(InkBox(page, Rect{0, 0, kLeft * kDots, page.height}).right, 0);
-    EXPECT_EQ(InkBox(page, Rect{0, 0, page.width, kTop * kDots}).right, 0);
 }
 
 // A label with texts and a barcode saved as PDF: qpdf finds no fault, every text font is a font
