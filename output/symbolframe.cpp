@@ -103,6 +103,13 @@ static void WriteWholeLine(int x, int y) {
     ExportFormat(IsPdf() ? "%d %d l\r" : "%d %d L\r", x, y);
 }
 
+// A stroked line between two points, truncated to whole numbers.
+static void WriteStrokedLine(double x1, double y1, double x2, double y2) {
+    WriteWholeMove(int(std::trunc(x1)), int(std::trunc(y1)));
+    WriteWholeLine(int(std::trunc(x2)), int(std::trunc(y2)));
+    ExportWriteText("S\r");
+}
+
 // The stroke colour, then the whole-number line width and " w".
 static void WriteStrokeSetUp(int w) {
     WriteSymbolColour(kColourStroke);
@@ -138,16 +145,9 @@ int WriteParallelBearerBars(double x1, double y1, double x2, double y2, double w
         return 0;
     }
     WriteStrokeSetUp(int(std::trunc(w)));
-    const int ix1 = int(std::trunc(x1)), iy1 = int(std::trunc(y1));
-    const int ix2 = int(std::trunc(x2)), iy2 = int(std::trunc(y2));
-    if (!both) {
-        WriteWholeMove(ix1, iy1);
-        WriteWholeLine(ix2, iy1);
-        ExportWriteText("S\r");
-    }
-    WriteWholeMove(ix2, iy2);
-    WriteWholeLine(ix1, iy2);
-    ExportWriteText("S\r\r");
+    if (!both) WriteStrokedLine(x1, y1, x2, y1);
+    WriteStrokedLine(x2, y2, x1, y2);
+    ExportWriteText("\r");
     return 0;
 }
 
@@ -164,22 +164,16 @@ int WriteTopBearerBar(int x1, int y1, int x2, int y2, int w) {
         return 0;
     }
     WriteStrokeSetUp(w);
-    WriteWholeMove(x2, y2);
-    WriteWholeLine(x1, y2);
-    ExportWriteText("S\r\r");
+    WriteStrokedLine(x2, y2, x1, y2);
+    ExportWriteText("\r");
     return 0;
 }
 
 int WriteEndBearerBars(double x1, double y1, double x2, double y2, int w) {
     WriteStrokeSetUp(w);
-    const int ix1 = int(std::trunc(x1)), iy1 = int(std::trunc(y1));
-    const int ix2 = int(std::trunc(x2)), iy2 = int(std::trunc(y2));
-    WriteWholeMove(ix1, iy1);
-    WriteWholeLine(ix1, iy2);
-    ExportWriteText("S\r");
-    WriteWholeMove(ix2, iy1);
-    WriteWholeLine(ix2, iy2);
-    ExportWriteText("S\r\r");
+    WriteStrokedLine(x1, y1, x1, y2);
+    WriteStrokedLine(x2, y1, x2, y2);
+    ExportWriteText("\r");
     return 0;
 }
 

@@ -447,10 +447,11 @@ void PickHumanFontFromItems() {
 
 // ---- Writers nothing calls -------------------------------------------------------------------
 
-int WriteSymbolFontSelection(int size1, int size2) {
+// A font selection of whole-number sizes, the newer dialects' text object opened at (0, 0).
+static int WriteWholeSizeSelection(const std::string &postScriptName, int size1, int size2) {
     const bool newer = IsNewer();
     if (newer) WriteTextOriginPoints(0, 0);
-    ExportFormat("/_Vintrel %d ", size1);
+    ExportFormat("/_%s %d ", postScriptName.c_str(), size1);
     if (newer)
         ExportWriteText("Tf\rTO");
     else
@@ -459,19 +460,14 @@ int WriteSymbolFontSelection(int size1, int size2) {
     return 0;
 }
 
+int WriteSymbolFontSelection(int size1, int size2) {
+    return WriteWholeSizeSelection("Vintrel", size1, size2);
+}
+
 int WriteFontSelectionPoints(int size1, int size2, ConstStringPtr fontName, int itemIndex) {
-    const bool newer = IsNewer();
-    if (newer) WriteTextOriginPoints(0, 0);
     char name[256];
     GetExportFontName(FontNameText(fontName).c_str(), name);
-    const std::string postScriptName = StyledFontName(name, HasBoldStyle(itemIndex));
-    ExportFormat("/_%s %d ", postScriptName.c_str(), size1);
-    if (newer)
-        ExportWriteText("Tf\rTO");
-    else
-        ExportFormat("%d 0 0 z", size2);
-    ExportWriteText("\r");
-    return 0;
+    return WriteWholeSizeSelection(StyledFontName(name, HasBoldStyle(itemIndex)), size1, size2);
 }
 
 void ReplaceBlanksWithHyphens(Str255 name) {
