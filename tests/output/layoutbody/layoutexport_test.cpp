@@ -21,6 +21,7 @@
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/output/exporthelpers.h"
+#include "tests/output/layoutbody/layoutitems.h"
 #include "tests/output/vector/capture.h"
 #include "tests/support/decode.h"
 #include "tests/support/png_raster.h"
@@ -33,13 +34,6 @@ namespace {
 constexpr int kLabelWidth = 288; // points: 4 x 3 inches
 constexpr int kLabelHeight = 216;
 constexpr int kScale = 4; // pixels per point
-
-Handle TextHandle(const std::string &text) {
-    Handle h = NewHandle(int32_t(text.size() + 1));
-    std::memcpy(HLock(h), text.c_str(), text.size() + 1);
-    HUnlock(h);
-    return h;
-}
 
 bool Dark(const Raster &r, int x, int y) {
     if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
@@ -90,14 +84,7 @@ class LayoutExportTest : public WindowTest {
         WindowTest::TearDown();
     }
 
-    static int AddItem(int kind, const Rect &bounds) {
-        if (NewLayoutItem() != 0) return -1;
-        const int n = gSheet.lastItemIndex;
-        gItems[n]->kind = int16_t(kind);
-        SetItemDefaults(n);
-        gItems[n]->bounds = bounds;
-        return n;
-    }
+    static int AddItem(int kind, const Rect &bounds) { return AddLayoutItem(kind, bounds); }
 
     // A barcode item of the code type with the data, stored from the current settings.
     static int AddBarcode(const char *type, const char *data, int left, int top, double heightMm) {

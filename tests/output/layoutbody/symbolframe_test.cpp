@@ -23,18 +23,12 @@
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/output/exporthelpers.h"
+#include "tests/output/layoutbody/layoutitems.h"
 #include "tests/output/vector/capture.h"
 #include "tests/support/make.h"
 #include "toolbox/memory.h"
 
 namespace {
-
-Handle TextHandle(const std::string &text) {
-    Handle h = NewHandle(int32_t(text.size() + 1));
-    std::memcpy(HLock(h), text.c_str(), text.size() + 1);
-    HUnlock(h);
-    return h;
-}
 
 bool HasRect(const std::vector<PathRect> &rects, double x1, double y1, double x2, double y2) {
     return std::any_of(rects.begin(), rects.end(), [&](const PathRect &r) {
@@ -63,14 +57,7 @@ class BodyTest : public WindowTest {
         return Capture([] { WriteLayoutBody(0, 0); });
     }
 
-    static int AddItem(int kind, const Rect &bounds) {
-        if (NewLayoutItem() != 0) return -1;
-        const int n = gSheet.lastItemIndex;
-        gItems[n]->kind = int16_t(kind);
-        SetItemDefaults(n);
-        gItems[n]->bounds = bounds;
-        return n;
-    }
+    static int AddItem(int kind, const Rect &bounds) { return AddLayoutItem(kind, bounds); }
 
     static int AddText(const Rect &bounds, const std::string &text) {
         const int n = AddItem(kItemText, bounds);
