@@ -359,7 +359,9 @@ static void WriteItem(int itemIndex, const Rect &label) {
     Rect R{};
     FlipRectVertically(label.bottom, &gItemRect, &R);
     // Texts turn by quarter turns; any other angle is drawn unturned, as the layout window does.
-    const int angle = gRotation;
+    // The layout window turns an item of rotation a by 360 - a counter-clockwise (a clockwise),
+    // and the export's angles turn counter-clockwise: the export turns the item by 360 - a.
+    const int angle = gRotation == 90 || gRotation == 270 ? 360 - gRotation : gRotation;
     const bool turned = angle == 90 || angle == 180 || angle == 270;
     if (turned) SetExportRotation(200, &R, angle);
     switch (item->kind) {

@@ -332,3 +332,36 @@ TEST_F(LayoutExportTest, PdfLabelPassesQpdfAndGivesItsTextBack) {
     EXPECT_NE(text.find("HELLO (PDF)"), std::string::npos) << text;
     EXPECT_NE(text.find("Back\\slash"), std::string::npos) << text;
 }
+
+// A text item turned by a quarter turn: its letters lie where the layout window puts them, turned
+// the same way (90 clockwise on the page, 270 counter-clockwise). As for unturned text, the
+// screen's letters are smaller, so the start of the line and its base line are compared: within
+// 1.5 points (both turn about the item's centre in whole units).
+TEST_F(LayoutExportTest, TurnedTextLiesWhereTheScreenPutsIt) {
+    struct Edges {
+        int angle;
+        int Rect::*start; // the edge where the line begins
+        int Rect::*base;  // the edge on the base line's side
+    };
+    const Edges cases[] = {
+        {90, &Rect::top, &Rect::left}, {180, &Rect::right, &Rect::top}, {270, &Rect::bottom, &Rect::right}};
+    for (const Edges &c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle);
+        DisposeItemList(gItems, &gSheet);
+        const int n = AddText(Rect{100, 40, 180, 180}, "TURN", 24);
+        gItems[n]->fontRotation = int16_t((c.angle * 2) & 1023);
+        ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+        const Raster screen = ScreenPng();
+        const Rect all = Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0);
+        const Rect a = InkBox(screen, all);
+        for (int format : {95, 88, int(kFormatPdf13)}) {
+            SCOPED_TRACE(testing::Message() << "format " << format);
+            const Rect b = InkBox(ExportedPng(format), all);
+            SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+            EXPECT_LE(std::abs(b.*c.start - a.*c.start), kScale * 3 / 2);
+            EXPECT_LE(std::abs(b.*c.base - a.*c.base), kScale * 3 / 2);
+            // Turned: the ink is taller than wide at a quarter turn, wider at a half turn.
+            EXPECT_EQ(b.bottom - b.top > b.right - b.left, c.angle != 180);
+        }
+    }
+}
