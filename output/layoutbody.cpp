@@ -395,24 +395,19 @@ int WriteLayoutBody(double offsetX, double offsetY) {
     const bool moved = offsetX != 0 || offsetY != 0;
     if (moved) ExportFormat(IsPdf() ? "1 0 0 1 %f %f cm\r" : "%f %f translate\r", offsetX, offsetY);
 
-    Rect label{0, 0, 0, 0};
-    if (gSheet.labelWidth != 0) {
-        label.right = int32_t(uint32_t(gSheet.labelWidth) / 10);
-        label.bottom = int32_t(uint32_t(gSheet.labelHeight) / 10);
-    } else if (ItemAt(0)) {
-        label.right = gItems[0]->bounds.right;
-        label.bottom = gItems[0]->bounds.bottom;
-    }
-    if (gSheet.labelWidth == 0 && gSheet.lastItemIndex < 0) {
-        // Single-code mode without an item: the current symbol in its own box.
-        label.right = int32_t(std::ceil(gExportBoxWidth));
-        label.bottom = int32_t(std::ceil(gExportBoxHeight));
-        WriteSymbolFrame(-1, &label, 0, 0);
-    }
-    for (int i = 0; i <= gSheet.lastItemIndex && i < kMaxItems; i++) {
-        if (!gItems[i]) continue;
-        if (gOutputLayout.loadItemSettings) gOutputLayout.loadItemSettings(i);
-        WriteItem(i, label);
+    if (gSheet.labelWidth == 0) {
+        // Single-code mode: the current settings are the symbol (the palette's, or the value a
+        // batch has just made, which item 0 does not hold), in item 0's rectangle or alone in its
+        // export box.
+        Rect box{0, 0, int32_t(std::ceil(gExportBoxWidth)), int32_t(std::ceil(gExportBoxHeight))};
+        WriteSymbolFrame(-1, ItemAt(0) ? &gItems[0]->bounds : &box, 0, 0);
+    } else {
+        const Rect label{0, 0, int32_t(uint32_t(gSheet.labelWidth) / 10), int32_t(uint32_t(gSheet.labelHeight) / 10)};
+        for (int i = 0; i <= gSheet.lastItemIndex && i < kMaxItems; i++) {
+            if (!gItems[i]) continue;
+            if (gOutputLayout.loadItemSettings) gOutputLayout.loadItemSettings(i);
+            WriteItem(i, label);
+        }
     }
 
     if (moved) ExportFormat(IsPdf() ? "1 0 0 1 %f %f cm\r" : "%f %f translate\r", -offsetX, -offsetY);

@@ -11,8 +11,8 @@
 #include "toolbox/types.h"
 
 // Writes every item of gItems (0 to gSheet.lastItemIndex), the label moved to (offsetX, offsetY)
-// on the sheet, then the body end. In single-code mode without items the current symbol is
-// written alone. Returns 0.
+// on the sheet, then the body end. In single-code mode (no label width) the current symbol is
+// written, in item 0's rectangle or alone in its export box. Returns 0.
 int WriteLayoutBody(double offsetX, double offsetY);
 
 // A rectangle frame w thick: in the newer dialects a filled compound path, centred on the left
