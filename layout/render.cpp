@@ -13,6 +13,7 @@
 #include "output/colours.h"
 #include "output/drawlinear.h"
 #include "output/drawsymbol.h"
+#include "output/outputlayout.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
 #include "output/symbolwidth.h"
@@ -246,6 +247,9 @@ static void RenderLayoutForHook(int h, int v, int mode) {
 void InstallLayoutDrawingHooks() {
     InstallRenderHooks();
     gRenderLayoutHook = RenderLayoutForHook;
+    // The vector export writes the items of the label through these.
+    gOutputLayout.loadItemSettings = LoadItemSettings;
+    gOutputLayout.resolveLinkedText = ResolveLinkedText;
 }
 
 // ---- Small services ----

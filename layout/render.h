@@ -66,8 +66,9 @@ int DrawOvalItem(int left, int top, int right, int bottom, int item);
 
 // Sets the seven drawing hooks to the label renderer's procedures (bars PaintBarRect, glyphs
 // DrawGlyph and DrawGlyphString, lines and shapes the procedures above) and the layout's redraw
-// hook (gRenderLayoutHook) to RenderLayout. The frame calls it at start-up; RenderLayout installs
-// the drawing hooks again on every call.
+// hook (gRenderLayoutHook) to RenderLayout, and the vector export's item hooks
+// (gOutputLayout.loadItemSettings and resolveLinkedText). The frame calls it at start-up;
+// RenderLayout installs the drawing hooks again on every call.
 void InstallLayoutDrawingHooks();
 
 // True when the current barcode is drawn as one line of its data in the human font: a bar height

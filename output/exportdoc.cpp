@@ -18,6 +18,7 @@
 #include "output/outputlayout.h"
 #include "output/saveoutput.h"
 #include "output/symbolwidth.h"
+#include "output/textobjects.h"
 #include "platform/shell/shell.h"
 #include "symbology/apply.h"
 #include "symbology/codetypes.h"
@@ -149,9 +150,7 @@ static bool IsIllustrator5(int format) {
     return format == kFormatIllustrator5 || format == kFormatIllustrator5Page;
 }
 
-// The system's symbol font "VintrelAB" in plain style and `size` points on the current port: the
-// metrics the header measures with.
-static void SelectSymbolFont(int32_t size) {
+void SelectSymbolFont(int32_t size) {
     Str255 fontName;
     const char symbolFont[] = "VintrelAB";
     fontName[0] = uint8_t(strlen(symbolFont));
@@ -180,13 +179,20 @@ static int32_t LabelCount(int32_t field) {
     return field % 1280;
 }
 
-// The PostScript name of a font, through the PDF writer's look-up when it is linked in.
-static void GetFontPostScriptName(const char *font, char *name) {
-    if (gOutputWriters.postScriptFontName) {
-        gOutputWriters.postScriptFontName(font, name);
-        return;
+void GetExportFontName(const char *font, char *name) {
+    char looked[256];
+    if (gOutputWriters.postScriptFontName)
+        gOutputWriters.postScriptFontName(font, looked);
+    else
+        snprintf(looked, sizeof looked, "%s", font ? font : "");
+    // A font the look-up does not find keeps its own name: the characters that would end a
+    // PostScript name (blanks, brackets, "/", "%") are left out, so it cannot break the file.
+    int n = 0;
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(looked); *c && n < 255; c++) {
+        if (*c <= ' ' || strchr("()<>[]{}/%", *c)) continue;
+        name[n++] = char(*c);
     }
-    snprintf(name, 256, "%s", font);
+    name[n] = 0;
 }
 
 // The human-readable text as the comments show it: cut at `length`, then cleaned.
@@ -217,17 +223,29 @@ void FlipRectVertically(int32_t pageHeight, const Rect *in, Rect *out) {
 
 // ---- Header comments -------------------------------------------------------------------------
 
+// A value of the "%%Options:" line: a double quote and a backslash are escaped with a backslash,
+// so that a value cannot end its quotes, and a control character, which could end the line,
+// becomes '-'.
+static void WriteOptionValue(const char *value, size_t length) {
+    for (size_t i = 0; i < length; i++) {
+        const char c = static_cast<unsigned char>(value[i]) < 32 ? '-' : value[i];
+        if (c == '"' || c == '\\') ExportWriteText("\\");
+        ExportWrite(&c, 1);
+    }
+}
+
 void WriteOptionsComment(OutputFile *file) {
     char data[kCodeDataSize];
     memcpy(data, gHumanText, sizeof data);
     data[kCodeDataSize - 1] = 0;
     ReplaceControlCharacters(data);
-    ExportFormat("%%%%Options: {type:\"%s\",size:\"%lf\",height:\"%lf\",bwr:\"%d\",data:\"", gCodeTypeName,
-                 gMagnification, gBarHeight, gBwrMicrons);
-    ExportWriteText(data);
+    ExportWriteText("%%Options: {type:\"");
+    WriteOptionValue(gCodeTypeName, strnlen(gCodeTypeName, sizeof gCodeTypeName));
+    ExportFormat("\",size:\"%lf\",height:\"%lf\",bwr:\"%d\",data:\"", gMagnification, gBarHeight, gBwrMicrons);
+    WriteOptionValue(data, strlen(data));
     ExportFormat("\",colour:\"%d %d %d %d\",spotname:\"", gColourCyan, gColourMagenta, gColourYellow, gColourBlack);
-    ExportWrite(gSpotColourName + 1,
-                int32_t(strnlen(reinterpret_cast<const char *>(gSpotColourName + 1), gSpotColourName[0])));
+    WriteOptionValue(reinterpret_cast<const char *>(gSpotColourName + 1),
+                     strnlen(reinterpret_cast<const char *>(gSpotColourName + 1), gSpotColourName[0]));
     ExportWriteText("\"}\r");
 }
 
@@ -238,7 +256,7 @@ static void WriteDocumentFonts() {
     if (gCodeFamily == kFamilyEan13 && gCodeVariant == 6) snprintf(names[n++], 256, "Helvetica");
     if (gCodeFamily == kFamilyEan13 && gCodeVariant == 11) snprintf(names[n++], 256, "Times-Roman");
     for (int i = 0; i < kUsedFontCount && gUsedFontNames[i][0]; i++)
-        GetFontPostScriptName(gUsedFontNames[i], names[n++]);
+        GetExportFontName(gUsedFontNames[i], names[n++]);
     for (int i = 0; i < n; i++) {
         ExportWriteText(i == 0 ? "%%DocumentFonts: " : "%%+ ");
         WriteLine(names[i]);
@@ -456,7 +474,7 @@ int WriteExportProlog(OutputFile *file) {
 
 void WriteIncludeFont(const char *font, int withEncodingMark) {
     char name[256];
-    GetFontPostScriptName(font, name);
+    GetExportFontName(font, name);
     ExportWriteText("%%IncludeFont: ");
     WriteLine(name);
     if (withEncodingMark) {
@@ -467,7 +485,7 @@ void WriteIncludeFont(const char *font, int withEncodingMark) {
 
 void WriteFontEncoding(const char *font) {
     char name[256];
-    GetFontPostScriptName(font, name);
+    GetExportFontName(font, name);
     const int format = gOutputFormat;
     const bool newer = IsNewerExportDialect(format);
     const char *mark = newer ? "AI3_" : "%";
@@ -572,11 +590,19 @@ int WriteExportHeader(OutputFile *file, int page) {
     if (WrapsInPjl()) WritePjlWrapper(0);
     if (gCodeFamily == kFamilyDataBar) gHumanTextNotBarcodeFont = 1;
     memset(gUsedFontNames, 0, sizeof gUsedFontNames);
+    // The fonts of a label's texts, which the header lists and a PDF holds as resources.
+    if (gSheet.labelWidth != 0) CollectUsedFonts();
     WriteExportComments(pageRect.right, pageRect.bottom, file);
 
     const int format = gOutputFormat;
     if (format == kFormatPdf13) {
+        // The fonts of a label's texts are the page's font resources, which the PDF writer lists
+        // when a human-readable font is chosen: the texts select them whatever the current
+        // symbol's choice is.
+        const int chosen = gHumanFontChosen;
+        if (gSheet.labelWidth != 0 && gUsedFontNames[0][0]) gHumanFontChosen = 1;
         if (gOutputWriters.pdfHeader) gOutputWriters.pdfHeader();
+        gHumanFontChosen = chosen;
         return 0;
     }
     WriteExportProlog(file);

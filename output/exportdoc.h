@@ -65,6 +65,13 @@ void WriteFontEncoding(const char *font);
 // The closing lines of a body, written by the body writers after its last object. Returns 0.
 int WriteBodyEnd();
 
+// The system's symbol font "VintrelAB" in plain style and `size` points on the current port: the
+// metrics the header and the symbol frame measure with.
+void SelectSymbolFont(int32_t size);
+// The PostScript name of a font into `name` (256 bytes): through the PDF writer's look-up when it
+// is linked in, else the font's name; blanks and the characters that end a name are left out.
+void GetExportFontName(const char *font, char *name);
+
 // `out` = `in` with top and bottom turned into pageHeight - top and pageHeight - bottom.
 void FlipRectVertically(int32_t pageHeight, const Rect *in, Rect *out);
 // Cuts the text at index gCodeDataLength (the text holds at least that many bytes and one more)

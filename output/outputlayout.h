@@ -12,6 +12,11 @@ struct OutputLayoutHooks {
     // After each label of a sheet export: the next label's data of a sheet batch (serial number
     // or import record). 1 when the batch's import file ended and the sheet stops, else 0.
     int (*nextSheetLabel)();
+    // Copies item n of the layout into the current settings (LoadItemSettings). The layout body
+    // writes every item through it; while it is null the current settings stand for item 0.
+    void (*loadItemSettings)(int n);
+    // Replaces a linked-text reference in text (size bytes) by the item's data (ResolveLinkedText).
+    char *(*resolveLinkedText)(char *text, int size);
 };
 
 extern OutputLayoutHooks gOutputLayout;

@@ -8,6 +8,7 @@
 #include "output/globals.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"
+#include "output/textobjects.h"
 
 double gGlyphSizeScale = 1;
 double gGlyphAdvanceScale = 1;
@@ -91,6 +92,11 @@ int WriteCompoundPathMark(int end) {
 }
 
 int WriteTextOrigin(int32_t x, int32_t y) {
+    // A PDF text object is written whole by its run (BT ... ET), which takes the point from here.
+    if (gOutputFormat == kFormatPdf13) {
+        SetPdfTextOrigin(Points(x), Points(y));
+        return 0;
+    }
     const int angle = int(gExportRotation);
     int quarter;
     switch (angle) {

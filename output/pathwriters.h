@@ -42,7 +42,8 @@ int WriteWhiteFill();
 // "*U" (end 1) or "*u" with no line end, except in PDF. Returns 0.
 int WriteCompoundPathMark(int end);
 // Opens a text object at (x, y) hundred-thousandths of a point, turned by the current rotation
-// (0, 90, 180 or 270; any other angle writes nothing). Returns 0.
+// (0, 90, 180 or 270; any other angle writes nothing). In PDF nothing is written: the point is
+// kept for the text run (output/textobjects.h), which writes the whole text object. Returns 0.
 int WriteTextOrigin(int32_t x, int32_t y);
 // Kinds 150 and 200 set the rotation to `angle` with the rectangle's size, 151 and 201 clear it;
 // other kinds do nothing. Returns 0.

@@ -12,6 +12,7 @@
 #include "output/exportdoc.h"
 #include "output/fontfiles.h"
 #include "output/fonttext.h"
+#include "output/layoutbody.h"
 #include "output/outputfile.h"
 #include "output/outputlayout.h"
 #include "output/outputnames.h"
@@ -19,7 +20,8 @@
 #include "output/pathwriters.h"
 #include "output/pdfwriter.h"
 #include "output/raster.h"
-#include "output/symbolbody.h"
+#include "output/symbolframe.h"
+#include "output/textobjects.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
 #include "symbology/elements.h"
@@ -51,8 +53,8 @@ int gPreviewTiffWritten;
 
 // The writers linked into the program so far; the later ones fill their entries in here.
 static const OutputWriters kLinkedWriters = {
-    WriteSingleSymbolBody,      // layoutBody: one symbol until the layout body writer is linked in
-    nullptr,                    // variableAreaBody
+    WriteLayoutBody,            // layoutBody
+    WriteVariableAreaBody,      // variableAreaBody
     WritePdfHeader,             // pdfHeader
     SetPdfStreamPositions,      // pdfStreamWritten
     WritePdfTrailer,            // pdfTrailer
@@ -78,8 +80,6 @@ int OutputWritersReady() {
     case kOutputVectorPreview:
     case kOutputPdfAutomation:
         if (!gOutputWriters.layoutBody) return 0;
-        // The single-symbol body writes no label layout.
-        if (gSheet.labelWidth != 0 && gOutputWriters.layoutBody == WriteSingleSymbolBody) return 0;
         if (gOutputFormat == kFormatPdf13)
             return gOutputWriters.pdfHeader && gOutputWriters.pdfTrailer && gOutputWriters.pdfStreamWritten;
         return 1;
@@ -319,4 +319,6 @@ void ResetSaveOutputState() {
     ResetPdfWriterGlobals();
     ResetRasterGlobals();
     ResetPassThroughGlobals();
+    ResetTextObjectGlobals();
+    ResetSymbolFrameGlobals();
 }

@@ -176,13 +176,7 @@ static BarPlacement PlaceBar(const MergedBar &bar, double m, double k, int32_t l
 
 // ---- Colours ----
 
-struct Cmyk {
-    int c, m, y, k;
-};
-
-// The background colour of item `index`, or the current background colour when there is no such
-// item.
-static Cmyk ItemBackground(int index) {
+Cmyk ItemBackground(int index) {
     if (index >= 0 && index < kMaxItems && index <= gSheet.lastItemIndex && gItems[index]) {
         const LayoutItem *item = gItems[index];
         return Cmyk{item->background[1], item->background[2], item->background[3], item->background[0]};

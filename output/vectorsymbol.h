@@ -16,5 +16,13 @@ void RenderSymbolVector(int textSize, int captionOffset, double top, double widt
 // (x1, y2), (x2, y2), (x2, y1) and back, then "f" ("l" for the lines in PDF). Returns 0.
 int WriteFilledRectPath(double x1, double y1, double x2, double y2, double lineWidth);
 
+// A colour in CMYK percentages.
+struct Cmyk {
+    int c, m, y, k;
+};
+// The background colour of item `index`, or the current background colour when there is no such
+// item.
+Cmyk ItemBackground(int index);
+
 // Micrometres as export units (hundred-thousandths of a point), truncated.
 int32_t MicronsToExportUnits(double microns);

@@ -138,7 +138,8 @@ class PrintTest : public WindowTest {
     std::vector<std::string> Printed() const {
         std::vector<std::string> files;
         for (const std::string &name : FilesIn(printFolder_))
-            if (name.size() > 4 && (name.substr(name.size() - 4) == ".pdf" || name.substr(name.size() - 3) == ".ps"))
+            if (name.size() > 4 && (name.substr(name.size() - 4) == ".pdf" || name.substr(name.size() - 3) == ".ps") &&
+                name.find("_va_") == std::string::npos) // a press job's variable-area files are no print output
                 files.push_back(printFolder_ + "/" + name);
         return files;
     }

@@ -333,6 +333,9 @@ TEST_F(PrintLoopTest, PressJobFilesBesideThePrintOutput) {
     const std::vector<std::string> files = FilesIn(PrintFolder());
     EXPECT_NE(std::find(files.begin(), files.end(), "Spring_Sale.jb"), files.end());
     EXPECT_NE(std::find(files.begin(), files.end(), "Spring_Sale_F1_16.pg"), files.end());
+    // The variable-area file of each of the 16 positions for the serial barcode (item 0).
+    EXPECT_NE(std::find(files.begin(), files.end(), "Spring_Sale_va_1_0.ps"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), "Spring_Sale_va_16_0.ps"), files.end());
     EXPECT_EQ(gLabelsToPrint, 1);
     EXPECT_EQ(gPagesToPrint, 1);
     ASSERT_EQ(Printed().size(), 1u);

@@ -1,10 +1,12 @@
-// Symbols with their human-readable text saved as vector files, rendered by Ghostscript: the
-// symbol still decodes and each character's ink stands where the text positions of the renderer
-// put it, measured from the symbol's own bars on the rendered page. One Ghostscript run per file.
+// Symbols with their human-readable text saved as vector files (AI5, AI88, PDF), rendered by
+// Ghostscript: the symbol still decodes and each character's ink stands where the text positions
+// of the renderer put it, measured from the symbol's own bars on the rendered page. One
+// Ghostscript run per file; the PDF files pass qpdf's check too.
 #include "tests/support/fixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -176,6 +178,9 @@ class SymbolTextTest : public VintrelTest {
         const std::string path = SaveOutputIntoFolder(folder_);
         EXPECT_FALSE(path.empty());
         bytes_ = ReadFileBytes(path);
+        if (format == kFormatPdf13)
+            EXPECT_EQ(std::system(("qpdf --check '" + path + "' >qpdf.txt 2>&1").c_str()), 0)
+                << ReadFileBytes("qpdf.txt");
         Page page = RenderPage(path, TempDir());
         EXPECT_GT(page.raster.width, 0) << ReadFileBytes("gs-output.txt");
         if (page.raster.width == 0) return page;
@@ -207,7 +212,7 @@ double FirstBarLeft(const Page &page, double y0, double y1) {
 }
 
 TEST_F(SymbolTextTest, Ean13DigitsStandUnderTheirBars) {
-    for (int format : {kFormatIllustrator5, kFormatIllustrator88}) {
+    for (int format : {kFormatIllustrator5, kFormatIllustrator88, kFormatPdf13}) {
         SCOPED_TRACE(format);
         const Page page = SaveAndRender(kFamilyEan13, 0, "590123412345", "", format, "EAN-13", "5901234123457");
         if (page.raster.width == 0) continue;
@@ -231,16 +236,20 @@ TEST_F(SymbolTextTest, Ean13DigitsStandUnderTheirBars) {
             // 9 and 0 have counters: each a compound path.
             EXPECT_EQ(CountLines(bytes_, "*u"), 2u);
             EXPECT_EQ(CountLines(bytes_, "*U"), 2u);
-        } else {
+        } else if (format == kFormatIllustrator88) {
             EXPECT_EQ(CountLines(bytes_, "*u"), 0u);
             // The background box's white, and one white fill for each counter glyph.
             EXPECT_EQ(CountLines(bytes_, "0 0 0 0 k"), 3u);
+        } else {
+            // PDF: a glyph's counters are subpaths of its one filled path; only the box is white.
+            EXPECT_EQ(CountLines(bytes_, "*u"), 0u);
+            EXPECT_EQ(CountLines(bytes_, "0 0 0 0 k"), 1u);
         }
     }
 }
 
 TEST_F(SymbolTextTest, UpcASmallEndDigitsStandOutsideTheBars) {
-    for (int format : {kFormatIllustrator5, kFormatIllustrator88}) {
+    for (int format : {kFormatIllustrator5, kFormatIllustrator88, kFormatPdf13}) {
         SCOPED_TRACE(format);
         const Page page = SaveAndRender(kFamilyUpcA, 0, "03600029145", "", format, "UPC-A", "036000291452");
         if (page.raster.width == 0) continue;
@@ -272,7 +281,7 @@ TEST_F(SymbolTextTest, UpcASmallEndDigitsStandOutsideTheBars) {
 }
 
 TEST_F(SymbolTextTest, IsbnCaptionHasTwoLines) {
-    for (int format : {kFormatIllustrator5, kFormatIllustrator88}) {
+    for (int format : {kFormatIllustrator5, kFormatIllustrator88, kFormatPdf13}) {
         SCOPED_TRACE(format);
         const Page page = SaveAndRender(kFamilyBookland, 4, "030640615", "", format, "EAN-13", "9780306406157");
         if (page.raster.width == 0) continue;
@@ -306,7 +315,7 @@ TEST_F(SymbolTextTest, IsbnCaptionHasTwoLines) {
 }
 
 TEST_F(SymbolTextTest, AddOnDigitsStandOverTheAddOnBars) {
-    for (int format : {kFormatIllustrator5, kFormatIllustrator88}) {
+    for (int format : {kFormatIllustrator5, kFormatIllustrator88, kFormatPdf13}) {
         SCOPED_TRACE(format);
         gOutputFormat = format;
         const Page page = SaveAndRender(kFamilyEan13, 0, "590123412345", "52495", format, "EAN-13", "5901234123457");
@@ -329,7 +338,7 @@ TEST_F(SymbolTextTest, AddOnDigitsStandOverTheAddOnBars) {
 
 TEST_F(SymbolTextTest, Code39TextLineFollowsTheAlignment) {
     // Left-aligned after the quiet zone (AI5), centred on the symbol (AI88).
-    for (int format : {kFormatIllustrator5, kFormatIllustrator88}) {
+    for (int format : {kFormatIllustrator5, kFormatIllustrator88, kFormatPdf13}) {
         SCOPED_TRACE(format);
         gTextAboveAlign = format == kFormatIllustrator5 ? 0 : 1;
         const Page page = SaveAndRender(kFamilyCode39, 0, "VINTREL-39", "", format, "Code39", "VINTREL-39");
@@ -337,8 +346,13 @@ TEST_F(SymbolTextTest, Code39TextLineFollowsTheAlignment) {
         const auto bars = page.InkRuns(40, 50);
         ASSERT_FALSE(bars.empty());
         const double left = bars.front().first, right = bars.back().second;
-        // The text stands below the bars, as outlines in the human-readable font.
-        const auto text = page.InkRuns(2, 12);
+        // The text stands below the bars, as outlines in the human-readable font, between the
+        // light-margin chevrons at the frame's ends (on by default), which stand outside the bars.
+        const auto band = page.InkRuns(2, 12);
+        ASSERT_GE(band.size(), 3u);
+        EXPECT_LT(band.front().second, left - 6);
+        EXPECT_GT(band.back().first, right + 6);
+        const std::vector<std::pair<double, double>> text(band.begin() + 1, band.end() - 1);
         ASSERT_FALSE(text.empty());
         const double textLeft = text.front().first, textRight = text.back().second;
         // The ten characters of the data and nothing else: letters, digits and the dash.
@@ -354,7 +368,7 @@ TEST_F(SymbolTextTest, Code39TextLineFollowsTheAlignment) {
 }
 
 TEST_F(SymbolTextTest, QrCodeTextIsCentredBelowTheModules) {
-    for (int format : {kFormatIllustrator5, kFormatIllustrator88}) {
+    for (int format : {kFormatIllustrator5, kFormatIllustrator88, kFormatPdf13}) {
         SCOPED_TRACE(format);
         const Page page = SaveAndRender(kFamilyQrCode, 0, "0123456789", "", format, "QRCode", "0123456789");
         if (page.raster.width == 0) continue;

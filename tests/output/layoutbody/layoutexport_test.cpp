@@ -1,0 +1,367 @@
+// Label layouts exported as vector files and rendered by Ghostscript, against the layout window's
+// own picture of the label (RenderLayout): each item in every dialect where the screen puts it.
+#include "tests/toolbox/window_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "layout/items.h"
+#include "layout/render.h"
+#include "layout/sheet.h"
+#include "output/exportdoc.h"
+#include "output/layoutbody.h"
+#include "output/outputlayout.h"
+#include "output/saveoutput.h"
+#include "symbology/byname.h"
+#include "symbology/codetypes.h"
+#include "symbology/settings.h"
+#include "tests/output/exporthelpers.h"
+#include "tests/output/layoutbody/layoutitems.h"
+#include "tests/output/vector/capture.h"
+#include "tests/support/decode.h"
+#include "tests/support/png_raster.h"
+#include "toolbox/memory.h"
+#include "toolbox/picturepng.h"
+#include "toolbox/ports.h"
+
+namespace {
+
+constexpr int kLabelWidth = 288; // points: 4 x 3 inches
+constexpr int kLabelHeight = 216;
+constexpr int kScale = 4; // pixels per point
+
+bool Dark(const Raster &r, int x, int y) {
+    if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
+    return r.pixels[size_t(y) * size_t(r.width) + size_t(x)] < 128;
+}
+
+// The box of the dark pixels inside the area (pixels; right and bottom exclusive).
+Rect InkBox(const Raster &r, const Rect &area) {
+    Rect box{area.right, area.bottom, area.left, area.top};
+    bool any = false;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, r.height); y++)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, r.width); x++)
+            if (Dark(r, x, y)) {
+                any = true;
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return any ? box : Rect{0, 0, 0, 0};
+}
+
+Rect Scaled(const Rect &r, int grow) {
+    return Rect{(r.left - grow) * kScale, (r.top - grow) * kScale, (r.right + grow) * kScale,
+                (r.bottom + grow) * kScale};
+}
+
+std::string BoxText(const Rect &r) {
+    char text[96];
+    snprintf(text, sizeof text, "(%.2f %.2f %.2f %.2f)", r.left / double(kScale), r.top / double(kScale),
+             r.right / double(kScale), r.bottom / double(kScale));
+    return text;
+}
+
+class LayoutExportTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        InstallLayoutDrawingHooks();
+        PinExportDate();
+        gSheet.labelWidth = kLabelWidth * 10;
+        gSheet.labelHeight = kLabelHeight * 10;
+        gPostScriptVariant = kPostScriptEps;
+    }
+    void TearDown() override {
+        DisposeItemList(gItems, &gSheet);
+        gOutputPicture = KillPicture(gOutputPicture);
+        WindowTest::TearDown();
+    }
+
+    static int AddItem(int kind, const Rect &bounds) { return AddLayoutItem(kind, bounds); }
+
+    // A barcode item of the code type with the data, stored from the current settings.
+    static int AddBarcode(const char *type, const char *data, int left, int top, double heightMm) {
+        SelectCodeTypeByName(type);
+        gMagnification = 100;
+        gBarHeight = heightMm;
+        gHumanReadable = 0;
+        const int n = AddItem(kItemBarcode, Rect{left, top, left, top});
+        gDataSource = kDataFixed;
+        std::strcpy(gCodeData, data);
+        std::strcpy(gHumanText, data);
+        gCodeDataLength = int(std::strlen(data));
+        gItemTemplate[0] = 0;
+        gItemText = nullptr;
+        StoreItemSettings(n, 2);
+        gItems[n]->bounds = Rect{left, top, left, top};
+        return n;
+    }
+
+    static int AddText(const Rect &bounds, const std::string &text, int size) {
+        const int n = AddItem(kItemText, bounds);
+        gItems[n]->fontSize = int16_t(size);
+        gItems[n]->extra = TextHandle(text);
+        return n;
+    }
+
+    Raster ScreenPng() const {
+        const std::string path = TempDir() + "/screen.png";
+        Rect r{0, 0, kLabelWidth * kScale, kLabelHeight * kScale};
+        EXPECT_EQ(SavePictureAsPng(path.c_str(), nullptr, gOutputPicture, &r), 1);
+        if (const char *keep = std::getenv("VINTREL_KEEP_DRAWINGS"))
+            SavePictureAsPng((std::string(keep) + "/screen.png").c_str(), nullptr, gOutputPicture, &r);
+        return ReadPngRaster(path);
+    }
+
+    // The label exported in the format and rendered by Ghostscript at kScale pixels per point.
+    Raster ExportedPng(int format, std::string *bytes = nullptr) const {
+        gOutputFormat = format;
+        const std::string path =
+            TempDir() + "/label-" + std::to_string(format) + (format == kFormatPdf13 ? ".pdf" : ".eps");
+        EXPECT_TRUE(ExportToFile(path, WriteLayoutBody));
+        if (bytes) *bytes = ReadFileBytes(path);
+        const std::string png = TempDir() + "/label.png";
+        std::filesystem::remove(png);
+        const int dpi = 72 * kScale;
+        if (RunGhostscript("-sDEVICE=pnggray -r" + std::to_string(dpi) + " -dEPSCrop -o '" + png + "' '" + path +
+                           "'") != 0)
+            return Raster{};
+        if (const char *keep = std::getenv("VINTREL_KEEP_DRAWINGS"))
+            std::filesystem::copy_file(png, std::string(keep) + "/export-" + std::to_string(format) + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        return ReadPngRaster(png);
+    }
+};
+
+} // namespace
+
+// A label of text, box, oval, line and barcode items (frames and line 1 point wide) in every
+// dialect of a page, rendered by Ghostscript: each item's ink lies where the layout window's
+// picture has it, within a point. Two differences are the screen's and are pinned: the text box
+// of the layout window makes its font `size` units high from ascent to descent, so its letters
+// are smaller than the export's font of `size` points (the text's left edge and base line agree);
+// the bars of the layout picture are cut to whole points, and the export's symbol frame keeps a
+// light margin of 1 point before the bars, so the bars may lie up to 1.5 points apart.
+TEST_F(LayoutExportTest, EveryItemLiesWhereTheScreenPutsItInEveryDialect) {
+    const int barcode = AddBarcode("EAN 13", "590123412345", 20, 20, 15);
+    const int text = AddText(Rect{20, 120, 160, 150}, "HELLO", 18);
+    const int box = AddItem(kItemRect, Rect{180, 20, 260, 70});
+    const int oval = AddItem(kItemOval, Rect{180, 90, 260, 140});
+    const int line = AddItem(kItemLine, Rect{20, 170, 260, 200});
+    for (int n : {box, oval, line})
+        gItems[n]->bearerWidth = 1;
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    const Raster screen = ScreenPng();
+    ASSERT_EQ(screen.width, kLabelWidth * kScale);
+
+    const int items[] = {barcode, text, box, oval, line};
+    std::vector<Rect> screenInk;
+    for (int n : items)
+        screenInk.push_back(InkBox(screen, Scaled(gItems[n]->bounds, 6)));
+    for (int format : {95, 25, 93, 88, 1, int(kFormatPdf13)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const Raster exported = ExportedPng(format);
+        ASSERT_EQ(exported.width, screen.width) << ReadFileBytes("gs-output.txt");
+        for (size_t i = 0; i < std::size(items); i++) {
+            const int n = items[i];
+            const Rect a = screenInk[i], b = InkBox(exported, Scaled(gItems[n]->bounds, 6));
+            SCOPED_TRACE(testing::Message() << "item " << n << " screen " << BoxText(a) << " export " << BoxText(b));
+            ASSERT_GT(b.right, b.left);
+            const int point = kScale;
+            if (n == text) {
+                EXPECT_LE(std::abs(b.left - a.left), point);
+                EXPECT_LE(std::abs(b.bottom - a.bottom), point); // the base line
+                const Rect inside = Scaled(gItems[n]->bounds, 0);
+                EXPECT_GE(b.top, inside.top);
+                EXPECT_LE(b.right, inside.right);
+                continue;
+            }
+            const int across = n == barcode ? point * 3 / 2 : point;
+            EXPECT_LE(std::abs(b.left - a.left), across);
+            EXPECT_LE(std::abs(b.right - a.right), across);
+            EXPECT_LE(std::abs(b.top - a.top), point);
+            EXPECT_LE(std::abs(b.bottom - a.bottom), point);
+        }
+        // The oval and the box are frames: white inside.
+        EXPECT_EQ(InkBox(exported, Scaled(Rect{185, 25, 255, 65}, 0)).right, 0);
+        EXPECT_EQ(InkBox(exported, Scaled(Rect{190, 100, 250, 130}, 0)).right, 0);
+        const DecodedSymbol d = DecodeRaster(exported, "EAN-13");
+        EXPECT_EQ(d.text, "5901234123457");
+    }
+}
+
+// A barcode of bar height 1.5 mm is its data as one line of font text: the run holds the 13
+// characters and no "0" for the code's terminating zero, and its base line and left edge lie where
+// the layout window writes the text. The same item 2.5 mm high, and a Data Matrix item 1.5 mm
+// high, are symbols.
+TEST_F(LayoutExportTest, LowBarcodeIsFontTextWithoutATrailingZero) {
+    const int code = AddBarcode("EAN 13", "590123412345", 40, 60, 1.5);
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    const Raster screen = ScreenPng();
+    const Rect area = Scaled(Rect{30, 40, 200, 90}, 0);
+    const Rect a = InkBox(screen, area);
+    ASSERT_GT(a.right, a.left);
+    for (int format : {95, 25, 93, 88, 1, int(kFormatPdf13)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        std::string bytes;
+        const Raster exported = ExportedPng(format, &bytes);
+        const std::string run = format == 88 ? "12 (5901234123457)t" : "(5901234123457)";
+        EXPECT_NE(bytes.find(run), std::string::npos);
+        EXPECT_EQ(bytes.find("(59012341234570)"), std::string::npos);
+        const Rect b = InkBox(exported, area);
+        SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+        EXPECT_LE(std::abs(b.left - a.left), kScale);
+        EXPECT_LE(std::abs(b.bottom - a.bottom), kScale);
+    }
+
+    gItems[code]->barHeight = 250;     // 2.5 mm
+    RenderLayout(0, 0, kRenderScreen); // the layout window stores the symbol's rectangle
+    std::string bytes;
+    ExportedPng(95, &bytes);
+    EXPECT_EQ(bytes.find("(5901234123457)"), std::string::npos);
+    EXPECT_GT(CountLines(bytes, "f"), 20u); // its bars
+
+    DisposeItemList(gItems, &gSheet);
+    AddBarcode("DataMatrix", "Vintrel", 40, 60, 1.5);
+    ExportedPng(95, &bytes);
+    EXPECT_EQ(bytes.find("(Vintrel)"), std::string::npos);
+    EXPECT_GT(CountLines(bytes, "f"), 20u); // its modules
+}
+
+// A sheet of 3 x 8 labels, as Illustrator 5 and as PDF: every label is written at its own place on
+// the page, its frame and its text inside the label's position, column by column from the top
+// left; 24 different places.
+TEST_F(LayoutExportTest, SheetOfThreeByEightLabelsPutsEachLabelInItsPlace) {
+    constexpr int kWidth = 180, kHeight = 90, kLeft = 18, kTop = 36, kGapAcross = 9;
+    constexpr int kPageWidth = 612, kPageHeight = 792;
+    constexpr int kUnits = 10000; // thousandths of 1/720 inch per point
+    gSheet.labelWidth = kWidth * 10;
+    gSheet.labelHeight = kHeight * 10;
+    gExportSheetLayout.leftMargin = kLeft * kUnits;
+    gExportSheetLayout.topMargin = kTop * kUnits;
+    gExportSheetLayout.across = 3;
+    gExportSheetLayout.down = 8;
+    gExportSheetLayout.gapAcross = kGapAcross * kUnits;
+    gExportSheetLayout.gapDown = 0;
+    gExportSheetLayout.labelWidth = kWidth * kUnits;
+    gExportSheetLayout.labelHeight = kHeight * kUnits;
+    gExportSheetLayout.pageWidth = kPageWidth * kUnits;
+    gExportSheetLayout.pageHeight = kPageHeight * kUnits;
+    const int box = AddItem(kItemRect, Rect{10, 10, 170, 80});
+    gItems[box]->bearerWidth = 2;
+    AddText(Rect{20, 20, 160, 60}, "LABEL", 18);
+
+    for (int format : {int(kFormatIllustrator5), int(kFormatPdf13)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        gOutputFormat = format;
+        const bool pdf = format == kFormatPdf13;
+        const std::string path = TempDir() + (pdf ? "/sheet.pdf" : "/sheet.eps");
+        ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
+        const std::string bytes = ReadFileBytes(path);
+        EXPECT_EQ(CountLines(bytes, pdf ? "(LABEL)Tj" : "(LABEL)Tx"), 24u);
+        if (pdf)
+            EXPECT_EQ(std::system(("qpdf --check '" + path + "' >qpdf.txt 2>&1").c_str()), 0)
+                << ReadFileBytes("qpdf.txt");
+        const std::string png = TempDir() + "/sheet.png";
+        constexpr int kDots = 2; // pixels per point
+        ASSERT_EQ(RunGhostscript("-sDEVICE=pnggray -r144 -dEPSCrop -o '" + png + "' '" + path + "'"), 0)
+            << ReadFileBytes("gs-output.txt");
+        const Raster page = ReadPngRaster(png);
+        ASSERT_EQ(page.width, kPageWidth * kDots);
+        ASSERT_EQ(page.height, kPageHeight * kDots);
+
+        std::vector<std::pair<int, int>> places;
+        for (int column = 0; column < 3; column++) {
+            for (int row = 0; row < 8; row++) {
+                SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
+                const int x = kLeft + column * (kWidth + kGapAcross), y = kTop + row * kHeight;
+                const Rect label{x * kDots, y * kDots, (x + kWidth) * kDots, (y + kHeight) * kDots};
+                const Rect ink = InkBox(page, label);
+                EXPECT_LE(std::abs(ink.left - (x + 10) * kDots), kDots);
+                EXPECT_LE(std::abs(ink.top - (y + 10) * kDots), kDots);
+                EXPECT_LE(std::abs(ink.right - (x + 170) * kDots), kDots);
+                EXPECT_LE(std::abs(ink.bottom - (y + 80) * kDots), kDots);
+                // The text inside the frame, in this label.
+                const Rect text =
+                    InkBox(page, Rect{(x + 14) * kDots, (y + 14) * kDots, (x + 166) * kDots, (y + 76) * kDots});
+                EXPECT_GT(text.right - text.left, 40 * kDots);
+                places.emplace_back(ink.left, ink.top);
+            }
+        }
+        std::sort(places.begin(), places.end());
+        EXPECT_EQ(std::unique(places.begin(), places.end()) - places.begin(), 24);
+        // Nothing between the labels.
+        EXPECT_EQ(InkBox(page, Rect{0, 0, kLeft * kDots, page.height}).right, 0);
+        EXPECT_EQ(InkBox(page, Rect{0, 0, page.width, kTop * kDots}).right, 0);
+    }
+}
+
+// A label with texts and a barcode saved as PDF: qpdf finds no fault, every text font is a font
+// resource of the page, and pdftotext gives the texts back.
+TEST_F(LayoutExportTest, PdfLabelPassesQpdfAndGivesItsTextBack) {
+    AddBarcode("EAN 13", "590123412345", 20, 20, 15);
+    AddText(Rect{20, 120, 160, 150}, "HELLO (PDF)", 18);
+    const int bold = AddText(Rect{20, 160, 260, 200}, "Back\\slash", 12);
+    gItems[bold]->textStyle = 1;
+    RenderLayout(0, 0, kRenderScreen);
+    gOutputFormat = kFormatPdf13;
+    const std::string path = TempDir() + "/label.pdf";
+    ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
+    const std::string bytes = ReadFileBytes(path);
+    ASSERT_EQ(std::system(("qpdf --check '" + path + "' >qpdf.txt 2>&1").c_str()), 0) << ReadFileBytes("qpdf.txt");
+    const std::string qpdf = ReadFileBytes("qpdf.txt");
+    EXPECT_NE(qpdf.find("No syntax or stream encoding errors found"), std::string::npos) << qpdf;
+    EXPECT_EQ(qpdf.find("WARNING"), std::string::npos) << qpdf;
+    // Each font a text selects is on the page (named after its object number less 3).
+    EXPECT_NE(bytes.find("/Font << /F1 4 0 R /F3 6 0 R >>"), std::string::npos) << bytes.substr(0, 400);
+    EXPECT_NE(bytes.find("/F1 18.0000 Tf"), std::string::npos);
+    EXPECT_NE(bytes.find("/F3 12.0000 Tf"), std::string::npos);
+    EXPECT_NE(bytes.find("/BaseFont /Helvetica-Bold\r"), std::string::npos);
+    EXPECT_NE(bytes.find("(HELLO \\(PDF\\))Tj\rET\r"), std::string::npos);
+    EXPECT_NE(bytes.find("(Back\\\\slash)Tj\rET\r"), std::string::npos);
+    ASSERT_EQ(std::system(("pdftotext '" + path + "' text.txt >pdftotext.txt 2>&1").c_str()), 0)
+        << ReadFileBytes("pdftotext.txt");
+    const std::string text = ReadFileBytes("text.txt");
+    EXPECT_NE(text.find("HELLO (PDF)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Back\\slash"), std::string::npos) << text;
+}
+
+// A text item turned by a quarter turn: its letters lie where the layout window puts them, turned
+// the same way (90 clockwise on the page, 270 counter-clockwise). As for unturned text, the
+// screen's letters are smaller, so the start of the line and its base line are compared: within
+// 1.5 points (both turn about the item's centre in whole units).
+TEST_F(LayoutExportTest, TurnedTextLiesWhereTheScreenPutsIt) {
+    struct Edges {
+        int angle;
+        int Rect::*start; // the edge where the line begins
+        int Rect::*base;  // the edge on the base line's side
+    };
+    const Edges cases[] = {
+        {90, &Rect::top, &Rect::left}, {180, &Rect::right, &Rect::top}, {270, &Rect::bottom, &Rect::right}};
+    for (const Edges &c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle);
+        DisposeItemList(gItems, &gSheet);
+        const int n = AddText(Rect{100, 40, 180, 180}, "TURN", 24);
+        gItems[n]->fontRotation = int16_t((c.angle * 2) & 1023);
+        ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+        const Raster screen = ScreenPng();
+        const Rect all = Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0);
+        const Rect a = InkBox(screen, all);
+        for (int format : {95, 88, int(kFormatPdf13)}) {
+            SCOPED_TRACE(testing::Message() << "format " << format);
+            const Rect b = InkBox(ExportedPng(format), all);
+            SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+            EXPECT_LE(std::abs(b.*c.start - a.*c.start), kScale * 3 / 2);
+            EXPECT_LE(std::abs(b.*c.base - a.*c.base), kScale * 3 / 2);
+            // Turned: the ink is taller than wide at a quarter turn, wider at a half turn.
+            EXPECT_EQ(b.bottom - b.top > b.right - b.left, c.angle != 180);
+        }
+    }
+}
