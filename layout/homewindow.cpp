@@ -6,13 +6,17 @@
 
 #include "frame/globals.h"
 #include "layout/items.h"
+#include "layout/layoutwindow.h"
 #include "layout/render.h"
+#include "layout/rulers.h"
 #include "layout/selection.h"
 #include "layout/startup.h"
+#include "layout/toolwindows.h"
 #include "layout/units.h"
 #include "layout/variable.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
+#include "toolbox/controls.h"
 #include "toolbox/input.h"
 #include "toolbox/interface.h"
 #include "toolbox/memory.h"
@@ -95,10 +99,6 @@ int gLayoutModeFocus;
 WindowPtr gLayoutModeFields[kLayoutModeFieldCount];
 int gLayoutModeDetailsShown;
 LayoutItem *gLogoItem;
-int16_t gDesignToolsShown = 1;
-void (*gLayoutModeFileMenuHook)(int item);
-void (*gShowLayoutDesignToolsHook)(int shown);
-void (*gChooseLogoPictureHook)(LayoutItem *item);
 
 void ResetLayoutModeGlobals() {
     gLayoutModeWindow = nullptr;
@@ -107,10 +107,6 @@ void ResetLayoutModeGlobals() {
         field = nullptr;
     gLayoutModeDetailsShown = 0;
     gLogoItem = nullptr;
-    gDesignToolsShown = 1;
-    gLayoutModeFileMenuHook = nullptr;
-    gShowLayoutDesignToolsHook = nullptr;
-    gChooseLogoPictureHook = nullptr;
 }
 
 void SetLightGreyBackColor() {
@@ -145,14 +141,6 @@ static void LeaveHomePort(const HomePort &saved) {
     gLeftMarginFlag = saved.savedMargin;
     // A command may have closed the window that was the port before the click.
     RestorePort(saved.savedPort && IsWindow(saved.savedPort) ? saved.savedPort : nullptr);
-}
-
-static int DesignToolsShown() {
-    return gDesignToolsShown;
-}
-
-static void SetDesignToolsShown(int shown) {
-    gDesignToolsShown = int16_t(shown);
 }
 
 static Rect ButtonRect(int button) {
@@ -192,11 +180,12 @@ static void ClearLogo() {
     std::memset(gLogoItem->data, 0, sizeof gLogoItem->data);
 }
 
-// The picture file the logo names (a Str255 in its data), or null.
-static const char *LogoFileName(char *name) {
-    const uint8_t length = uint8_t(gLogoItem->data[0]);
-    if (gLogoItem->barHeight != kPictureTextFile || length == 0) return nullptr;
-    std::memcpy(name, gLogoItem->data + 1, length);
+// The picture file the logo names (its data text, as a picture file item's), or null.
+static const char *LogoFileName(char *name, size_t size) {
+    if (gLogoItem->barHeight != kPictureTextFile || gLogoItem->data[0] == 0) return nullptr;
+    const size_t length = strnlen(gLogoItem->data, sizeof gLogoItem->data - 1);
+    if (length >= size) return nullptr;
+    std::memcpy(name, gLogoItem->data, length);
     name[length] = 0;
     return name;
 }
@@ -205,8 +194,8 @@ static void DrawLogo() {
     Rect box = kLogoBox;
     InsetRect(&box, -2, -2);
     if (!gLogoItem) return;
-    char name[256];
-    const char *file = LogoFileName(name);
+    char name[kItemFieldBytes];
+    const char *file = LogoFileName(name, sizeof name);
     const PicHandle picture = ItemHoldsPicture(gLogoItem) ? GetItemPicture(gLogoItem) : nullptr;
     if (!file && !picture) return;
     RGBBackColor(&kWhite);
@@ -280,7 +269,7 @@ static void DrawHomeButton(const Rect &r, int list, int index) {
 static int ButtonTitle(int button) {
     bool set = true;
     if (button == kButtonPreferences) set = gLayoutModeDetailsShown != 0;
-    if (button == kButtonDesign) set = DesignToolsShown() != 0;
+    if (button == kButtonDesign) set = gDesignToolsShown != 0;
     return set ? kButtons[button].index : kButtons[button].clearIndex;
 }
 
@@ -439,32 +428,39 @@ void LayoutModeWindowKey(int key) {
 
 // ---- Clicks ------------------------------------------------------------------------------------
 
-// Shows or hides the design tools: the tool box, the toolbar, the main window, and through the
-// hook the rulers and the layout window's scroll bars.
+// Shows or hides the design tools: the tool box, the rulers, the main window, the toolbar and the
+// layout window's scroll bars.
 static void ToggleDesignTools() {
-    SetDesignToolsShown(DesignToolsShown() ? 0 : 1);
-    const int shown = DesignToolsShown();
-    for (WindowPtr w : {gToolBoxWindow, gToolbarWindow, gMainWindow}) {
+    gDesignToolsShown = gDesignToolsShown ? 0 : 1;
+    const bool shown = gDesignToolsShown != 0;
+    for (WindowPtr w : {gToolBoxWindow, gRulersWindow, gMainWindow, gToolbarWindow}) {
         if (!w) continue;
         if (shown)
             ShowWindow(w);
         else
             HideWindow(w);
     }
-    if (gShowLayoutDesignToolsHook) gShowLayoutDesignToolsHook(shown);
+    for (ControlHandle bar : {gLayoutVScrollBar, gLayoutHScrollBar}) {
+        if (!bar) continue;
+        if (shown)
+            ShowControl(bar);
+        else
+            HideControl(bar);
+    }
     InvalLayoutWindow();
 }
 
 static void RunFileMenuItem(int item) {
-    if (gLayoutModeFileMenuHook) gLayoutModeFileMenuHook(item);
+    if (gDoFileMenuHook) gDoFileMenuHook(item);
 }
 
-// Picks the logo's picture file; a chosen file replaces the logo picture.
+// Picks the logo's picture file; a chosen file replaces the logo picture, a cancelled choice
+// leaves it.
 static void ChooseLogo() {
-    if (!gLogoItem || !gChooseLogoPictureHook) return;
+    if (!gLogoItem) return;
     LayoutItem chosen = *gLogoItem;
     chosen.extra = nullptr;
-    gChooseLogoPictureHook(&chosen);
+    ChooseItemPicture(0, &chosen);
     if (chosen.barHeight != kPictureTextFile || chosen.data[0] == 0) return;
     ClearLogo();
     std::memcpy(gLogoItem->data, chosen.data, sizeof chosen.data);

@@ -18,16 +18,8 @@ extern int gLayoutModeFocus;                               // the focused field,
 extern WindowPtr gLayoutModeFields[kLayoutModeFieldCount]; // N, C, A, P, W, the logo row, M
 extern int gLayoutModeDetailsShown;                        // 1 while the personal-details panel is shown
 extern LayoutItem *gLogoItem;                              // scratch picture item holding the logo
-extern int16_t gDesignToolsShown; // 1 while the tool box, rulers, palette, toolbar and scroll bars are shown
-
-// Services of the frame and of the layout window that the home window calls; the frame sets them
-// at start-up. Null does nothing.
-extern void (*gLayoutModeFileMenuHook)(int item); // DoFileMenu with a File menu item
-// Shows (1) or hides (0) the rulers window and the layout window's scroll bars; the tool box, the
-// toolbar and the main window are shown or hidden by the home window itself.
-extern void (*gShowLayoutDesignToolsHook)(int shown);
-// Lets the user pick a picture file for the item (ChooseItemPicture of the layout window).
-extern void (*gChooseLogoPictureHook)(LayoutItem *item);
+// The File menu commands of the buttons go through the layout window's gDoFileMenuHook (the
+// frame's DoFileMenu); "Use Design" / "Edit Design" turn gDesignToolsShown (layout/toolwindows.h).
 
 // Opens the home window (closing an open one first), 200 x 400 units, vertically centred with its
 // left edge 300 units left of the screen's centre, with its seven fields (field 0 focused) and an
@@ -60,6 +52,6 @@ void SetLightGreyBackColor();
 void SetOrangeBackColor();
 void SetPaleYellowBackColor();
 
-// Start-up values of the home window's globals and hooks (the window and logo are forgotten: the
-// platform's and memory's resets take them).
+// Start-up values of the home window's globals (the window and logo are forgotten: the platform's
+// and memory's resets take them).
 void ResetLayoutModeGlobals();

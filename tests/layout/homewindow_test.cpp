@@ -14,7 +14,11 @@
 
 #include "frame/globals.h"
 #include "layout/items.h"
+#include "layout/layoutwindow.h"
+#include "layout/rulers.h"
 #include "layout/sheet.h"
+#include "layout/toolwindows.h"
+#include "platform/answers/answers.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
 #include "platform/user/input.h"
@@ -33,24 +37,9 @@
 namespace {
 
 std::vector<int> gFileItems;
-std::vector<int> gDesignToolCalls;
-std::string gChosenLogo;
 
 void RecordFileItem(int item) {
     gFileItems.push_back(item);
-}
-
-void RecordDesignTools(int shown) {
-    gDesignToolCalls.push_back(shown);
-}
-
-// Stands for the layout window's file dialog: names the chosen file as a picture file item.
-void ChooseLogoFile(LayoutItem *item) {
-    if (gChosenLogo.empty()) return;
-    std::memset(item->data, 0, sizeof item->data);
-    item->data[0] = char(gChosenLogo.size());
-    std::memcpy(item->data + 1, gChosenLogo.data(), gChosenLogo.size());
-    item->barHeight = kPictureTextFile;
 }
 
 WindowPtr MakeWindow(const char *name, int left) {
@@ -114,16 +103,12 @@ class HomeWindowTest : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         gFileItems.clear();
-        gDesignToolCalls.clear();
-        gChosenLogo.clear();
-        gLayoutModeFileMenuHook = RecordFileItem;
-        gShowLayoutDesignToolsHook = RecordDesignTools;
-        gChooseLogoPictureHook = ChooseLogoFile;
+        gDoFileMenuHook = RecordFileItem;
     }
 
     void TearDown() override {
         CloseLayoutModeWindow();
-        for (WindowPtr *w : {&gLayoutWindow, &gToolBoxWindow, &gToolbarWindow, &gMainWindow}) {
+        for (WindowPtr *w : {&gLayoutWindow, &gToolBoxWindow, &gToolbarWindow, &gRulersWindow, &gMainWindow}) {
             if (*w) DisposeWindow(*w);
             *w = nullptr;
         }
@@ -349,22 +334,31 @@ TEST_F(HomeWindowTest, TypedKeysGoToTheFocusedField) {
     EXPECT_EQ(FieldText(6), "myz");
 }
 
-// "Edit Design" / "Use Design" hide and show the tool box, the toolbar and the main window and
-// pass the state to the layout window's tools.
+// "Use Design" / "Edit Design" hide and show the tool box, the rulers, the main window, the
+// toolbar and the layout window's scroll bars.
 TEST_F(HomeWindowTest, DesignButtonHidesAndShowsTheDesignTools) {
-    gToolBoxWindow = MakeWindow("Tools", 10);
-    gToolbarWindow = MakeWindow("Toolbar", 140);
     gMainWindow = MakeWindow("Palette", 270);
+    OpenToolBox();
+    OpenToolbar();
+    OpenRulersWindow();
+    OpenLayoutWindow();
+    Pump();
+    const std::vector<WindowPtr> tools = {gToolBoxWindow, gRulersWindow,     gMainWindow,
+                                          gToolbarWindow, gLayoutVScrollBar, gLayoutHScrollBar};
+    for (WindowPtr w : tools) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(IsWindowVisible(w));
+    }
     OpenLayoutModeWindow();
     Click(100, 315);
     EXPECT_EQ(gDesignToolsShown, 0);
-    for (WindowPtr w : {gToolBoxWindow, gToolbarWindow, gMainWindow})
+    for (WindowPtr w : tools)
         EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_TRUE(IsWindowVisible(gLayoutWindow));
     Click(100, 315);
     EXPECT_EQ(gDesignToolsShown, 1);
-    for (WindowPtr w : {gToolBoxWindow, gToolbarWindow, gMainWindow})
+    for (WindowPtr w : tools)
         EXPECT_TRUE(IsWindowVisible(w));
-    EXPECT_EQ(gDesignToolCalls, (std::vector<int>{0, 1}));
     EXPECT_TRUE(gFileItems.empty());
 }
 
@@ -388,18 +382,21 @@ TEST_F(HomeWindowTest, LogoIsChosenFromAFileAndDeleted) {
     StartGdiPlus(); // as the frame does at start-up
     OpenLayoutModeWindow();
     Click(100, 115);
-    Click(445, 300); // the logo box, no file chosen
+    StandInQueueAnswer("cancel");
+    Click(445, 300); // the logo box, the open dialog cancelled
     EXPECT_EQ(gLogoItem->data[0], 0);
-    gChosenLogo = image;
+    EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
+    StandInQueueAnswer(image.c_str());
     Click(445, 322); // the logo box where it crosses the logo row's field, which stays hidden
     EXPECT_EQ(gLayoutModeFocus, 0);
     EXPECT_EQ(gLogoItem->barHeight, kPictureTextFile);
-    EXPECT_EQ(std::string(gLogoItem->data + 1, size_t(uint8_t(gLogoItem->data[0]))), image);
+    EXPECT_STREQ(gLogoItem->data, image.c_str());
     // The whole box shows the black picture.
     EXPECT_EQ(CountDark(WindowPng("home-logo"), 421, 291, 469, 339), 48 * 48);
 
-    gChosenLogo.clear();
+    StandInQueueAnswer("cancel");
     Click(445, 300); // cancelled: the logo stays
+    EXPECT_STREQ(gLogoItem->data, image.c_str());
     EXPECT_EQ(gLogoItem->barHeight, kPictureTextFile);
     Click(300, 322); // "Delete"
     EXPECT_EQ(gLogoItem->data[0], 0);
