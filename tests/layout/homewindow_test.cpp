@@ -408,30 +408,28 @@ TEST_F(HomeWindowTest, LogoIsChosenFromAFileAndDeleted) {
 TEST_F(HomeWindowTest, TopStripDragsTheWindow) {
     OpenLayoutModeWindow();
     Pump();
+    // A press at (h, v) of the window, the mouse moved by (dx, dy) and let go there: where the
+    // window's outer rectangle then lies.
+    auto dragFrom = [](int h, int v, int dx, int dy) {
+        POINT at{h, v};
+        ClientToScreen(gLayoutModeWindow, &at);
+        InjectMouseDown(at.x, at.y);
+        Pump();
+        InjectMouseMove(at.x + dx, at.y + dy);
+        InjectMouseUp(at.x + dx, at.y + dy);
+        LayoutModeWindowClick(h, v);
+        Pump();
+        RECT r{};
+        GetWindowRect(gLayoutModeWindow, &r);
+        return r;
+    };
     RECT before{};
     GetWindowRect(gLayoutModeWindow, &before);
-    POINT press{100, 10};
-    ClientToScreen(gLayoutModeWindow, &press);
-    InjectMouseDown(press.x, press.y);
-    Pump();
-    InjectMouseMove(press.x + 50, press.y + 30);
-    InjectMouseUp(press.x + 50, press.y + 30);
-    LayoutModeWindowClick(100, 10);
-    Pump();
-    RECT after{};
-    GetWindowRect(gLayoutModeWindow, &after);
+    const RECT after = dragFrom(100, 10, 50, 30);
     EXPECT_EQ(after.left - before.left, 50);
     EXPECT_EQ(after.top - before.top, 30);
-
     // A press in the hint below the strip does not drag.
-    InjectMouseDown(press.x + 50, press.y + 60);
-    Pump();
-    InjectMouseMove(press.x + 90, press.y + 90);
-    InjectMouseUp(press.x + 90, press.y + 90);
-    LayoutModeWindowClick(100, 40);
-    Pump();
-    RECT still{};
-    GetWindowRect(gLayoutModeWindow, &still);
+    const RECT still = dragFrom(100, 40, 40, 30);
     EXPECT_EQ(still.left, after.left);
     EXPECT_EQ(still.top, after.top);
     EXPECT_TRUE(gFileItems.empty());

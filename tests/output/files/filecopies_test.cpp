@@ -161,15 +161,7 @@ TEST_F(FileCopiesTest, EpsWithMetafilePreviewFailsWithoutASourceAndKeepsTheOldFi
 
 // A 100 x 20 picture, black in its top 5 rows and its left 10 columns, written as a BMP.
 std::string WriteSampleBmp(const std::string &path) {
-    SetPort(nullptr);
-    Rect frame{0, 0, 100, 20};
-    OpenPicture(&frame);
-    Rect top{0, 0, 100, 5};
-    PaintRect(&top);
-    Rect left{0, 0, 10, 20};
-    PaintRect(&left);
-    PicHandle picture = ClosePicture();
-    SetPort(nullptr);
+    PicHandle picture = MakeSampleBmpPicture();
     const Rect size{0, 0, 100, 20};
     EXPECT_EQ(WriteBmpFile(path.c_str(), picture, &size, 600), 1);
     KillPicture(picture);
