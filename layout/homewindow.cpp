@@ -85,7 +85,7 @@ static const Rect kLogoBox{420, 290, 470, 340};
 static const Rect kHintBox{30, 20, 170, 80};
 static const char kHint[] = "Choose what you wish to do from the buttons below";
 static const int kBannerBitmap = 131;
-static const int kBannerHeight = 24;
+static const int kBannerHeight = 24; // the height of bitmap 131
 static const int kDragStripWidth = 215;
 static const int kFlashTicks = 10;
 
@@ -191,13 +191,13 @@ static const char *LogoFileName(char *name, size_t size) {
 }
 
 static void DrawLogo() {
-    Rect box = kLogoBox;
-    InsetRect(&box, -2, -2);
     if (!gLogoItem) return;
     char name[kItemFieldBytes];
     const char *file = LogoFileName(name, sizeof name);
     const PicHandle picture = ItemHoldsPicture(gLogoItem) ? GetItemPicture(gLogoItem) : nullptr;
     if (!file && !picture) return;
+    Rect box = kLogoBox;
+    InsetRect(&box, -2, -2);
     RGBBackColor(&kWhite);
     DrawWhiteFramedBox(&box, 0);
     FrameRect(&box);
@@ -295,7 +295,9 @@ void DrawLayoutModeWindow() {
     DrawLayoutHeaderStrip(gLayoutModeWindow);
     Rect all;
     GetPortRect(gLayoutModeWindow, &all);
-    DrawTextBox(kHint, -1, kHintBox, "Helvetica", 9, 0, 0, kTextBoxLeft, 0);
+    Rect hint = kHintBox; // the text box takes device pixels
+    ZoomRect(&hint);
+    DrawTextBox(kHint, -1, hint, "Helvetica", 9, 0, 0, kTextBoxLeft, 0);
     DrawBannerBitmap(kBannerBitmap, 0, all.bottom - kBannerHeight);
     for (int b = 0; b < kButtonCount; b++) {
         const Rect r = ButtonRect(b);
