@@ -14,6 +14,7 @@
 #include "layout/toolwindows.h"
 #include "layout/units.h"
 #include "layout/variable.h"
+#include "layout/widgets.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "toolbox/controls.h"
@@ -88,6 +89,7 @@ static const int kBannerBitmap = 131;
 static const int kBannerHeight = 24; // the height of bitmap 131
 static const int kDragStripWidth = 215;
 static const int kFlashTicks = 10;
+static const unsigned char kHelvetica[] = "\x09Helvetica";
 
 static const RGBColor kLightGrey{59904, 59904, 59904};
 static const RGBColor kOrange{65280, 43008, 32000};
@@ -147,17 +149,6 @@ static Rect ButtonRect(int button) {
     Rect r = kFirstButton;
     OffsetRect(&r, 0, button * kButtonStep);
     return r;
-}
-
-static void UseFont(const char *name, int size) {
-    Str255 font{};
-    font[0] = uint8_t(std::strlen(name));
-    std::memcpy(font + 1, name, font[0]);
-    int16_t number = 0;
-    GetFNum(font, &number);
-    TextFont(number);
-    TextSize(int16_t(size));
-    TextFace(0);
 }
 
 // ---- The logo item ----------------------------------------------------------------------------
@@ -261,7 +252,7 @@ int OpenLayoutModeWindow() {
 
 // A button drawn as a pop-up box in Helvetica 12 on orange, titled with the catalogue string.
 static void DrawHomeButton(const Rect &r, int list, int index) {
-    UseFont("Helvetica", 12);
+    UseFont(kHelvetica, 12, 0);
     SetOrangeBackColor();
     DrawPopUpBoxFromIndString(&r, 0, list, index);
 }
@@ -276,7 +267,7 @@ static int ButtonTitle(int button) {
 static void DrawDetailsPanel() {
     SetLightGreyBackColor();
     DrawBevelFrame(&kPanel, 0);
-    UseFont("Geneva", 9);
+    UseGeneva9();
     TextFace(1);
     DrawIndString(int16_t(kPanel.left + 10), int16_t(kPanel.top + 14), kPanelList, kPanelTitle);
     TextFace(0);
