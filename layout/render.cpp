@@ -457,7 +457,7 @@ static void TakeItemDataAsCode(const LayoutItem *item) {
 }
 
 // The logo bytes of the details file as a picture, when they are an enhanced metafile; else null.
-static PicHandle PictureFromLogo(Handle logo) {
+PicHandle PictureFromLogo(Handle logo) {
     constexpr int32_t kHeaderBytes = 88;
     constexpr uint32_t kLargestLogo = 64u << 20;
     // The handle's size is counted to its last non-zero byte: the metafile's own count says how

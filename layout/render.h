@@ -84,5 +84,9 @@ int GetHumanTextSize(double *millimetres);
 // Writes gRepeatLeft into bits 7-15 of item n's word 56 (bits 0-6 kept). 0.
 int StoreItemRepeatLeft(int n);
 
+// The logo bytes of the personal details file as a picture when they are an enhanced metafile;
+// else null. The caller kills it.
+PicHandle PictureFromLogo(Handle logo);
+
 // Start-up values of the renderer's globals.
 void ResetRenderGlobals();

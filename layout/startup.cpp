@@ -6,6 +6,7 @@
 
 #include "frame/globals.h"
 #include "layout/editing.h"
+#include "layout/homewindow.h"
 #include "layout/layoutfile.h"
 #include "layout/sheet.h"
 #include "symbology/settings.h"
@@ -25,6 +26,7 @@ void (*gOpenToolbarHook)();
 void ResetStartupGlobals() {
     gOpenToolBoxHook = nullptr;
     gOpenToolbarHook = nullptr;
+    ResetLayoutModeGlobals();
 }
 
 int OpenStartupDocument() {

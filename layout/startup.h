@@ -16,4 +16,5 @@ void DrawLayoutHeaderStrip(WindowPtr window);
 extern void (*gOpenToolBoxHook)();
 extern void (*gOpenToolbarHook)();
 
+// Start-up values of the start-up hooks and of the home window (layout/homewindow.h).
 void ResetStartupGlobals();

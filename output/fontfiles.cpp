@@ -324,3 +324,70 @@ void MakeFontFileName(const char *postScriptName, char *out, int size) {
             AppendFontNamePart(p, out, size);
     }
 }
+
+// ---- Styled names from a style-mapping table -------------------------------------------------
+
+// QuickDraw style bits.
+enum : int {
+    kStyleBold = 1,
+    kStyleItalic = 2,
+    kStyleOutline = 8,
+    kStyleShadow = 16,
+    kStyleCondensed = 32,
+    kStyleExtended = 64
+};
+
+int StyleTableIndex(int style) {
+    int index = style & (kStyleBold | kStyleItalic);
+    if (style & kStyleOutline) index |= 4;
+    if (style & kStyleShadow) index |= 8;
+    if (style & kStyleCondensed)
+        index += 16;
+    else if (style & kStyleExtended)
+        index += 32;
+    return index;
+}
+
+// Where string n (1 first) of the table begins, or -1 when the table does not hold it whole.
+static int32_t FindStyleString(const uint8_t *table, int32_t tableSize, int n) {
+    if (!table || n < 1 || tableSize < kStyleStringsAt) return -1;
+    if (n > int(uint32_t(table[kStyleStringCountAt]) << 8 | table[kStyleStringCountAt + 1])) return -1;
+    int32_t at = kStyleStringsAt;
+    for (int i = 1; i < n; i++) {
+        if (at >= tableSize) return -1;
+        at += 1 + table[at];
+    }
+    return at < tableSize && at + 1 + table[at] <= tableSize ? at : -1;
+}
+
+// Appends string n of the table to `out` (a Str255), cut at 255 characters.
+static void AppendStyleString(StringPtr out, const uint8_t *table, int32_t tableSize, int n) {
+    const int32_t at = FindStyleString(table, tableSize, n);
+    if (at < 0) return;
+    const int room = 255 - out[0];
+    const int count = table[at] < room ? table[at] : room;
+    memcpy(out + 1 + out[0], table + at + 1, size_t(count));
+    out[0] = uint8_t(out[0] + count);
+    if (out[0] < 255) out[out[0] + 1] = 0;
+}
+
+void GetStyleNameString(StringPtr out, const uint8_t *table, int32_t tableSize, int n) {
+    if (!out) return;
+    out[0] = 0;
+    out[1] = 0;
+    AppendStyleString(out, table, tableSize, n);
+}
+
+void GetStyledFontName(StringPtr out, const uint8_t *table, int32_t tableSize, int style) {
+    GetStyleNameString(out, table, tableSize, 1);
+    if (!out || out[0] == 0) return;
+    const int index = StyleTableIndex(style);
+    if (index >= kStyleIndexCount) return;
+    // Entry 0 or 1 (the base name alone) adds nothing.
+    const int entry = table[kStyleIndexesAt + index];
+    if (entry < 2) return;
+    const int32_t at = FindStyleString(table, tableSize, entry);
+    if (at < 0) return;
+    for (int i = 1; i <= table[at]; i++)
+        AppendStyleString(out, table, tableSize, table[at + i]);
+}

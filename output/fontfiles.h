@@ -51,3 +51,23 @@ char *RemoveBlanks(char *text);
 void FillBytes(void *bytes, int32_t count, uint8_t value);
 void MakeFontFileName(const char *postScriptName, char *out, int size);
 void AppendFontNamePart(const char *part, char *out, int size);
+
+// Styled PostScript names from a style-mapping table of a font family: the font class (2 bytes),
+// the glyph-encoding offset (4), a reserved long (4), 48 entry numbers (one per style, see
+// StyleTableIndex), the number of strings (2, big-endian) and the strings, each a length byte and
+// its characters. String 1 is the base name; every other entry string lists, one byte each, the
+// numbers of the suffix strings that make a style's name.
+constexpr int kStyleIndexesAt = 10;
+constexpr int kStyleIndexCount = 48;
+constexpr int kStyleStringCountAt = 58;
+constexpr int kStyleStringsAt = 60;
+// The entry of a QuickDraw style (1 bold, 2 italic, 4 underline, 8 outline, 16 shadow,
+// 32 condensed, 64 extended) among the 48: bold, italic, outline and shadow in bits 0-3 (underline
+// does not change the font), 16 more when condensed, 32 more when extended and not condensed.
+int StyleTableIndex(int style);
+// The n-th string of the table (1 the base name) into `out` (a Str255 with its length set, a NUL
+// behind it); empty when the table holds no such string.
+void GetStyleNameString(StringPtr out, const uint8_t *table, int32_t tableSize, int n);
+// The PostScript name of the style: the base name followed by the suffix strings that the
+// style's entry lists, cut at 255 characters. Empty when the table has no base name.
+void GetStyledFontName(StringPtr out, const uint8_t *table, int32_t tableSize, int style);

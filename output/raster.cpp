@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output/colours.h"
+#include "output/filecopies.h"
 #include "output/outputfile.h"
 #include "output/outputnames.h"
 #include "platform/gdi/gdi.h"
@@ -44,8 +45,7 @@ static const int kBeepNoRowMemory = 6;
 static const int32_t kStripBytes = 8192;
 // A pixel of the bilevel image is white when its red channel exceeds this.
 static const uint16_t kBilevelThreshold = 0x80FF;
-// The BMP headers: file header 14 bytes, information header 40, two palette entries.
-static const int32_t kBmpFileHeaderSize = 14;
+// The BMP headers: information header 40 bytes; the pixels after the two palette entries.
 static const int32_t kBmpInfoHeaderSize = 40;
 static const int32_t kBmpPixelOffset = 62;
 // Pixels per metre recorded for 300 and 600 dpi.
@@ -388,14 +388,6 @@ static void Put32(std::vector<uint8_t> &out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-static uint32_t Get16(const uint8_t *p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-
-static uint32_t Get32(const uint8_t *p) {
-    return Get16(p) | Get16(p + 2) << 16;
-}
-
 static int32_t PixelsPerMetre(int dpi) {
     if (dpi == 300) return kPixelsPerMetre300;
     if (dpi == 600) return kPixelsPerMetre600;
@@ -473,63 +465,6 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
 
 // ---- BMP to TIFF -----------------------------------------------------------------------------
 
-// A 1-bit BMP read from a file: rows top first, 1 bits white.
-struct BmpImage {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t rowBytes = 0;
-    std::vector<uint8_t> rows;
-};
-
-static bool ReadWholeFile(const char *path, std::vector<uint8_t> *bytes) {
-    HFILE file = _lopen(path, OF_READ);
-    if (file == HFILE_ERROR) return false;
-    bool ok = true;
-    char block[8192];
-    for (;;) {
-        const UINT n = _lread(file, block, sizeof block);
-        if (n == UINT(HFILE_ERROR)) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        bytes->insert(bytes->end(), block, block + n);
-    }
-    _lclose(file);
-    return ok;
-}
-
-// The information header and the pixels of a 1-bit uncompressed BMP; false for anything else or
-// a file too short for what its header says.
-static bool ReadBmpBody(const char *path, BmpImage *image) {
-    std::vector<uint8_t> b;
-    if (!ReadWholeFile(path, &b) || b.size() < size_t(kBmpFileHeaderSize + kBmpInfoHeaderSize)) return false;
-    if (b[0] != 'B' || b[1] != 'M') return false;
-    const uint8_t *info = b.data() + kBmpFileHeaderSize;
-    const uint32_t pixels = Get32(b.data() + 10);
-    const int32_t width = int32_t(Get32(info + 4)), height = int32_t(Get32(info + 8));
-    if (Get16(info + 14) != 1 || Get32(info + 16) != 0 || width <= 0 || height == 0 || height == INT32_MIN)
-        return false;
-    const bool bottomUp = height > 0;
-    image->width = width;
-    image->height = bottomUp ? height : -height;
-    image->rowBytes = (width + 7) / 8;
-    const uint64_t stride = (uint64_t(image->rowBytes) + 3) / 4 * 4;
-    if (pixels > b.size() || stride * uint64_t(image->height) > b.size() - pixels) return false;
-    // Palette entry 0 decides which bit value is white.
-    const bool zeroIsWhite =
-        b.size() >= size_t(kBmpFileHeaderSize) + Get32(info) + 4 && b[size_t(kBmpFileHeaderSize) + Get32(info)] >= 128;
-    image->rows.resize(size_t(image->rowBytes) * size_t(image->height));
-    for (int32_t y = 0; y < image->height; y++) {
-        const int32_t fileRow = bottomUp ? image->height - 1 - y : y;
-        const uint8_t *source = b.data() + pixels + stride * uint64_t(fileRow);
-        uint8_t *target = image->rows.data() + size_t(y) * size_t(image->rowBytes);
-        for (int32_t i = 0; i < image->rowBytes; i++)
-            target[i] = zeroIsWhite ? uint8_t(~source[i]) : source[i];
-    }
-    return true;
-}
-
 // The path of the TIFF: the BMP's name with ".TIF" in place of its extension, in `folder` when
 // one is given.
 static std::string TiffPathFor(const char *path, const char *folder) {
@@ -549,7 +484,7 @@ static std::string TiffPathFor(const char *path, const char *folder) {
 
 int ConvertBmpToTiff(const char *path, const char *folder) {
     BmpImage image;
-    if (!path || !ReadBmpBody(path, &image)) return 0;
+    if (!path || !CopyBmpBody(path, &image)) return 0;
     if (folder && folder[0]) CreateDirectoryA(folder, nullptr);
     MemoryFile memory;
     TIFF *tiff = OpenMemoryTiff(&memory);

@@ -37,9 +37,9 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi);
 // Writes the 1-bit bitmap (selected in `context`) as a BMP to `path`. 1 written, 0 when the file
 // cannot be made.
 int WriteMonochromeBmp(const char *path, HDC context, HBITMAP bitmap, int dpi);
-// Reads the 1-bit BMP at `path` and writes it as a 1-bit TIFF (CCITT modified Huffman, white is
-// zero) under the same name with the extension ".TIF", in `folder` (made when missing; null or
-// empty: the BMP's folder). 1 when written, 0 when the BMP cannot be read or the TIFF written.
+// Reads the 1-bit BMP at `path` through CopyBmpBody (which leaves its test copy) and writes it as a 1-bit TIFF (CCITT
+// modified Huffman, white is zero) under the same name with the extension ".TIF", in `folder` (made when missing; null
+// or empty: the BMP's folder). 1 when written, 0 when the BMP cannot be read or the TIFF written.
 int ConvertBmpToTiff(const char *path, const char *folder);
 
 // A colour table of 256 entries of three 16-bit channels.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's own bitmap resources (palette tabs, tool box cells, pop-up arrows, the grow
-box and the splash picture) and writes them in the text picture form of resources/BITMAP/.
+box, the splash picture and the home window's banner) and writes them in the text picture form of
+resources/BITMAP/.
 
 Run from the repository root:  python3 tools/gen_bitmaps.py
 Each file's first line names this script. Bitmaps are combined with the port by AND, so white
@@ -305,3 +306,23 @@ def splash():
 
 
 splash()
+
+
+def banner():
+    """The home window's banner along its bottom left: the program's name beside a row of bars."""
+    w, h = 200, 24
+    c = Canvas(w, h)
+    c.rect(0, 0, w - 1, h - 1, "b")
+    text(c, 8, 5, "VINTREL", ".", scale=2)
+    x = 100
+    for i, wd in enumerate([2, 1, 1, 3, 2, 1, 1, 2, 3, 1, 2, 1, 1, 3, 2, 1, 2, 1, 3, 1, 1, 2, 2, 1, 3, 1, 2, 1]):
+        if i % 2 == 0:
+            c.rect(x, 4, x + wd * 2 - 1, h - 5, ".")
+        x += wd * 2
+        if x >= w - 6:
+            break
+    c.rect(0, h - 2, w - 1, h - 1, "o")
+    c.write(131, "the home window's banner, 200 x 24")
+
+
+banner()

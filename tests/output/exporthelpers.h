@@ -23,6 +23,23 @@
 #include "symbology/codetypes.h"
 #include "symbology/maker.h"
 #include "symbology/settings.h"
+#include "toolbox/pictures.h"
+#include "toolbox/ports.h"
+#include "toolbox/shapes.h"
+
+// A 100 x 20 picture, black in its top 5 rows and its left 10 columns: the BMP tests' sample.
+inline PicHandle MakeSampleBmpPicture() {
+    SetPort(nullptr);
+    Rect frame{0, 0, 100, 20};
+    OpenPicture(&frame);
+    Rect top{0, 0, 100, 5};
+    PaintRect(&top);
+    Rect left{0, 0, 10, 20};
+    PaintRect(&left);
+    PicHandle picture = ClosePicture();
+    SetPort(nullptr);
+    return picture;
+}
 
 // The EAN-13 of the examples: data 501234567890 (the encoder adds the check digit 0), the
 // human-readable text 5012345678900, 100 %, 22.85 mm, black.

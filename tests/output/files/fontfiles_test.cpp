@@ -261,4 +261,82 @@ TEST_F(FontFilesTest, SmallNameHelpers) {
     EXPECT_EQ(bytes[3], 4);
 }
 
+// A style-mapping table: the entry number of each style index, then the strings.
+std::vector<uint8_t> StyleTable(const std::vector<std::pair<int, int>> &entries,
+                                const std::vector<std::string> &strings) {
+    std::vector<uint8_t> table(kStyleStringsAt, 0);
+    for (const auto &[index, entry] : entries)
+        table[size_t(kStyleIndexesAt + index)] = uint8_t(entry);
+    table[kStyleStringCountAt] = uint8_t(strings.size() >> 8);
+    table[kStyleStringCountAt + 1] = uint8_t(strings.size());
+    for (const std::string &text : strings) {
+        table.push_back(uint8_t(text.size()));
+        table.insert(table.end(), text.begin(), text.end());
+    }
+    return table;
+}
+
+std::string Pascal(const unsigned char *s) {
+    return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+// Styled names: the base name and the suffixes the style's entry lists; underline does not count,
+// condensed wins over extended; a table cut short or an entry naming a missing string gives what
+// the table holds; names are cut at 255 characters.
+TEST_F(FontFilesTest, StyledNamesFromAStyleMappingTable) {
+    const std::vector<uint8_t> table = StyleTable(
+        {{0, 1}, {1, 6}, {2, 7}, {3, 8}, {16, 9}, {17, 12}},
+        {"Helvetica", "-", "Bold", "Oblique", "Narrow", std::string("\x02\x03", 2), std::string("\x02\x04", 2),
+         std::string("\x02\x03\x04", 3), std::string("\x02\x05", 2), "", "", std::string("\x02\x05\x63", 3)});
+    const struct {
+        int style;
+        const char *name;
+    } rows[] = {{0, "Helvetica"},
+                {1, "Helvetica-Bold"},
+                {2, "Helvetica-Oblique"},
+                {3, "Helvetica-BoldOblique"},
+                {4 | 1, "Helvetica-Bold"},
+                {32, "Helvetica-Narrow"},
+                {32 | 64, "Helvetica-Narrow"},
+                {64, "Helvetica"},
+                {8, "Helvetica"}};
+    Str255 name;
+    for (const auto &row : rows) {
+        GetStyledFontName(name, table.data(), int32_t(table.size()), row.style);
+        EXPECT_EQ(Pascal(name), row.name) << row.style;
+        EXPECT_EQ(name[name[0] + 1], 0);
+    }
+    EXPECT_EQ(StyleTableIndex(1 | 2 | 4 | 8 | 16 | 64), 15 + 32);
+
+    GetStyleNameString(name, table.data(), int32_t(table.size()), 3);
+    EXPECT_EQ(Pascal(name), "Bold");
+    for (int n : {0, -1, 13, 300}) {
+        GetStyleNameString(name, table.data(), int32_t(table.size()), n);
+        EXPECT_EQ(name[0], 0) << n;
+    }
+    // An entry listing a string the table lacks (99): that suffix is left out.
+    GetStyledFontName(name, table.data(), int32_t(table.size()), 32 | 1);
+    EXPECT_EQ(Pascal(name), "Helvetica-Narrow");
+    // Cut inside "Oblique": the strings before it are read, the entries after it are not.
+    const int32_t cut = kStyleStringsAt + 1 + 9 + 1 + 1 + 1 + 4 + 3;
+    GetStyleNameString(name, table.data(), cut, 3);
+    EXPECT_EQ(Pascal(name), "Bold");
+    GetStyleNameString(name, table.data(), cut, 4);
+    EXPECT_EQ(name[0], 0);
+    GetStyledFontName(name, table.data(), cut, 3);
+    EXPECT_EQ(Pascal(name), "Helvetica");
+    for (int32_t size : {0, kStyleStringsAt - 1, kStyleStringsAt}) {
+        GetStyledFontName(name, table.data(), size, 1);
+        EXPECT_EQ(name[0], 0) << size;
+    }
+    GetStyledFontName(name, nullptr, 100, 1);
+    EXPECT_EQ(name[0], 0);
+
+    // 200 + 100 characters: cut at 255.
+    const std::vector<uint8_t> longNames =
+        StyleTable({{1, 3}}, {std::string(200, 'A'), std::string(100, 'b'), std::string("\x02\x02", 2)});
+    GetStyledFontName(name, longNames.data(), int32_t(longNames.size()), 1);
+    EXPECT_EQ(Pascal(name), std::string(200, 'A') + std::string(55, 'b'));
+}
+
 } // namespace

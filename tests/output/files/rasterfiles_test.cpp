@@ -163,15 +163,7 @@ TEST_F(RasterFilesTest, TiffSizeIsTheLabelScaledToSixHundredDpi) {
 
 TEST_F(RasterFilesTest, BmpRowsAreBottomUpWithTheirStride) {
     // A picture 100 x 20 pixels: black in its top 5 rows and left 10 columns only.
-    SetPort(nullptr);
-    Rect frame{0, 0, 100, 20};
-    OpenPicture(&frame);
-    Rect top{0, 0, 100, 5};
-    PaintRect(&top);
-    Rect left{0, 0, 10, 20};
-    PaintRect(&left);
-    PicHandle picture = ClosePicture();
-    SetPort(nullptr);
+    PicHandle picture = MakeSampleBmpPicture();
     const Rect size{0, 0, 100, 20};
     const std::string path = TempDir() + "/plain.bmp";
     ASSERT_EQ(WriteBmpFile(path.c_str(), picture, &size, 72), 1);
