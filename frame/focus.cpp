@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "frame/datakeys.h"
 #include "frame/eventloop.h"
 #include "frame/events.h"
 #include "frame/globals.h"

@@ -167,17 +167,6 @@ int MainWindowClick(int32_t h, int32_t v, int extend) {
     return 0;
 }
 
-// The focused data field: the data or add-on field of the code page, the data field of page 5.
-static WindowPtr FocusedDataField() {
-    if (gPalettePage == 0) return gFocusField == 0 ? gCodeFields[16] : gFocusField == 1 ? gAddOnField : nullptr;
-    if (gPalettePage == 5 && gPrintTimeFocus == 0) return gCodeFields[16];
-    return nullptr;
-}
-
-void FilterDataKey() {
-    if (WindowPtr field = FocusedDataField()) TEKey(gLastKey, field);
-}
-
 void FilterSettingsKey(int key) {
     WindowPtr fields[] = {gSizeField, gHeightField, gBwrField};
     if (gPalettePage == 0 && gFocusField >= 2 && gFocusField <= 4) FilterDecimalKey(fields[gFocusField - 2], key);
