@@ -30,8 +30,6 @@ void DeactivatePaletteFields();
 Boolean PaletteTabClick(int32_t h, int32_t v);
 // A click in the palette's page area (device point).
 int MainWindowClick(int32_t h, int32_t v, int extend);
-// The key filter of the numeric settings fields.
-void FilterSettingsKey(int key);
 // Return in the palette: makes the code of the page.
 void MakeCodeFromPalette();
 // A scanner reading collected in gScannerBuffer.

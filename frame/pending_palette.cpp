@@ -167,11 +167,6 @@ int MainWindowClick(int32_t h, int32_t v, int extend) {
     return 0;
 }
 
-void FilterSettingsKey(int key) {
-    WindowPtr fields[] = {gSizeField, gHeightField, gBwrField};
-    if (gPalettePage == 0 && gFocusField >= 2 && gFocusField <= 4) FilterDecimalKey(fields[gFocusField - 2], key);
-}
-
 void MakeCodeFromPalette() {
     TraceStep("MakeCodeFromPalette");
 }
