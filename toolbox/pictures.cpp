@@ -9,7 +9,9 @@
 #include "toolbox/pens.h"
 #include "toolbox/ports.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -109,8 +111,12 @@ void GetPictureFrame(PicHandle picture, Rect *r) {
     if (GetEnhMetaFileHeader(picture, sizeof header, &header) == 0) return;
     r->left = 0;
     r->top = 0;
-    r->right = header.rclBounds.right - header.rclBounds.left;
-    r->bottom = header.rclBounds.bottom - header.rclBounds.top;
+    // Bounds from outside may span more than 32 bits: the size saturates instead of wrapping.
+    auto span = [](int32_t from, int32_t to) {
+        return int32_t(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX));
+    };
+    r->right = span(header.rclBounds.left, header.rclBounds.right);
+    r->bottom = span(header.rclBounds.top, header.rclBounds.bottom);
 }
 
 // ----- the picture record of files ------------------------------------------------------------

@@ -197,6 +197,16 @@ TEST_F(PictureTest, KillDuplicateAndFrame) {
     EXPECT_EQ(frame.right, 100);
     EXPECT_EQ(frame.bottom, 50);
     KillPicture(patched);
+    // Bounds from edge to edge of 32 bits (and turned around) give the widest frame, not a wrap.
+    const int32_t extremes[4] = {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN};
+    for (int i = 0; i < 4; i++)
+        StoreLittleEndian32(bytes.data() + 8 + 4 * i, extremes[i]);
+    patched = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    ASSERT_NE(patched, nullptr);
+    GetPictureFrame(patched, &frame);
+    EXPECT_EQ(frame.right, INT32_MAX);
+    EXPECT_EQ(frame.bottom, INT32_MIN);
+    KillPicture(patched);
     KillPicture(copy);
 }
 
