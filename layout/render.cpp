@@ -603,10 +603,16 @@ static void StepItemSerial(int n, LayoutItem *item, const char *counter) {
 
 // ---- Drawing the items ----
 
-// Stores the drawn rectangle (without the label's offset) as item n's rectangle.
+// Stores the drawn rectangle (without the label's offset) as item n's rectangle. A single code
+// is drawn in hundredths of a millimetre, but an item's rectangle is in points, as Save Output
+// reads it for the PDF page and the raster sizes: it is stored converted.
 static void StoreDrawnRect(LayoutItem *item, int x, int y) {
     item->bounds = gItemRect;
     OffsetRect(&item->bounds, -x, -y);
+    if (gSheet.labelWidth == 0) {
+        Rect &r = item->bounds;
+        r = Rect{r.left * 72 / 2540, r.top * 72 / 2540, (r.right * 72 + 2539) / 2540, (r.bottom * 72 + 2539) / 2540};
+    }
 }
 
 static void DrawBarcodeItem(int n, LayoutItem *item, int x, int y, int mode) {

@@ -40,6 +40,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -701,6 +703,73 @@ TEST_F(RenderTest, SingleCodeModeFitsThePreviewWindowToTheSymbol) {
     RenderLayout(0, 0, kRenderScreen);
     EXPECT_EQ(gLayoutWindow, nullptr);
     EXPECT_NE(gOutputPicture, nullptr);
+}
+
+namespace {
+
+// The bytes of a file as text.
+std::string FileText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A single code is drawn in hundredths of a millimetre; its item keeps its rectangle in points,
+// so the PDF page is the symbol's size and the TIFF is the symbol at 600 dpi.
+TEST_F(RenderTest, SingleCodeFilesHaveTheSymbolsSize) {
+    const std::string folder = TempDir() + "/single/";
+    std::filesystem::create_directories(folder);
+    gSheet.labelWidth = 0;
+    MakeSingleBarcodeItem();
+    gMagnification = 100;
+    gBarHeight = 22.85;
+    SetItemDefaults(0); // an EAN-13 of 12 digits
+    gHideBatchDialogs = 1;
+    gOutputToFile = kToFile;
+    gSaveMode = kSaveToSaveFolder;
+    gSaveFolder[0] = 0;
+    AppendPString(gSaveFolder, folder.data(), int(folder.size()));
+    const auto saveAs = [&](int kind, int format) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        gSheet.labelWidth = 0;
+        RenderLayout(0, 0, kRenderScreen);
+        gOutputKind = kind;
+        gOutputFormat = format;
+        LoadItemSettings(0);
+        SaveOutput();
+        std::string found;
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            found = entry.path().string();
+        return found;
+    };
+    // About 113 modules of 0.33 mm wide (108 points) and 22.85 mm high (65 points).
+    const std::string pdf = saveAs(kOutputVector, kFormatPdf13);
+    ASSERT_FALSE(pdf.empty());
+    const std::string bytes = FileText(pdf);
+    const size_t box = bytes.find("/MediaBox [0 0 ");
+    ASSERT_NE(box, std::string::npos);
+    int w = 0, h = 0;
+    ASSERT_EQ(sscanf(bytes.c_str() + box, "/MediaBox [0 0 %d %d]", &w, &h), 2);
+    EXPECT_NEAR(w, 108, 4);
+    EXPECT_NEAR(h, 65, 4);
+    ASSERT_EQ(
+        std::system(("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pnggray -r300 -o single.png '" + pdf + "' >gs.txt 2>&1")
+                        .c_str()),
+        0);
+    EXPECT_EQ(DecodeFileWithZbar("single.png"), "EAN-13:5012345678900");
+
+    const std::string tiff = saveAs(kOutputTiff, kFormatIllustrator5);
+    ASSERT_FALSE(tiff.empty());
+    ASSERT_EQ(std::system(("tiffinfo '" + tiff + "' >tiffinfo.txt 2>&1").c_str()), 0);
+    const std::string info = FileText("tiffinfo.txt");
+    int tw = 0, th = 0;
+    const size_t dims = info.find("Image Width: ");
+    ASSERT_NE(dims, std::string::npos) << info;
+    ASSERT_EQ(sscanf(info.c_str() + dims, "Image Width: %d Image Length: %d", &tw, &th), 2);
+    EXPECT_NEAR(tw, 108 * 8.33, 40);
+    EXPECT_NEAR(th, 65 * 8.33, 40);
 }
 
 namespace {
