@@ -32,8 +32,6 @@ Boolean PaletteTabClick(int32_t h, int32_t v);
 int MainWindowClick(int32_t h, int32_t v, int extend);
 // Return in the palette: makes the code of the page.
 void MakeCodeFromPalette();
-// A scanner reading collected in gScannerBuffer.
-void HandleScannerInput();
 
 // ---- Menus, custom code types and preferences (pending_menus.cpp) ----------------------------
 

@@ -171,11 +171,6 @@ void MakeCodeFromPalette() {
     TraceStep("MakeCodeFromPalette");
 }
 
-void HandleScannerInput() {
-    TraceStep("HandleScannerInput", gScannerBuffer);
-    gScannerBuffer[0] = 0;
-}
-
 void ResetPendingPaletteGlobals() {
     gMakeButton = nullptr;
 }
