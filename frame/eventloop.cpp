@@ -11,6 +11,7 @@
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
 #include "frame/pending.h"
+#include "frame/scanner.h"
 #include "frame/windowprocs.h"
 #include "layout/editing.h"
 #include "layout/layoutwindow.h"

@@ -11,6 +11,7 @@
 #include "frame/coupon.h"
 #include "frame/ddeserver.h"
 #include "frame/globals.h"
+#include "frame/makecode.h" // MakeCodeFromPalette, for the callers that still find it here
 #include "frame/settingsfile.h"
 #include "layout/sheet.h"
 #include "toolbox/menus.h"
@@ -30,10 +31,6 @@ void DeactivatePaletteFields();
 Boolean PaletteTabClick(int32_t h, int32_t v);
 // A click in the palette's page area (device point).
 int MainWindowClick(int32_t h, int32_t v, int extend);
-// Return in the palette: makes the code of the page.
-void MakeCodeFromPalette();
-// A scanner reading collected in gScannerBuffer.
-void HandleScannerInput();
 
 // ---- Menus, custom code types and preferences (pending_menus.cpp) ----------------------------
 

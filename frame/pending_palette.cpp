@@ -6,6 +6,7 @@
 
 #include "frame/eventloop.h"
 #include "frame/mainwindow.h"
+#include "frame/makecode.h"
 #include "frame/pending.h"
 #include "frame/trace.h"
 #include "layout/layoutwindow.h"
@@ -165,15 +166,6 @@ int MainWindowClick(int32_t h, int32_t v, int extend) {
         TEActivate(settings[i]);
     }
     return 0;
-}
-
-void MakeCodeFromPalette() {
-    TraceStep("MakeCodeFromPalette");
-}
-
-void HandleScannerInput() {
-    TraceStep("HandleScannerInput", gScannerBuffer);
-    gScannerBuffer[0] = 0;
 }
 
 void ResetPendingPaletteGlobals() {

@@ -7,6 +7,8 @@
 
 #include "layout/items.h"
 #include "platform/gdi/gdi.h"
+#include "symbology/codetypes.h"
+#include "symbology/settings.h"
 #include "tests/frame/frametest.h"
 #include "toolbox/textedit.h"
 #include "toolbox/windows.h"
@@ -65,9 +67,10 @@ TEST_F(EventLoopTest, ControlKeysNeverReachTheWindowsKeyRoutine) {
 TEST_F(EventLoopTest, ScannerReadingsAreCapturedAfterTheBracket) {
     InjectText("]C0ABC\r");
     Settle();
-    EXPECT_EQ(TracedSteps(), std::vector<std::string>{"HandleScannerInput C0ABC"});
+    EXPECT_EQ(gCodeFamily, kFamilyCode128);
     EXPECT_EQ(gScannerCapture, 0);
-    EXPECT_EQ(FieldText(gCodeFields[16]), "") << "nothing typed into the field";
+    EXPECT_EQ(gScannerBuffer[0], 0);
+    EXPECT_EQ(FieldText(gCodeFields[16]), "ABC") << "the reading, not the keys, fills the field";
 
     // A Tab inside still moves the focus and is not captured; a second "]" starts afresh.
     ResetTrace();
@@ -75,7 +78,8 @@ TEST_F(EventLoopTest, ScannerReadingsAreCapturedAfterTheBracket) {
     InjectText("]E0\t50]I0123\r");
     Settle();
     EXPECT_EQ(gFocusField, 1);
-    EXPECT_EQ(TracedSteps(), std::vector<std::string>{"HandleScannerInput I0123"});
+    EXPECT_EQ(gCodeFamily, kFamilyItf);
+    EXPECT_EQ(FieldText(gCodeFields[16]), "123");
 }
 
 TEST_F(EventLoopTest, AReadingLongerThanTheBufferIsDroppedWithABeep) {
@@ -92,14 +96,15 @@ TEST_F(EventLoopTest, AReadingLongerThanTheBufferIsDroppedWithABeep) {
         gTheEvent = EventRecord{kKeyDown, key, 0, Point{0, 0}, 0};
         DispatchTheEvent();
     }
-    EXPECT_FALSE(Traced("HandleScannerInput"));
+    EXPECT_EQ(gCodeFamily, kFamilyEan13) << "the dropped reading chose no code type";
     EXPECT_EQ(StandInBeeps().size(), 1u);
     EXPECT_EQ(gScannerBuffer[0], 0);
     EXPECT_EQ(gScannerCapture, 0);
     // The next reading is taken again.
     InjectText("]A0X\r");
     Settle();
-    EXPECT_TRUE(Traced("HandleScannerInput A0X"));
+    EXPECT_EQ(gCodeFamily, kFamilyCode39);
+    EXPECT_EQ(FieldText(gCodeFields[16]), "X");
 }
 
 TEST_F(EventLoopTest, MenuCommandsAreHandledWhateverWindowReceivesKeys) {

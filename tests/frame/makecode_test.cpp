@@ -1,0 +1,87 @@
+// Making codes from the palette: the data read from the fields, the single barcode item, the
+// fields each page empties, and the print-time fields with their data length.
+#include "frame/makecode.h"
+
+#include <cstring>
+#include <string>
+
+#include "layout/items.h"
+#include "layout/sheet.h"
+#include "symbology/byname.h"
+#include "symbology/settings.h"
+#include "tests/frame/frametest.h"
+#include "toolbox/ports.h"
+#include "toolbox/textedit.h"
+
+namespace {
+
+class MakeCodeTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        StartPalette();
+        SetPort(gMainWindow);
+        for (int entry : {0, 1, 2, 3})
+            gSerialPageFields[entry] = MakeField(Rect{45, 10 + 20 * entry, 126, 24 + 20 * entry});
+        gPrintTimePageFields[1] = MakeField(Rect{10, 150, 126, 165});
+        gPrintTimePageFields[2] = MakeField(Rect{100, 175, 123, 190});
+    }
+
+    static WindowPtr MakeField(Rect r) {
+        gFieldKind = kFieldCentredToo;
+        return TENewScaled(&r, &r);
+    }
+
+    static void Set(WindowPtr field, const char *text) { TESetText(text, static_cast<int>(std::strlen(text)), field); }
+
+    static std::string Text(WindowPtr field) {
+        char text[256];
+        TEGetText(text, sizeof text, field);
+        return text;
+    }
+};
+
+TEST_F(MakeCodeTest, CodePageMakesTheSingleItemAndEmptiesTheSerialRange) {
+    SelectCodeTypeByName("EAN 13");
+    gPalettePage = 0;
+    Set(gCodeFields[16], "5012345-67890");
+    Set(gSerialPageFields[0], "100");
+    Set(gSerialPageFields[1], "200");
+    Set(gSerialPageFields[3], "5");
+    gDataSource = kDataSerial;
+    EXPECT_EQ(MakeCodeFromPalette(), 0);
+    EXPECT_EQ(gDataSource, kDataFixed);
+    ASSERT_NE(gItems[0], nullptr);
+    EXPECT_EQ(Text(gSerialPageFields[0]), "");
+    EXPECT_EQ(Text(gSerialPageFields[1]), "");
+    EXPECT_EQ(Text(gSerialPageFields[3]), "5") << "the data length stays";
+    EXPECT_EQ(Text(gCodeFields[16]), "5012345-67890");
+}
+
+TEST_F(MakeCodeTest, PrintTimeFieldsAndABoundedDataLength) {
+    gPalettePage = 5;
+    Set(gCodeFields[16], "ABCDEFG");
+    Set(gPrintTimePageFields[1], "Which lot?");
+    Set(gPrintTimePageFields[2], "0x10");
+    const struct {
+        const char *length;
+        const char *data;
+        int dataLength;
+    } cases[] = {{"3", "ABC", 3}, {"99", "ABCDEFG", 7}, {"x", "ABCDEFG", 0}, {"0", "ABCDEFG", 0}};
+    for (const auto &c : cases) {
+        Set(gSerialPageFields[3], c.length);
+        ReadPaletteData();
+        EXPECT_STREQ(gCodeData, c.data) << c.length;
+        EXPECT_EQ(gCodeDataLength, c.dataLength) << c.length;
+        EXPECT_EQ(gDataSource, kDataAskAtPrint);
+    }
+    EXPECT_STREQ(gAskPrompt, "Which lot?");
+    EXPECT_EQ(gRepeatCount, 16);
+    EXPECT_EQ(gRepeatLeft, 16);
+    Set(gPrintTimePageFields[2], "0");
+    ReadPrintTimeFields();
+    EXPECT_EQ(gRepeatCount, 0);
+    EXPECT_EQ(gRepeatLeft, 16) << "a count of 0 leaves the labels left";
+}
+
+} // namespace
