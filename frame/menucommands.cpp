@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "frame/codetypemenus.h"
 #include "frame/globals.h"
 #include "frame/mainwindow.h"
 #include "frame/pending.h"

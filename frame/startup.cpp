@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/codetypemenus.h"
 #include "frame/eventloop.h"
 #include "frame/focus.h"
 #include "frame/globals.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/codetypemenus.h"
 #include "frame/eventloop.h"
 #include "frame/events.h"
 #include "frame/focus.h"
