@@ -17,6 +17,7 @@
 #include "layout/printloop.h"
 #include "layout/printsettings.h"
 #include "layout/printsetup.h"
+#include "layout/render.h"
 #include "layout/selection.h"
 #include "layout/sheet.h"
 #include "layout/variable.h"
@@ -282,4 +283,26 @@ void PrintAfterCommand() {
     if (gLayoutWindow) InvalLayoutWindow();
     gShowPrintScreen = 1;
     OpenPrintSetupWindow(); // printing goes on from the window, which ends the freeze when done
+}
+
+void PrintFromCommand() {
+    RunCommandString(nullptr);
+    // A client that turned the print screen off has no one to press Print: the labels go straight
+    // to the default printer, counted as the Print Setup window counts them.
+    if (gShowPrintScreen != 0 || gSheet.labelWidth == 0 || gThermalPrinting != 0) {
+        PrintAfterCommand();
+        return;
+    }
+    TraceStep("PrintWithoutWindow");
+    SelectAllItems(0);
+    LoadPrintSettings();
+    gPagesToPrint = 1;
+    gCopies = 1;
+    gRepeatEachLabel = 1;
+    UpdatePrintCounts();
+    PrintLabels(kPrintPrinter);
+    SelectAllItems(0);
+    InvalPaletteWindow();
+    ResetPaletteFocus();
+    if (gLayoutWindow) InvalLayoutWindow();
 }
