@@ -1,6 +1,7 @@
 // decode-image FILE.png: reads every barcode of a PNG image with zxing-cpp and prints one line per
 // symbol, "Format:text" (as zbarimg prints its reads); zbarimg reads no Data Matrix, zxing does.
 // Exit 0 when a symbol was read, 1 when none, 2 when the file cannot be read as a PNG image.
+#define ZX_USE_UTF8 1 // text() as UTF-8
 #include <ZXing/ReadBarcode.h>
 #include <png.h>
 
@@ -43,7 +44,7 @@ int main(int argc, char **argv) {
     int read = 0;
     for (const ZXing::Result &result : results) {
         if (!result.isValid()) continue;
-        std::printf("%s:%s\n", ZXing::ToString(result.format()).c_str(), result.text().c_str());
+        std::printf("%s:%s\n", ZXing::ToString(result.format()), result.text().c_str());
         read++;
     }
     return read > 0 ? 0 : 1;
