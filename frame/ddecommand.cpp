@@ -275,12 +275,17 @@ void DescribeLayoutItem(int item, char *text, size_t size) {
     if (n > 0 && used + size_t(n) < size) memcpy(text + used, line, size_t(n) + 1);
 }
 
-void PrintAfterCommand() {
-    TraceStep("PrintAfterCommand");
+// Every item deselected, the palette and the layout window redrawn, the palette's focus reset.
+static void DeselectAndRedraw() {
     SelectAllItems(0);
     InvalPaletteWindow();
     ResetPaletteFocus();
     if (gLayoutWindow) InvalLayoutWindow();
+}
+
+void PrintAfterCommand() {
+    TraceStep("PrintAfterCommand");
+    DeselectAndRedraw();
     gShowPrintScreen = 1;
     OpenPrintSetupWindow(); // printing goes on from the window, which ends the freeze when done
 }
@@ -294,15 +299,11 @@ void PrintFromCommand() {
         return;
     }
     TraceStep("PrintWithoutWindow");
-    SelectAllItems(0);
+    DeselectAndRedraw();
     LoadPrintSettings();
     gPagesToPrint = 1;
     gCopies = 1;
     gRepeatEachLabel = 1;
     UpdatePrintCounts();
     PrintLabels(kPrintPrinter);
-    SelectAllItems(0);
-    InvalPaletteWindow();
-    ResetPaletteFocus();
-    if (gLayoutWindow) InvalLayoutWindow();
 }
