@@ -17,6 +17,7 @@
 #include "layout/printloop.h"
 #include "layout/printsettings.h"
 #include "layout/printsetup.h"
+#include "layout/render.h"
 #include "layout/selection.h"
 #include "layout/sheet.h"
 #include "layout/variable.h"
@@ -274,12 +275,35 @@ void DescribeLayoutItem(int item, char *text, size_t size) {
     if (n > 0 && used + size_t(n) < size) memcpy(text + used, line, size_t(n) + 1);
 }
 
-void PrintAfterCommand() {
-    TraceStep("PrintAfterCommand");
+// Every item deselected, the palette and the layout window redrawn, the palette's focus reset.
+static void DeselectAndRedraw() {
     SelectAllItems(0);
     InvalPaletteWindow();
     ResetPaletteFocus();
     if (gLayoutWindow) InvalLayoutWindow();
+}
+
+void PrintAfterCommand() {
+    TraceStep("PrintAfterCommand");
+    DeselectAndRedraw();
     gShowPrintScreen = 1;
     OpenPrintSetupWindow(); // printing goes on from the window, which ends the freeze when done
+}
+
+void PrintFromCommand() {
+    RunCommandString(nullptr);
+    // A client that turned the print screen off has no one to press Print: the labels go straight
+    // to the default printer, counted as the Print Setup window counts them.
+    if (gShowPrintScreen != 0 || gSheet.labelWidth == 0 || gThermalPrinting != 0) {
+        PrintAfterCommand();
+        return;
+    }
+    TraceStep("PrintWithoutWindow");
+    DeselectAndRedraw();
+    LoadPrintSettings();
+    gPagesToPrint = 1;
+    gCopies = 1;
+    gRepeatEachLabel = 1;
+    UpdatePrintCounts();
+    PrintLabels(kPrintPrinter);
 }

@@ -369,8 +369,7 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
         RunDdeCommand(gDdeCommand, 2);
         break;
     case kTopicPrint:
-        RunCommandString(nullptr);
-        PrintAfterCommand();
+        PrintFromCommand();
         break;
     case kTopicSave:
         SaveLayoutFile(0);

@@ -39,5 +39,8 @@ int RunDdeCommand(const char *text, int mode);
 void DescribeLayoutItem(int item, char *text, size_t size);
 // After a print command: the Print Setup window.
 void PrintAfterCommand();
+// The Print topic: the command's print keys, then the Print Setup window; with showprint:"0" and a
+// label layout the labels are printed at once on the default printer, without the window.
+void PrintFromCommand();
 
 void ResetDdeServerGlobals();

@@ -1,0 +1,71 @@
+// The Print topic's command with the print screen turned off: the labels of the open layout go
+// straight to the default printer ("PDF file"), without the Print Setup window; the label layout
+// scripts/demo opens is the layout writer's own file of a 2 x 8 sheet with a serial barcode.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frame/commandstring.h"
+#include "frame/ddeserver.h"
+#include "frame/globals.h"
+#include "layout/layoutfile.h"
+#include "layout/printloop.h"
+#include "layout/sheet.h"
+#include "tests/layout/print_fixture.h"
+
+using namespace print_test;
+
+namespace {
+
+const std::string kDemoLayout = std::string(VINTREL_SOURCE_DIR) + "/scripts/demo-labels.lay";
+
+std::string FileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+using AutomationPrintTest = PrintTest;
+
+// The shipped layout is what the writer makes of the sheet; VINTREL_UPDATE_DEMO_LAYOUT=1 writes it.
+TEST_F(AutomationPrintTest, DemoLayoutIsTheWritersOwn) {
+    AddSerialBarcode(20, 20, "SN", "0001");
+    const std::string written = TempDir() + "/demo-labels.lay";
+    ASSERT_EQ(WriteLayoutDocument(written.c_str(), false), 0);
+    if (std::getenv("VINTREL_UPDATE_DEMO_LAYOUT"))
+        std::filesystem::copy_file(written, kDemoLayout, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(FileBytes(written), FileBytes(kDemoLayout));
+}
+
+// showprint:"0" prints the 16 labels at once, across each row, SN0001 to SN0016; with the print
+// screen on, the Print Setup window opens and nothing is printed until someone presses Print.
+TEST_F(AutomationPrintTest, PrintWithoutPrintScreenPrintsAtOnce) {
+    ASSERT_EQ(ReadLayoutDocument(kDemoLayout.c_str()), kLayoutReadDone);
+    ASSERT_EQ(gSheet.across, kAcross);
+    ASSERT_EQ(gSheet.down, kDown);
+
+    std::strcpy(gDdeCommand, "number:\"16\",showprint:\"1\"");
+    PrintFromCommand();
+    EXPECT_NE(gPrintSetupWindow, nullptr);
+    EXPECT_TRUE(Printed().empty());
+
+    std::strcpy(gDdeCommand, "number:\"16\",showprint:\"0\"");
+    PrintFromCommand();
+    const std::vector<std::string> printed = Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    ASSERT_EQ(PdfPages(printed[0]), 1);
+    std::map<std::array<int, 3>, std::string> expected;
+    for (int k = 0; k < 16; k++) {
+        char serial[16];
+        std::snprintf(serial, sizeof serial, "SN%04d", k + 1);
+        expected[{1, k % 2 + 1, k / 2 + 1}] = serial;
+    }
+    EXPECT_EQ(ReadLabels(printed[0], 1), expected);
+    EXPECT_TRUE(TakeAlerts().empty());
+}
+
+} // namespace
