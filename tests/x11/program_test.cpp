@@ -110,7 +110,7 @@ POINT FindIn(const Pixels &screen, RECT whole, const Pixels &part) {
 
 } // namespace
 
-TEST_F(ProgramTest, ShowsItsWindowsTakesClicksAndKeysAndQuitsByTheKeys) {
+TEST_F(ProgramTest, ShowsItsWindowsTakesClicksKeysAndTheClipboardAndQuitsByTheKeys) {
     std::string palettePng = TempDir() + "/palette.png";
     // The program writes its palette's PNG as soon as it waits; the rest is a person's.
     ASSERT_NE(StartProgram("pngclient Vintrel#2 " + palettePng + "\n"), 0);
@@ -145,6 +145,30 @@ TEST_F(ProgramTest, ShowsItsWindowsTakesClicksAndKeysAndQuitsByTheKeys) {
     Pump(500);
     screen = ReadPngColour(Screenshot("typed"));
     EXPECT_GT(inkInField(screen), before + 20) << "the typed digits do not show";
+
+    // The clipboard: the digits selected with a double click and copied reach another client...
+    std::vector<std::string> selectWord{
+        "mousemove", std::to_string(fx), std::to_string(fy), "click", "--repeat", "2", "--delay", "80", "1"};
+    ASSERT_EQ(Xdotool(selectWord), 0);
+    Pump(200);
+    ASSERT_EQ(Xdotool({"key", "ctrl+c"}), 0);
+    Pump(300);
+    std::string outside;
+    ASSERT_EQ(Run({"xclip", "-o", "-selection", "clipboard"}, &outside), 0);
+    EXPECT_EQ(outside, "4006381333931");
+    // ... and what another client puts there pastes over them (copied again to be read back).
+    Background({"sh", "-c", "printf 5012345678900 | xclip -quiet -selection clipboard -i >/dev/null 2>&1"});
+    Pump(500);
+    ASSERT_EQ(Xdotool(selectWord), 0);
+    Pump(200);
+    ASSERT_EQ(Xdotool({"key", "ctrl+v"}), 0);
+    Pump(300);
+    ASSERT_EQ(Xdotool(selectWord), 0);
+    Pump(200);
+    ASSERT_EQ(Xdotool({"key", "ctrl+c"}), 0);
+    Pump(300);
+    ASSERT_EQ(Run({"xclip", "-o", "-selection", "clipboard"}, &outside), 0);
+    EXPECT_EQ(outside, "5012345678900");
 
     // Ctrl+Q through the server quits the program cleanly.
     ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
