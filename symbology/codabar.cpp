@@ -20,7 +20,7 @@ struct CodabarPattern {
     char character;
     char flags[8];
 };
-static const CodabarPattern kCodabarPatterns[20] = {
+static constexpr CodabarPattern kCodabarPatterns[20] = {
     {'0', "0000011"}, {'1', "0000110"}, {'2', "0001001"}, {'3', "1100000"}, {'4', "0010010"}, // 0
     {'5', "1000010"}, {'6', "0100001"}, {'7', "0100100"}, {'8', "0110000"}, {'9', "1001000"}, // 5
     {'-', "0001100"}, {'$', "0011000"}, {':', "1000101"}, {'/', "1010001"}, {'.', "1010100"}, // 10
