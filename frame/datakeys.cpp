@@ -50,6 +50,17 @@ static void Beep() {
     SysBeep(1);
 }
 
+// Beeps once the field holds `maximum` characters; else types the key, with a hyphen after it
+// when the field holds `hyphenAfter` characters (-1: never).
+static void TypeUpTo(const DataKey &k, int maximum, int hyphenAfter) {
+    if (k.length >= maximum)
+        Beep();
+    else if (k.length == hyphenAfter)
+        TypeWithHyphen(k);
+    else
+        Type(k);
+}
+
 // Blanks and hyphens already in the field (the separators the user typed).
 static int SeparatorCount(WindowPtr field) {
     char text[256];
@@ -85,12 +96,7 @@ static void FilterEan13Key(const DataKey &k) {
         AlertListString(kAlertNotInThisCodeType);
         return;
     }
-    if (k.length >= 13 || (gCodeVariant == 6 && k.length >= 6) || (gCodeVariant == 12 && k.length >= 9))
-        Beep();
-    else if (k.length == 6)
-        TypeWithHyphen(k);
-    else
-        Type(k);
+    TypeUpTo(k, gCodeVariant == 6 ? 6 : gCodeVariant == 12 ? 9 : 13, 6);
 }
 
 static void FilterBooklandKey(const DataKey &k) {
@@ -150,21 +156,13 @@ static void FilterEan8Key(const DataKey &k) {
         k.length >= 5 ? Beep() : Type(k);
         return;
     }
-    if (k.length >= 8)
-        Beep();
-    else if (k.length == 3)
-        TypeWithHyphen(k);
-    else
-        Type(k);
+    TypeUpTo(k, 8, 3);
 }
 
 // Peacocks ITF and ITF-6: eight digits.
 static void FilterEightDigitsKey(const DataKey &k) {
     if (!IsDigit(k.key)) return;
-    if (k.target == kTargetAddOn || k.length >= 8)
-        Beep();
-    else
-        Type(k);
+    k.target == kTargetAddOn ? Beep() : TypeUpTo(k, 8, -1);
 }
 
 static void FilterItfKey(const DataKey &k) {
@@ -244,12 +242,7 @@ static void FilterUpcKey(const DataKey &k, int shortForm) {
         k.length >= (gCodeFamily == kFamilyUpcE ? 2 : 5) ? Beep() : Type(k);
         return;
     }
-    if (k.length >= (shortForm ? 8 : 12))
-        Beep();
-    else if (k.length == 5)
-        TypeWithHyphen(k);
-    else
-        Type(k);
+    TypeUpTo(k, shortForm ? 8 : 12, 5);
 }
 
 static void FilterNdcKey(const DataKey &k) {
@@ -303,10 +296,7 @@ static void FilterPlesseyKey(const DataKey &k) {
 
 static void FilterFimKey(const DataKey &k) {
     if (!InRange(k.key, 'A', 'D')) return;
-    if (k.target == kTargetAddOn || k.length >= 1)
-        Beep();
-    else
-        Type(k);
+    k.target == kTargetAddOn ? Beep() : TypeUpTo(k, 1, -1);
 }
 
 // The add-on field holds free text only where the code type has a free second value.
