@@ -206,3 +206,10 @@ TEST_F(ProgramTest, QuitsByTheKeyAndByTheFramesCloseBox) {
 }
 
 } // namespace
+
+TEST_F(ProgramTest, ACodeTypeChosenFromTheBarcodeMenuIsKept) {
+    // "MS 8A" of "M &S Codes", then Quit: the settings written at the end name the type.
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 24213\nmenu Vintrel 12914\n"), 0);
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 24213"));
+    EXPECT_EQ(FirstSettingsRecords(ReadText(SettingsFile())), "7<end>\r\nDefault<end>\r\n16<end>\r\n5<end>\r\n");
+}
