@@ -299,11 +299,14 @@ void PrintFromCommand() {
         return;
     }
     TraceStep("PrintWithoutWindow");
-    DeselectAndRedraw();
+    SelectAllItems(0);
     LoadPrintSettings();
     gPagesToPrint = 1;
     gCopies = 1;
     gRepeatEachLabel = 1;
     UpdatePrintCounts();
     PrintLabels(kPrintPrinter);
+    // Redrawn after the job, as the Print Setup window does: the print loop serves the waiting
+    // messages at each page, and a window waiting to be redrawn would keep it there.
+    DeselectAndRedraw();
 }

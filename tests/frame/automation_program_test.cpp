@@ -132,6 +132,35 @@ TEST_F(AutomationProgramTest, MakesCodesAndCutsLongTexts) {
     EXPECT_TRUE(std::filesystem::is_empty(b));
 }
 
+// The demo's 2 x 8 layout opened and printed with the print screen off: the running program prints
+// the 16 labels to the default printer at once and answers (it used to stay in the print loop,
+// serving a redraw that the job itself had asked for).
+TEST_F(AutomationProgramTest, PrintsTheOpenLayoutWithoutTheWindow) {
+    int status = -1;
+    Client(std::string("Vintrel Open execute '") + VINTREL_SOURCE_DIR + "/scripts/demo-labels.lay'", &status);
+    EXPECT_EQ(status, 0);
+    Client("--timeout 30 Vintrel Print execute 'number:\"16\",showprint:\"0\"'", &status);
+    EXPECT_EQ(status, 0);
+    const std::string pdf = std::string(getenv("HOME")) + "/Vintrel Printing 1.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string png = TempDir() + "/sheet";
+    ASSERT_EQ(system(("pdftoppm -gray -r 150 -png -singlefile '" + pdf + "' " + png).c_str()), 0);
+    FILE *p = popen(("zbarimg -q '" + png + ".png' 2>/dev/null | sort").c_str(), "r");
+    std::string read;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, p)) > 0)
+        read.append(chunk, n);
+    pclose(p);
+    std::string expected;
+    for (int k = 1; k <= 16; k++) {
+        char line[32];
+        std::snprintf(line, sizeof line, "CODE-128:SN%04d\n", k);
+        expected += line;
+    }
+    EXPECT_EQ(read, expected);
+}
+
 } // namespace
 
 #endif
