@@ -936,6 +936,9 @@ int RenderLayout(int x, int y, int mode) {
             StepItemSerial(i, item, counter);
     }
     gDrawingLabelLayout = quiet;
+    // A single code was drawn in hundredths of a millimetre; the current rectangle goes back to
+    // the item's, in points, as Save Output and the palette read it.
+    if (screen && gSheet.labelWidth == 0 && GetLayoutItem(0)) gItemRect = GetLayoutItem(0)->bounds;
 
     PenMode(0);
     TextMode(0);

@@ -737,7 +737,6 @@ TEST_F(RenderTest, SingleCodeFilesHaveTheSymbolsSize) {
         RenderLayout(0, 0, kRenderScreen);
         gOutputKind = kind;
         gOutputFormat = format;
-        LoadItemSettings(0);
         SaveOutput();
         std::string found;
         for (const auto &entry : std::filesystem::directory_iterator(folder))
