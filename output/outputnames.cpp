@@ -282,15 +282,17 @@ int MakeOutputName(StringPtr name, int16_t *volume, int32_t *folder) {
             AppendText(name, " ");
         }
         if (gCodeFamily == kFamilyDataBar) dataBarNamed = PrepareDataBarName();
+        // The encoder added a check digit when the code is longer than the text typed; judged
+        // before cleaning, which drops blanks from the text (a Data Matrix "AB 12" gained a "2").
+        const bool addedCheckDigit = gNoCheckDigit == 0 && gHumanTextLength < gCodeDataLength && gDataSource == 0 &&
+                                     gCodeDataLength > 0 && gCodeDataLength < kCodeDataSize;
         CleanHumanText();
         if (gCodeFamily == kFamilyUpcE && gCodeVariant == 1) {
             AppendUpcEData(name);
         } else {
             AppendPString(name, gHumanText, gHumanTextLength);
             // The check digit that the encoder added to fixed data.
-            if (gNoCheckDigit == 0 && gHumanTextLength < gCodeDataLength && gDataSource == 0 && gCodeDataLength > 0 &&
-                gCodeDataLength < kCodeDataSize)
-                AppendPString(name, gCodeData + gCodeDataLength - 1, 1);
+            if (addedCheckDigit) AppendPString(name, gCodeData + gCodeDataLength - 1, 1);
         }
         AppendPString(name, gAddOnDigits, std::clamp(gAddOnLength, 0, kCodeDataSize - 1));
     }

@@ -115,6 +115,19 @@ TEST_F(OutputNameTest, NamesByKindAndData) {
     }
 }
 
+// A blank dropped from the text does not make the code look longer than the text: no check
+// digit is taken from the code (a Data Matrix "Vintrel 2026" was named "...Vintrel20266").
+TEST_F(OutputNameTest, BlanksInTheDataAddNoCheckDigit) {
+    MakeExampleEan13();
+    SetHumanText("Vintrel 2026");
+    std::memcpy(gCodeData, "Vintrel 2026", 13);
+    gCodeDataLength = 12;
+    gOutputKind = kOutputVector;
+    gOutputFormat = 95;
+    gStripCodeTypeFromName = 1;
+    EXPECT_EQ(NameInFolder(), "Vintrel2026.EPS");
+}
+
 TEST_F(OutputNameTest, CleaningChangesTheHumanTextItself) {
     SetHumanText("AB 12");
     NameInFolder();
