@@ -41,6 +41,12 @@ void ListCustomCodeTypes(MenuHandle menu);
 void LoadPreferences();
 int PreferencesClick(int16_t part, WindowPtr window, EventRecord *event);
 void DrawPreferencesWindow();
+// The Preferences window, run as a nested event loop until its OK button (Item menu 13408).
+void RunPreferencesWindow();
+// Asks for a name and saves the current code settings as a custom code type.
+void SaveCustomCodeType();
+// Loads the custom code type that item n of the custom code-type menus names (menu 151).
+void ChooseCustomCodeType(int32_t item);
 
 // Start-up values of the globals above.
 void ResetPendingGlobals();

@@ -16,3 +16,9 @@ int PreferencesClick(int16_t part, WindowPtr window, EventRecord *event) {
 }
 
 void DrawPreferencesWindow() {}
+
+void RunPreferencesWindow() {}
+
+void SaveCustomCodeType() {}
+
+void ChooseCustomCodeType(int32_t item) {}
