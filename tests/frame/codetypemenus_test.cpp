@@ -281,7 +281,9 @@ TEST_F(CodeTypeMenuTest, EveryCommandSelectsItsType) {
         if (!alias && e.variant >= 0 && !(e.family == kFamilyItf && e.variant == 12)) {
             EXPECT_EQ(gCodeVariant, e.variant);
         }
-        if (e.variant < 0 && !alias) EXPECT_EQ(gCodeVariant, 0);
+        if (e.variant < 0 && !alias) {
+            EXPECT_EQ(gCodeVariant, 0);
+        }
         if (gCodeFamily == kFamilyItf && e.ratio >= 0) {
             EXPECT_EQ(gWideRatio, e.ratio);
         }
@@ -372,31 +374,83 @@ std::map<std::tuple<int, int, int>, const TypeCase *> SamplesByType() {
     return samples;
 }
 
+// The named types' samples by family: for a command whose variant no named type has, each
+// sample of its family is tried until one makes a symbol.
+std::multimap<int, const TypeCase *> SamplesByFamily() {
+    std::multimap<int, const TypeCase *> samples;
+    for (size_t i = 0; i < kTypeCaseCount; i++) {
+        ResetAllGlobals();
+        SetCodeTypeByName(kTypeCases[i].name);
+        ApplyCodeType();
+        samples.emplace(gCodeFamily, &kTypeCases[i]);
+    }
+    return samples;
+}
+
+// Commands whose type takes data no named type's sample has: Codabar without its own start and
+// stop characters, Peacocks ITF's leading zero, GS1 element strings for Aztec. GS1-128 without a
+// check character is made but no reader takes it.
+const char kExpandedData[] = "(01)09501101530003(3103)000123";
+const char kCouponData[] = "(8110)106141416543213500110000310123196000";
+const std::map<int, TypeCase> kOwnSamples = {
+    {23903, {"Codabar", "A40156B", "", kLinear, "Codabar", "A40156B", kContains}},
+    {24515, {"Codabar Film", "A40156B", "", kLinear, "Codabar", "A40156B", kContains}},
+    {24524, {"EAN128 (Special)", "(01)09501101530003", "", kNoReader, "", "", kExact}},
+    {24802, {"Peacocks ITF", "0123456789", "", kLinear, "ITF", "0123456789", kExact}},
+    {24907, {"DataBar Expanded Stacked", kExpandedData, "", kStacked, "DataBarExpanded", "", kContains}},
+    {25420, {"DataBar Expanded Stacked", kExpandedData, "", kStacked, "DataBarExpanded", "", kContains}},
+    {24908, {"DataBar Coupon", kCouponData, "", kStacked, "DataBarExpanded", "", kContains}},
+    {25421, {"DataBar Coupon", kCouponData, "", kStacked, "DataBarExpanded", "", kContains}},
+    {25423, {"GS1 Aztec", "(01)09501101530003", "", kNoReader, "", "", kExact}},
+};
+
+// Chooses the command from fresh settings and makes its type from the sample: true when a symbol
+// was made.
+bool MakeFromSample(int command, const TypeCase &c) {
+    ResetAllGlobals();
+    DoPopupMenuCommand(command % 100, command / 100);
+    SplitCodeText(c.data, int(strlen(c.data)), c.second, int(strlen(c.second)));
+    return MakeBarcode() == 0 && gElementCount > 0;
+}
+
 TEST_F(CodeTypeMenuTest, EachCommandsTypeMakesASymbolThatDecodes) {
     const auto samples = SamplesByType();
-    int decoded = 0, made = 0, noSample = 0;
+    const auto byFamily = SamplesByFamily();
+    int decoded = 0, made = 0;
+    std::string unmade;
     for (const Expected &e : kExpected) {
         SCOPED_TRACE(std::to_string(e.command) + " " + e.name);
         ResetAllGlobals();
         DoPopupMenuCommand(e.command % 100, e.command / 100);
+        const TypeCase *sample = nullptr;
+        auto own = kOwnSamples.find(e.command);
         auto found = samples.find({gCodeFamily, gCodeVariant, gNoCheckDigit});
-        if (found == samples.end()) {
-            noSample++;
+        if (own != kOwnSamples.end()) {
+            sample = &own->second;
+            EXPECT_TRUE(MakeFromSample(e.command, *sample)) << "sample " << sample->name;
+        } else if (found != samples.end()) {
+            sample = found->second;
+            EXPECT_TRUE(MakeFromSample(e.command, *sample)) << "sample " << sample->name;
+        } else {
+            auto [first, last] = byFamily.equal_range(gCodeFamily);
+            for (auto it = first; it != last && !sample; ++it)
+                if (MakeFromSample(e.command, *it->second)) sample = it->second;
+        }
+        if (!sample || gElementCount == 0) {
+            unmade += " " + std::to_string(e.command);
             continue;
         }
-        const TypeCase &c = *found->second;
-        SplitCodeText(c.data, int(strlen(c.data)), c.second, int(strlen(c.second)));
-        EXPECT_EQ(MakeBarcode(), 0);
-        if (gElementCount == 0 || c.reader != kLinear) {
-            made += gElementCount > 0;
+        if (sample->reader == kNoReader) {
+            made++;
             continue;
         }
-        const DecodedSymbol d = DecodeLinearSymbol(c.format);
-        EXPECT_TRUE(d.ok) << "sample " << c.name;
+        const DecodedSymbol d = DecodeSample(*sample);
+        EXPECT_TRUE(d.ok) << "sample " << sample->name;
         if (d.ok) decoded++;
     }
-    printf("[ menu types ] %d decoded, %d made, %d without a sample\n", decoded, made, noSample);
-    EXPECT_GE(decoded, 90);
+    printf("[ menu types ] %d decoded, %d made (no reader)\n", decoded, made);
+    EXPECT_EQ(unmade, "") << "commands whose type made no symbol from any sample";
+    EXPECT_EQ(decoded + made, int(std::size(kExpected)));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "tests/support/decode.h"
+
 enum Reader {
     kNoReader, // neither zxing-cpp nor zbarimg reads the type: the symbol is only made
     kLinear,   // zxing-cpp on the bottom bar row
@@ -29,3 +31,6 @@ struct TypeCase {
 // One row per entry of the name table (113).
 extern const TypeCase kTypeCases[];
 extern const size_t kTypeCaseCount;
+
+// The symbol in the element buffer read back with the sample's reader (nothing for kNoReader).
+DecodedSymbol DecodeSample(const TypeCase &c);

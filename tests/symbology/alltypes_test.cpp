@@ -29,39 +29,6 @@ const std::set<int> kBuiltFamilies = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10
 // Families zbarimg reads as well; their symbols are read by it too, as a second opinion.
 const std::set<int> kZbarFamilies = {0, 1, 2, 3, 10, 11, 16, 25, 26};
 
-// The rows of module codes (one code per module, 190 dark and 59 light) as a module matrix,
-// leaving out any text row.
-ModuleMatrix ModuleRows() {
-    ModuleMatrix rows;
-    for (const auto &row : ElementRows()) {
-        bool modules = !row.empty();
-        std::vector<bool> line;
-        for (uint8_t c : row) {
-            if (c != 59 && !(c >= kElemEanBar1 && c < kElemEanBar1 + 6)) modules = false;
-            line.push_back(GetElementWidth(c) > 0);
-        }
-        if (modules) rows.push_back(line);
-    }
-    return rows;
-}
-
-DecodedSymbol Decode(const TypeCase &c) {
-    switch (c.reader) {
-    case kLinear:
-        return DecodeLinearSymbol(c.format);
-    case kStacked: {
-        const ModuleMatrix rows = ModuleRows();
-        // A single row is drawn full height; stacked rows a few modules each.
-        return DecodeRaster(RasterizeModules(rows, 3, {rows.size() == 1 ? 40 : 8}, 10), c.format);
-    }
-    case kMatrix:
-        return DecodeRaster(RasterizeModules(BandModules(), 4), c.format);
-    case kNoReader:
-        break;
-    }
-    return {};
-}
-
 // The decoded text without the brackets in which a reader may show GS1 application identifiers.
 std::string WithoutBrackets(const std::string &text) {
     std::string out;
@@ -103,7 +70,7 @@ TEST_F(VintrelTest, EveryNamedTypeMakesASymbolThatReadsBack) {
             madeWithoutReader++;
             continue;
         }
-        const DecodedSymbol d = Decode(c);
+        const DecodedSymbol d = DecodeSample(c);
         ASSERT_TRUE(d.ok) << "no reader could read the symbol";
         EXPECT_EQ(d.format, c.format);
         if (c.match == kExact)
