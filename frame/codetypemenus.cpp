@@ -8,6 +8,7 @@
 #include "frame/coupon.h"
 #include "frame/globals.h"
 #include "frame/menucommands.h"
+#include "frame/outputmenus.h"
 #include "frame/trace.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
@@ -942,6 +943,8 @@ int DoPopupMenuCommand(int32_t item, int32_t menu) {
     TraceStep("DoPopupMenuCommand", command);
     if (IsCodeTypeMenu(menu))
         CodeTypeCommandRun(item, menu);
+    else if (IsOutputMenu(menu))
+        OutputMenuCommand(item, menu);
     else
         LayoutPopupMenuCommand(item, menu); // the layout windows' own menus (Scale, Object Align, Shape)
     HiliteMenu(0);

@@ -36,7 +36,6 @@ int MainWindowClick(int32_t h, int32_t v, int extend);
 
 // Every menu command other than those of the About, File, Edit and Help menus. Returns 0.
 int DoPopupMenuCommand(int32_t item, int32_t menu);
-int InstallPopupMenus();
 void ListCustomCodeTypes(MenuHandle menu);
 void LoadPreferences();
 int PreferencesClick(int16_t part, WindowPtr window, EventRecord *event);

@@ -2,11 +2,6 @@
 // lands in frame/.
 #include "frame/pending.h"
 
-int InstallPopupMenus() {
-    GetMenu(int16_t(gCodeTypeMenuId));
-    return 0;
-}
-
 void ListCustomCodeTypes(MenuHandle menu) {}
 
 void LoadPreferences() {}

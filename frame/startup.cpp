@@ -11,6 +11,7 @@
 #include "frame/globals.h"
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
+#include "frame/outputmenus.h"
 #include "frame/pending.h"
 #include "frame/splash.h"
 #include "frame/trace.h"

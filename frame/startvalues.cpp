@@ -9,6 +9,7 @@
 #include "frame/eventloop.h"
 #include "frame/events.h"
 #include "frame/globals.h"
+#include "frame/outputmenus.h"
 #include "frame/pending.h"
 #include "frame/splash.h"
 #include "frame/startup.h"
@@ -53,6 +54,7 @@ void ResetFrameFolderGlobals() {
     ResetEventLoopGlobals();
     ResetEventSource();
     ResetPendingGlobals();
+    ResetOutputMenuGlobals();
     ResetSplashGlobals();
     ResetFrameStartupGlobals();
     ResetWindowProcGlobals();
