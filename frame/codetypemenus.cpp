@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "frame/menucommands.h"
 #include "frame/outputmenus.h"
+#include "frame/palettemenus.h"
 #include "frame/trace.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
@@ -946,7 +947,7 @@ int DoPopupMenuCommand(int32_t item, int32_t menu) {
     else if (IsOutputMenu(menu))
         OutputMenuCommand(item, menu);
     else
-        LayoutPopupMenuCommand(item, menu); // the layout windows' own menus (Scale, Object Align, Shape)
+        RunPalettePopupCommand(item, menu); // the palette's, layout windows' and Print Setup's pop-ups
     HiliteMenu(0);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "layout/editing.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
+#include "layout/printloop.h"
 #include "layout/render.h"
 #include "layout/rulers.h"
 #include "layout/selection.h"
@@ -81,6 +82,7 @@ static const int kZoomMax = 1000;
 static const int kScaleMenu = 145;
 static const int kAlignMenu = 141;
 static const int kShapeMenu = 146;
+static const int kLabelOrderMenu = 156; // the Print Setup window's
 static const int kFileExport = 5;
 static const int kFileClose = 15;
 
@@ -106,6 +108,9 @@ int LayoutPopupMenuCommand(int item, int menu) {
         break;
     case kShapeMenu:
         AddItemFromToolBox(item);
+        break;
+    case kLabelOrderMenu:
+        if (item >= 1 && item <= 4) gLabelOrder = item - 1;
         break;
     default:
         break;

@@ -33,8 +33,8 @@ extern void (*gRefreshMainWindowHook)();                    // RefreshMainWindow
 
 // The layout side of the pop-up menus the layout windows open: 145 "Scale" sets the zoom (items 1
 // to 7: item x 50; 8 to 12: (item - 7) x 100 + 300), 141 "Object Align" centres the selection
-// (1 horizontally, 2 vertically), 146 "Shape" adds an item from the tool box. Other menus do
-// nothing. Returns 0.
+// (1 horizontally, 2 vertically), 146 "Shape" adds an item from the tool box, 156 "Label Orient"
+// sets gLabelOrder to item - 1 (items 1 to 4). Other menus do nothing. Returns 0.
 int LayoutPopupMenuCommand(int item, int menu);
 // Opens pop-up menu `menu` with its top-left corner at `local` (the port's units), passes the
 // choice (if any) to gDoPopupMenuCommandHook and deletes the menu.

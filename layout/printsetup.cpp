@@ -7,6 +7,7 @@
 
 #include "frame/globals.h"
 #include "layout/editing.h"
+#include "layout/layoutwindow.h"
 #include "layout/printloop.h"
 #include "layout/printsettings.h"
 #include "layout/render.h"
@@ -417,9 +418,10 @@ static void ChooseLabelOrder() {
         LocalToGlobal(&corner);
     }
     const int32_t choice = PopUpMenuSelect(menu, int16_t(corner.v), int16_t(corner.h), int16_t(gLabelOrder + 1));
-    // The frame's menu handler sets the order from the item (menu 156).
+    // The frame's menu handler sets the order from the item.
     const int item = LoWord(choice);
-    if (HiWord(choice) == kOrderMenu && item >= 1 && item <= 4) gLabelOrder = item - 1;
+    if (HiWord(choice) == kOrderMenu && item != 0 && gDoPopupMenuCommandHook) gDoPopupMenuCommandHook(item, kOrderMenu);
+    DeleteMenu(kOrderMenu);
     if (gPrintSetupWindow) {
         NoMargin margin;
         SetPort(gPrintSetupWindow);
