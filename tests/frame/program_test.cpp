@@ -213,3 +213,32 @@ TEST_F(ProgramTest, ACodeTypeChosenFromTheBarcodeMenuIsKept) {
     EXPECT_TRUE(Traced("DoPopupMenuCommand 24213"));
     EXPECT_EQ(FirstSettingsRecords(ReadText(SettingsFile())), "7<end>\r\nDefault<end>\r\n16<end>\r\n5<end>\r\n");
 }
+
+TEST_F(ProgramTest, TheLayoutWindowsZoomIsChosenFromItsScaleBox) {
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    const std::string document = TempDir() + "/zoom.lbl";
+    ASSERT_EQ(WriteLayoutDocument(document.c_str(), false), 0);
+    const std::string before = TempDir() + "/before.png", after = TempDir() + "/after.png";
+    ASSERT_EQ(Run("clock manual\npngclient \"" + document + "\" " + before + "\nmenu Vintrel 12914\nkey RETURN\n",
+                  {document}),
+              0);
+    const Picture small = ReadPicture(before);
+    ASSERT_GT(small.height, 100);
+    // The Scale box of the bottom strip (32 to 60 from the left), then "800%" from its menu.
+    ASSERT_EQ(Run("clock manual\nclick \"" + document + "\" 45 " + std::to_string(small.height - 8) +
+                      "\nanswer 800%\npngclient \"" + document + "\" " + after + "\nmenu Vintrel 12914\nkey RETURN\n",
+                  {document}),
+              0);
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 14512"));
+    const Picture large = ReadPicture(after);
+    ASSERT_EQ(large.width, small.width);
+    auto white = [](const Picture &p) {
+        int n = 0;
+        for (uint32_t pixel : p.pixels)
+            n += pixel == 0xFFFFFF;
+        return n;
+    };
+    EXPECT_GT(white(large), 4 * white(small)) << "the label drawn eight times as large";
+}
