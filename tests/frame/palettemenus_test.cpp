@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "layout/printloop.h"
 #include "layout/printsetup.h"
@@ -318,6 +320,90 @@ TEST_F(PaletteMenusTest, LabelOrderAndCutMarksInPrintSetup) {
     EXPECT_TRUE(Traced("DoPopupMenuCommand 15602"));
     EXPECT_EQ(LoadedMenuCount(156), 0);
     CloseToolWindow(gPrintSetupWindow, 0);
+}
+
+TEST_F(PaletteMenusTest, MenuResourcesCarryTheItemsAndCommands) {
+    const struct {
+        int menu;
+        std::vector<std::pair<int, std::string>> items; // command, text
+    } kMenus[] = {
+        {132, {{13201, "Numeric"}, {13202, "Alphanumeric"}, {13203, "Hexadecimal"}}},
+        {135, {{13501, "Left"}, {13502, "Centre"}, {13503, "Right"}, {13504, "Full"}}},
+        {137,
+         {{13701, "Comma Separated Text"},
+          {13702, "Tab Separated Text"},
+          {13703, "Merge File"},
+          {13704, "Comma Seperated Unix File"}}},
+        {140,
+         {{14004, "Imagesetter"},
+          {14005, "Imagesetter + Litho"},
+          {14006, "Imagesetter + Flex"},
+          {14007, "Laser"},
+          {14008, "Inkjet"}}},
+        {141, {{14101, "Horizontal Centre of Background"}, {14102, "Vertical Centre of Background"}}},
+        {145,
+         {{14501, "50%"},
+          {14502, "100%"},
+          {14503, "150%"},
+          {14504, "200%"},
+          {14505, "250%"},
+          {14506, "300%"},
+          {14507, "350%"},
+          {14508, "400%"},
+          {14509, "500%"},
+          {14510, "600%"},
+          {14511, "700%"},
+          {14512, "800%"}}},
+        {146, {{14601, "Shape AutoFrame"}}},
+        {147,
+         {{14701, "1 pt"},
+          {14702, "2 pt"},
+          {14703, "3 pt"},
+          {14704, "4 pt"},
+          {14705, "6 pt"},
+          {14706, "8 pt"},
+          {14707, "14 pt"},
+          {14708, "Dotted"}}},
+        {148,
+         {{14801, "8 pt"},
+          {14802, "10 pt"},
+          {14803, "12 pt"},
+          {14804, "14 pt"},
+          {14805, "18 pt"},
+          {14806, "24 pt"},
+          {14807, "48 pt"},
+          {14808, "72 pt"},
+          {14809, "127 pt"}}},
+        {150, {{15001, "Readable From Same File"}, {15002, "Readable From Seperate File"}}},
+        {154, {{15401, "+"}, {15402, "-"}}},
+        {156, {{15601, "Bottom Up"}, {15602, "Top Down"}, {15603, "Snake Top Down"}, {15604, "Snake Bottom Up"}}},
+        {251,
+         {{25101, "%"},
+          {25102, "mm"},
+          {25105, "SC0"},
+          {25106, "SC1"},
+          {25107, "SC2"},
+          {25108, "SC3"},
+          {25109, "SC4"},
+          {25110, "SC5"},
+          {25111, "SC6"},
+          {25112, "SC7"},
+          {25113, "SC8"},
+          {25114, "SC9"}}},
+        {252, {{25201, "%"}, {25202, "mm"}, {25203, "inches"}}},
+    };
+    for (const auto &m : kMenus) {
+        MenuHandle menu = GetMenu(int16_t(m.menu));
+        ASSERT_NE(menu, nullptr) << m.menu;
+        ASSERT_EQ(GetMenuItemCount(menu), int(m.items.size())) << m.menu;
+        for (size_t i = 0; i < m.items.size(); ++i) {
+            Str255 text{};
+            const int length = GetMenuItemText(menu, int16_t(i + 1), text);
+            EXPECT_EQ(std::string(reinterpret_cast<char *>(text + 1), size_t(length)), m.items[i].second);
+            EXPECT_EQ(int(GetMenuItemID(menu, int(i))), m.items[i].first);
+        }
+        DeleteMenu(int16_t(m.menu));
+    }
 }
 
 } // namespace
