@@ -306,7 +306,7 @@ void PrintFromCommand() {
     gRepeatEachLabel = 1;
     UpdatePrintCounts();
     PrintLabels(kPrintPrinter);
-    // Redrawn after the job, as the Print Setup window does: the print loop serves the waiting
-    // messages at each page, and a window waiting to be redrawn would keep it there.
+    // Redrawn after the job, as the Print Setup window does, so that the palette shows the layout
+    // as the job left it.
     DeselectAndRedraw();
 }

@@ -3,6 +3,8 @@
 #include "toolbox/printing.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "frame/globals.h"
 #include "platform/user/user.h"
@@ -238,13 +240,24 @@ DOCINFOA *InitDocInfo(DOCINFOA *info, const char *name) {
 
 BOOL PrintAbortProc(HDC dc, int error) {
     // Everything waiting is handled here, so that a click on Cancel (or Escape) reaches the
-    // cancel dialog while the platform spools the page.
+    // cancel dialog while the platform spools the page. The program's own windows leave their
+    // paint request to the event loop's update event, which cannot come while the job prints: such
+    // a request would be offered again and again. Each is offered once, put aside, and waits
+    // again for the event loop when the queue is empty.
+    std::vector<std::pair<HWND, RECT>> putAside;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (gPrintCancelDialog && IsDialogMessageA(gPrintCancelDialog, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
+        RECT update{};
+        if (msg.message == WM_PAINT && msg.hwnd && GetUpdateRect(msg.hwnd, &update, FALSE)) {
+            putAside.emplace_back(msg.hwnd, update);
+            ValidateRect(msg.hwnd, nullptr);
+        }
     }
+    for (const auto &[window, update] : putAside)
+        if (IsWindow(window)) InvalidateRect(window, &update, FALSE);
     return gPrintContinue;
 }
 

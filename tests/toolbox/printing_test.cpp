@@ -450,6 +450,58 @@ TEST_F(PrintWindowTest, AbortProcedureDispatchesTheOtherMessages) {
     PrCloseDoc(nullptr);
 }
 
+// Two windows as the program has them (each message recorded as the last one): one leaves its
+// paint request to the event loop's update event, the other paints itself. Each counts the paint
+// requests offered to it; the first gives up after a thousand, so that a job that would offer them
+// for ever fails here instead of hanging.
+int gWaitingOffered, gPaintedOffered;
+HWND gWaitingWindow, gPaintedWindow;
+const RECT kWaitingArea{10, 20, 110, 60};
+LRESULT PaintTestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    gLastMessageWindow = hwnd;
+    gLastMessage = int16_t(message);
+    if (message == WM_PAINT && hwnd == gPaintedWindow) gPaintedOffered++;
+    if (message != WM_PAINT || hwnd != gWaitingWindow) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (++gWaitingOffered > 1000) ValidateRect(hwnd, nullptr);
+    return 1;
+}
+void InvalidateBoth(HWND) {
+    InvalidateRect(gWaitingWindow, &kWaitingArea, FALSE);
+    InvalidateRect(gPaintedWindow, nullptr, TRUE);
+}
+
+// The two windows to be redrawn while the job prints (from the first page on): each page's abort
+// procedure offers the waiting window's request once and goes on, so the job ends; the other
+// window is painted; the waiting window's request is there for the event loop after the job.
+TEST_F(PrintWindowTest, PaintLeftToTheEventLoopWaitsWhileTheJobPrints) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaintTestWindowProc;
+    wc.lpszClassName = "PaintTest";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    gWaitingWindow = CreateWindowExA(0, "PaintTest", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 300, nullptr, nullptr,
+                                     nullptr, nullptr);
+    gPaintedWindow = CreateWindowExA(0, "PaintTest", "", WS_OVERLAPPED | WS_VISIBLE, 300, 0, 100, 100, nullptr, nullptr,
+                                     nullptr, nullptr);
+    ASSERT_NE(gWaitingWindow, nullptr);
+    ASSERT_NE(gPaintedWindow, nullptr);
+    Pump();
+    ValidateRect(gWaitingWindow, nullptr);
+    gWaitingOffered = gPaintedOffered = 0;
+
+    EXPECT_EQ(PrintPages(3, 0, InvalidateBoth), 3);
+    EXPECT_EQ(gWaitingOffered, 3) << "offered once a page";
+    EXPECT_EQ(gPaintedOffered, 1);
+    EXPECT_TRUE(fs::exists(Printed() + "/Vintrel Printing 1.pdf"));
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(gWaitingWindow, &update, FALSE)) << "still waiting for the event loop";
+    EXPECT_LE(update.left, kWaitingArea.left);
+    EXPECT_LE(update.top, kWaitingArea.top);
+    EXPECT_GE(update.right, kWaitingArea.right);
+    EXPECT_GE(update.bottom, kWaitingArea.bottom);
+    DestroyWindow(gWaitingWindow);
+    DestroyWindow(gPaintedWindow);
+}
+
 TEST_F(PrintWindowTest, PrCloseRepaintsTheWindowsAndBringsTheMainWindowForward) {
     Rect bounds{0, 0, 100, 100};
     Str255 title = {1, 'M'};
