@@ -39,6 +39,15 @@ void (*gResetPaletteFocusHook)();
 void (*gActivateFocusedFieldHook)();
 void (*gDeactivatePaletteFieldsHook)();
 
+static void FreeItemTable(LayoutItem **items, SheetLayout *header);
+
+void DisposeItemTables() {
+    FreeItemTable(gItems, &gSheet);
+    FreeItemTable(gUndoItems, &gUndoSheet);
+    FreeItemTable(gClipItems, &gClipSheet);
+    gItemText = nullptr;
+}
+
 void ResetEditingGlobals() {
     gSelectionBounds = Rect{};
     gLayoutLayer = kLayerMain;

@@ -87,5 +87,9 @@ int AppendLayoutItem();
 void SetItemSelection(int n, int selected);
 void DrawSelectionHandles(int n);
 
+// Gives back every item of the document, the undo snapshot and the item clipboard (the tables
+// emptied); the reset of the tests calls it before the layout's globals are set to their start.
+void DisposeItemTables();
+
 // Start-up values of the editing globals and hooks.
 void ResetEditingGlobals();

@@ -16,6 +16,12 @@
 #include "toolbox/ports.h"
 #include "toolbox/windows.h"
 
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 class EditingTest : public LayoutTest {
   protected:
     // Items named by their data text ("A", "B", ...), selected where the name is followed by '*'
@@ -378,6 +384,36 @@ TEST_F(EditingWindowTest, NewItemOutlineFollowsTheMouse) {
             << c.kind;
         StandInPumpMessages();
     }
+}
+
+// The reset between tests gives back the items of the document, the undo snapshot and the item
+// clipboard with their texts, so that none is left over at the end of a test program (under
+// AddressSanitizer each block is seen freed).
+TEST_F(EditingTest, ResetGivesTheItemsBack) {
+    gSheet.labelWidth = 1440;
+    MakeItems("A* B");
+    const int text = AddItem(kItemText);
+    gItems[text]->extra = NewHandle(6);
+    gItems[text]->selected = 1;
+    TakeUndoSnapshot();
+    CopySelectedItems();
+    ASSERT_EQ(gUndoSheet.lastItemIndex, 2);
+    ASSERT_EQ(gClipSheet.lastItemIndex, 1);
+    std::vector<const void *> blocks;
+    for (LayoutItem **table : {gItems, gUndoItems, gClipItems})
+        for (int i = 0; i < 3 && table[i]; i++)
+            blocks.push_back(table[i]);
+    blocks.push_back(HLock(gItems[text]->extra));
+    ASSERT_EQ(blocks.size(), 9u);
+
+    ResetAllGlobals();
+    for (LayoutItem **table : {gItems, gUndoItems, gClipItems})
+        for (int i = 0; i < kMaxItems; i++)
+            EXPECT_EQ(table[i], nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    for (const void *block : blocks)
+        EXPECT_TRUE(__asan_address_is_poisoned(block)) << "freed";
+#endif
 }
 
 TEST_F(EditingTest, RepeatLeftKeepsTheLowBits) {
