@@ -1,6 +1,7 @@
 // Printing: 100 labels with serial numbers (a Code 128 serial barcode and a serial text on each
 // label of a 2 x 8 sheet on A4) printed by the print loop to the stand-in's "PDF file" printer at
 // 600 dpi, the PDF written to a scratch folder and removed after each job; time per label.
+#include "bench/labelbench.h"
 #include "frame/globals.h"
 #include "layout/items.h"
 #include "layout/printloop.h"
@@ -27,34 +28,15 @@ namespace {
 
 constexpr int kLabels = 100;
 
-void SetField(char *field, const std::string &text) {
-    std::memset(field, 0, kItemFieldBytes);
-    std::memcpy(field, text.data(), text.size());
-}
-
 // A serial item counting from 0001 with the prefix.
-void AddSerialItem(int kind, const Rect &bounds, const std::string &prefix) {
-    NewLayoutItem();
-    const int n = gSheet.lastItemIndex;
-    LayoutItem *item = gItems[n];
-    item->kind = int16_t(kind);
-    SetItemDefaults(n);
-    item->bounds = bounds;
+void AddItem(int kind, const Rect &bounds, const std::string &prefix) {
+    LayoutItem *item = gItems[labelbench::AddSerialItem(kind, bounds, prefix, "0001", "9999")];
     if (kind == kItemBarcode) {
-        SelectCodeTypeByName("Code 128");
-        item->family = int16_t(gCodeFamily);
-        item->variant = int16_t(gCodeVariant);
         item->magnification = 10000;
         item->barHeight = 2000;
     } else {
         item->fontSize = 10;
     }
-    item->humanSource = int16_t(1 + kDataSerial * 2);
-    SetField(item->data, "0001\v" + prefix + "\v");
-    SetField(item->itemTemplate, "0001\v" + prefix + "\v");
-    SetField(item->serialIncrement, "0001");
-    SetField(item->serialEnd, "9999");
-    item->dataLength = int32_t(prefix.size() + 4);
 }
 
 // A private home, data and settings folder, and the printer's output folder in it.
@@ -72,16 +54,11 @@ std::string MakeScratchFolders() {
 
 void BM_PrintLabelsToPdf(benchmark::State &state) {
     const std::string home = MakeScratchFolders();
-    ResetSymbologyGlobals();
-    ResetSymbology2dGlobals();
-    ResetFrameGlobals();
-    ResetLayoutGlobals();
-    ResetRenderGlobals();
-    ResetOutputGlobals();
+    labelbench::ResetLabelState();
     ResetPrintLoopGlobals();
     gSheet = SheetLayout{132, 366, 2, 8, 71, 0, 2809, 961, 0, 0, 65535, 65535, 65535, -1, 0, 0, 0};
-    AddSerialItem(kItemBarcode, Rect{20, 20, 20, 20}, "SN");
-    AddSerialItem(kItemText, Rect{20, 75, 200, 90}, "No. ");
+    AddItem(kItemBarcode, Rect{20, 20, 20, 20}, "SN");
+    AddItem(kItemText, Rect{20, 75, 200, 90}, "No. ");
     InstallLayoutDrawingHooks();
     for (auto _ : state) {
         gLabelsToPrint = kLabels;

@@ -1,6 +1,7 @@
 // Label rendering: a sheet of 24 labels (3 across, 8 down, 64 x 34 mm each), each with a Code 128
 // serial-number barcode, a serial-number text and a fixed text, printed into one recorded picture
 // as the print preview records it; time per label. Also one label recorded as the layout picture.
+#include "bench/labelbench.h"
 #include "frame/globals.h"
 #include "layout/items.h"
 #include "layout/render.h"
@@ -26,48 +27,16 @@ constexpr int kAcross = 3, kDown = 8;
 constexpr int kLabelWidth = 181, kLabelHeight = 96;  // points: 64 x 34 mm
 constexpr int kSheetWidth = 595, kSheetHeight = 842; // A4
 
-void SetField(char *field, const std::string &text) {
-    std::memset(field, 0, kItemFieldBytes);
-    std::memcpy(field, text.data(), text.size());
-}
-
-// A serial item: the counter, the prefix, a start of 000001.
-int AddSerialItem(int kind, const Rect &bounds, const std::string &prefix) {
-    NewLayoutItem();
-    const int n = gSheet.lastItemIndex;
-    LayoutItem *item = gItems[n];
-    item->kind = int16_t(kind);
-    SetItemDefaults(n);
-    item->bounds = bounds;
-    if (kind == kItemBarcode) {
-        SelectCodeTypeByName("Code 128");
-        item->family = int16_t(gCodeFamily);
-        item->variant = int16_t(gCodeVariant);
-    }
-    item->humanSource = int16_t(1 + kDataSerial * 2);
-    SetField(item->data, "000001\v" + prefix + "\v");
-    SetField(item->itemTemplate, "000001\v" + prefix + "\v");
-    SetField(item->serialIncrement, "000001");
-    SetField(item->serialEnd, "999999");
-    item->dataLength = int32_t(prefix.size() + 6);
-    return n;
-}
-
 // The label layout of the sheet: a barcode, a serial text and a fixed text on each label.
 void MakeLayout() {
-    ResetSymbologyGlobals();
-    ResetSymbology2dGlobals();
-    ResetFrameGlobals();
-    ResetLayoutGlobals();
-    ResetRenderGlobals();
-    ResetOutputGlobals();
+    labelbench::ResetLabelState();
     gSheet.labelWidth = kLabelWidth * 10;
     gSheet.labelHeight = kLabelHeight * 10;
     gMagnification = 60;
     gBarHeight = 18;
-    AddSerialItem(kItemBarcode, Rect{6, 6, 6, 6}, "SN");
+    labelbench::AddSerialItem(kItemBarcode, Rect{6, 6, 6, 6}, "SN", "000001", "999999");
     gMagnification = 100;
-    const int serial = AddSerialItem(kItemText, Rect{6, 66, 120, 80}, "No. ");
+    const int serial = labelbench::AddSerialItem(kItemText, Rect{6, 66, 120, 80}, "No. ", "000001", "999999");
     gItems[serial]->fontSize = 10;
     NewLayoutItem();
     const int fixed = gSheet.lastItemIndex;
