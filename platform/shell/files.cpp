@@ -210,4 +210,5 @@ void ResetPlatformShell() {
     ResetShellDialogs();
     ResetShellVersion();
     ResetShellFontsKeys();
+    ResetShellFind();
 }

@@ -39,3 +39,4 @@ void ResetShellExecute();
 void ResetShellDialogs();
 void ResetShellVersion();
 void ResetShellFontsKeys();
+void ResetShellFind();

@@ -152,6 +152,38 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 // Deletes the file; FALSE when it cannot be deleted (folders are not files).
 BOOL DeleteFileA(LPCSTR path);
 
+// Searching a folder: the entries of one folder whose names match the last part of the pattern
+// ("*" any run of characters, "?" one character, case ignored as the platform does; "*.*" matches
+// every name). A folder's entries begin with "." and ".." as on the platform, then the others in
+// the order of their names' bytes. Names that have no Windows-1252 form or would not fit in
+// cFileName are not handed out.
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime; // 100-ns intervals since 1601-01-01 (UTC)
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14]; // empty: no short names here
+};
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+// The first matching entry into `found` and a search handle; INVALID_HANDLE_VALUE when the folder
+// cannot be read or nothing matches.
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA *found);
+// The next matching entry; FALSE when there is none left (or the handle names no search).
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA *found);
+// Ends the search; FALSE for a handle that names no search.
+BOOL FindClose(HANDLE search);
+
 // The C library's fopen for a path of the program (used wherever the system reads or writes a
 // file through the C library's streams).
 FILE *StandInFopen(const char *path, const char *mode);
