@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frame/coupon.h"
+#include "frame/customcodes.h"
 #include "frame/globals.h"
 #include "frame/menucommands.h"
 #include "frame/outputmenus.h"
@@ -906,8 +907,14 @@ static int ApplySettings(const CodeTypeCommand &row, bool *coupon, bool *cupData
     return ratio;
 }
 
-static void CodeTypeCommandRun(int32_t item, int32_t menu) {
+// With no label layout set, the layout window only previews the current code: a new code type
+// closes it.
+static void ClosePreviewWindow() {
     if (gSheet.labelWidth == 0 && gSheet.labelHeight == 0 && gLayoutWindow) CloseLayoutWindow();
+}
+
+static void CodeTypeCommandRun(int32_t item, int32_t menu) {
+    ClosePreviewWindow();
     gWideRatio = -1;
     gBearerLineWidth = 0;
     ResetInsetForCutMarks();
@@ -942,12 +949,17 @@ int DoPopupMenuCommand(int32_t item, int32_t menu) {
     char command[24];
     snprintf(command, sizeof command, "%d", int(menu * 100 + item));
     TraceStep("DoPopupMenuCommand", command);
-    if (IsCodeTypeMenu(menu))
+    if (IsCodeTypeMenu(menu)) {
         CodeTypeCommandRun(item, menu);
-    else if (IsOutputMenu(menu))
+    } else if (IsOutputMenu(menu)) {
         OutputMenuCommand(item, menu);
-    else
+    } else if (menu == kCustomCodeMenu) {
+        ClosePreviewWindow();
+        gSmallFirstDigit = 0;
+        ChooseCustomCodeType(item);
+    } else {
         RunPalettePopupCommand(item, menu); // the palette's, layout windows' and Print Setup's pop-ups
+    }
     HiliteMenu(0);
     return 0;
 }

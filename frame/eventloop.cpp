@@ -11,6 +11,7 @@
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
 #include "frame/pending.h"
+#include "frame/preferences.h"
 #include "frame/scanner.h"
 #include "frame/windowprocs.h"
 #include "layout/editing.h"
@@ -36,7 +37,6 @@ int gScannerCapture;
 char gScannerBuffer[128];
 int gScannerLength;
 
-static const int kPreferencesWindowNumber = 4;
 static const int kScannerCapacity = int(sizeof gScannerBuffer) - 1; // characters a reading may hold
 static bool gScannerOverflow;                                       // the reading did not fit
 
@@ -164,6 +164,8 @@ static void RouteUpdate() {
     } else if (window == gLayoutWindow && gUiFrozen != 1) {
         RenderLayout(0, 0, kRenderScreen);
         SetForegroundWindow(gMainWindow);
+    } else if (window == gNumberedWindows[kPreferencesWindowNumber]) {
+        DrawPreferencesWindow();
     } else if (!DrawLayoutToolWindow(window)) {
         DefWindowProcLast(window); // validates it without drawing
     }

@@ -11,6 +11,7 @@
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
 #include "frame/pending.h"
+#include "frame/preferences.h"
 #include "frame/settingskeys.h"
 #include "layout/editing.h"
 #include "layout/layoutwindow.h"
@@ -24,7 +25,6 @@
 #include "toolbox/textedit.h"
 #include "toolbox/windows.h"
 
-static const int kPreferencesWindowNumber = 4;
 static const int kWholeText = 32767; // TESetSelect's end for "all of it"
 
 // ---------------------------------------------------------------------------------------------

@@ -5,9 +5,11 @@
 
 #include <cstring>
 
+#include "frame/customcodes.h"
 #include "frame/globals.h"
 #include "frame/mainwindow.h"
 #include "frame/pending.h"
+#include "frame/preferences.h"
 #include "frame/settingsfile.h"
 #include "frame/trace.h"
 #include "layout/items.h"

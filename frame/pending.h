@@ -32,20 +32,5 @@ Boolean PaletteTabClick(int32_t h, int32_t v);
 // A click in the palette's page area (device point).
 int MainWindowClick(int32_t h, int32_t v, int extend);
 
-// ---- Menus, custom code types and preferences (pending_menus.cpp) ----------------------------
-
-// Every menu command other than those of the About, File, Edit and Help menus. Returns 0.
-int DoPopupMenuCommand(int32_t item, int32_t menu);
-void ListCustomCodeTypes(MenuHandle menu);
-void LoadPreferences();
-int PreferencesClick(int16_t part, WindowPtr window, EventRecord *event);
-void DrawPreferencesWindow();
-// The Preferences window, run as a nested event loop until its OK button (Item menu 13408).
-void RunPreferencesWindow();
-// Asks for a name and saves the current code settings as a custom code type.
-void SaveCustomCodeType();
-// Loads the custom code type that item n of the custom code-type menus names (menu 151).
-void ChooseCustomCodeType(int32_t item);
-
 // Start-up values of the globals above.
 void ResetPendingGlobals();

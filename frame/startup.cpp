@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frame/codetypemenus.h"
+#include "frame/customcodes.h"
 #include "frame/eventloop.h"
 #include "frame/focus.h"
 #include "frame/globals.h"
@@ -13,6 +14,7 @@
 #include "frame/menucommands.h"
 #include "frame/outputmenus.h"
 #include "frame/pending.h"
+#include "frame/preferences.h"
 #include "frame/splash.h"
 #include "frame/trace.h"
 #include "frame/windowprocs.h"

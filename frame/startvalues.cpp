@@ -5,12 +5,14 @@
 
 #include "bitmaprender/reset.h"
 #include "frame/commandstring.h"
+#include "frame/customcodes.h"
 #include "frame/ddeserver.h"
 #include "frame/eventloop.h"
 #include "frame/events.h"
 #include "frame/globals.h"
 #include "frame/outputmenus.h"
 #include "frame/pending.h"
+#include "frame/preferences.h"
 #include "frame/splash.h"
 #include "frame/startup.h"
 #include "frame/trace.h"
@@ -55,6 +57,8 @@ void ResetFrameFolderGlobals() {
     ResetEventSource();
     ResetPendingGlobals();
     ResetOutputMenuGlobals();
+    ResetCustomCodeGlobals();
+    ResetPreferencesGlobals();
     ResetSplashGlobals();
     ResetFrameStartupGlobals();
     ResetWindowProcGlobals();

@@ -9,6 +9,7 @@
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
 #include "frame/pending.h"
+#include "frame/preferences.h"
 #include "layout/editing.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
@@ -29,7 +30,6 @@
 
 WNDPROC gStandardControlProcs[4];
 
-static const int kPreferencesWindowNumber = 4;
 static const LONG_PTR kHiddenWhileInactive = 2; // user data of windows hidden while another program is active
 
 // ---------------------------------------------------------------------------------------------

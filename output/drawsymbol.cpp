@@ -75,7 +75,7 @@ void InstallSymbolDrawingHooks() {
 void ResetOutputGlobals() {
     gOutputFormat = 95;
     gPostalBarState = 0;
-    gPrefFlags = 0;
+    gPrefFlags = 2;
     gMatrixTextOverhang = 0;
     gBoldGlyph = 0;
     gGaugeMarkAdvance = 0;

@@ -3,4 +3,4 @@
 
 int gOutputFormat = 95;
 int gPostalBarState;
-uint16_t gPrefFlags;
+uint16_t gPrefFlags = 2; // the hi-res EPS preview until "Pref.def" says otherwise

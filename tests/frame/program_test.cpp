@@ -242,3 +242,39 @@ TEST_F(ProgramTest, TheLayoutWindowsZoomIsChosenFromItsScaleBox) {
     };
     EXPECT_GT(white(large), 4 * white(small)) << "the label drawn eight times as large";
 }
+
+TEST_F(ProgramTest, ACustomCodeTypeSavedIsChosenAgainAfterARestart) {
+    // MS 8A, saved from the Item menu as "Shop Label" (typed into the name prompt, then OK), then Quit.
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 24213\nmenu Vintrel 13409\nanswer type:Shop Label\nanswer default\n"
+                  "menu Vintrel 12914\n"),
+              0);
+    char folder[MAX_PATH] = {};
+    MakeAppDataPath(folder, "Custom");
+    const std::string custom = ReadText(StandInNativePath(folder) + "/Shop Label");
+    ASSERT_EQ(FirstSettingsRecords(custom), "10<end>\r\nShop Label<end>\r\n16<end>\r\n5<end>\r\n");
+
+    // Started again: EAN 13 chosen, then the custom type from the menu bar's "Custom Codes".
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 23801\nmenu Vintrel 15102\nmenu Vintrel 12914\n"), 0);
+    EXPECT_TRUE(Traced("ChooseCustomCodeType Shop Label"));
+    // The settings the program kept at the end are the custom type's, under the name "Default".
+    const std::string kept = ReadText(SettingsFile());
+    const std::string nameRecords = "10<end>\r\nShop Label<end>\r\n";
+    ASSERT_EQ(custom.compare(0, nameRecords.size(), nameRecords), 0);
+    EXPECT_EQ(kept, "7<end>\r\nDefault<end>\r\n" + custom.substr(nameRecords.size()));
+}
+
+TEST_F(ProgramTest, QuitWhileThePreferencesWindowIsOpenStoresItAndQuits) {
+    // Item > Preferences, "Print default Labels not Sheets" checked, then File > Quit; a program
+    // that kept running would still choose EAN 13.
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 13408\nclick Preferences 106 286\nmenu Vintrel 12914\n"
+                  "menu Vintrel 23801\n"),
+              0);
+    EXPECT_TRUE(Traced("RunPreferencesWindow"));
+    EXPECT_FALSE(Traced("DoPopupMenuCommand 23801"));
+    EXPECT_EQ(Trace().back(), "Quit");
+    char path[MAX_PATH] = {};
+    MakeAppDataPath(path, "Pref.def");
+    // Nine little-endian integers: the single-labels switch set, the grey theme start-up chose.
+    const std::string expected("\0\0\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\2\0\0\0\1\0\0\0\2\0\0\0", 36);
+    EXPECT_EQ(ReadText(StandInNativePath(path)), expected);
+}
