@@ -15,6 +15,13 @@ int HitTestControl(int32_t h, int32_t v, WindowPtr control);
 void InvalFieldRect(WindowPtr field, WindowPtr window);
 // 1 when kinds and mask share none of the item-kind bits 1, 2, 4, 8.
 int SharesNoKind(int kinds, int mask);
+// 1 while the field is shown as an edit (placed on white by PlacePaletteFields).
+int IsPaletteFieldShown(WindowPtr field);
+// The focus rule of every page: when (h, v) lies in the field (HitTestControl) and the page shows
+// it as an edit, the focus moves to it: DeactivatePaletteFields, *focus = index, then all its
+// text selected (selectAll 1) or the caret placed by TEClick with extend, and TEActivate.
+// Returns 1 when the field took the click; 0 (nothing changed) otherwise.
+int ClickPaletteField(int32_t h, int32_t v, WindowPtr field, int *focus, int index, int selectAll, int extend);
 
 // Widgets.
 void DrawPopupFrame(const Rect &rect, int state);

@@ -12,25 +12,11 @@
 #include "frame/ddeserver.h"
 #include "frame/globals.h"
 #include "frame/makecode.h" // MakeCodeFromPalette, for the callers that still find it here
+#include "frame/palette.h"  // the palette window and its clicks, for the callers that still find them here
 #include "frame/settingsfile.h"
 #include "layout/sheet.h"
 #include "toolbox/menus.h"
 #include "toolbox/types.h"
-
-// ---- The palette's pages (pending_palette.cpp) ------------------------------------------------
-
-// Makes the main window (the control palette) and its fields. Returns 0.
-int CreateMainWindow();
-// Shows the fields of the current page.
-int PlacePaletteFields();
-// Hides every field of the palette and clears the focus indices (nothing while gUiFrozen is 1).
-int RefreshMainWindow();
-// No visible effect: the hook every caller invokes before moving the keyboard focus.
-void DeactivatePaletteFields();
-// A click on the palette's tab rows (device point): true when it was on them and was handled.
-Boolean PaletteTabClick(int32_t h, int32_t v);
-// A click in the palette's page area (device point).
-int MainWindowClick(int32_t h, int32_t v, int extend);
 
 // Start-up values of the globals above.
 void ResetPendingGlobals();

@@ -1,8 +1,4 @@
 // The reset of the placeholders that remain (pending_*.cpp).
 #include "frame/pending.h"
 
-void ResetPendingPaletteGlobals();
-
-void ResetPendingGlobals() {
-    ResetPendingPaletteGlobals();
-}
+void ResetPendingGlobals() {}

@@ -59,6 +59,7 @@ void ResetFrameFolderGlobals() {
     ResetOutputMenuGlobals();
     ResetCustomCodeGlobals();
     ResetPreferencesGlobals();
+    ResetPaletteGlobals();
     ResetSplashGlobals();
     ResetFrameStartupGlobals();
     ResetWindowProcGlobals();

@@ -122,18 +122,19 @@ TEST_F(ProgramTest, StartsShowsItsWindowsQuitsAndKeepsItsDefaultSettings) {
                   "pngclient Vintrel#2 " +
                   mainPng + "\npng Vintrel " + framePng + "\nmenu Vintrel 12914\n"),
               0);
-    // The palette's frame: the grey theme, the black frame of the page and of the name strip,
-    // the program's name along the strip, white fields, the yellow OK button.
+    // The palette: the grey theme, the black frame of the name strip, the program's name along
+    // the strip, the code page with white fields, the tab rows with the code tabs selected.
     const Picture palette = ReadPicture(mainPng);
     ASSERT_EQ(palette.width, 158); // 140 units of page and 20 of strip, less the frame
     ASSERT_GE(palette.height, 279);
     const uint32_t theme = Grey(197); // 50606 of 65535
-    EXPECT_EQ(palette.At(60, 20), theme) << "page area";
+    EXPECT_EQ(palette.At(60, 30), theme) << "page area";
     EXPECT_EQ(palette.At(5, 20), theme) << "name strip";
-    EXPECT_EQ(palette.At(20, 100), 0u) << "frame line between strip and page";
+    EXPECT_EQ(palette.At(19, 100), 0u) << "frame line between strip and page";
     EXPECT_EQ(palette.At(0, 100), 0u) << "the strip's own frame";
-    EXPECT_EQ(palette.At(155, 100), 0u) << "the page's right edge";
-    EXPECT_EQ(palette.At(60, 278), 0u) << "the page's bottom edge";
+    EXPECT_EQ(palette.At(30, 250), theme) << "the first sub-tab, selected";
+    EXPECT_EQ(palette.At(70, 245), Grey(255)) << "the second sub-tab, not selected";
+    EXPECT_EQ(palette.At(80, 262), 0u) << "the top line of an unselected main tab";
     int ink = 0; // the turned name "Vintrel" near the strip's bottom
     for (int y = 190; y < 262; ++y)
         for (int x = 2; x < 19; ++x)
