@@ -456,8 +456,9 @@ void PopUpPaletteMenu(const Rect &rect, int menu, int32_t h, int32_t v) {
         const int number = menu >= 0 ? menu : kFormatMenu;
         MenuHandle handle = GetMenu(int16_t(number));
         InsertMenu(handle, 0);
-        const int32_t item = handle ? ChosenItem(PopUpMenuSelect(handle, at.v, at.h, 0)) : 0;
-        if (item != 0) DoPopupMenuCommand(item, number);
+        const int32_t choice = handle ? PopUpMenuSelect(handle, at.v, at.h, 0) : 0;
+        // The code-type menu's commands name their own sub-menus: the choice says which.
+        if (ChosenItem(choice) != 0) DoPopupMenuCommand(ChosenItem(choice), choice >> 16);
         // Loaded afresh for every pop-up: given back, so the menu table never fills.
         DeleteMenu(int16_t(number));
     }
@@ -472,8 +473,8 @@ void PopUpMenuAtBox(const Rect &rect, int menu, int32_t h, int32_t v, WindowPtr 
     SetPort(window);
     const Point at = ScreenPoint(h, v);
     MenuHandle handle = GetMenu(int16_t(menu));
-    const int32_t item = handle ? ChosenItem(PopUpMenuSelect(handle, at.v, at.h, 0)) : 0;
-    if (item != 0) DoPopupMenuCommand(item, menu);
+    const int32_t choice = handle ? PopUpMenuSelect(handle, at.v, at.h, 0) : 0;
+    if (ChosenItem(choice) != 0) DoPopupMenuCommand(ChosenItem(choice), choice >> 16);
     InvalWindowRect(window, &rect);
     DeleteMenu(int16_t(menu));
     SetPort(window);
