@@ -176,6 +176,7 @@ static void DrawCodeTypeBox() {
     PaintRoundRect(&kNamePlate, 4, 4);
     TextFace(kStyleBold);
     ForeColor(kYellow);
+    TextMode(kTextModeTransparent); // the plate shows between the letters
     int32_t inset = (80 - WholeTextWidth(gCodeTypeName)) / 2;
     if (inset < 4) inset = 3;
     DrawClippedText(kNamePlate, gCodeTypeName, kNamePlate.left + inset, 15);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
 #include "tests/frame/frametest.h"
+#include "tests/support/decode.h"
 #include "tests/support/fixture.h"
 #include "toolbox/resources.h"
 
@@ -278,4 +280,86 @@ TEST_F(ProgramTest, QuitWhileThePreferencesWindowIsOpenStoresItAndQuits) {
     // Nine little-endian integers: the single-labels switch set, the grey theme start-up chose.
     const std::string expected("\0\0\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\2\0\0\0\1\0\0\0\2\0\0\0", 36);
     EXPECT_EQ(ReadText(StandInNativePath(path)), expected);
+}
+
+namespace {
+
+// Pixels of a logical rectangle of the palette's page area (client PNG, zoom 1) that are dark.
+int DarkPixels(const Picture &p, int left, int top, int right, int bottom) {
+    int dark = 0;
+    for (int y = top; y < bottom && y < p.height; ++y)
+        for (int x = left + 20; x < right + 20 && x < p.width; ++x) {
+            const uint32_t c = p.At(x, y);
+            dark += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300;
+        }
+    return dark;
+}
+
+} // namespace
+
+// The main road by hand: EAN 13 from the Barcode menu, a click in the data field, twelve digits
+// typed, Return, "PC EPS Illustrator" from the Format menu, File > Export. The exported EPS
+// renders in Ghostscript and reads as the code with its check digit; the palette's PNG after each
+// step shows what the step did.
+TEST_F(ProgramTest, TheMainRoadByHandExportsAnEpsThatDecodes) {
+    const std::string dir = TempDir() + "/";
+    std::vector<std::string> pngs;
+    auto png = [&dir, &pngs] {
+        pngs.push_back(dir + "step" + std::to_string(pngs.size() + 1) + ".png");
+        return "pngclient Vintrel#2 " + pngs.back() + "\n";
+    };
+    std::string script = "clock manual\nmenu Vintrel 23801\n";
+    script += "click Vintrel#2 80 55\n" + png(); // 1: EAN 13 chosen, the data field clicked
+    script += "chord ALT RIGHT\n" + png();       // 2: the serial page
+    script += "chord ALT LEFT\n" + png();        // 3: the code page again
+    script += "text 501234567890\n" + png();     // 4: the digits typed
+    script += "key RETURN\n" + png();            // 5: the code made
+    script += "menu Vintrel 13308\n" + png();    // 6: PC EPS Illustrator
+    script += "menu Vintrel 12905\n" + png();    // 7: exported
+    script += "menu Vintrel 12914\nkey RETURN\n";
+    ASSERT_EQ(Run(script), 0);
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 23801"));
+    EXPECT_TRUE(Traced("MakeCodeFromPalette"));
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 13308"));
+    EXPECT_TRUE(Traced("SaveOutput"));
+
+    std::vector<Picture> steps;
+    for (const std::string &path : pngs) {
+        steps.push_back(ReadPicture(path));
+        ASSERT_EQ(steps.back().width, 158) << path;
+    }
+    // The data field (8, 42)-(129, 72): empty after the click (a caret at most), the digits after
+    // typing, kept through Return, the format choice and the export.
+    EXPECT_LT(DarkPixels(steps[0], 10, 44, 127, 70), 15);
+    EXPECT_EQ(steps[0].At(20 + 60, 57), Grey(255));
+    for (int i = 3; i <= 6; ++i)
+        EXPECT_GT(DarkPixels(steps[i], 10, 44, 127, 70), 60) << "step " << i + 1;
+    // The code type's plate (30, 5)-(111, 19) carries the name in yellow.
+    int yellow = 0;
+    for (int y = 6; y < 19; ++y)
+        for (int x = 51; x < 130; ++x) {
+            const uint32_t c = steps[0].At(x, y);
+            yellow += (c >> 16) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) < 100;
+        }
+    EXPECT_GT(yellow, 40);
+    // Alt+Right: the serial page, its sub-tab selected; Alt+Left: the code page again.
+    EXPECT_EQ(steps[1].At(20 + 85, 250), Grey(197)) << "the serial sub-tab, selected";
+    EXPECT_EQ(steps[0].At(20 + 85, 250), Grey(255)) << "not selected on the code page";
+    EXPECT_EQ(steps[2].At(20 + 85, 250), Grey(255));
+    EXPECT_GT(DarkPixels(steps[2], 30, 5, 111, 19), 200) << "the name plate again";
+    // The format box (3, 111)-(72, 130) names the Illustrator EPS.
+    EXPECT_GT(DarkPixels(steps[5], 6, 113, 56, 129), 20);
+
+    // The EPS, named from the type and the data, renders and decodes.
+    std::string eps;
+    for (const auto &entry : std::filesystem::directory_iterator(TempDir()))
+        if (entry.path().extension() == ".EPS") eps = entry.path().string();
+    ASSERT_NE(eps, "") << "no EPS written";
+    EXPECT_NE(eps.find("5012345678900"), std::string::npos) << eps;
+    const std::string rendered = dir + "ean.png";
+    ASSERT_EQ(system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile='" + rendered +
+                      "' '" + eps + "' 2>/dev/null")
+                         .c_str()),
+              0);
+    EXPECT_EQ(DecodeFileWithZbar(rendered), "EAN-13:5012345678900");
 }
