@@ -9,12 +9,14 @@
 
 #include "frame/mainwindow.h"
 #include "frame/palettewidgets.h"
+#include "layout/editing.h"
 #include "output/globals.h"
 #include "platform/answers/answers.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/frame/frametest.h"
 #include "toolbox/controls.h"
+#include "toolbox/pens.h"
 #include "toolbox/ports.h"
 #include "toolbox/textedit.h"
 
@@ -57,6 +59,7 @@ class PaletteTest : public FrameTest {
 
     // The page redrawn as a page switch does it.
     static void Redraw() {
+        InvalPaletteWindow();
         RefreshMainWindow();
         DrawMainWindow();
     }
@@ -331,7 +334,7 @@ TEST_F(PaletteTest, TheBarHeightIconDropsTheBarsAndBringsThemBack) {
     MainWindowClick(DeviceH(10), DeviceV(10), 0);
     EXPECT_DOUBLE_EQ(gBarHeight, height) << "the type's own height again";
     EXPECT_NE(FieldText(gHeightField), "0.00");
-    EXPECT_NE(icon(), digits) << "bars again";
+    EXPECT_EQ(icon(), bars) << "bars again";
 }
 
 TEST_F(PaletteTest, OutputFormatLabels) {
@@ -403,6 +406,97 @@ TEST_F(PaletteTest, AnEmptyFieldNameIsShownAsDefault) {
     Redraw();
     EXPECT_EQ(std::string(reinterpret_cast<char *>(gItemSourceName + 1)), "Default");
     EXPECT_EQ(gItemSourceName[0], 7);
+}
+
+TEST_F(PaletteTest, TextFormClicksSetStyleRotationAndFocus) {
+    OneSelectedItem(); // a label layout: the rotation buttons answer
+    gCurrentTool = 2;  // the text tool: the text form whatever is selected
+    gSelectedKinds = 4;
+    Redraw();
+    gSelectedKinds = 4;
+    ASSERT_TRUE(Shown(gTextPageFields[0]));
+    const struct {
+        int32_t h, v;
+        int style, rotation;
+    } cases[] = {
+        {15, 170, 1, 0},         // bold
+        {45, 170, 1 | 8, 0},     // outline
+        {78, 170, 1 | 8 | 2, 0}, // italic
+        {15, 170, 8 | 2, 0},     // bold again: off
+        {80, 40, 8 | 2, 180},    // B
+        {95, 40, 8 | 2, 270},    // L
+        {110, 40, 8 | 2, 90},    // R
+        {65, 40, 8 | 2, 0},      // T
+    };
+    gTextStyle = 0;
+    gRotation = 0;
+    for (const auto &c : cases) {
+        MainWindowClick(DeviceH(c.h), DeviceV(c.v), 0);
+        EXPECT_EQ(gTextStyle, c.style) << c.h << "," << c.v;
+        EXPECT_EQ(gRotation, c.rotation) << c.h << "," << c.v;
+    }
+    TESetText("abc", 3, gTextPageFields[1]);
+    MainWindowClick(DeviceH(70), DeviceV(150), 0);
+    EXPECT_EQ(gFocusField, 1);
+    EXPECT_EQ(GetFocus(), gTextPageFields[1]);
+    MainWindowClick(DeviceH(50), DeviceV(80), 0);
+    EXPECT_EQ(gFocusField, 0);
+    EXPECT_EQ(GetFocus(), gTextPageFields[0]);
+}
+
+TEST_F(PaletteTest, TheCouponDataFieldWithAltOnlyTakesTheFocus) {
+    gCodeFamily = kFamilyDataBar;
+    gCodeVariant = 7;
+    gOptionKeyDown = 1;
+    MainWindowClick(DeviceH(60), DeviceV(50), 0);
+    EXPECT_EQ(gFocusField, 0);
+    EXPECT_EQ(GetFocus(), gCodeFields[16]);
+    EXPECT_FALSE(Traced("RunCouponDialog"));
+}
+
+// The red arrow of a pop-up box: its leftmost and topmost pixel.
+static std::pair<int, int> ArrowCorner(const Rect &box) {
+    std::pair<int, int> corner{10000, 10000};
+    for (int v = box.top; v < box.bottom; ++v)
+        for (int h = box.right - 24; h < box.right; ++h) {
+            const COLORREF c =
+                StandInWindowPixel(gMainWindow, int32_t((h + 20) * gZoomFactor), int32_t(v * gZoomFactor));
+            if (GetRValue(c) > 100 && GetGValue(c) < 60 && GetBValue(c) < 60) {
+                corner.first = std::min(corner.first, h);
+                corner.second = std::min(corner.second, v);
+            }
+        }
+    return corner;
+}
+
+TEST_F(PaletteTest, TheBlueThemeMovesThePopUpArrowsLeft) {
+    const Rect box{10, 100, 120, 120};
+    std::pair<int, int> corners[2];
+    for (int theme : {0, 1}) {
+        gPaletteTheme = theme;
+        SetPort(gMainWindow);
+        SetPaletteBackColor();
+        InvalPaletteWindow();
+        BeginUpdate(gMainWindow);
+        DrawPopupFrame(box, 0);
+        EndUpdate(gMainWindow);
+        corners[theme] = ArrowCorner(box);
+    }
+    ASSERT_LT(corners[1].first, 10000) << "an arrow drawn";
+    EXPECT_EQ(corners[0].first, corners[1].first - 4);
+    EXPECT_EQ(corners[0].second, corners[1].second - 1);
+}
+
+TEST_F(PaletteTest, ThePrintTimePageSelectsNoTab) {
+    auto face = [](int32_t h, int32_t v) { return StandInWindowPixel(gMainWindow, DeviceH(h), DeviceV(v)); };
+    Redraw();
+    const COLORREF white = face(85, 250); // an unselected sub-tab on the code page
+    EXPECT_EQ(face(40, 250), face(2, 275)) << "the code sub-tab and the code tab selected alike";
+    gPalettePage = 5;
+    Redraw();
+    for (int32_t h : {40, 85, 130})
+        EXPECT_EQ(face(h, 250), white) << "sub-tab at " << h;
+    EXPECT_EQ(face(2, 275), white) << "the code tab";
 }
 
 } // namespace
