@@ -11,6 +11,7 @@
 #include "frame/globals.h"
 #include "frame/mainwindow.h"
 #include "frame/makecode.h"
+#include "frame/outputmenus.h"
 #include "frame/palette.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
@@ -19,6 +20,7 @@
 #include "layout/selection.h"
 #include "layout/sheet.h"
 #include "layout/widgets.h"
+#include "platform/user/user.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "toolbox/controls.h"
@@ -33,7 +35,6 @@
 #include "toolbox/windows.h"
 
 static const int kBlack = 33;
-static const int kFormatMenu = 133;
 static const int kTabHeight = 20;   // each tab row
 static const int kTabRowsTop = 240; // the sub-tab row; the main row starts at 260
 static const int kMainRowTop = 260; // the main tab row
@@ -443,6 +444,26 @@ static void ChooseHumanFont(const Rect &rect, int32_t item) {
     StoreSettingsInSelection(2);
 }
 
+// A menu loaded for one pop-up given back: its own entry of the menu table (never another
+// holder of the same number, such as the Format menu made at start-up) and the menu itself.
+static void ForgetMenu(MenuHandle menu) {
+    if (!menu) return;
+    for (MenuTableEntry &entry : gMenuTable) {
+        if (entry.menu != menu) continue;
+        entry.menu = nullptr;
+        entry.menuNumber = 0;
+        DestroyMenu(menu);
+        return;
+    }
+}
+
+// Pops up the menu at the screen point and hands the choice to DoPopupMenuCommand: the choice
+// names its own menu (the code-type menu's commands belong to its sub-menus).
+static void PopUpAndRun(MenuHandle menu, const Point &at) {
+    const int32_t choice = menu ? PopUpMenuSelect(menu, at.v, at.h, 0) : 0;
+    if (ChosenItem(choice) != 0) DoPopupMenuCommand(ChosenItem(choice), choice >> 16);
+}
+
 void PopUpPaletteMenu(const Rect &rect, int menu, int32_t h, int32_t v) {
     if (!gMainWindow) return;
     WindowPtr previous = nullptr;
@@ -452,15 +473,15 @@ void PopUpPaletteMenu(const Rect &rect, int menu, int32_t h, int32_t v) {
     if (menu == -1) {
         const int32_t item = gFontMenu ? ChosenItem(PopUpMenuSelect(gFontMenu, at.v, at.h, 0)) : 0;
         if (item != 0) ChooseHumanFont(rect, item);
+    } else if (menu < 0) {
+        PopUpAndRun(gFormatMenu, at);
     } else {
-        const int number = menu >= 0 ? menu : kFormatMenu;
-        MenuHandle handle = GetMenu(int16_t(number));
+        MenuHandle handle = GetMenu(int16_t(menu));
         InsertMenu(handle, 0);
-        const int32_t choice = handle ? PopUpMenuSelect(handle, at.v, at.h, 0) : 0;
-        // The code-type menu's commands name their own sub-menus: the choice says which.
-        if (ChosenItem(choice) != 0) DoPopupMenuCommand(ChosenItem(choice), choice >> 16);
-        // Loaded afresh for every pop-up: given back, so the menu table never fills.
-        DeleteMenu(int16_t(number));
+        PopUpAndRun(handle, at);
+        // Loaded afresh for every pop-up (the code-type menu excepted): given back, so the menu
+        // table never fills.
+        if (menu != gCodeTypeMenuId) ForgetMenu(handle);
     }
     SetPort(gMainWindow);
     RestorePort(previous);
@@ -473,10 +494,9 @@ void PopUpMenuAtBox(const Rect &rect, int menu, int32_t h, int32_t v, WindowPtr 
     SetPort(window);
     const Point at = ScreenPoint(h, v);
     MenuHandle handle = GetMenu(int16_t(menu));
-    const int32_t choice = handle ? PopUpMenuSelect(handle, at.v, at.h, 0) : 0;
-    if (ChosenItem(choice) != 0) DoPopupMenuCommand(ChosenItem(choice), choice >> 16);
+    PopUpAndRun(handle, at);
     InvalWindowRect(window, &rect);
-    DeleteMenu(int16_t(menu));
+    if (menu != gCodeTypeMenuId) ForgetMenu(handle);
     SetPort(window);
     RestorePort(previous);
 }

@@ -384,8 +384,12 @@ TEST_F(OutputMenusTest, StartUpRecordsTheBarcodeMenuAndThePopUps) {
     std::vector<std::pair<HMENU, int32_t>> recorded;
     for (const MenuTableEntry &e : gMenuTable)
         if (e.menu) recorded.emplace_back(e.menu, e.menuNumber);
-    const std::vector<std::pair<HMENU, int32_t>> expected = {
-        {BarMenu(kCodeTypeMenuPosition), 144}, {gFormatMenu, 133}, {gColourLibraryMenu, 235}, {gCustomCodeMenu, 151}};
+    // The palette's font menu (142) is made before them.
+    const std::vector<std::pair<HMENU, int32_t>> expected = {{gFontMenu, 142},
+                                                             {BarMenu(kCodeTypeMenuPosition), 144},
+                                                             {gFormatMenu, 133},
+                                                             {gColourLibraryMenu, 235},
+                                                             {gCustomCodeMenu, 151}};
     EXPECT_EQ(recorded, expected);
     EXPECT_EQ(GetMenu(int16_t(gCodeTypeMenuId)), BarMenu(kCodeTypeMenuPosition));
     // The custom code-type handle reads the menu bar's "&Custom" menu.

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "frame/mainwindow.h"
+#include "frame/outputmenus.h"
 #include "frame/palettewidgets.h"
 #include "layout/editing.h"
 #include "output/globals.h"
@@ -377,10 +378,19 @@ TEST_F(PaletteTest, TheCodeTypeBoxChoosesFromTheBarcodeMenu) {
         StandInQueueAnswer("cancel");
         PopUpPaletteMenu(Rect{3, 111, 72, 130}, -2, 5, 132);
     }
-    int used = 0;
-    for (const MenuTableEntry &e : gMenuTable)
+    // A box's menu of the same number as one made at start-up leaves that one alone.
+    InstallPopupMenus();
+    ASSERT_NE(gFormatMenu, nullptr);
+    StandInQueueAnswer("cancel");
+    PopUpMenuAtBox(Rect{3, 111, 72, 130}, 133, 5, 132, gMainWindow);
+    int used = 0, format = 0;
+    for (const MenuTableEntry &e : gMenuTable) {
         used += e.menu != nullptr;
+        format += e.menu == gFormatMenu;
+    }
     EXPECT_LT(used, kMenuTableSize);
+    EXPECT_EQ(format, 1);
+    EXPECT_GT(GetMenuItemCount(gFormatMenu), 0);
 }
 
 TEST_F(PaletteTest, AFrozenPaletteIsNeitherRefreshedNorRedrawn) {
