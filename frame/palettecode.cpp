@@ -252,25 +252,26 @@ static const char *AlignmentName() {
     }
 }
 
+// The grooves of the text form: pen width, colour and the line's two ends.
+struct Groove {
+    int pen, colour;
+    int32_t h1, v1, h2, v2;
+};
+static const Groove kGrooves[] = {
+    {2, kBlack, -1, 26, 136, 26},   {2, kBlack, 0, 135, 136, 135},   {2, kBlack, -1, 208, 136, 208},
+    {1, kBlack, 0, 132, 137, 132},  {1, kBlack, 0, 23, 137, 23},     {1, kBlack, 0, 205, 137, 205},
+    {1, kBlack, 133, 32, 133, 128}, {1, kBlack, 4, 201, 132, 201},   {1, kWhite, 3, 140, 131, 140},
+    {1, kWhite, 3, 141, 3, 201},    {1, kWhite, 5, 128, 133, 128},   {1, kWhite, 5, 32, 133, 32},
+    {1, kWhite, 4, 32, 4, 128},     {1, kWhite, 132, 140, 132, 201},
+};
+
 static void DrawTextFormGrooves() {
-    ForeColor(kBlack);
-    PenSize(2, 2);
-    Line(-1, 26, 136, 26);
-    Line(0, 135, 136, 135);
-    Line(-1, 208, 136, 208);
+    for (const Groove &g : kGrooves) {
+        PenSize(g.pen, g.pen);
+        ForeColor(g.colour);
+        Line(g.h1, g.v1, g.h2, g.v2);
+    }
     PenSize(1, 1);
-    Line(0, 132, 137, 132);
-    Line(0, 23, 137, 23);
-    Line(0, 205, 137, 205);
-    Line(133, 32, 133, 128);
-    Line(4, 201, 132, 201);
-    ForeColor(kWhite);
-    Line(3, 140, 131, 140);
-    Line(3, 141, 3, 201);
-    Line(5, 128, 133, 128);
-    Line(5, 32, 133, 32);
-    Line(4, 32, 4, 128);
-    Line(132, 140, 132, 201);
     ForeColor(kBlack);
 }
 
