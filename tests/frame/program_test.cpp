@@ -12,6 +12,7 @@
 
 #include "layout/items.h"
 #include "layout/layoutfile.h"
+#include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
 #include "tests/frame/frametest.h"
@@ -62,8 +63,8 @@ std::string ReadText(const std::string &path) {
 class ProgramTest : public VintrelTest {
   protected:
     // Runs the program with the script and the arguments; its exit code (-1 when it had to be
-    // stopped after the time limit).
-    int Run(const std::string &script, const std::vector<std::string> &arguments = {}) {
+    // stopped after the time limit, in tenths of a second).
+    int Run(const std::string &script, const std::vector<std::string> &arguments = {}, int limit = 200) {
         const std::string scriptPath = TempDir() + "/script.txt";
         std::ofstream(scriptPath) << script;
         trace_ = TempDir() + "/trace.txt";
@@ -83,7 +84,7 @@ class ProgramTest : public VintrelTest {
             _exit(127);
         }
         int status = 0;
-        for (int waited = 0; waited < 200; ++waited) { // 20 seconds at most
+        for (int waited = 0; waited < limit; ++waited) { // 20 seconds at most by default
             if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             usleep(100000);
         }
@@ -295,6 +296,48 @@ int DarkPixels(const Picture &p, int left, int top, int right, int bottom) {
     return dark;
 }
 
+// Client point of the middle of a menu bar title of the frame window ("click Vintrel X Y"): the
+// titles stand from the bar's left, each its text's width in the menu font plus 12 pixels.
+std::string MenuBarTitlePoint(const char *title) {
+    static const char *const kTitles[] = {"About", "File", "Edit", "Item", "Barcode", "Custom Codes"};
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    int x = 0;
+    for (const char *t : kTitles) {
+        SIZE s{0, 0};
+        GetTextExtentPoint32A(dc, t, int(strlen(t)), &s);
+        if (strcmp(t, title) == 0) {
+            x += (s.cx + 12) / 2;
+            break;
+        }
+        x += s.cx + 12;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return std::to_string(x) + " " + std::to_string(-GetSystemMetrics(SM_CYMENU) / 2);
+}
+
+// A binary PGM (as Ghostscript's pgmraw writes it, with a comment line) as a raster.
+Raster ReadPgm(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    auto field = [&in]() {
+        std::string word;
+        while (in >> word && word[0] == '#')
+            std::getline(in, word);
+        return word;
+    };
+    Raster raster;
+    const std::string magic = field();
+    raster.width = atoi(field().c_str());
+    raster.height = atoi(field().c_str());
+    field(); // the largest value
+    in.get();
+    if (magic != "P5" || raster.width <= 0 || raster.height <= 0) return Raster{};
+    raster.pixels.resize(size_t(raster.width) * size_t(raster.height));
+    in.read(reinterpret_cast<char *>(raster.pixels.data()), std::streamsize(raster.pixels.size()));
+    return in ? raster : Raster{};
+}
+
 } // namespace
 
 // The main road by hand: EAN 13 from the Barcode menu, a click in the data field, twelve digits
@@ -362,4 +405,52 @@ TEST_F(ProgramTest, TheMainRoadByHandExportsAnEpsThatDecodes) {
                          .c_str()),
               0);
     EXPECT_EQ(DecodeFileWithZbar(rendered), "EAN-13:5012345678900");
+}
+
+// The menu bar's "&Barcode" menu clicked open and "PC EPS Illustrator" chosen from its "&Save
+// Output As" sub-menu (after a menu choice of plain PostScript), a code made from the palette,
+// then File > Export clicked: the file is an EPS that Ghostscript renders and zxing-cpp reads.
+TEST_F(ProgramTest, AnOutputFormatChosenInTheBarcodeMenuIsWhatExportWrites) {
+    const std::string eps = TempDir() + "/code.eps";
+    const std::string script = "clock manual\n"
+                               "menu Vintrel 13309\n"
+                               "click Vintrel#2 90 57\n" // the palette's data field
+                               "text 501234567890\n"
+                               "key RETURN\n"
+                               "click Vintrel " +
+                               MenuBarTitlePoint("Barcode") +
+                               "\n"
+                               "answer PC EPS Illustrator\n"
+                               "click Vintrel " +
+                               MenuBarTitlePoint("File") + "\nanswer Export\nanswer " + eps +
+                               "\n"
+                               "menu Vintrel 12914\n"
+                               "key RETURN\n";
+    ASSERT_EQ(Run(script), 0);
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 13309"));
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 13308"));
+    EXPECT_TRUE(Traced("SaveOutput")) << testing::PrintToString(Trace());
+    const std::string text = ReadText(eps);
+    ASSERT_EQ(text.substr(0, 23), "%!PS-Adobe-3.0 EPSF-3.0") << "an EPS, not a plain PostScript job";
+    const std::string pgm = TempDir() + "/code.pgm";
+    ASSERT_EQ(system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pgmraw -r300 -sOutputFile='" + pgm + "' '" +
+                      eps + "' 2>/dev/null")
+                         .c_str()),
+              0);
+    const DecodedSymbol read = DecodeRaster(ReadPgm(pgm), "EAN-13");
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.text, "5012345678900");
+}
+
+// Options > "Save As Default" clicked in the menu bar writes the settings file there and then:
+// the program is stopped before it could write them on quitting.
+TEST_F(ProgramTest, SaveAsDefaultFromTheOptionsMenuWritesTheSettingsFile) {
+    remove(SettingsFile().c_str());
+    EXPECT_EQ(Run("clock manual\nmenu Vintrel 23902\nclick Vintrel " + MenuBarTitlePoint("Barcode") +
+                      "\nanswer Save As Default\n",
+                  {}, 30),
+              -1);
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 23602"));
+    EXPECT_FALSE(Traced("Quit"));
+    EXPECT_EQ(FirstSettingsRecords(ReadText(SettingsFile())), "7<end>\r\nDefault<end>\r\n5<end>\r\n0<end>\r\n");
 }
