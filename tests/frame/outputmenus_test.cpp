@@ -264,21 +264,22 @@ TEST_F(OutputMenusTest, ToggledOptionsAndTheirCheckMarks) {
             EXPECT_EQ(Checked(UINT(command)), (gPrefFlags & bit) != 0);
         }
     }
-    gStripCodeTypeFromName = 0;
-    Choose(23603);
-    EXPECT_EQ(gStripCodeTypeFromName, 1);
-    EXPECT_TRUE(Checked(23603));
-    Choose(23603);
-    EXPECT_EQ(gStripCodeTypeFromName, 0);
-    EXPECT_FALSE(Checked(23603));
-    // "Strip Filetype From Filename" is checked while the file type is not kept.
-    gKeepFileType = 1;
-    Choose(23606);
-    EXPECT_EQ(gKeepFileType, 0);
-    EXPECT_TRUE(Checked(23606));
-    Choose(23606);
-    EXPECT_EQ(gKeepFileType, 1);
-    EXPECT_FALSE(Checked(23606));
+    // Two flags: "Strip Filetype From Filename" is checked while the file type is not kept.
+    struct Flag {
+        int command;
+        int *flag;
+        int checkedWhile;
+    };
+    const Flag kFlags[] = {{23603, &gStripCodeTypeFromName, 1}, {23606, &gKeepFileType, 0}};
+    for (const Flag &f : kFlags) {
+        SCOPED_TRACE(f.command);
+        for (const int start : {0, 1}) {
+            *f.flag = start;
+            Choose(f.command);
+            EXPECT_EQ(*f.flag, 1 - start);
+            EXPECT_EQ(Checked(UINT(f.command)), *f.flag == f.checkedWhile);
+        }
+    }
 }
 
 TEST_F(OutputMenusTest, SaveAsDefaultWritesTheSettingsFile) {
