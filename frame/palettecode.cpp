@@ -35,6 +35,7 @@ static const int kWhite = 30;
 static const int kYellow = 69;
 static const int kLabels = 138; // the catalogue list of the palette's labels
 static const int kTextModeTransparent = 1;
+static const unsigned char kRotationLabel[] = "\6Rotate";
 
 // Menus the code page opens.
 static const int kCodeTypeMenu = 144;
@@ -293,7 +294,9 @@ void DrawTextItemPage() {
     DrawIndString(60, 175, kLabels, 83);
     DrawIndString(91, 175, kLabels, 82);
     DrawIndString(118, 175, kLabels, 84);
-    DrawIndString(18, 45, kLabels, 36);
+    // The rotation row's label (the catalogue's entry there names the extra clear space).
+    MoveTo(18, 45);
+    DrawString(kRotationLabel);
     SetPaletteBackColor();
     DrawPopUpBoxFromIndString(&kTextSizeBox, -1, 141, 17);
     PenSize(2, 2);
@@ -304,7 +307,7 @@ void DrawTextItemPage() {
         DrawSmallButton(b.x, b.y, b.letter);
         if (gRotation == b.angle) HiliteSmallBox(b.x, b.y);
     }
-    TextFace(0);
+    UseGeneva9(); // the buttons leave their own size behind
     // Alignment.
     PenSize(1, 1);
     SetPaletteBackColor();

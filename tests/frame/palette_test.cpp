@@ -165,7 +165,9 @@ TEST_F(PaletteTest, EachPageShowsItsOwnFields) {
         gOptionsFocus = 9;
         PlacePaletteFields();
         EXPECT_EQ(ShownFields(), c.shown) << c.name;
-        if (c.page == 3 && c.subPage == 2 && c.labelWidth == 0) EXPECT_EQ(gOptionsFocus, -1) << c.name;
+        if (c.page == 3 && c.subPage == 2 && c.labelWidth == 0) {
+            EXPECT_EQ(gOptionsFocus, -1) << c.name;
+        }
         const bool button = c.page == 1 || c.page == 2 || c.page == 5 || (c.page == 0 && c.shown == barcode);
         EXPECT_EQ(IsPaletteFieldShown(gMakeButton), button ? 1 : 0) << c.name;
         EXPECT_EQ(IsPaletteFieldShown(gTextScrollBar), c.page == 0 && c.tool == 2 ? 1 : 0) << c.name;
