@@ -511,4 +511,20 @@ TEST_F(PaletteTest, ThePrintTimePageSelectsNoTab) {
     EXPECT_EQ(face(2, 275), white) << "the code tab";
 }
 
+TEST_F(PaletteTest, PopUpBoxesTakeTheirTextAreaAndCountTheirText) {
+    SetPort(gMainWindow);
+    unsigned char text[256] = {99, 'P', 'D', 'F', 0};
+    Rect box{3, 111, 72, 130};
+    DrawPopupBox(&box, text);
+    EXPECT_EQ(text[0], 3) << "the stale length byte set from the text";
+    const Rect boxText{6, 112, 56, 129};
+    EXPECT_EQ(std::memcmp(&box, &boxText, sizeof box), 0);
+    unsigned char other[256] = {99, 'T', 'i', 'f', 'f', 0};
+    Rect area{10, 10, 60, 30};
+    DrawPopupText(&area, other);
+    EXPECT_EQ(other[0], 99) << "left as it was";
+    const Rect areaText{13, 11, 44, 29};
+    EXPECT_EQ(std::memcmp(&area, &areaText, sizeof area), 0);
+}
+
 } // namespace
