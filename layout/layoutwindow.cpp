@@ -489,7 +489,12 @@ void DrawLayoutWindow() {
     PenNormal();
     DisposeRgn(clip);
     RestorePort(saved);
-    if (!HasLabelLayout() && gMainWindow) SetActiveWindow(gMainWindow);
+    if (!HasLabelLayout() && gMainWindow) {
+        // The palette keeps the keyboard: activating it does not give its field the focus back
+        // (its window procedure leaves activation to the program), so the focused field takes it.
+        SetActiveWindow(gMainWindow);
+        if (!GetFocus() && gActivateFocusedFieldHook) gActivateFocusedFieldHook();
+    }
 }
 
 void DrawLayoutGrid(WindowPtr w) {

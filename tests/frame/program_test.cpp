@@ -218,6 +218,17 @@ TEST_F(ProgramTest, ACodeTypeChosenFromTheBarcodeMenuIsKept) {
     EXPECT_EQ(FirstSettingsRecords(ReadText(SettingsFile())), "7<end>\r\nDefault<end>\r\n16<end>\r\n5<end>\r\n");
 }
 
+// EAN 13 chosen, the digits typed into the data field and Return: the code's preview window opens
+// and the palette keeps the keyboard, so Ctrl+Q still quits (the keys used to arrive as system
+// keys of a palette without a focused field).
+TEST_F(ProgramTest, ThePaletteKeepsTheKeyboardWhenTheCodesPreviewOpens) {
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 23801\nclick Vintrel#2 90 57\ntext 501234567890\nkey RETURN\n"
+                  "chord CTRL Q\n"),
+              0);
+    EXPECT_TRUE(Traced("MakeCodeFromPalette"));
+    EXPECT_EQ(Trace().back(), "Quit");
+}
+
 TEST_F(ProgramTest, TheLayoutWindowsZoomIsChosenFromItsScaleBox) {
     gSheet.labelWidth = 1440;
     gSheet.labelHeight = 720;
