@@ -19,6 +19,8 @@
 //   png WINDOW PATH              writes what the window shows (its whole outer rectangle)
 //   pngclient WINDOW PATH        writes its client area only
 //   answer TEXT                  a scripted answer for the next modal dialog (as VINTREL_ANSWERS)
+//   wait PATH                    nothing further is played until the file PATH exists (another
+//                                program's sign to go on); the program meanwhile runs as usual
 // An answer line met while the program waits is queued and the next line is played at once; a
 // dialog that looks for an answer takes the next line when it is an answer line.
 #include "platform/answers/answers.h"
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <fstream>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +151,14 @@ static bool IsAnswerLine(const std::string &line, std::string *answer) {
     std::string command;
     if (!NextWord(line, &pos, &command) || command != "answer") return false;
     *answer = RestOfLine(line, pos);
+    return true;
+}
+
+static bool IsWaitLine(const std::string &line, std::string *path) {
+    size_t pos = 0;
+    std::string command;
+    if (!NextWord(line, &pos, &command) || command != "wait") return false;
+    *path = RestOfLine(line, pos);
     return true;
 }
 
@@ -270,8 +281,15 @@ namespace user_impl {
 
 bool PlayInputScriptStep() {
     if (!gScriptPlaying) return false;
-    while (gScriptNext < gScriptLines.size())
+    while (gScriptNext < gScriptLines.size()) {
+        std::string path;
+        if (IsWaitLine(gScriptLines[gScriptNext], &path)) {
+            if (access(path.c_str(), F_OK) != 0) return false;
+            gScriptNext++;
+            continue;
+        }
         if (PlayLine(gScriptLines[gScriptNext++])) return true;
+    }
     return false;
 }
 

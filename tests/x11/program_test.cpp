@@ -90,9 +90,55 @@ class ProgramTest : public DisplayTest {
         return last;
     }
 
+    // The program's menus on the screen: its X windows without a name (the drop-down and pop-up
+    // menus), by id, with their rectangles.
+    std::vector<std::pair<unsigned long, RECT>> MenuWindows() {
+        std::vector<std::pair<unsigned long, RECT>> menus;
+        std::string out;
+        if (Run({"xwininfo", "-root", "-children"}, &out) != 0) return menus;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("(has no name): (\"vintrel\"") == std::string::npos) continue;
+            unsigned long id = 0;
+            int w = 0, h = 0, x = 0, y = 0;
+            const size_t size = line.find(")  ");
+            if (sscanf(line.c_str(), " %lx", &id) != 1 || size == std::string::npos ||
+                sscanf(line.c_str() + size + 3, "%dx%d+%d+%d", &w, &h, &x, &y) != 4)
+                continue;
+            menus.push_back({id, RECT{x, y, x + w, y + h}});
+        }
+        return menus;
+    }
+
+    // Moves the pointer to (x, y), clicking there when asked, and waits for a menu window that was
+    // not there before: its rectangle (empty when none came).
+    RECT OpenMenuAt(int x, int y, bool click) {
+        std::vector<unsigned long> before;
+        for (const auto &m : MenuWindows())
+            before.push_back(m.first);
+        std::vector<std::string> args{"mousemove", std::to_string(x), std::to_string(y)};
+        if (click) args.insert(args.end(), {"click", "1"});
+        if (Xdotool(args) != 0) return RECT{};
+        RECT opened{};
+        PumpUntil(
+            [&] {
+                for (const auto &m : MenuWindows())
+                    if (std::find(before.begin(), before.end(), m.first) == before.end()) opened = m.second;
+                return opened.right > opened.left;
+            },
+            5000);
+        return opened;
+    }
+
     std::string trace_;
     pid_t program_ = 0;
 };
+
+// The middle of row `row` of a menu of `rows` rows (separators count as rows).
+POINT MenuRow(const RECT &menu, int rows, int row) {
+    const int pitch = (menu.bottom - menu.top - 2) / rows;
+    return POINT{menu.left + 40, menu.top + 1 + pitch * row + pitch / 2};
+}
 
 // Where `part` lies inside the `whole` rectangle of the screen shot exactly: the offset, or
 // {-1, -1} when nowhere.
@@ -180,6 +226,93 @@ TEST_F(ProgramTest, ShowsItsWindowsTakesClicksKeysAndTheClipboardAndQuitsByTheKe
     EXPECT_EQ(std::string("5012345678900").compare(0, digits(outside).size(), digits(outside)), 0) << outside;
 
     // Ctrl+Q through the server quits the program cleanly.
+    ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(LastTraced(), "Quit");
+}
+
+// The main road as a person takes it, every step through the X server: Barcode > Retail > EAN 13
+// with the mouse, a click into the data field, the digits typed and Return, the output format
+// chosen (Barcode > Save Output As > PC EPS Illustrator), File > Export, and the file dialog
+// answered by typing a name and Return. The EPS file renders in Ghostscript and reads as the EAN-13
+// of the digits with their check digit; the screen then shows the palette's own pixels.
+TEST_F(ProgramTest, MainRoadMakesAnEan13AndExportsItAsEps) {
+    if (!xtest::OnPath("gs") || !xtest::OnPath("convert")) GTEST_SKIP() << "Ghostscript or ImageMagick missing";
+    const std::string startPng = TempDir() + "/start.png", afterPng = TempDir() + "/after.png";
+    const std::string go = TempDir() + "/go", eps = TempDir() + "/road.eps";
+    // The palette's own PNG at the start and, once the test says so, after the road.
+    ASSERT_NE(
+        StartProgram("pngclient Vintrel#2 " + startPng + "\nwait " + go + "\npngclient Vintrel#2 " + afterPng + "\n"),
+        0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    ASSERT_TRUE(PumpUntil([&] { return access(startPng.c_str(), R_OK) == 0; }, 10000));
+    Pump(300);
+    const RECT paletteRect = XRect(palette);
+    const POINT client = FindIn(ReadPngColour(Screenshot("start")), paletteRect, ReadPngColour(startPng));
+    ASSERT_GE(client.x, 0) << "the palette's pixels are not on the screen";
+
+    // The menu bar's titles (the frame shows its own caption without a window manager): File and
+    // Barcode; the Barcode menu has 21 rows, File 12.
+    const RECT frameRect = XRect(frame);
+    const int barY = frameRect.top + 32, fileX = frameRect.left + 58, barcodeX = frameRect.left + 162;
+    auto choose = [&](int titleX, int rows, int row, int subRow, const std::string &traced) {
+        SCOPED_TRACE(traced);
+        const RECT menu = OpenMenuAt(titleX, barY, true);
+        ASSERT_GT(menu.right, menu.left) << "no menu dropped down";
+        POINT item = MenuRow(menu, rows, row);
+        if (subRow >= 0) {
+            // A submenu opens beside its row when the pointer rests on it; its rows have the
+            // same height.
+            const RECT sub = OpenMenuAt(item.x, item.y, false);
+            ASSERT_GT(sub.right, sub.left) << "no submenu opened";
+            const int pitch = (menu.bottom - menu.top - 2) / rows;
+            item = POINT{sub.left + 40, sub.top + 1 + pitch * subRow + pitch / 2};
+            ASSERT_EQ(Xdotool({"mousemove", std::to_string(item.x), std::to_string(MenuRow(menu, rows, row).y)}), 0);
+        }
+        ASSERT_EQ(Xdotool({"mousemove", std::to_string(item.x), std::to_string(item.y), "click", "1"}), 0);
+        ASSERT_TRUE(PumpUntil([&] { return Traced(traced); }, 10000)) << "the command did not come";
+    };
+
+    choose(barcodeX, 21, 8, 0, "DoPopupMenuCommand 23801"); // Barcode > Retail > EAN 13
+    const int fx = paletteRect.left + client.x + 90, fy = paletteRect.top + client.y + 57;
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(fx), std::to_string(fy), "click", "1"}), 0);
+    Pump(200);
+    ASSERT_EQ(Xdotool({"type", "--delay", "30", "501234567890"}), 0);
+    ASSERT_EQ(Xdotool({"key", "Return"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Traced("MakeCodeFromPalette"); }, 10000));
+    choose(barcodeX, 21, 0, 0, "DoPopupMenuCommand 13308"); // Barcode > Save Output As > PC EPS Illustrator
+    choose(fileX, 12, 4, -1, "SaveOutput");                 // File > Export
+
+    // The file dialog: the proposed name selected, replaced by what is typed.
+    ASSERT_EQ(FindWindows("Save As").size(), 1u);
+    Pump(300);
+    ASSERT_EQ(Xdotool({"type", "--delay", "20", eps}), 0);
+    ASSERT_EQ(Xdotool({"key", "Return"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return access(eps.c_str(), R_OK) == 0; }, 10000)) << "no EPS written";
+
+    std::string header(23, '\0');
+    std::ifstream(eps, std::ios::binary).read(header.data(), std::streamsize(header.size()));
+    EXPECT_EQ(header, "%!PS-Adobe-3.0 EPSF-3.0");
+    // Ghostscript's rendering reads as the code.
+    const std::string rendered = TempDir() + "/road.png";
+    ASSERT_EQ(Run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pnggray", "-r300",
+                   "-sOutputFile=" + rendered, eps}),
+              0);
+    const DecodedSymbol read = DecodeRaster(ReadPngRaster(rendered), "EAN-13");
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.text, "5012345678900");
+
+    // The palette as the program draws it now is what the screen shows in its place.
+    std::ofstream(go) << "go\n";
+    ASSERT_TRUE(PumpUntil([&] { return access(afterPng.c_str(), R_OK) == 0; }, 10000));
+    Pump(300);
+    const Pixels own = ReadPngColour(afterPng);
+    const Pixels screen = ReadPngColour(Screenshot("after"));
+    const POINT after = FindIn(screen, paletteRect, own);
+    EXPECT_EQ(after.x, client.x) << "the palette's pixels after the road are not on the screen";
+    EXPECT_EQ(after.y, client.y);
+
     ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_EQ(LastTraced(), "Quit");
