@@ -7,7 +7,9 @@
 #include "frame/globals.h"
 #include "frame/trace.h"
 #include "layout/batches.h"
+#include "layout/editing.h"
 #include "layout/items.h"
+#include "layout/layoutwindow.h"
 #include "layout/selection.h"
 #include "layout/sheet.h"
 #include "layout/variable.h"
@@ -154,4 +156,43 @@ int MakeCodeFromPalette() {
     if (gLayoutWindow) InvalLayoutRect(0, layoutRect);
     MakeCodeBatch();
     return 0;
+}
+
+static bool ItemZeroIsBackground() {
+    const LayoutItem *item = GetLayoutItem(0);
+    return item && item->kind == kItemBackground;
+}
+
+void AddBackgroundItem() {
+    // A full table still takes the replacement of its background item.
+    if (gSheet.lastItemIndex >= kMaxItems - 1 && ItemZeroIsBackground()) DeleteItem(0);
+    if (NewLayoutItem() != 0) return; // its alert has been shown
+    // The new item alone is selected while the picture is asked for.
+    SelectAllItems(0);
+    int n = gSheet.lastItemIndex;
+    LayoutItem *item = gItems[n];
+    item->selected = 1;
+    gItemSelected = 1;
+    item->kind = kItemBackground;
+    ChooseItemPicture(int16_t(n), item);
+    if (item->data[0] == 0) {
+        // No picture chosen: the label keeps the background it had.
+        DeleteItem(n);
+        SelectAllItems(0);
+        return;
+    }
+    if (n > 0 && ItemZeroIsBackground()) {
+        DeleteItem(0);
+        n--;
+    }
+    // Sized to the label (points), and first in the drawing order: background items do not move
+    // with the selection, so it is moved itself.
+    item->bounds = Rect{0, 0, int32_t(uint32_t(gSheet.labelWidth) / 10), int32_t(uint32_t(gSheet.labelHeight) / 10)};
+    MoveItemToBack(n);
+    InvalItemBounds(0);
+    SelectAllItems(0);
+}
+
+void SetStatusText(const unsigned char *text) {
+    (void)text;
 }

@@ -14,3 +14,11 @@ int ReadPaletteData();
 
 // Page 5: the question, the labels per answer and the data length.
 void ReadPrintTimeFields();
+
+// Gives the label a new background picture item (replacing a background item 0): asks for the
+// picture file, sizes the item to the label and puts it first in the drawing order, then clears
+// the selection. A cancelled choice, or a full item table, leaves the label as it was.
+void AddBackgroundItem();
+
+// Does nothing (a status line the program does not show).
+void SetStatusText(const unsigned char *text);

@@ -1,0 +1,264 @@
+// The palette's pages of where the data comes from: serial numbers (page 1), an imported text
+// file (page 2) and a question asked at print time (page 5), drawn, and their clicks; with the
+// small services the palette's pages share.
+#include <cstdio>
+#include <cstring>
+
+#include "frame/globals.h"
+#include "frame/palettepages.h"
+#include "frame/palettewidgets.h"
+#include "frame/pending.h"
+#include "layout/selection.h"
+#include "layout/sheet.h"
+#include "layout/widgets.h"
+#include "output/outputnames.h"
+#include "platform/user/user.h"
+#include "symbology/settings.h"
+#include "toolbox/interface.h"
+#include "toolbox/menus.h"
+#include "toolbox/pens.h"
+#include "toolbox/ports.h"
+#include "toolbox/rects.h"
+#include "toolbox/shapes.h"
+#include "toolbox/text.h"
+#include "toolbox/textedit.h"
+
+static const int kWords = 138;
+
+// The line width that the "Draw Line" boxes turn on: 4.8 mm in points.
+static const double kBoxLineWidth = 13.606302;
+
+// Page 1.
+static const Rect kSerialTypeBox{44, 147, 127, 164};
+static const Rect kSerialTypeText{44, 147, 127, 166};
+static const Rect kSerialTypeHit{47, 149, 106, 161};
+static const Rect kSerialDialogsBox{100, 128, 126, 142};
+static const int kSerialDialogsX = 100, kSerialDialogsY = 128;
+static const int kNumericMenu = 132;
+static const int kAlphanumericItem = 2;
+// The serial fields a click can focus, in the order they are tried.
+static const int kSerialClickFields[] = {0, 1, 2, 3, 6, 7, 8};
+static const int kSerialLengthField = 3;
+static const int kSerialTypeNameField = 4;
+
+// Page 2.
+static const Rect kImportFormatBox{59, 3, 127, 20};
+static const Rect kImportReadableBox{11, 62, 126, 82};
+static const Rect kImportFileArea{74, 26, 126, 40};
+static const Rect kImportFileHit{75, 26, 125, 39};
+static const Rect kImportDialogsBox{105, 46, 120, 60};
+static const int kImportDialogsX = 105, kImportDialogsY = 46;
+static const int kImportMenu = 137;
+static const int kReadableMenu = 150;
+static const int kImportClickFields[] = {4, 5, 6, 7, 8};
+static const int kImportLengthField = 6;
+static const int kImportFileNameField = 1;
+
+// Names of the import kinds (ImportKind); other values read "Basic".
+static const char *const kImportKindNames[] = {"Comma", "Tab", "Merge", "Basic", "Invert"};
+
+// ---- Shared by the pages ---------------------------------------------------------------------
+
+bool HitPageField(int32_t h, int32_t v, WindowPtr field) {
+    return field && HitTestControl(h, v, field) == 0;
+}
+
+void FocusPageField(WindowPtr field, int *focus, int index, int selectAll) {
+    DeactivatePaletteFields();
+    *focus = index;
+    if (selectAll)
+        TESetSelect(0, 32767, field);
+    else
+        TEClick(0, 0, 0, field);
+    TEActivate(field);
+}
+
+void ToggleBoxLine() {
+    gBearerLineWidth = gBearerLineWidth == 0 ? kBoxLineWidth : 0;
+    gBearerOffset = gBearerLineWidth;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(gBearerLineWidth));
+    TESetText(text, 0, gCodeFields[1]);
+    TESetText(text, 0, gLineWidthField);
+}
+
+static bool HasLabelLayout() {
+    return gSheet.labelWidth != 0;
+}
+
+static bool ShowsSourceFields() {
+    return !SharesNoKind(gSelectedKinds, 1 | 4);
+}
+
+static void BeginPage(int right) {
+    PenSize(1, 1);
+    PenMode(13);
+    SetPaletteBackColor();
+    const Rect page{0, 0, right, 240};
+    EraseRect(&page);
+    TextFont(1000);
+    TextSize(9);
+    TextFace(0);
+    TextMode(1);
+    UseBlack();
+}
+
+static void EndPage() {
+    TextMode(0);
+    UseBlack();
+    PenNormal();
+}
+
+struct PageLabel {
+    int h, v, index;
+};
+
+static void DrawLabels(const PageLabel *labels, size_t count) {
+    for (size_t i = 0; i < count; i++)
+        DrawIndString(int16_t(labels[i].h), int16_t(labels[i].v), kWords, labels[i].index);
+}
+
+static void DrawCText(int h, int v, const char *text) {
+    MoveTo(h, v);
+    DrawText(text, 0, int32_t(std::strlen(text)));
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+void DrawSerialPage() {
+    BeginPage(136);
+    static const PageLabel kLabels[] = {{11, 19, 72}, {13, 39, 68},  {11, 59, 71},
+                                        {18, 79, 66}, {15, 100, 65}, {25, 120, 69}};        // Prefix ... Data Length
+    static const PageLabel kLowerLabels[] = {{16, 158, 70}, {11, 180, 73}, {101, 180, 74}}; // Type, Repeat, times
+    DrawLabels(kLabels, std::size(kLabels));
+    if (!HasLabelLayout()) DrawIndString(22, 138, kWords, 67); // "Show Dialogs"
+    DrawLabels(kLowerLabels, std::size(kLowerLabels));
+    SetPaletteBackColor();
+    if (!HasLabelLayout()) DrawCheckBox(kSerialDialogsX, kSerialDialogsY, gHideBatchDialogs == 0);
+    PenSize(1, 1);
+    DrawPopupFrame(kSerialTypeBox, gSerialTypeLimit);
+    // The counter type's name is the text of serial field 4.
+    Str255 name = {};
+    if (gSerialPageFields[kSerialTypeNameField])
+        name[0] = uint8_t(TEGetText(reinterpret_cast<char *>(name + 1), 255, gSerialPageFields[kSerialTypeNameField]));
+    Rect text = kSerialTypeText;
+    DrawPopupText(&text, name);
+    EndPage();
+}
+
+void DrawImportPage() {
+    BeginPage(138);
+    SetWhiteBackColor();
+    EraseRect(&kImportFileArea);
+    static const PageLabel kLabels[] = {{19, 16, 85},  {22, 36, 87},  {12, 118, 86}, {23, 138, 88},
+                                        {25, 158, 79}, {20, 177, 89}, {20, 196, 90}}; // Format ... Get how many
+    if (!HasLabelLayout()) DrawIndString(21, 56, kWords, 67);                         // "Show Dialogs"
+    DrawLabels(kLabels, std::size(kLabels));
+    SetPaletteBackColor();
+    PenSize(1, 1);
+    DrawPopupFrame(kImportReadableBox, 0);
+    UseBlack();
+    DrawCText(19, 75, gUseSecondImportFile == 1 ? "Seperate Readable" : "Same File Readable");
+    if (!HasLabelLayout()) DrawCheckBox(kImportDialogsX, kImportDialogsY, gHideBatchDialogs == 0);
+    DrawPopupFrame(kImportFormatBox, 0);
+    UseBlack();
+    const bool known = gImportKind >= 0 && gImportKind < int(std::size(kImportKindNames));
+    DrawCText(67, 15, known ? kImportKindNames[gImportKind] : "Basic");
+    EndPage();
+}
+
+void DrawPrintTimePage() {
+    BeginPage(140);
+    static const PageLabel kLabels[] = {{31, 16, 76}, {25, 36, 75}, {25, 120, 79}, {18, 143, 77}, {14, 186, 78}};
+    DrawLabels(kLabels, std::size(kLabels));
+    EndPage();
+}
+
+// ---- Clicks ----------------------------------------------------------------------------------
+
+// The "Show Dialogs" box of pages 1 and 2: it answers also where it is not drawn (with a label
+// layout).
+static bool ToggleDialogsBox(const Rect &box, int32_t h, int32_t v) {
+    if (!PtInRect(h, v, &box)) return false;
+    gHideBatchDialogs = gHideBatchDialogs == 0 ? 1 : 0;
+    InvalWindowArea(gMainWindow, box);
+    return true;
+}
+
+// The counter-type menu at the main window's client point (10, 164), not zoomed; with limit 2
+// the type the code family cannot count in is offered greyed.
+static void PopUpCounterTypeMenu() {
+    MenuHandle menu = GetMenu(kNumericMenu);
+    if (!menu) return;
+    InsertMenu(menu, -1);
+    // The toolbox's DisableItem leaves menus as they are: grey the item on the menu itself.
+    if (gSerialTypeLimit == 2) EnableMenuItem(menu, kAlphanumericItem - 1, MF_BYPOSITION | MF_GRAYED);
+    Point corner{10, 164};
+    LocalToGlobal(&corner);
+    const int32_t choice = PopUpMenuSelect(menu, int16_t(corner.v), int16_t(corner.h), 1);
+    if (gSerialTypeLimit == 2) EnableMenuItem(menu, kAlphanumericItem - 1, MF_BYPOSITION | MF_ENABLED);
+    const int item = choice & 0xFFFF;
+    if (item != 0) DoPopupMenuCommand(item, kNumericMenu);
+    DeleteMenu(kNumericMenu);
+    InvalWindowArea(gMainWindow, kSerialTypeText);
+}
+
+void SerialPageClick(int32_t h, int32_t v, int extend) {
+    (void)extend;
+    if (!ShowsSourceFields()) return;
+    for (int n : kSerialClickFields) {
+        if (n == kSerialLengthField && gSerialNumericOnly != 0) continue;
+        if (!HitPageField(h, v, gSerialPageFields[n])) continue;
+        FocusPageField(gSerialPageFields[n], &gSerialFocus, n, 1);
+        return;
+    }
+    if ((gSerialTypeLimit == 0 || gSerialTypeLimit == 2) && PtInRect(h, v, &kSerialTypeHit)) {
+        PopUpCounterTypeMenu();
+        return;
+    }
+    ToggleDialogsBox(kSerialDialogsBox, h, v);
+}
+
+void ImportPageClick(int32_t h, int32_t v, int extend) {
+    (void)extend;
+    if (!ShowsSourceFields()) return;
+    if (PtInRect(h, v, &kImportFormatBox)) {
+        PopUpMenuAtBox(kImportFormatBox, kImportMenu, 60, 19, gMainWindow);
+        return;
+    }
+    if (PtInRect(h, v, &kImportReadableBox)) {
+        PopUpMenuAtBox(kImportReadableBox, kReadableMenu, 11, 82, gMainWindow);
+        return;
+    }
+    for (int n : kImportClickFields) {
+        if (n == kImportLengthField && gSerialNumericOnly != 0) continue;
+        if (!HitPageField(h, v, gImportPageFields[n])) continue;
+        FocusPageField(gImportPageFields[n], &gImportFocus, n, 1);
+        return;
+    }
+    if (PtInRect(h, v, &kImportFileHit)) {
+        // A cancelled or unreadable choice leaves the name field as it was.
+        OpenImportFile();
+        if (gImportFileName[0] != 0) {
+            TESetText("Set", 3, gImportPageFields[kImportFileNameField]);
+            InvalWindowArea(gMainWindow, kImportFileArea);
+        }
+        return;
+    }
+    ToggleDialogsBox(kImportDialogsBox, h, v);
+}
+
+void PrintTimePageClick(int32_t h, int32_t v, int extend) {
+    WindowPtr fields[] = {gCodeFields[16], gPrintTimePageFields[1], gPrintTimePageFields[2]};
+    for (int i = 0; i < 3; i++) {
+        if (!HitPageField(h, v, fields[i])) continue;
+        // The caret goes to the end of the text; nothing is selected.
+        gPrintTimeFocus = i;
+        DeactivatePaletteFields();
+        TEClick(h, v, Boolean(extend), fields[i]);
+        TEActivate(fields[i]);
+        return;
+    }
+    if (gSerialNumericOnly == 0 && HitPageField(h, v, gSerialPageFields[kSerialLengthField]))
+        FocusPageField(gSerialPageFields[kSerialLengthField], &gPrintTimeFocus, 3, 1);
+}

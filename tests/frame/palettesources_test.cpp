@@ -1,0 +1,138 @@
+// The palette's serial, import and print-time pages: the Show Dialogs boxes, the counter-type and
+// import menus, the import file's name field, and the import kind's name as drawn.
+#include <fstream>
+#include <string>
+
+#include "layout/items.h"
+#include "output/outputnames.h"
+#include "symbology/settings.h"
+#include "tests/frame/palettepagestest.h"
+
+namespace {
+
+class PaletteSourcesTest : public PalettePagesTest {
+  protected:
+    void SetUp() override {
+        PalettePagesTest::SetUp();
+        EnsureField(&gImportPageFields[1], Rect{74, 26, 126, 40});
+    }
+
+    // The pixels of a page rectangle, row by row.
+    static std::vector<int32_t> Pixels(const ColourImage &image, int left, int top, int right, int bottom) {
+        std::vector<int32_t> pixels;
+        for (int v = top; v < bottom; v++)
+            for (int h = left; h < right; h++)
+                pixels.push_back(Pixel(image, h, v));
+        return pixels;
+    }
+};
+
+TEST_F(PaletteSourcesTest, TheShowDialogsBoxTogglesEvenWhereItIsNotDrawn) {
+    static const struct {
+        int page;
+        bool layout;
+        int h, v;
+    } kCases[] = {{1, false, 101, 129}, {1, true, 125, 141}, {2, false, 106, 47}, {2, true, 120, 60}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " layout " << c.layout);
+        gSheet.labelWidth = c.layout ? 1440 : 0;
+        gPalettePage = c.page;
+        gHideBatchDialogs = 0;
+        if (c.page == 1)
+            SerialPageClick(c.h, c.v, 0);
+        else
+            ImportPageClick(c.h, c.v, 0);
+        EXPECT_EQ(gHideBatchDialogs, 1);
+    }
+    // Drawn only without a label layout: the box's green panel, or the page's background.
+    gSheet.labelWidth = 0;
+    DrawPage(DrawSerialPage);
+    const int32_t withoutLayout = Pixel(Shot("serial-dialogs"), 102, 135);
+    gSheet.labelWidth = 1440;
+    DrawPage(DrawSerialPage);
+    const ColourImage shot = Shot("serial-layout");
+    EXPECT_NE(withoutLayout, Pixel(shot, 102, 135));
+    EXPECT_EQ(Pixel(shot, 102, 135), Pixel(shot, 2, 2)) << "the page's background colour";
+}
+
+TEST_F(PaletteSourcesTest, ThePagesAnswerOnlyForBarcodesAndTexts) {
+    gSheet.labelWidth = 1440;
+    for (int kinds : {0, 2, 8}) {
+        SCOPED_TRACE(kinds);
+        gSelectedKinds = kinds;
+        gHideBatchDialogs = 0;
+        SerialPageClick(101, 129, 0);
+        ImportPageClick(106, 47, 0);
+        EXPECT_EQ(gHideBatchDialogs, 0);
+    }
+    gSelectedKinds = 4 | 2;
+    SerialPageClick(101, 129, 0);
+    EXPECT_EQ(gHideBatchDialogs, 1);
+}
+
+TEST_F(PaletteSourcesTest, TheCounterTypeBoxOpensUnlessTheTypeIsFixed) {
+    gPalettePage = 1;
+    static const struct {
+        int limit;
+        int menus;
+        UINT chosen;
+        const char *why;
+    } kCases[] = {
+        {1, 0, 0, "fixed: the box does not open"},
+        {0, 1, 13202, "free: Alphanumeric can be chosen"},
+        {2, 1, 0, "limited: Alphanumeric is greyed"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.why);
+        gSerialTypeLimit = c.limit;
+        const size_t before = MenusShown();
+        StandInQueueAnswer("13202");
+        SerialPageClick(60, 155, 0);
+        ASSERT_EQ(MenusShown(), before + c.menus);
+        if (c.menus == 0) {
+            EXPECT_EQ(StandInPendingDialogAnswers(), 1u);
+            std::string unused;
+            StandInTakeAnswer(&unused);
+            continue;
+        }
+        EXPECT_EQ(StandInShownMenus().back().items, "Numeric|Alphanumeric|Hexadecimal");
+        EXPECT_EQ(StandInShownMenus().back().chosen, c.chosen);
+    }
+}
+
+TEST_F(PaletteSourcesTest, TheImportFileNameFieldShowsSetOnceAFileIsOpen) {
+    gPalettePage = 2;
+    StandInQueueAnswer("cancel");
+    ImportPageClick(100, 32, 0);
+    EXPECT_EQ(FieldText(gImportPageFields[1]), "") << "a cancelled dialog leaves the field alone";
+    EXPECT_EQ(gImportFileName[0], 0);
+
+    const std::string path = TempDir() + "/records.txt";
+    std::ofstream(path) << "5012345678900\r";
+    StandInQueueAnswer(path.c_str());
+    ImportPageClick(100, 32, 0);
+    EXPECT_EQ(FieldText(gImportPageFields[1]), "Set");
+
+    TESetText("kept", 4, gImportPageFields[1]);
+    StandInQueueAnswer("cancel");
+    ImportPageClick(100, 32, 0);
+    EXPECT_EQ(FieldText(gImportPageFields[1]), "Set") << "the file chosen before is still open";
+    EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
+}
+
+TEST_F(PaletteSourcesTest, ImportKindsBeyondInvertReadBasic) {
+    // The format box's text drawn for each kind: kinds above 4 look exactly like 3, "Basic";
+    // 4, "Invert", looks different.
+    std::vector<std::vector<int32_t>> shown;
+    for (int kind : {3, 4, 5, 99, -1}) {
+        gImportKind = kind;
+        DrawPage(DrawImportPage);
+        shown.push_back(Pixels(Shot(("import-kind-" + std::to_string(kind)).c_str()), 60, 4, 110, 19));
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(shown[0], shown[2]);
+    EXPECT_EQ(shown[0], shown[3]);
+    EXPECT_EQ(shown[0], shown[4]);
+}
+
+} // namespace
