@@ -158,14 +158,14 @@ int MakeCodeFromPalette() {
     return 0;
 }
 
-static bool ItemZeroIsBackground() {
+bool HasBackgroundItem() {
     const LayoutItem *item = GetLayoutItem(0);
     return item && item->kind == kItemBackground;
 }
 
 void AddBackgroundItem() {
     // A full table still takes the replacement of its background item.
-    if (gSheet.lastItemIndex >= kMaxItems - 1 && ItemZeroIsBackground()) DeleteItem(0);
+    if (gSheet.lastItemIndex >= kMaxItems - 1 && HasBackgroundItem()) DeleteItem(0);
     if (NewLayoutItem() != 0) return; // its alert has been shown
     // The new item alone is selected while the picture is asked for.
     SelectAllItems(0);
@@ -181,7 +181,7 @@ void AddBackgroundItem() {
         SelectAllItems(0);
         return;
     }
-    if (n > 0 && ItemZeroIsBackground()) {
+    if (n > 0 && HasBackgroundItem()) {
         DeleteItem(0);
         n--;
     }

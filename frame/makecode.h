@@ -20,5 +20,8 @@ void ReadPrintTimeFields();
 // the selection. A cancelled choice, or a full item table, leaves the label as it was.
 void AddBackgroundItem();
 
+// 1 when item 0 of the layout is a background picture item.
+bool HasBackgroundItem();
+
 // Does nothing (a status line the program does not show).
 void SetStatusText(const unsigned char *text);

@@ -1,6 +1,7 @@
 // The palette's colour page: the CMYK fields' frame, the colour grid, the swatch with its boxes,
 // the scanning notes of a single barcode's colour, and the page's clicks.
 #include <algorithm>
+#include <iterator>
 
 #include "frame/globals.h"
 #include "frame/makecode.h"
@@ -51,11 +52,6 @@ static bool PageActive() {
     return !SharesNoKind(k, 1 | 4 | 8) || (k == 0 && gColourTarget == 1);
 }
 
-static bool ItemZeroIsBackground() {
-    const LayoutItem *item = GetLayoutItem(0);
-    return item && item->kind == kItemBackground;
-}
-
 static RGBColor GridCellColour(int n) {
     if (n >= kLevels * kLevels * kLevels) return RGBColor{0, 0, 0};
     const auto level = [](int step) { return uint16_t(65535 - kLevelStep * step); };
@@ -92,14 +88,6 @@ RGBColor PickGridColour(const Rect &rect, int32_t h, int32_t v) {
     return GridCellColour(n < 0 ? kGridSide * kGridSide : n);
 }
 
-static void BeginLabels() {
-    TextFont(1000);
-    TextSize(9);
-    TextFace(0);
-    TextMode(1);
-    UseBlack();
-}
-
 // The group title: "Colour", or the name of the spot colour that the symbol uses.
 static void DrawColourTitle() {
     if (gColourTarget == 1 || gSpotColourMode != 1) {
@@ -117,9 +105,9 @@ static void DrawSwatchRow() {
         int cyan, magenta, yellow, black;
         RGBToCMYK(&cyan, &yellow, &magenta, &black, gSheet.bgRed, gSheet.bgGreen, gSheet.bgBlue);
         SetPaletteBackColor();
-        DrawCheckBox(kLineBoxX, kLineBoxY, ItemZeroIsBackground());
+        DrawCheckBox(kLineBoxX, kLineBoxY, HasBackgroundItem());
         DrawColourSwatch(&kSwatch, cyan, magenta, yellow, black, 0);
-        BeginLabels();
+        UsePageLabelText();
         DrawIndString(32, 152, kWords, 58); // "Background Image"
         return;
     }
@@ -133,7 +121,7 @@ static void DrawSwatchRow() {
     DrawIndString(58, 179, kWords, 56); // "Overprint"
     SetPaletteBackColor();
     DrawCheckBox(kOverprintX, kOverprintY, gOverprint == 1);
-    BeginLabels();
+    UsePageLabelText();
     DrawIndString(30, 152, kWords, 57); // "Line"
     SetPaletteBackColor();
     DrawPopUpBoxFromIndString(&kLineSizeBox, -1, 141, 17);
@@ -171,7 +159,7 @@ void DrawColourPage() {
         SetWhiteBackColor();
         const Rect frame{3, 31, 135, 133};
         DrawOpenTopFrame(&frame);
-        BeginLabels();
+        UsePageLabelText();
         DrawIndString(31, 67, kWords, 50);  // "Cyan"
         DrawIndString(24, 86, kWords, 53);  // "Magenta"
         DrawIndString(27, 105, kWords, 51); // "Yellow"
@@ -182,7 +170,7 @@ void DrawColourPage() {
         DrawColourTitle();
         SetPaletteBackColor();
         DrawPopupFrame(kLibraryBox, 0);
-        BeginLabels();
+        UsePageLabelText();
         DrawIndString(26, 15, kWords, 55); // "Library Colour"
         DrawSwatchRow();
     }
@@ -195,20 +183,6 @@ void DrawColourPage() {
 }
 
 // ---- Clicks ----------------------------------------------------------------------------------
-
-// Pops menu n up at the main window's client point (h, v), taken as it is (not zoomed), and
-// carries the choice out.
-static void PopUpMenuAtClientPoint(int menu, int16_t h, int16_t v) {
-    MenuHandle handle = GetMenu(int16_t(menu));
-    if (!handle) return;
-    InsertMenu(handle, -1);
-    Point corner{h, v};
-    LocalToGlobal(&corner);
-    const int32_t choice = PopUpMenuSelect(handle, int16_t(corner.v), int16_t(corner.h), 1);
-    DeleteMenu(int16_t(menu));
-    const int item = choice & 0xFFFF;
-    if (item != 0) DoPopupMenuCommand(item, menu);
-}
 
 // A grid cell chosen: the colour edited (the symbol's, the background's, or with nothing selected
 // the label's) becomes the cell's, in process colours.
@@ -258,9 +232,9 @@ void ColourPageClick(int32_t h, int32_t v, int extend) {
         StoreSettingsInSelection(0);
     }
     if (SharesNoKind(k, 1 | 4 | 8) && k != 0) return; // a picture alone
-    if (PtInRect(h, v, &kLibraryHitBox)) PopUpMenuAtClientPoint(kColourLibrariesMenu, 9, 19);
+    if (PtInRect(h, v, &kLibraryHitBox)) PopUpMenuAtClientPoint(kColourLibrariesMenu, 9, 19, 0);
     if (k == 0 && active && HitSmallBox(gMainWindow, kLineBoxX, kLineBoxY, h, v)) {
-        if (ItemZeroIsBackground())
+        if (HasBackgroundItem())
             DeleteItem(0);
         else
             AddBackgroundItem();

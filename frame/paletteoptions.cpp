@@ -1,6 +1,7 @@
 // The palette's code-options page: its three sub-pages (sizes, margins and bearers; the
 // human-readable text; the selected item's position) drawn, and their clicks.
 #include <cstdio>
+#include <iterator>
 
 #include "frame/globals.h"
 #include "frame/palettepages.h"
@@ -50,19 +51,6 @@ static const Rect kAlignHitBox{10, 116, 124, 134};
 static const Rect kBaselineBox{98, 213, 125, 230};
 static const Rect kBaselineHitBox{85, 214, 125, 229};
 
-static bool HasLabelLayout() {
-    return gSheet.labelWidth != 0;
-}
-
-// Transparent black Geneva 9 for the labels.
-static void BeginLabels() {
-    TextFont(1000);
-    TextSize(9);
-    TextFace(0);
-    TextMode(1);
-    UseBlack();
-}
-
 static void EraseInTheme(const Rect &r) {
     SetPaletteBackColor();
     EraseRect(&r);
@@ -106,7 +94,7 @@ void DrawOptionsSizePage() {
     const bool barcodeOrShape = !SharesNoKind(k, 1 | 8);
     PenSize(1, 1);
     PenMode(13);
-    BeginLabels();
+    UsePageLabelText();
     if (barcodeOrShape) {
         EraseInTheme(Rect{0, 0, 136, 262});
         UseBlack();
@@ -115,7 +103,7 @@ void DrawOptionsSizePage() {
         DrawOpenTopFrame(&upper);
         DrawOpenTopFrame(&lower);
         EraseInTheme(Rect{28, 101, 104, 113});
-        BeginLabels();
+        UsePageLabelText();
         DrawIndString(28, 58, kWords, 22);  // "Transparent"
         DrawIndString(50, 109, kWords, 23); // "Draw Line"
         DrawIndString(16, 128, kWords, 24); // "Width"
@@ -125,23 +113,21 @@ void DrawOptionsSizePage() {
     }
     if (k == 1) {
         EraseInTheme(Rect{10, 2, 127, 14});
-        BeginLabels();
-        static const struct {
-            int h, v, index;
-        } kLabels[] = {{28, 30, 25},  {28, 44, 26},  {91, 46, 27},  {9, 73, 28},   {88, 73, 29},
-                       {31, 145, 30}, {88, 145, 97}, {31, 162, 31}, {31, 179, 32}, {19, 214, 33},
-                       {99, 213, 34}, {17, 230, 35}, {17, 250, 36}};
-        for (const auto &l : kLabels)
-            DrawIndString(int16_t(l.h), int16_t(l.v), kWords, l.index);
+        UsePageLabelText();
+        // H Gauges ... Extra Blocks.
+        static const PageLabel kLabels[] = {{28, 30, 25},  {28, 44, 26},  {91, 46, 27},  {9, 73, 28},   {88, 73, 29},
+                                            {31, 145, 30}, {88, 145, 97}, {31, 162, 31}, {31, 179, 32}, {19, 214, 33},
+                                            {99, 213, 34}, {17, 230, 35}, {17, 250, 36}};
+        DrawPageLabels(kLabels, std::size(kLabels));
         // The rotation row's label (the catalogue has no word of its own for it).
-        if (HasLabelLayout()) DrawIndString(18, 11, kWords, 36);
+        if (LabelLayoutExists()) DrawIndString(18, 11, kWords, 36);
     }
     PenNormal();
     PenSize(2, 2);
     SetPaletteBackColor();
     if (k == 1) {
         DrawCheckBox(10, 21, gHGauges != 0);
-        if (HasLabelLayout()) DrawLetterRow(kRotationButtons, 4, gRotation);
+        if (LabelLayoutExists()) DrawLetterRow(kRotationButtons, 4, gRotation);
         DrawLetterRow(kPlacementButtons, 3, gTextVerticalAlign);
         DrawCheckBox(10, 35, gLightMarginMarks == 1);
         DrawCheckBox(73, 36, gCutMarks == 1);
@@ -169,25 +155,17 @@ void DrawOptionsTextPage() {
         DrawOpenTopFrame(&frame);
         SetPaletteBackColor();
         if (k == 1) EraseInTheme(Rect{18, 2, 96, 14});
-        BeginLabels();
-        if (k == 1) {
-            DrawIndString(84, 166, kWords, 7); // "Drawn"
-            DrawIndString(28, 166, kWords, 8); // "Flush"
-            DrawIndString(28, 150, kWords, 9); // "Condense Spacing"
-            DrawIndString(39, 10, kWords, 10); // "Show Text"
-        }
-        DrawIndString(44, 27, kWords, 12); // "Text Style"
-        DrawIndString(22, 69, kWords, 13); // "Size"
-        DrawIndString(29, 89, kWords, 14); // "Bold"
-        if (HasLabelLayout()) {
-            DrawIndString(29, 109, kWords, 15); // "Italic"
-            DrawIndString(83, 89, kWords, 16);  // "Outline"
-            DrawIndString(83, 109, kWords, 17); // "Reverse"
-        }
+        UsePageLabelText();
+        static const PageLabel kBarcodeLabels[] = {{84, 166, 7}, {28, 166, 8}, {28, 150, 9}, {39, 10, 10}};
+        static const PageLabel kLabels[] = {{44, 27, 12}, {22, 69, 13}, {29, 89, 14}};         // Text Style, Size, Bold
+        static const PageLabel kLayoutLabels[] = {{29, 109, 15}, {83, 89, 16}, {83, 109, 17}}; // Italic ...
+        if (k == 1) DrawPageLabels(kBarcodeLabels, std::size(kBarcodeLabels));                 // Drawn ... Show Text
+        DrawPageLabels(kLabels, std::size(kLabels));
+        if (LabelLayoutExists()) DrawPageLabels(kLayoutLabels, std::size(kLayoutLabels));
         SetPaletteBackColor();
         PenSize(2, 2);
         DrawCheckBox(9, 79, (gTextStyle & 1) != 0);
-        if (HasLabelLayout()) {
+        if (LabelLayoutExists()) {
             DrawCheckBox(9, 99, (gTextStyle & 2) != 0);
             DrawCheckBox(62, 79, (gTextStyle & 8) != 0);
             DrawCheckBox(62, 99, (gTextStyle & 128) != 0);
@@ -203,7 +181,7 @@ void DrawOptionsTextPage() {
     PenSize(2, 2);
     SetPaletteBackColor();
     if (k == 1) {
-        BeginLabels();
+        UsePageLabelText();
         DrawIndString(28, 184, kWords, 18); // "Text Above Code"
         SetPaletteBackColor();
         DrawCheckBox(10, 174, gHumanTextAbove == 1);
@@ -213,13 +191,13 @@ void DrawOptionsTextPage() {
         DrawCheckBox(14, 17, gHumanFontSize != 0);
         DrawCheckBox(10, 156, gGuardBarsExtended == 0);
         DrawCheckBox(65, 156, gHumanFontChosen == 0);
-        BeginLabels();
+        UsePageLabelText();
         DrawIndString(10, 225, kWords, 19); // "Baseline"
         MoveTo(91, 225);
         DrawChar(gHumanTextBaseline < 0 ? '-' : '+');
         SetPaletteBackColor();
         DrawPopUpBoxFromIndString(&kBaselineBox, -1, kTitles, kPtsTitle);
-        BeginLabels();
+        UsePageLabelText();
         DrawIndString(28, 245, kWords, 20);  // "Track"
         DrawIndString(107, 245, kWords, 34); // "pts"
     }
@@ -234,20 +212,18 @@ void DrawOptionsTextPage() {
 void DrawOptionsPositionPage() {
     PenSize(1, 1);
     EraseInTheme(Rect{0, 0, 139, 262});
-    if (!HasLabelLayout()) return;
+    if (!LabelLayoutExists()) return;
     UseBlack();
     SetWhiteBackColor();
     const Rect frame{4, 95, 130, 238};
     DrawOpenTopFrame(&frame);
     MoveTo(10, 206);
     LineTo(122, 206);
-    BeginLabels();
-    DrawIndString(39, 107, kWords, 2); // "Dimensions"
-    DrawIndString(30, 128, kWords, 4); // "Top"
-    DrawIndString(29, 150, kWords, 1); // "Left"
-    DrawIndString(26, 175, kWords, 3); // "Width"
-    DrawIndString(26, 196, kWords, 5); // "Height"
-    DrawIndString(43, 226, kWords, 6); // "Grid"
+    UsePageLabelText();
+    // Dimensions, Top, Left, Width, Height, Grid.
+    static const PageLabel kLabels[] = {{39, 107, 2}, {30, 128, 4}, {29, 150, 1},
+                                        {26, 175, 3}, {26, 196, 5}, {43, 226, 6}};
+    DrawPageLabels(kLabels, std::size(kLabels));
     TextMode(0);
     PenNormal();
     PenSize(2, 2);
@@ -322,7 +298,7 @@ static bool SizePageBarcodeClick(int h, int v) {
             if (&other != &b) InvalSmallBox(gMainWindow, other.x, other.y);
     }
     // The rotation row is drawn only with a label layout, but answers without one too.
-    if (gOutputKind == 0 || !HasLabelLayout()) {
+    if (gOutputKind == 0 || !LabelLayoutExists()) {
         for (const LetterButton &b : kRotationButtons) {
             if (!HitBox(b.x, b.y, h, v)) continue;
             gRotation = b.value;
@@ -361,7 +337,7 @@ void OptionsPageClick(int32_t h, int32_t v, int extend) {
     bool focused = false;
     if (gOptionsSubPage == 1 && (k == 1 || k == 4)) focused = TextPageClick(h, v);
     if (gOptionsSubPage == 2) {
-        if (HasLabelLayout()) {
+        if (LabelLayoutExists()) {
             for (int n = 9; n <= 12 && !focused; n++) {
                 if (!HitPageField(h, v, gCodeFields[n])) continue;
                 FocusPageField(gCodeFields[n], &gOptionsFocus, n, 1);

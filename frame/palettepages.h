@@ -4,6 +4,7 @@
 // of MainWindowClick (logical point of the page area; extend is the shift bit for TEClick).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolbox/types.h"
@@ -40,3 +41,15 @@ void FocusPageField(WindowPtr field, int *focus, int index, int selectAll);
 // points and any other 0; the bearer offset follows, and both line width fields show its whole
 // part ("13" or "0").
 void ToggleBoxLine();
+// 1 while a label layout exists (the sheet's label width is set).
+bool LabelLayoutExists();
+// A label of the pages: catalogue list 138, entry index, at (h, v) (its base line).
+struct PageLabel {
+    int h, v, index;
+};
+// Geneva 9 plain, transparent, in black: the face of the pages' labels.
+void UsePageLabelText();
+void DrawPageLabels(const PageLabel *labels, size_t count);
+// Pops menu up at the main window's client point (h, v), taken as it is (not zoomed), with item
+// greyedItem greyed meanwhile (0: none), and carries the choice out; the menu is freed again.
+void PopUpMenuAtClientPoint(int menu, int16_t h, int16_t v, int greyedItem);

@@ -3,6 +3,7 @@
 // small services the palette's pages share.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "frame/globals.h"
 #include "frame/palettepages.h"
@@ -82,8 +83,36 @@ void ToggleBoxLine() {
     TESetText(text, 0, gLineWidthField);
 }
 
-static bool HasLabelLayout() {
+void PopUpMenuAtClientPoint(int menu, int16_t h, int16_t v, int greyedItem) {
+    MenuHandle handle = GetMenu(int16_t(menu));
+    if (!handle) return;
+    InsertMenu(handle, -1);
+    // The toolbox's DisableItem leaves menus as they are: the item is greyed on the menu itself.
+    if (greyedItem > 0) EnableMenuItem(handle, UINT(greyedItem - 1), MF_BYPOSITION | MF_GRAYED);
+    Point corner{h, v};
+    LocalToGlobal(&corner);
+    const int32_t choice = PopUpMenuSelect(handle, int16_t(corner.v), int16_t(corner.h), 1);
+    if (greyedItem > 0) EnableMenuItem(handle, UINT(greyedItem - 1), MF_BYPOSITION | MF_ENABLED);
+    const int item = choice & 0xFFFF;
+    if (item != 0) DoPopupMenuCommand(item, menu);
+    DeleteMenu(int16_t(menu));
+}
+
+bool LabelLayoutExists() {
     return gSheet.labelWidth != 0;
+}
+
+void UsePageLabelText() {
+    TextFont(1000); // Geneva
+    TextSize(9);
+    TextFace(0);
+    TextMode(1);
+    UseBlack();
+}
+
+void DrawPageLabels(const PageLabel *labels, size_t count) {
+    for (size_t i = 0; i < count; i++)
+        DrawIndString(int16_t(labels[i].h), int16_t(labels[i].v), kWords, labels[i].index);
 }
 
 static bool ShowsSourceFields() {
@@ -96,26 +125,13 @@ static void BeginPage(int right) {
     SetPaletteBackColor();
     const Rect page{0, 0, right, 240};
     EraseRect(&page);
-    TextFont(1000);
-    TextSize(9);
-    TextFace(0);
-    TextMode(1);
-    UseBlack();
+    UsePageLabelText();
 }
 
 static void EndPage() {
     TextMode(0);
     UseBlack();
     PenNormal();
-}
-
-struct PageLabel {
-    int h, v, index;
-};
-
-static void DrawLabels(const PageLabel *labels, size_t count) {
-    for (size_t i = 0; i < count; i++)
-        DrawIndString(int16_t(labels[i].h), int16_t(labels[i].v), kWords, labels[i].index);
 }
 
 static void DrawCText(int h, int v, const char *text) {
@@ -130,11 +146,11 @@ void DrawSerialPage() {
     static const PageLabel kLabels[] = {{11, 19, 72}, {13, 39, 68},  {11, 59, 71},
                                         {18, 79, 66}, {15, 100, 65}, {25, 120, 69}};        // Prefix ... Data Length
     static const PageLabel kLowerLabels[] = {{16, 158, 70}, {11, 180, 73}, {101, 180, 74}}; // Type, Repeat, times
-    DrawLabels(kLabels, std::size(kLabels));
-    if (!HasLabelLayout()) DrawIndString(22, 138, kWords, 67); // "Show Dialogs"
-    DrawLabels(kLowerLabels, std::size(kLowerLabels));
+    DrawPageLabels(kLabels, std::size(kLabels));
+    if (!LabelLayoutExists()) DrawIndString(22, 138, kWords, 67); // "Show Dialogs"
+    DrawPageLabels(kLowerLabels, std::size(kLowerLabels));
     SetPaletteBackColor();
-    if (!HasLabelLayout()) DrawCheckBox(kSerialDialogsX, kSerialDialogsY, gHideBatchDialogs == 0);
+    if (!LabelLayoutExists()) DrawCheckBox(kSerialDialogsX, kSerialDialogsY, gHideBatchDialogs == 0);
     PenSize(1, 1);
     DrawPopupFrame(kSerialTypeBox, gSerialTypeLimit);
     // The counter type's name is the text of serial field 4.
@@ -152,14 +168,14 @@ void DrawImportPage() {
     EraseRect(&kImportFileArea);
     static const PageLabel kLabels[] = {{19, 16, 85},  {22, 36, 87},  {12, 118, 86}, {23, 138, 88},
                                         {25, 158, 79}, {20, 177, 89}, {20, 196, 90}}; // Format ... Get how many
-    if (!HasLabelLayout()) DrawIndString(21, 56, kWords, 67);                         // "Show Dialogs"
-    DrawLabels(kLabels, std::size(kLabels));
+    if (!LabelLayoutExists()) DrawIndString(21, 56, kWords, 67);                      // "Show Dialogs"
+    DrawPageLabels(kLabels, std::size(kLabels));
     SetPaletteBackColor();
     PenSize(1, 1);
     DrawPopupFrame(kImportReadableBox, 0);
     UseBlack();
     DrawCText(19, 75, gUseSecondImportFile == 1 ? "Seperate Readable" : "Same File Readable");
-    if (!HasLabelLayout()) DrawCheckBox(kImportDialogsX, kImportDialogsY, gHideBatchDialogs == 0);
+    if (!LabelLayoutExists()) DrawCheckBox(kImportDialogsX, kImportDialogsY, gHideBatchDialogs == 0);
     DrawPopupFrame(kImportFormatBox, 0);
     UseBlack();
     const bool known = gImportKind >= 0 && gImportKind < int(std::size(kImportKindNames));
@@ -170,7 +186,7 @@ void DrawImportPage() {
 void DrawPrintTimePage() {
     BeginPage(140);
     static const PageLabel kLabels[] = {{31, 16, 76}, {25, 36, 75}, {25, 120, 79}, {18, 143, 77}, {14, 186, 78}};
-    DrawLabels(kLabels, std::size(kLabels));
+    DrawPageLabels(kLabels, std::size(kLabels));
     EndPage();
 }
 
@@ -185,24 +201,6 @@ static bool ToggleDialogsBox(const Rect &box, int32_t h, int32_t v) {
     return true;
 }
 
-// The counter-type menu at the main window's client point (10, 164), not zoomed; with limit 2
-// the type the code family cannot count in is offered greyed.
-static void PopUpCounterTypeMenu() {
-    MenuHandle menu = GetMenu(kNumericMenu);
-    if (!menu) return;
-    InsertMenu(menu, -1);
-    // The toolbox's DisableItem leaves menus as they are: grey the item on the menu itself.
-    if (gSerialTypeLimit == 2) EnableMenuItem(menu, kAlphanumericItem - 1, MF_BYPOSITION | MF_GRAYED);
-    Point corner{10, 164};
-    LocalToGlobal(&corner);
-    const int32_t choice = PopUpMenuSelect(menu, int16_t(corner.v), int16_t(corner.h), 1);
-    if (gSerialTypeLimit == 2) EnableMenuItem(menu, kAlphanumericItem - 1, MF_BYPOSITION | MF_ENABLED);
-    const int item = choice & 0xFFFF;
-    if (item != 0) DoPopupMenuCommand(item, kNumericMenu);
-    DeleteMenu(kNumericMenu);
-    InvalWindowArea(gMainWindow, kSerialTypeText);
-}
-
 void SerialPageClick(int32_t h, int32_t v, int extend) {
     (void)extend;
     if (!ShowsSourceFields()) return;
@@ -213,7 +211,9 @@ void SerialPageClick(int32_t h, int32_t v, int extend) {
         return;
     }
     if ((gSerialTypeLimit == 0 || gSerialTypeLimit == 2) && PtInRect(h, v, &kSerialTypeHit)) {
-        PopUpCounterTypeMenu();
+        // Limit 2: the type the code family cannot count in is offered greyed.
+        PopUpMenuAtClientPoint(kNumericMenu, 10, 164, gSerialTypeLimit == 2 ? kAlphanumericItem : 0);
+        InvalWindowArea(gMainWindow, kSerialTypeText);
         return;
     }
     ToggleDialogsBox(kSerialDialogsBox, h, v);
