@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "frame/codetypemenus.h"
 #include "frame/globals.h"
 #include "frame/makecode.h"
+#include "frame/outputmenus.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
 #include "frame/pending.h"
@@ -232,7 +234,7 @@ void ColourPageClick(int32_t h, int32_t v, int extend) {
         StoreSettingsInSelection(0);
     }
     if (SharesNoKind(k, 1 | 4 | 8) && k != 0) return; // a picture alone
-    if (PtInRect(h, v, &kLibraryHitBox)) PopUpMenuAtClientPoint(kColourLibrariesMenu, 9, 19, 0);
+    if (PtInRect(h, v, &kLibraryHitBox)) PopUpMenuAtClientPoint(gColourLibraryMenu, kColourLibrariesMenu, 9, 19, 0);
     if (k == 0 && active && HitSmallBox(gMainWindow, kLineBoxX, kLineBoxY, h, v)) {
         if (HasBackgroundItem())
             DeleteItem(0);

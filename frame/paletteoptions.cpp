@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "frame/codetypemenus.h"
 #include "frame/globals.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolbox/menus.h"
 #include "toolbox/types.h"
 
 // Code-options page (gPalettePage 3).
@@ -50,6 +51,7 @@ struct PageLabel {
 // Geneva 9 plain, transparent, in black: the face of the pages' labels.
 void UsePageLabelText();
 void DrawPageLabels(const PageLabel *labels, size_t count);
-// Pops menu up at the main window's client point (h, v), taken as it is (not zoomed), with item
-// greyedItem greyed meanwhile (0: none), and carries the choice out; the menu is freed again.
-void PopUpMenuAtClientPoint(int menu, int16_t h, int16_t v, int greyedItem);
+// Pops the menu (number menu; nothing for null) up at the main window's client point (h, v), taken
+// as it is (not zoomed), with item greyedItem greyed meanwhile (0: none), and carries the choice
+// out. The caller keeps the menu.
+void PopUpMenuAtClientPoint(MenuHandle handle, int menu, int16_t h, int16_t v, int greyedItem);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "frame/codetypemenus.h"
 #include "frame/globals.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
@@ -83,8 +84,7 @@ void ToggleBoxLine() {
     TESetText(text, 0, gLineWidthField);
 }
 
-void PopUpMenuAtClientPoint(int menu, int16_t h, int16_t v, int greyedItem) {
-    MenuHandle handle = GetMenu(int16_t(menu));
+void PopUpMenuAtClientPoint(MenuHandle handle, int menu, int16_t h, int16_t v, int greyedItem) {
     if (!handle) return;
     InsertMenu(handle, -1);
     // The toolbox's DisableItem leaves menus as they are: the item is greyed on the menu itself.
@@ -95,7 +95,6 @@ void PopUpMenuAtClientPoint(int menu, int16_t h, int16_t v, int greyedItem) {
     if (greyedItem > 0) EnableMenuItem(handle, UINT(greyedItem - 1), MF_BYPOSITION | MF_ENABLED);
     const int item = choice & 0xFFFF;
     if (item != 0) DoPopupMenuCommand(item, menu);
-    DeleteMenu(int16_t(menu));
 }
 
 bool LabelLayoutExists() {
@@ -212,7 +211,9 @@ void SerialPageClick(int32_t h, int32_t v, int extend) {
     }
     if ((gSerialTypeLimit == 0 || gSerialTypeLimit == 2) && PtInRect(h, v, &kSerialTypeHit)) {
         // Limit 2: the type the code family cannot count in is offered greyed.
-        PopUpMenuAtClientPoint(kNumericMenu, 10, 164, gSerialTypeLimit == 2 ? kAlphanumericItem : 0);
+        PopUpMenuAtClientPoint(GetMenu(kNumericMenu), kNumericMenu, 10, 164,
+                               gSerialTypeLimit == 2 ? kAlphanumericItem : 0);
+        DeleteMenu(kNumericMenu);
         InvalWindowArea(gMainWindow, kSerialTypeText);
         return;
     }

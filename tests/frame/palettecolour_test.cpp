@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/makecode.h"
+#include "frame/outputmenus.h"
 #include "layout/items.h"
 #include "output/colours.h"
 #include "symbology/settings.h"
@@ -257,6 +258,7 @@ TEST_F(PaletteColourTest, AddingABackgroundReplacesTheOldOneAndACancelKeepsIt) {
 }
 
 TEST_F(PaletteColourTest, TheLibraryBoxOpensTheColourLibrariesButNotForAPictureAlone) {
+    InstallPopupMenus(); // as the program's start does
     const size_t before = MenusShown();
     gSelectedKinds = 2;
     ColourPageClick(60, 10, 0);
