@@ -7,9 +7,9 @@
 #include "frame/globals.h"
 #include "frame/makecode.h"
 #include "frame/outputmenus.h"
+#include "frame/palette.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
-#include "frame/pending.h"
 #include "layout/editing.h"
 #include "layout/items.h"
 #include "layout/selection.h"
@@ -210,7 +210,6 @@ static void PickColourFromGrid(int n) {
 }
 
 void ColourPageClick(int32_t h, int32_t v, int extend) {
-    (void)extend;
     const int k = gSelectedKinds;
     const bool active = PageActive();
     // The grid answers only where it is drawn; a click beyond its cells chooses nothing.
@@ -246,8 +245,6 @@ void ColourPageClick(int32_t h, int32_t v, int extend) {
     WindowPtr fields[] = {gCyanField, gMagentaField, gYellowField, gBlackField, gLineWidthField};
     const int count = gColourTarget == 0 ? 5 : 4;
     for (int i = 0; i < count; i++) {
-        if (!HitPageField(h, v, fields[i])) continue;
-        FocusPageField(fields[i], &gFocusField, 9 + i, 1);
-        return;
+        if (ClickPaletteField(h, v, fields[i], &gFocusField, 9 + i, 1, extend)) return;
     }
 }

@@ -5,9 +5,9 @@
 
 #include "frame/codetypemenus.h"
 #include "frame/globals.h"
+#include "frame/palette.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
-#include "frame/pending.h"
 #include "layout/items.h"
 #include "layout/selection.h"
 #include "layout/sheet.h"
@@ -248,7 +248,7 @@ static void ShowFontSize() {
 }
 
 // Sub-page 1 (k = 1 or 4); true when a field took the focus.
-static bool TextPageClick(int h, int v) {
+static bool TextPageClick(int h, int v, int extend) {
     if (gSelectedKinds == 1) {
         if (HitBox(20, 1, h, v)) gHumanReadable = gHumanReadable == 0 ? 1 : 0;
         if (HitBox(10, 140, h, v)) gHumanTextStyle = gHumanTextStyle == 0 ? 1 : 0;
@@ -272,18 +272,15 @@ static bool TextPageClick(int h, int v) {
     if (PtInRect(h, v, &kAlignHitBox)) PopUpMenuAtBox(kAlignHitBox, 135, 10, 134, gMainWindow);
     bool focused = false;
     static const int kTextFields[] = {0, 3, 5};
-    for (int n : kTextFields) {
-        if (focused || !HitPageField(h, v, gCodeFields[n])) continue;
-        FocusPageField(gCodeFields[n], &gOptionsFocus, n, 1);
-        focused = true;
-    }
+    for (int n : kTextFields)
+        if (!focused && ClickPaletteField(h, v, gCodeFields[n], &gOptionsFocus, n, 1, extend)) focused = true;
     if (PtInRect(h, v, &kBaselineHitBox)) PopUpMenuAtBox(kBaselineHitBox, 154, 85, 229, gMainWindow);
     if (!focused) StoreSettingsInSelection(2);
     return focused;
 }
 
 // Sub-page 0 for a single barcode (k = 1); true when a field took the focus.
-static bool SizePageBarcodeClick(int h, int v) {
+static bool SizePageBarcodeClick(int h, int v, int extend) {
     if (HitBox(11, 137, h, v)) gParallelBars = gParallelBars == 0 ? 1 : 0;
     if (HitBox(74, 137, h, v)) {
         const int both = gParallelBars == 1 || gEndBars == 1 ? 0 : 1;
@@ -324,27 +321,19 @@ static bool SizePageBarcodeClick(int h, int v) {
         InvalFieldRect(gCodeFields[13], gMainWindow);
     }
     static const int kMarginFields[] = {2, 13, 14, 15};
-    for (int n : kMarginFields) {
-        if (!HitPageField(h, v, gCodeFields[n])) continue;
-        FocusPageField(gCodeFields[n], &gOptionsFocus, n, 1);
-        return true;
-    }
+    for (int n : kMarginFields)
+        if (ClickPaletteField(h, v, gCodeFields[n], &gOptionsFocus, n, 1, extend)) return true;
     return false;
 }
 
 void OptionsPageClick(int32_t h, int32_t v, int extend) {
-    (void)extend;
     const int k = gSelectedKinds;
     bool focused = false;
-    if (gOptionsSubPage == 1 && (k == 1 || k == 4)) focused = TextPageClick(h, v);
+    if (gOptionsSubPage == 1 && (k == 1 || k == 4)) focused = TextPageClick(h, v, extend);
     if (gOptionsSubPage == 2) {
-        if (LabelLayoutExists()) {
-            for (int n = 9; n <= 12 && !focused; n++) {
-                if (!HitPageField(h, v, gCodeFields[n])) continue;
-                FocusPageField(gCodeFields[n], &gOptionsFocus, n, 1);
-                focused = true;
-            }
-        }
+        // The position fields only while a label layout exists.
+        for (int n = 9; n <= 12 && LabelLayoutExists(); n++)
+            if (!focused && ClickPaletteField(h, v, gCodeFields[n], &gOptionsFocus, n, 1, extend)) focused = true;
         if (HitBox(20, 216, h, v)) {
             gShowGrid = gShowGrid == 0 ? 1 : 0;
             InvalLayoutWindow(); // the grid shows or goes at once
@@ -359,10 +348,9 @@ void OptionsPageClick(int32_t h, int32_t v, int extend) {
         }
         if (HitBox(11, 49, h, v)) gTransparent = gTransparent == 0 ? 1 : 0;
     }
-    if (gOptionsSubPage == 0 && k == 1 && !focused) focused = SizePageBarcodeClick(h, v);
-    if (gOptionsSubPage == 0 && barcodeOrShape && !focused && HitPageField(h, v, gCodeFields[1])) {
-        FocusPageField(gCodeFields[1], &gOptionsFocus, 1, 1);
+    if (gOptionsSubPage == 0 && k == 1 && !focused) focused = SizePageBarcodeClick(h, v, extend);
+    if (gOptionsSubPage == 0 && barcodeOrShape && !focused &&
+        ClickPaletteField(h, v, gCodeFields[1], &gOptionsFocus, 1, 1, extend))
         focused = true;
-    }
     if (!focused) StoreSettingsInSelection(12);
 }

@@ -32,12 +32,6 @@ void ImportPageClick(int32_t h, int32_t v, int extend);
 void PrintTimePageClick(int32_t h, int32_t v, int extend);
 
 // Shared by the pages.
-// True when the field exists and the logical point of the main window lies in its rectangle.
-bool HitPageField(int32_t h, int32_t v, WindowPtr field);
-// Gives the field the keyboard focus as a click does: the palette's fields deactivated, the
-// page's focus index set to index, the whole text selected (selectAll 1) or the caret put at its
-// end, and the field activated.
-void FocusPageField(WindowPtr field, int *focus, int index, int selectAll);
 // The "Draw Line" boxes of the options and colour pages: a line width of 0 becomes 13.606302
 // points and any other 0; the bearer offset follows, and both line width fields show its whole
 // part ("13" or "0").

@@ -7,9 +7,9 @@
 
 #include "frame/codetypemenus.h"
 #include "frame/globals.h"
+#include "frame/palette.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
-#include "frame/pending.h"
 #include "layout/selection.h"
 #include "layout/sheet.h"
 #include "layout/widgets.h"
@@ -60,20 +60,6 @@ static const int kImportFileNameField = 1;
 static const char *const kImportKindNames[] = {"Comma", "Tab", "Merge", "Basic", "Invert"};
 
 // ---- Shared by the pages ---------------------------------------------------------------------
-
-bool HitPageField(int32_t h, int32_t v, WindowPtr field) {
-    return field && HitTestControl(h, v, field) == 0;
-}
-
-void FocusPageField(WindowPtr field, int *focus, int index, int selectAll) {
-    DeactivatePaletteFields();
-    *focus = index;
-    if (selectAll)
-        TESetSelect(0, 32767, field);
-    else
-        TEClick(0, 0, 0, field);
-    TEActivate(field);
-}
 
 void ToggleBoxLine() {
     gBearerLineWidth = gBearerLineWidth == 0 ? kBoxLineWidth : 0;
@@ -201,13 +187,10 @@ static bool ToggleDialogsBox(const Rect &box, int32_t h, int32_t v) {
 }
 
 void SerialPageClick(int32_t h, int32_t v, int extend) {
-    (void)extend;
     if (!ShowsSourceFields()) return;
     for (int n : kSerialClickFields) {
         if (n == kSerialLengthField && gSerialNumericOnly != 0) continue;
-        if (!HitPageField(h, v, gSerialPageFields[n])) continue;
-        FocusPageField(gSerialPageFields[n], &gSerialFocus, n, 1);
-        return;
+        if (ClickPaletteField(h, v, gSerialPageFields[n], &gSerialFocus, n, 1, extend)) return;
     }
     if ((gSerialTypeLimit == 0 || gSerialTypeLimit == 2) && PtInRect(h, v, &kSerialTypeHit)) {
         // Limit 2: the type the code family cannot count in is offered greyed.
@@ -221,7 +204,6 @@ void SerialPageClick(int32_t h, int32_t v, int extend) {
 }
 
 void ImportPageClick(int32_t h, int32_t v, int extend) {
-    (void)extend;
     if (!ShowsSourceFields()) return;
     if (PtInRect(h, v, &kImportFormatBox)) {
         PopUpMenuAtBox(kImportFormatBox, kImportMenu, 60, 19, gMainWindow);
@@ -233,9 +215,7 @@ void ImportPageClick(int32_t h, int32_t v, int extend) {
     }
     for (int n : kImportClickFields) {
         if (n == kImportLengthField && gSerialNumericOnly != 0) continue;
-        if (!HitPageField(h, v, gImportPageFields[n])) continue;
-        FocusPageField(gImportPageFields[n], &gImportFocus, n, 1);
-        return;
+        if (ClickPaletteField(h, v, gImportPageFields[n], &gImportFocus, n, 1, extend)) return;
     }
     if (PtInRect(h, v, &kImportFileHit)) {
         // A cancelled or unreadable choice leaves the name field as it was.
@@ -251,15 +231,9 @@ void ImportPageClick(int32_t h, int32_t v, int extend) {
 
 void PrintTimePageClick(int32_t h, int32_t v, int extend) {
     WindowPtr fields[] = {gCodeFields[16], gPrintTimePageFields[1], gPrintTimePageFields[2]};
-    for (int i = 0; i < 3; i++) {
-        if (!HitPageField(h, v, fields[i])) continue;
-        // The caret goes to the end of the text; nothing is selected.
-        gPrintTimeFocus = i;
-        DeactivatePaletteFields();
-        TEClick(h, v, Boolean(extend), fields[i]);
-        TEActivate(fields[i]);
-        return;
-    }
-    if (gSerialNumericOnly == 0 && HitPageField(h, v, gSerialPageFields[kSerialLengthField]))
-        FocusPageField(gSerialPageFields[kSerialLengthField], &gPrintTimeFocus, 3, 1);
+    // The caret goes to the end of the text; nothing is selected.
+    for (int i = 0; i < 3; i++)
+        if (ClickPaletteField(h, v, fields[i], &gPrintTimeFocus, i, 0, extend)) return;
+    if (gSerialNumericOnly == 0)
+        ClickPaletteField(h, v, gSerialPageFields[kSerialLengthField], &gPrintTimeFocus, 3, 1, extend);
 }

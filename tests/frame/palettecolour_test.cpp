@@ -270,4 +270,35 @@ TEST_F(PaletteColourTest, TheLibraryBoxOpensTheColourLibrariesButNotForAPictureA
     EXPECT_EQ(StandInShownMenus().back().chosen, 0u);
 }
 
+TEST_F(PaletteColourTest, TheColourFieldsTakeTheFocusAndTheLineWidthOnlyForTheSymbol) {
+    static const struct {
+        int target;
+        WindowPtr *field;
+        int focus;
+    } kCases[] = {{0, &gCyanField, 9},       {0, &gMagentaField, 10}, {0, &gYellowField, 11},   {0, &gBlackField, 12},
+                  {0, &gLineWidthField, 13}, {1, &gBlackField, 12},   {1, &gLineWidthField, -1}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.target << " " << c.focus);
+        gColourTarget = c.target;
+        Redraw();
+        const Point p = Centre(*c.field);
+        ColourPageClick(p.h, p.v, 0);
+        EXPECT_EQ(gFocusField, c.focus);
+        if (c.focus >= 0) EXPECT_TRUE(AllSelected(*c.field));
+    }
+}
+
+TEST_F(PaletteColourTest, TheWindowsClickReachesTheGrid) {
+    // A text item selected on a label: the grid is drawn and answers.
+    LabelWithItems(1, kItemText);
+    gItems[0]->selected = 1;
+    Redraw();
+    ASSERT_EQ(gSelectedKinds, 4);
+    gColourCyan = 50;
+    MainWindowClick(int32_t((113 + 20) * gZoomFactor), int32_t(197 * gZoomFactor), 0); // cell 215
+    EXPECT_EQ(gColourBlack, 100);
+    EXPECT_EQ(gColourCyan, 0);
+    EXPECT_EQ(gItems[0]->colour[0], 100) << "stored into the selected item";
+}
+
 } // namespace

@@ -203,4 +203,65 @@ TEST_F(PaletteOptionsTest, TheGridBoxOfThePositionSubPage) {
     EXPECT_EQ(gShowGrid, 0);
 }
 
+TEST_F(PaletteOptionsTest, AClickGivesTheFocusOnlyToTheFieldsTheSubPageShows) {
+    static const struct {
+        int sub;
+        int16_t selectedKind; // 0: no label layout
+        int field;
+        int focus;
+        const char *why;
+    } kCases[] = {
+        {0, 0, 13, 13, "inset"},
+        {0, 0, 2, 2, "Neg Grip"},
+        {0, 0, 15, 15, "extra clear space"},
+        {0, 0, 1, 1, "line width"},
+        {1, 0, 0, 0, "font size"},
+        {1, 0, 5, 5, "tracking"},
+        {2, 0, 9, -1, "the position without a label layout"},
+        {2, kItemText, 10, 10, "the position on a label"},
+        {0, kItemRect, 1, 1, "a shape: its line width"},
+        {0, kItemRect, 13, -1, "a shape: no inset"},
+        {1, kItemText, 3, 3, "a text item: the baseline"},
+        {0, kItemText, 1, -1, "a text item: nothing on the sizes sub-page"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.why);
+        NoLabel();
+        if (c.selectedKind != 0) {
+            LabelWithItems(1, c.selectedKind);
+            gItems[0]->selected = 1;
+        }
+        gOptionsSubPage = c.sub;
+        Redraw();
+        WindowPtr field = gCodeFields[c.field];
+        const Point p = Centre(field);
+        OptionsPageClick(p.h, p.v, 0);
+        EXPECT_EQ(gOptionsFocus, c.focus);
+        if (c.focus < 0) continue;
+        EXPECT_EQ(GetFocus(), field);
+        EXPECT_TRUE(AllSelected(field));
+    }
+}
+
+TEST_F(PaletteOptionsTest, TheMenuBoxesPopUpTheirMenus) {
+    static const struct {
+        int sub, kinds, h, v;
+        const char *firstItem;
+    } kCases[] = {
+        {0, 1, 95, 120, nullptr}, // line size (menu 147)
+        {1, 1, 100, 60, nullptr}, // text size (menu 148)
+        {1, 4, 50, 120, nullptr}, // alignment (menu 135)
+        {1, 1, 100, 220, "+"},    // baseline sign (menu 154)
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.sub << " " << c.h << "," << c.v);
+        gOptionsSubPage = c.sub;
+        gSelectedKinds = c.kinds;
+        const size_t before = MenusShown();
+        OptionsPageClick(c.h, c.v, 0);
+        ASSERT_EQ(MenusShown(), before + 1);
+        if (c.firstItem) EXPECT_EQ(StandInShownMenus().back().items, "+|-");
+    }
+}
+
 } // namespace

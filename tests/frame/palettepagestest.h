@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/mainwindow.h"
+#include "frame/palette.h"
 #include "frame/palettepages.h"
+#include "layout/editing.h"
+#include "layout/items.h"
 #include "layout/sheet.h"
 #include "platform/user/user.h"
 #include "tests/frame/frametest.h"
@@ -64,6 +68,39 @@ class PalettePagesTest : public FrameTest {
         RefreshMainWindow();
         SetPort(gMainWindow);
         draw();
+    }
+
+    // The page redrawn as a page switch does it (its fields shown again), the main window the port
+    // for the page's clicks.
+    static void Redraw() {
+        InvalPaletteWindow();
+        RefreshMainWindow();
+        DrawMainWindow();
+        SetPort(gMainWindow);
+    }
+
+    // Back to no label layout and no items.
+    static void NoLabel() {
+        DisposeItemList(gItems, &gSheet);
+        gSheet.labelWidth = gSheet.labelHeight = 0;
+    }
+
+    // The centre of a palette field's rectangle (logical units).
+    static Point Centre(WindowPtr field) {
+        const Rect *r = PaletteFieldRect(field);
+        return Point{(r->left + r->right) / 2, (r->top + r->bottom) / 2};
+    }
+
+    // The selection covers the field's whole text; the caret stands at its end.
+    static bool AllSelected(WindowPtr field) {
+        int32_t start = -1, end = -1;
+        TEGetSelect(&start, &end, field);
+        return start == 0 && end == TEGetTextLength(field);
+    }
+    static bool CaretAtEnd(WindowPtr field) {
+        int32_t start = -1, end = -1;
+        TEGetSelect(&start, &end, field);
+        return start == end && end == TEGetTextLength(field);
     }
 
     // How many pop-up menus have been shown.

@@ -5,6 +5,7 @@
 
 #include "layout/items.h"
 #include "output/outputnames.h"
+#include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/frame/palettepagestest.h"
 
@@ -133,6 +134,67 @@ TEST_F(PaletteSourcesTest, ImportKindsBeyondInvertReadBasic) {
     EXPECT_EQ(shown[0], shown[2]);
     EXPECT_EQ(shown[0], shown[3]);
     EXPECT_EQ(shown[0], shown[4]);
+}
+
+TEST_F(PaletteSourcesTest, ANumericOnlyDataLengthTakesNoClick) {
+    static const struct {
+        int family;
+        int page;
+        int focus; // the page's focus index after a click on the data length field
+    } kCases[] = {{kFamilyEan13, 1, -1},  {kFamilyCode128, 1, 3}, {kFamilyEan13, 2, -1},
+                  {kFamilyCode128, 2, 6}, {kFamilyEan13, 5, -1},  {kFamilyCode128, 5, 3}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.family << " page " << c.page);
+        gCodeFamily = c.family;
+        gPalettePage = c.page;
+        Redraw(); // a single barcode: the code type's serial flags are refreshed
+        WindowPtr field = c.page == 2 ? gImportPageFields[6] : gSerialPageFields[3];
+        const Point p = Centre(field);
+        int *focus = c.page == 1 ? &gSerialFocus : c.page == 2 ? &gImportFocus : &gPrintTimeFocus;
+        if (c.page == 1) SerialPageClick(p.h, p.v, 0);
+        if (c.page == 2) ImportPageClick(p.h, p.v, 0);
+        if (c.page == 5) PrintTimePageClick(p.h, p.v, 0);
+        EXPECT_EQ(*focus, c.focus);
+        if (c.focus >= 0) EXPECT_TRUE(AllSelected(field));
+    }
+}
+
+TEST_F(PaletteSourcesTest, TheSourceFieldsTakeTheFocus) {
+    gCodeFamily = kFamilyCode128;
+    gPalettePage = 1;
+    Redraw();
+    for (int n : {6, 0, 7, 1, 2, 8}) {
+        SCOPED_TRACE(n);
+        const Point p = Centre(gSerialPageFields[n]);
+        SerialPageClick(p.h, p.v, 0);
+        EXPECT_EQ(gSerialFocus, n);
+        EXPECT_EQ(GetFocus(), gSerialPageFields[n]);
+    }
+    // The merge template's right half, where the unused holder field lies beneath.
+    gPalettePage = 2;
+    Redraw();
+    ImportPageClick(118, 95, 0);
+    EXPECT_EQ(gImportFocus, 4);
+    EXPECT_EQ(GetFocus(), gImportPageFields[4]);
+    for (int n : {5, 7, 8}) {
+        const Point p = Centre(gImportPageFields[n]);
+        ImportPageClick(p.h, p.v, 0);
+        EXPECT_EQ(gImportFocus, n);
+    }
+    // The print-time fields put the caret at the end without selecting.
+    gPalettePage = 5;
+    Redraw();
+    TESetText("50123", 5, gCodeFields[16]);
+    TESetText("How many?", 9, gPrintTimePageFields[1]);
+    WindowPtr fields[] = {gCodeFields[16], gPrintTimePageFields[1], gPrintTimePageFields[2]};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const Point p = Centre(fields[i]);
+        PrintTimePageClick(p.h, p.v, 0);
+        EXPECT_EQ(gPrintTimeFocus, i);
+        EXPECT_TRUE(CaretAtEnd(fields[i]));
+        EXPECT_EQ(GetFocus(), fields[i]);
+    }
 }
 
 } // namespace
