@@ -162,13 +162,10 @@ void DrawColourPage() {
         const Rect frame{3, 31, 135, 133};
         DrawOpenTopFrame(&frame);
         UsePageLabelText();
-        DrawIndString(31, 67, kWords, 50);  // "Cyan"
-        DrawIndString(24, 86, kWords, 53);  // "Magenta"
-        DrawIndString(27, 105, kWords, 51); // "Yellow"
-        DrawIndString(15, 124, kWords, 52); // "Black/Key"
-        static const int kPercentRows[] = {67, 86, 105, 125};
-        for (int v : kPercentRows)
-            DrawIndString(120, int16_t(v), kWords, 38);
+        // Cyan, Magenta, Yellow, Black/Key, each with its "%".
+        static const PageLabel kLabels[] = {{31, 67, 50},  {24, 86, 53},  {27, 105, 51},  {15, 124, 52},
+                                            {120, 67, 38}, {120, 86, 38}, {120, 105, 38}, {120, 125, 38}};
+        DrawPageLabels(kLabels, std::size(kLabels));
         DrawColourTitle();
         SetPaletteBackColor();
         DrawPopupFrame(kLibraryBox, 0);

@@ -96,8 +96,10 @@ void DrawOptionsSizePage() {
     PenSize(1, 1);
     PenMode(13);
     UsePageLabelText();
+    // The page is cleared for every selection: with nothing of a barcode or shape selected it
+    // stays empty, rather than showing what the page before it drew.
+    EraseInTheme(Rect{0, 0, 136, 262});
     if (barcodeOrShape) {
-        EraseInTheme(Rect{0, 0, 136, 262});
         UseBlack();
         SetWhiteBackColor();
         const Rect upper{4, 7, 131, 88}, lower{4, 105, 130, 192};
@@ -105,9 +107,8 @@ void DrawOptionsSizePage() {
         DrawOpenTopFrame(&lower);
         EraseInTheme(Rect{28, 101, 104, 113});
         UsePageLabelText();
-        DrawIndString(28, 58, kWords, 22);  // "Transparent"
-        DrawIndString(50, 109, kWords, 23); // "Draw Line"
-        DrawIndString(16, 128, kWords, 24); // "Width"
+        static const PageLabel kLineLabels[] = {{28, 58, 22}, {50, 109, 23}, {16, 128, 24}}; // Transparent ... Width
+        DrawPageLabels(kLineLabels, std::size(kLineLabels));
         SetPaletteBackColor();
         DrawPopUpBoxFromIndString(&kLineSizeBox, -1, kTitles, kPtsTitle);
         SetWhiteBackColor();

@@ -264,4 +264,25 @@ TEST_F(PaletteOptionsTest, TheMenuBoxesPopUpTheirMenus) {
     }
 }
 
+TEST_F(PaletteOptionsTest, ASizesSubPageWithoutBarcodeOrShapeIsEmptyNotLeftOver) {
+    // A text item selected: the text sub-page drawn first, then the sizes sub-page, which has
+    // nothing for it; nothing of the text sub-page may stay.
+    LabelWithItems(1, kItemText);
+    gItems[0]->selected = 1;
+    gPaletteTabGroup = 1;
+    gPaletteSubTab = -1;
+    gOptionsSubPage = 1;
+    Redraw();
+    ASSERT_EQ(gSelectedKinds, 4);
+    gOptionsSubPage = 0;
+    Redraw();
+    const ColourImage shot = Shot("options-sizes-text-item");
+    const int32_t theme = Pixel(shot, 70, 120);
+    int other = 0;
+    for (int v = 1; v < 240; v++)
+        for (int h = 1; h < 135; h++)
+            other += Pixel(shot, h, v) != theme;
+    EXPECT_EQ(other, 0);
+}
+
 } // namespace
