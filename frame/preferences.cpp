@@ -78,16 +78,8 @@ static const PreferenceField kFields[] = {
 static const int kFieldCount = int(sizeof kFields / sizeof kFields[0]);
 
 static bool gPreferencesRunning; // the window's loop is running
-
-namespace {
-// The palette's 20-unit strip margin is no part of this window: its fields, boxes and clicks are
-// all placed without it, so that a click lands where its box is drawn.
-struct NoMargin {
-    int kept;
-    NoMargin() : kept(gLeftMarginFlag) { gLeftMarginFlag = 0; }
-    ~NoMargin() { gLeftMarginFlag = kept; }
-};
-} // namespace
+// The window's boxes, fields and clicks are all placed without the palette's strip margin
+// (NoLeftMargin), so that a click lands where its box is drawn.
 
 // ---- The file -----------------------------------------------------------------------------------
 
@@ -191,7 +183,7 @@ int DrawPreferencesWindow() {
 int PreferencesClick(int16_t part, WindowPtr window, EventRecord *event) {
     (void)part;
     if (!window || !event) return gQuestionDone;
-    NoMargin margin;
+    NoLeftMargin margin;
     WindowPtr saved = nullptr;
     GetPort(&saved);
     SetPort(window);
@@ -226,7 +218,7 @@ static WindowPtr OpenPreferencesWindow() {
     WindowPtr window =
         NewWindowFromIndString(&kWindowBounds, kLabelList, kWindowTitle, 1, kToolWindowKind, nullptr, 0, 0);
     if (!window) return nullptr;
-    NoMargin margin;
+    NoLeftMargin margin;
     gNumberedWindows[kPreferencesWindowNumber] = window;
     gCurrentWindowNumber = kPreferencesWindowNumber;
     SetPort(window);

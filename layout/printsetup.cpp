@@ -72,15 +72,6 @@ int gPrintPreviewOffsetH;
 int gPrintPreviewOffsetV;
 WindowPtr gHelpTagWindow;
 
-// The window draws and is hit without the 20-unit left margin of the screen's other windows.
-namespace {
-struct NoMargin {
-    int kept;
-    NoMargin() : kept(gLeftMarginFlag) { gLeftMarginFlag = 0; }
-    ~NoMargin() { gLeftMarginFlag = kept; }
-};
-} // namespace
-
 static bool Thermal() {
     return gThermalPrinting != 0;
 }
@@ -179,7 +170,7 @@ void SetStartLabelFromClick(int h, int v) {
     gStartColumn = std::clamp(column, 1, across);
     gStartRow = std::clamp(row, 1, down);
     if (gPrintSetupWindow) {
-        NoMargin margin;
+        NoLeftMargin margin;
         WindowPtr saved = nullptr;
         GetPort(&saved);
         SetPort(gPrintSetupWindow);
@@ -224,7 +215,7 @@ static void FocusField(int n) {
 void CreatePrintSetupControls() {
     WindowPtr w = gPrintSetupWindow;
     if (!w) return;
-    NoMargin margin;
+    NoLeftMargin margin;
     SetPort(w);
     SelectFont("Helvetica", 12, 0);
     gFieldKind = kFieldCentred;
@@ -306,7 +297,7 @@ static void RedrawPrintSetupFields() {
 void DrawPrintSetupContents() {
     WindowPtr w = gPrintSetupWindow;
     if (!w) return;
-    NoMargin margin;
+    NoLeftMargin margin;
     WindowPtr saved = nullptr;
     GetPort(&saved);
     SetPort(w);
@@ -414,7 +405,7 @@ static void ChooseLabelOrder() {
     if (!menu) return;
     Point corner{kOrderBox.left, kOrderBox.bottom};
     {
-        NoMargin margin;
+        NoLeftMargin margin;
         LocalToGlobal(&corner);
     }
     const int32_t choice = PopUpMenuSelect(menu, int16_t(corner.v), int16_t(corner.h), int16_t(gLabelOrder + 1));
@@ -423,7 +414,7 @@ static void ChooseLabelOrder() {
     if (HiWord(choice) == kOrderMenu && item != 0 && gDoPopupMenuCommandHook) gDoPopupMenuCommandHook(item, kOrderMenu);
     DeleteMenu(kOrderMenu);
     if (gPrintSetupWindow) {
-        NoMargin margin;
+        NoLeftMargin margin;
         SetPort(gPrintSetupWindow);
         DrawOrderBox();
     }
@@ -438,7 +429,7 @@ int PrintSetupWindowClick(int16_t part, WindowPtr window, EventRecord *event) {
     ControlHandle control = nullptr;
     int16_t found;
     {
-        NoMargin margin;
+        NoLeftMargin margin;
         found = FindControl(h, v, gPrintSetupWindow, &control);
     }
     if (found == kControlButtonPart && TrackControl(control, h, v, nullptr)) {
@@ -564,7 +555,7 @@ void ShowHelpTag(const char *text, int h, int v) {
     Str255 title = {0};
     gHelpTagWindow = NewWindow(nullptr, &bounds, title, 1, kWindowCodeFrameless, nullptr, 0, 0);
     if (gHelpTagWindow) {
-        NoMargin margin;
+        NoLeftMargin margin;
         SetPort(gHelpTagWindow);
         const Rect r{0, 0, width, 14};
         ForeColor(69); // yellow
@@ -578,7 +569,7 @@ void ShowHelpTag(const char *text, int h, int v) {
 }
 
 void DrawPreviewZoomControl(int x, int y, int zoom) {
-    NoMargin margin;
+    NoLeftMargin margin;
     const Rect box{x, y, x + 60, y + 16};
     ForeColor(30);
     PaintRect(&box);
@@ -595,7 +586,7 @@ void DrawPreviewZoomControl(int x, int y, int zoom) {
 }
 
 void DrawPrintSetupTabs(int x, int y, int selected) {
-    NoMargin margin;
+    NoLeftMargin margin;
     for (int tab = 0; tab < 2; tab++)
         DrawTabFromIndString(x + 44 * tab, y, 44, selected == tab, kToolLabelList, 9 + tab);
     MoveTo(x + 44 * selected + 4, y + 2);

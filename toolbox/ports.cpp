@@ -180,6 +180,14 @@ void EndUpdate(WindowPtr w) {
     EndPaint(w, &sUpdatePaint);
 }
 
+NoLeftMargin::NoLeftMargin() : kept_(gLeftMarginFlag) {
+    gLeftMarginFlag = 0;
+}
+
+NoLeftMargin::~NoLeftMargin() {
+    gLeftMarginFlag = kept_;
+}
+
 void ResetMapMode() {
     SetMapMode(gPortDC, MM_TEXT);
 }

@@ -49,6 +49,17 @@ void RestorePort(WindowPtr w);
 // cleared inside the update of any window but the main window.
 void BeginUpdate(WindowPtr w);
 void EndUpdate(WindowPtr w);
+// While it lives, gLeftMarginFlag is 0: for the windows that draw and take clicks without the
+// palette's 20-unit strip margin (Print Setup, Preferences). The flag is restored afterwards.
+struct NoLeftMargin {
+    NoLeftMargin();
+    ~NoLeftMargin();
+    NoLeftMargin(const NoLeftMargin &) = delete;
+    NoLeftMargin &operator=(const NoLeftMargin &) = delete;
+
+  private:
+    int kept_;
+};
 // Sets the mapping mode of gPortDC to the text mode.
 void ResetMapMode();
 // r = the client area of w divided by the zoom factor (any scale mode, no margin); for null the
