@@ -240,8 +240,9 @@ void DrawCodePage() {
 // The text-item form
 // ---------------------------------------------------------------------------------------------
 
-static const char *AlignmentName() {
-    switch (gTextAboveAlign) {
+// The name of a text alignment as the alignment boxes show it.
+const char *AlignmentName(int align) {
+    switch (align) {
     case -1:
         return "Right";
     case 1:
@@ -312,7 +313,7 @@ void DrawTextItemPage() {
     PenSize(1, 1);
     SetPaletteBackColor();
     DrawPopupFrame(kAlignBox, 0);
-    const char *alignment = AlignmentName();
+    const char *alignment = AlignmentName(gTextAboveAlign);
     ForeColor(kBlack);
     DrawClippedText(kAlignText, alignment, 8 + (100 - WholeTextWidth(alignment)) / 2, 196);
     // Font.

@@ -66,20 +66,6 @@ static void DrawLetterRow(const LetterButton *buttons, int count, int current) {
     TextFace(0);
 }
 
-// The name of a text alignment as the alignment boxes show it.
-static const char *AlignmentName(int align) {
-    switch (align) {
-    case -1:
-        return "Right";
-    case 1:
-        return "Centre";
-    case 128:
-        return "Full";
-    default:
-        return "Left";
-    }
-}
-
 static void CopyToStr255(unsigned char *s, const char *text) {
     int n = 0;
     while (text[n] && n < 254) {

@@ -34,3 +34,6 @@ void DrawPopupText(Rect *rect, const unsigned char *text);
 void PopUpPaletteMenu(const Rect &rect, int menu, int32_t h, int32_t v);
 // Pops up menu at the window's point (h, v) under a box and carries the choice out.
 void PopUpMenuAtBox(const Rect &rect, int menu, int32_t h, int32_t v, WindowPtr window);
+
+// The name of a text alignment (gTextAboveAlign) as the alignment boxes show it.
+const char *AlignmentName(int align);
