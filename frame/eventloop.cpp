@@ -61,7 +61,9 @@ static void RouteMouseDown() {
     if (gHelpTagWindow) HideWindow(gHelpTagWindow);
     WindowPtr window = nullptr;
     const int16_t part = FindWindow(gTheEvent.where.h, gTheEvent.where.v, &window);
-    if (window) gCurrentWindow = window;
+    // A menu choice arrives as a mouse-down of the frame window, which takes no keys: the window
+    // that had the keys keeps them (and the Edit items act on its field).
+    if (window && part != kInMenuBar) gCurrentWindow = window;
     if ((window && window == gMainWindow) || part == kInMenuBar) {
         // A drawing tool chosen with nothing made on the label yet.
         if (gSelectedKinds == 0 && gCurrentTool != 1) AlertListString(6);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "layout/items.h"
+#include "output/globals.h"
 #include "platform/gdi/gdi.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -42,11 +43,29 @@ TEST_F(EventLoopTest, TheLoopRunsUntilAQuitRequestAndTimersChangeNothing) {
     EXPECT_EQ(RunEventLoop(), -1);
     EXPECT_EQ(gChangedSinceSave, 0) << "timer turns change nothing";
     gLoopResult = 0;
-    gCurrentWindow = gMainWindow; // a menu command made the frame window the one receiving keys
     InjectText("7");
     EXPECT_EQ(RunUntilQueuedInputIsDone(), -1);
     EXPECT_EQ(gChangedSinceSave, 1) << "every key counts as a change";
     EXPECT_EQ(FieldText(gCodeFields[16]), "7");
+}
+
+// A choice from the frame window's menu bar leaves the keys with the palette: digits typed after
+// it reach the data field, and Edit > Cut and Clear chosen there act on the field's selection.
+TEST_F(EventLoopTest, AMenuChoiceLeavesTheKeysWithThePalette) {
+    ASSERT_EQ(gCurrentWindow, gMainWindow);
+    InjectText("12");
+    InjectMenuChoice(gFrameWindow, 13308); // PC EPS Illustrator
+    InjectText("34");
+    EXPECT_EQ(RunUntilQueuedInputIsDone(), -1);
+    EXPECT_EQ(gOutputFormat, 95);
+    EXPECT_EQ(FieldText(gCodeFields[16]), "1234");
+
+    gLoopResult = 0;
+    TESetSelect(1, 3, gCodeFields[16]);
+    InjectMenuChoice(gFrameWindow, 13006); // Edit > Clear
+    EXPECT_EQ(RunUntilQueuedInputIsDone(), -1);
+    EXPECT_EQ(FieldText(gCodeFields[16]), "14");
+    EXPECT_FALSE(Traced("LayoutKeyCommand D"));
 }
 
 TEST_F(EventLoopTest, ControlKeysNeverReachTheWindowsKeyRoutine) {
