@@ -137,13 +137,20 @@ static bool PickSaveFolder() {
     return true;
 }
 
+// "Save To Specific Folder" stays checked only while its mode is in force.
 static void ToggleSaveMode(int mode) {
     gSaveMode = gSaveMode == kSaveNormal ? mode : kSaveNormal;
+    CheckItem(nullptr, kOptionSpecificFolder, gSaveMode == kSaveToSaveFolder ? 1 : 0);
 }
 
-static void TogglePrefFlag(uint16_t flag, int16_t item) {
+void ShowPrefFlagChecks() {
+    CheckItem(nullptr, kOptionBarcoMargins, (gPrefFlags & kPrefBarcoMargins) ? 1 : 0);
+    CheckItem(nullptr, kOptionHiResPreview, (gPrefFlags & kPrefHiResPreview) ? 1 : 0);
+}
+
+static void TogglePrefFlag(uint16_t flag) {
     gPrefFlags ^= flag;
-    CheckItem(nullptr, item, (gPrefFlags & flag) ? 1 : 0);
+    ShowPrefFlagChecks();
 }
 
 static void ChooseOption(int16_t item) {
@@ -178,10 +185,10 @@ static void ChooseOption(int16_t item) {
         SaveCustomCodeType();
         break;
     case kOptionBarcoMargins:
-        TogglePrefFlag(kPrefBarcoMargins, item);
+        TogglePrefFlag(kPrefBarcoMargins);
         break;
     case kOptionHiResPreview:
-        TogglePrefFlag(kPrefHiResPreview, item);
+        TogglePrefFlag(kPrefHiResPreview);
         break;
     default:
         break;

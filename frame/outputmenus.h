@@ -23,6 +23,10 @@ int OutputMenuCommand(int32_t item, int32_t menu);
 // loads gFormatMenu and gColourLibraryMenu and makes gCustomCodeMenu (menu 151). Returns 0.
 int InstallPopupMenus();
 
+// Checks the Options menu's "Barco Style Margin Indicators" and "EPS Hi Res Preview" items as the
+// two bits of gPrefFlags stand (after "Pref.def" is read and after the Preferences window).
+void ShowPrefFlagChecks();
+
 // The longest folder "Save To Specific Folder" keeps: gSaveFolder's 255 characters, its
 // separator included.
 constexpr int kSaveFolderLimit = 255;

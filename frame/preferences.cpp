@@ -10,6 +10,7 @@
 
 #include "frame/eventloop.h"
 #include "frame/globals.h"
+#include "frame/outputmenus.h"
 #include "frame/trace.h"
 #include "layout/printsettings.h"
 #include "layout/render.h"
@@ -90,7 +91,7 @@ static bool PreferencesPath(char *path, size_t size) {
     return ProgramFilePath(path, size, name) == 0;
 }
 
-void LoadPreferences() {
+static void ReadPreferencesFile() {
     char path[MAX_PATH];
     if (!PreferencesPath(path, sizeof path)) return;
     FILE *file = StandInFopen(path, "rb");
@@ -107,6 +108,11 @@ void LoadPreferences() {
         else
             gPrefFlags = uint16_t(uint32_t(v) & 0xFFFFu);
     }
+}
+
+void LoadPreferences() {
+    ReadPreferencesFile();
+    ShowPrefFlagChecks(); // the Options menu's check marks as the bits stand, file or not
 }
 
 int SavePreferences() {
@@ -141,8 +147,10 @@ static bool BoxChecked(const PreferenceBox &box) {
 static void ToggleBox(const PreferenceBox &box) {
     if (box.value)
         *box.value = *box.value ? 0 : 1;
-    else
+    else {
         gPrefFlags = uint16_t(gPrefFlags ^ box.bit);
+        ShowPrefFlagChecks();
+    }
 }
 
 static void SelectGeneva10(int mode) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frame/preferences.h"
 #include "frame/settingsfile.h"
 #include "layout/sheet.h"
 #include "output/globals.h"
@@ -279,6 +280,50 @@ TEST_F(OutputMenusTest, ToggledOptionsAndTheirCheckMarks) {
             EXPECT_EQ(*f.flag, 1 - start);
             EXPECT_EQ(Checked(UINT(f.command)), *f.flag == f.checkedWhile);
         }
+    }
+}
+
+// The check marks show the values in force, whatever changed them: the preference bits read from
+// "Pref.def" at start-up (2, the hi-res preview, when there is no file), and "Save To Specific
+// Folder" once another save-mode item has ended that mode.
+TEST_F(OutputMenusTest, CheckMarksShowTheValuesInForceWhateverSetThem) {
+    struct Case {
+        std::vector<unsigned char> file; // empty: no "Pref.def"
+        bool barco, hiRes;
+    };
+    const std::vector<unsigned char> prefix(32, 0);
+    auto withFlags = [&prefix](unsigned char low) {
+        std::vector<unsigned char> bytes = prefix;
+        bytes.insert(bytes.end(), {low, 0, 0, 0});
+        return bytes;
+    };
+    const Case kCases[] = {{{}, false, true}, {withFlags(1), true, false}, {withFlags(3), true, true}};
+    char path[MAX_PATH] = {};
+    MakeAppDataPath(path, "Pref.def");
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.file.size() << " " << c.barco << c.hiRes);
+        remove(StandInNativePath(path).c_str());
+        if (!c.file.empty())
+            std::ofstream(StandInNativePath(path), std::ios::binary)
+                .write(reinterpret_cast<const char *>(c.file.data()), std::streamsize(c.file.size()));
+        LoadPreferences();
+        EXPECT_EQ(Checked(23611), c.barco);
+        EXPECT_EQ(Checked(23612), c.hiRes);
+    }
+
+    fs::create_directories("Codes");
+    for (const int command : {23601, 23604}) {
+        SCOPED_TRACE(command);
+        gSaveMode = kSaveNormal;
+        StandInQueueAnswer("Codes");
+        Choose(23605);
+        ASSERT_TRUE(Checked(23605));
+        Choose(command);
+        EXPECT_EQ(gSaveMode, kSaveNormal);
+        EXPECT_FALSE(Checked(23605)) << "the folder mode has ended";
+        Choose(command);
+        EXPECT_NE(gSaveMode, kSaveToSaveFolder);
+        EXPECT_FALSE(Checked(23605));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "output/globals.h"
 #include "tests/frame/frametest.h"
 #include "tests/support/png_raster.h"
+#include "toolbox/menus.h"
 #include "toolbox/numbered.h"
 #include "toolbox/resources.h"
 
@@ -150,6 +151,10 @@ TEST_F(PreferencesTest, TheWindowTogglesBoxesTakesFieldsAndStoresOnOk) {
     EXPECT_EQ(gCurrentWindow, gMainWindow);
     EXPECT_EQ(Values(), (std::vector<int>{0, 1, 0, 0, 1, 0, 8, 1, 3}));
     EXPECT_EQ(Read(kPreferencesFile), FileOf({0, 1, 0, 0, 1, 0, 8, 1, 3}));
+    // The Options menu's items of the two bits are checked as the boxes were.
+    HMENU barcode = GetSubMenu(GetMenu(gFrameWindow), kCodeTypeMenuPosition);
+    EXPECT_TRUE(GetMenuState(barcode, 23611, MF_BYCOMMAND) & MF_CHECKED) << "Barco Style Margin Indicators";
+    EXPECT_TRUE(GetMenuState(barcode, 23612, MF_BYCOMMAND) & MF_CHECKED) << "EPS Hi Res Preview";
     // "Therm.def": ten values, the heat, eject length and speed untouched, the gap last.
     const Bytes thermal = Read(kThermalSettingsFile);
     ASSERT_EQ(thermal.size(), 40u);
