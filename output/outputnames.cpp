@@ -303,8 +303,13 @@ int MakeOutputName(StringPtr name, int16_t *volume, int32_t *folder) {
     CleanName(name);
     if (IsTwoDimensionalFamily(gCodeFamily) && gHumanReadable == 1) MakeMatrixName(name, batch);
 
+    // "Strip Filetype From Filename" names the files written without a dialog; the save dialog
+    // still proposes the extension, which chooses its file type.
     OSType fileType;
-    AppendText(name, KindExtension(&fileType));
+    const char *extension = KindExtension(&fileType);
+    const bool savedByDialog = (gSaveMode < kSaveToBarcodesFolder || gSaveMode > kSaveToGivenPath) &&
+                               gOutputToFile != kToSaveToFolder && !gHideBatchDialogs;
+    if (gKeepFileType || savedByDialog) AppendText(name, extension);
 
     switch (gSaveMode) {
     case kSaveToBarcodesFolder:

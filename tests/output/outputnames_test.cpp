@@ -74,6 +74,11 @@ TEST_F(OutputNameTest, TheSaveDialogProposesTypeAndData) {
 
     StandInQueueAnswer("cancel");
     EXPECT_EQ(MakeOutputName(name, nullptr, nullptr), 0);
+
+    // "Strip Filetype From Filename" leaves the dialog its extension (it chooses the file type).
+    gKeepFileType = 0;
+    ASSERT_EQ(MakeOutputName(name, nullptr, nullptr), 1);
+    EXPECT_EQ(StandInFileDialogs().back().fileName, "EAN-13-501234567890.EPS");
 }
 
 TEST_F(OutputNameTest, NamesByKindAndData) {
@@ -85,6 +90,7 @@ TEST_F(OutputNameTest, NamesByKindAndData) {
         int strip;
         const char *batchName;
         const char *expected;
+        int stripFileType; // "Strip Filetype From Filename" (gKeepFileType 0)
     };
     const NameCase cases[] = {
         {"Illustrator EPS", kOutputVector, 95, nullptr, 0, "", "EAN-13-5012345678900.EPS"},
@@ -102,6 +108,9 @@ TEST_F(OutputNameTest, NamesByKindAndData) {
         {"batch name cleaned", kOutputVector, 95, nullptr, 0, "a/b:c#d e", "a-b-c-d-e.EPS"},
         {"device name", kOutputVector, 95, "CON", 1, "", "-CON.EPS"},
         {"dots alone", kOutputTextFile, 95, "..", 1, "", "--"},
+        {"file type stripped", kOutputVector, 95, nullptr, 0, "", "EAN-13-5012345678900", 1},
+        {"file type stripped, PDF", kOutputVector, 1115, nullptr, 0, "", "EAN-13-5012345678900", 1},
+        {"file type stripped, batch", kOutputTiff, 95, nullptr, 0, "ABC123", "ABC123", 1},
     };
     for (const NameCase &c : cases) {
         SCOPED_TRACE(c.label);
@@ -110,6 +119,7 @@ TEST_F(OutputNameTest, NamesByKindAndData) {
         gOutputKind = c.kind;
         gOutputFormat = c.format;
         gStripCodeTypeFromName = c.strip;
+        gKeepFileType = c.stripFileType ? 0 : 1;
         snprintf(gOutputName, sizeof gOutputName, "%s", c.batchName);
         EXPECT_EQ(NameInFolder(), c.expected);
     }
