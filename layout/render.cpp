@@ -936,6 +936,14 @@ int RenderLayout(int x, int y, int mode) {
             StepItemSerial(i, item, counter);
     }
     gDrawingLabelLayout = quiet;
+    // The loop leaves the last item's settings current. The palette edits the selection and
+    // stores the current settings into it, so the first selected item's become current again.
+    if (screen && gSheet.labelWidth != 0)
+        for (int i = 0; i <= gSheet.lastItemIndex && i < kMaxItems; i++)
+            if (GetLayoutItem(i) && GetLayoutItem(i)->selected) {
+                LoadItemSettings(i);
+                break;
+            }
     // A single code was drawn in hundredths of a millimetre; the current rectangle goes back to
     // the item's, in points, as Save Output and the palette read it.
     if (screen && gSheet.labelWidth == 0 && GetLayoutItem(0)) gItemRect = GetLayoutItem(0)->bounds;

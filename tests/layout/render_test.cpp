@@ -517,6 +517,31 @@ TEST_F(RenderTest, ScreenRendersPutThePictureOnTheClipboard) {
     CloseClipboard();
 }
 
+// A screen render loads every item's settings in turn; afterwards the current settings are the
+// selected item's again, so that a palette change stored into the selection (here Bold) changes
+// that item and nothing else (it used to hand the text item the picture drawn last).
+TEST_F(RenderTest, AfterAScreenRenderTheSelectionKeepsItsOwnSettings) {
+    const int text = AddText(Rect{16, 16, 130, 40}, "HELLO", 18);
+    const int picture = AddBlackSquare(Rect{200, 20, 240, 60});
+    const PicHandle square = GetItemPicture(gItems[picture]);
+    gItems[text]->selected = 1;
+    LoadItemSettings(text);
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    gTextStyle |= 1;
+    StoreSettingsInSelection(2);
+    ASSERT_FALSE(ItemHoldsPicture(gItems[text]));
+    ASSERT_NE(gItems[text]->extra, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char *>(HLock(gItems[text]->extra)), "HELLO");
+    HUnlock(gItems[text]->extra);
+    EXPECT_EQ(gItems[text]->kind, kItemText);
+    EXPECT_EQ(gItems[text]->fontSize, 18);
+    EXPECT_EQ(gItems[text]->textStyle & 1, 1);
+    EXPECT_EQ(gItems[text]->bounds.right, 130);
+    EXPECT_EQ(gItems[text]->selected, 1);
+    EXPECT_EQ(GetItemPicture(gItems[picture]), square);
+    EXPECT_EQ(gItems[picture]->textStyle & 1, 0);
+}
+
 // A picture file item ('t') without picture data is not drawn on the screen; the printer and the
 // preview draw its file.
 TEST_F(RenderTest, PictureFileItemsAreDrawnOutsideTheScreen) {
