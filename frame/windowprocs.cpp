@@ -292,6 +292,13 @@ LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+        if (kind == kFieldMultiLine) {
+            // The field draws itself as it takes the click, which records the parent's colour
+            // message; the click stays the last message, so that it reaches the program as a
+            // mouse-down in the parent.
+            LastMessageKeeper keeper;
+            return CallWindowProcA(standard, hwnd, message, wParam, lParam);
+        }
         if (ownClicks) return CallWindowProcA(standard, hwnd, message, wParam, lParam);
         if (kind == kFieldMultiLineCentred) {
             // The caret goes to the click and the field takes the focus; then the focus is noted.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frame/globals.h"
 #include "layout/items.h"
@@ -760,6 +761,14 @@ int ShowItemInPalette(int n) {
     if (!item) return 0;
     LoadItemSettings(n);
     if (item->kind == kItemText || item->kind == kItemBarcode) FillPaletteFromSettings(item->kind);
+    if (item->kind == kItemText && gItemText) {
+        // The text page shows the item's text and size, so that typing there edits that text.
+        const int32_t size = GetHandleSize(gItemText);
+        const char *text = reinterpret_cast<const char *>(HLock(gItemText));
+        ShowText(gTextPageFields[0], std::string(text, strnlen(text, size_t(size))).c_str());
+        HUnlock(gItemText);
+        ShowInt(gTextPageFields[1], gHumanFontSize);
+    }
     if (gPalettePage == 3) {
         const Rect palette{0, 0, 136, 240};
         if (gMainWindow) InvalWindowRect(gMainWindow, &palette);

@@ -18,6 +18,7 @@
 #include "tests/frame/frametest.h"
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
+#include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
 #ifndef VINTREL_PROGRAM
@@ -350,6 +351,43 @@ Raster ReadPgm(const std::string &path) {
 }
 
 } // namespace
+
+// A text item of a label layout clicked in the layout window: the palette's text page shows its
+// text and size; a click in that text field and a key typed edit the item, which File > Save
+// writes. (The text page stayed empty, and the click in the field never reached the program.)
+TEST_F(ProgramTest, ATextItemSelectedInTheLayoutIsEditedInThePalette) {
+    gSheet.labelWidth = 2880;
+    gSheet.labelHeight = 1440;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    LayoutItem *item = gItems[gSheet.lastItemIndex];
+    item->kind = kItemText;
+    SetItemDefaults(gSheet.lastItemIndex);
+    item->bounds = Rect{10, 90, 150, 120};
+    item->fontSize = 18;
+    item->extra = NewHandle(6);
+    memcpy(HLock(item->extra), "HELLO", 6);
+    HUnlock(item->extra);
+    const std::string document = TempDir() + "/text.lbl";
+    ASSERT_EQ(WriteLayoutDocument(document.c_str(), false), 0);
+    DisposeItemList(gItems, &gSheet);
+
+    const std::string palette = TempDir() + "/palette.png";
+    ASSERT_EQ(Run("clock manual\nclick \"" + document + "\" 60 150\npngclient Vintrel#2 " + palette +
+                      "\nclick Vintrel#2 60 70\ntext !\nmenu Vintrel 12903\nmenu Vintrel 12914\nkey RETURN\n",
+                  {document}),
+              0);
+    const Picture shown = ReadPicture(palette);
+    ASSERT_EQ(shown.width, 158);
+    EXPECT_GT(DarkPixels(shown, 11, 52, 100, 119), 40) << "the item's text in the text field";
+    EXPECT_GT(DarkPixels(shown, 53, 147, 88, 157), 10) << "its size";
+    EXPECT_TRUE(Traced("SaveLayoutFile 0"));
+    ASSERT_EQ(ReadLayoutDocument(document.c_str()), kLayoutReadDone);
+    ASSERT_EQ(gSheet.lastItemIndex, 0);
+    ASSERT_NE(gItems[0]->extra, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char *>(HLock(gItems[0]->extra)), "HELLO!");
+    HUnlock(gItems[0]->extra);
+    DisposeItemList(gItems, &gSheet);
+}
 
 // The main road by hand: EAN 13 from the Barcode menu, a click in the data field, twelve digits
 // typed, Return, "PC EPS Illustrator" from the Format menu, File > Export. The exported EPS
