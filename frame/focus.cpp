@@ -18,6 +18,7 @@
 #include "layout/rulers.h"
 #include "layout/selection.h"
 #include "layout/toolwindows.h"
+#include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "toolbox/input.h"
 #include "toolbox/numbered.h"
@@ -342,6 +343,8 @@ static void SwitchPage(int key) {
             gColourTarget = 0;
         }
     }
+    // As the tabs do: a page of data sources shows the code type's digits and counter rules.
+    if ((gPalettePage == 1 || gPalettePage == 2 || gPalettePage == 5) && gSelectedKinds == 1) ShowCodeTypeDigits();
     WindowPtr previous = nullptr;
     GetPort(&previous);
     SetPort(gMainWindow);

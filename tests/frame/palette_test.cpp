@@ -262,6 +262,32 @@ TEST_F(PaletteTest, AltArrowsStepThroughThePagesAndShowTheirFields) {
     EXPECT_FALSE(Shown(gSerialPageFields[0]));
 }
 
+// A page reached by Alt+arrows is set up as its tab sets it up: for EAN-13 the data-length field
+// shows its 12 digits and the counter type is fixed (limit 1: the type box does not open), where
+// the serial page reached this way offered "Alphanumeric".
+TEST_F(PaletteTest, PagesReachedByAltArrowsShowTheCodeTypesDigitsAndRules) {
+    DoPopupMenuCommand(1, 238); // EAN 13
+    const struct {
+        int key, presses, page;
+        WindowPtr lengthField;
+    } cases[] = {{VK_RIGHT, 1, 1, gSerialPageFields[3]},
+                 {VK_RIGHT, 2, 2, gImportPageFields[6]},
+                 {VK_LEFT, 1, 5, gSerialPageFields[3]}};
+    for (const auto &c : cases) {
+        gPalettePage = 0;
+        gSerialTypeLimit = 0;
+        TESetText("", 0, gSerialPageFields[3]);
+        TESetText("", 0, gImportPageFields[6]);
+        for (int i = 0; i < c.presses; ++i) {
+            InjectChord(VK_MENU, WORD(c.key));
+            Settle();
+        }
+        ASSERT_EQ(gPalettePage, c.page);
+        EXPECT_EQ(FieldText(c.lengthField), "12") << "page " << c.page;
+        EXPECT_EQ(gSerialTypeLimit, 1) << "page " << c.page;
+    }
+}
+
 TEST_F(PaletteTest, HitTestIncludesTheEdgesAndHiddenFields) {
     SetPort(gMainWindow);
     const struct {
