@@ -256,6 +256,14 @@ static const ItemLabelToggle kItemLabelToggles[] = {
     {6, &gShowItemSize, "Show Item Size", "Hide Item Size"},
 };
 
+void ShowItemLabelTexts() {
+    for (const ItemLabelToggle &t : kItemLabelToggles) {
+        Str255 text;
+        SetCountedText(text, *t.flag == 1 ? t.hideText : t.showText);
+        SetMenuItemText(nullptr, t.item, text);
+    }
+}
+
 static void ChooseItemCommand(int16_t item) {
     if (item == 9) {
         SaveCustomCodeType();
@@ -268,9 +276,7 @@ static void ChooseItemCommand(int16_t item) {
     for (const ItemLabelToggle &t : kItemLabelToggles) {
         if (t.item != item) continue;
         *t.flag = *t.flag ? 0 : 1;
-        Str255 text;
-        SetCountedText(text, *t.flag == 1 ? t.hideText : t.showText);
-        SetMenuItemText(nullptr, item, text);
+        ShowItemLabelTexts();
         if (gLayoutWindow) {
             Rect r;
             GetPortRect(gLayoutWindow, &r);
@@ -315,6 +321,7 @@ int InstallPopupMenus() {
     gColourLibraryMenu = GetMenu(235);
     // A handle of its own that the menu calls take for the menu bar's custom code-type menus.
     gCustomCodeMenu = NewMenu(151, nullptr);
+    ShowItemLabelTexts(); // item sizes start shown
     return 0;
 }
 

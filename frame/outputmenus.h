@@ -26,6 +26,8 @@ int InstallPopupMenus();
 // Checks the Options menu's "Barco Style Margin Indicators" and "EPS Hi Res Preview" items as the
 // two bits of gPrefFlags stand (after "Pref.def" is read and after the Preferences window).
 void ShowPrefFlagChecks();
+// The "&Item" menu's three label items read "Hide ..." while their value is 1, else "Show ...".
+void ShowItemLabelTexts();
 
 // The longest folder "Save To Specific Folder" keeps: gSaveFolder's 255 characters, its
 // separator included.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frame/globals.h"
+#include "frame/outputmenus.h"
 #include "layout/sheet.h"
 #include "output/globals.h"
 #include "platform/shell/shell.h"
@@ -257,6 +258,7 @@ static void ApplySettingsRecord(const SettingsRecord &r, char *settingsName, int
     gPostScriptVariant = v[6];
     gHumanReadable = v[7];
     gShowItemSize = v[8];
+    ShowItemLabelTexts();
     gGuardBarsExtended = v[9];
     gHGauges = v[10];
     gOutputToFile = v[11];

@@ -160,9 +160,10 @@ TEST_F(OutputMenusTest, OptionsMenuTextsAndSeparators) {
     EXPECT_EQ(Items(BarcodeSubmenu("&Colour")),
               (std::vector<std::string>{"23701 Solid Black", "23702 Solid Cyan", "23703 Solid Magenta",
                                         "23704 Solid Yellow", "23705 Set CMYK"}));
-    // The Item menu, with the Preferences window's command before the custom code type's.
+    // The Item menu, with the Preferences window's command before the custom code type's; item
+    // sizes are shown from the start, so their item offers to hide them.
     EXPECT_EQ(Items(BarMenu(kItemMenuPosition)),
-              (std::vector<std::string>{"13404 Show Item Types", "13405 Show Item Numbers", "13406 Show Item Size", "-",
+              (std::vector<std::string>{"13404 Show Item Types", "13405 Show Item Numbers", "13406 Hide Item Size", "-",
                                         "13408 Preferences", "13409 Save Custom Code Type"}));
     const std::vector<std::string> libraries = {"23501 Pantone Solid Colour Coated C",
                                                 "23502 Pantone Solid Colour Uncoated U",
@@ -415,6 +416,24 @@ TEST_F(OutputMenusTest, ItemLabelsToggleTheirTextsBackAndForth) {
     EXPECT_EQ(gShowItemTypes, 0);
     EXPECT_EQ(gShowItemNumbers, 0);
     EXPECT_EQ(GetMenuItemID(item, 1), 13405u);
+}
+
+// The label items' texts say what choosing them does from the start: item sizes are shown at
+// start-up, so the item reads "Hide Item Size"; a settings file read later sets the text again.
+TEST_F(OutputMenusTest, ItemLabelTextsFollowTheValuesAtStartUpAndFromSettings) {
+    HMENU item = BarMenu(kItemMenuPosition);
+    ASSERT_EQ(gShowItemSize, 1);
+    EXPECT_EQ(TextOfCommand(item, 13406), "Hide Item Size");
+    EXPECT_EQ(TextOfCommand(item, 13404), "Show Item Types");
+    for (const int shown : {0, 1}) {
+        gShowItemSize = shown;
+        SaveCodeSettings("labels.def", "Labels", 0);
+        gShowItemSize = 1 - shown;
+        char name[256] = "Labels";
+        ASSERT_EQ(LoadCodeSettings("labels.def", name, 0), 1);
+        EXPECT_EQ(gShowItemSize, shown);
+        EXPECT_EQ(TextOfCommand(item, 13406), shown ? "Hide Item Size" : "Show Item Size");
+    }
 }
 
 TEST_F(OutputMenusTest, ACustomSpotColourFromTheLibraryMenu) {
