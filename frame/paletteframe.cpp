@@ -104,6 +104,13 @@ static void DrawPage() {
                 DrawImportPage();
             SetWhiteBackColor();
             DrawControls(gMainWindow);
+        } else {
+            // Nothing to show for the selection: the page drawn before must not stay.
+            const Rect page{0, 0, 138, 240};
+            SetPaletteBackColor();
+            EraseRect(&page);
+            SetWhiteBackColor();
+            DrawControls(gMainWindow);
         }
         if (k == 1) SetCodeTypeSerialFlags(gCodeFamily);
         break;

@@ -71,6 +71,30 @@ TEST_F(PaletteSourcesTest, ThePagesAnswerOnlyForBarcodesAndTexts) {
     EXPECT_EQ(gHideBatchDialogs, 1);
 }
 
+// A picture selected: the serial and import pages have nothing for it, and nothing of the page
+// drawn before them (the code page's field-name box) may stay above the OK button.
+TEST_F(PaletteSourcesTest, SourcePagesWithoutBarcodeOrTextAreEmptyNotLeftOver) {
+    LabelWithItems(1, kItemPicture);
+    gItems[0]->selected = 1;
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        gPalettePage = 0;
+        Redraw();
+        ASSERT_EQ(gSelectedKinds, 2);
+        gPalettePage = page;
+        Redraw();
+        const ColourImage shot = Shot("source-page-picture");
+        const int32_t theme = Pixel(shot, 70, 120);
+        int other = 0;
+        for (int v = 2; v < 240; v++)
+            for (int h = 1; h < 135; h++) {
+                const bool button = h >= 5 && h < 130 && v >= 210 && v < 230; // the OK button
+                other += !button && Pixel(shot, h, v) != theme;
+            }
+        EXPECT_EQ(other, 0);
+    }
+}
+
 TEST_F(PaletteSourcesTest, TheCounterTypeBoxOpensUnlessTheTypeIsFixed) {
     gPalettePage = 1;
     static const struct {
