@@ -78,32 +78,27 @@ static void SetFieldNumber(WindowPtr field, int value) {
     if (field) TESetText(reinterpret_cast<const char *>(text + 1), text[0], field);
 }
 
-// A field's rectangle invalidated in the main window, with the port put back.
-static void InvalidateMainField(WindowPtr field) {
-    if (!gMainWindow || !field) return;
+// Runs draw with w as the port, then puts the previous port back.
+template <typename Draw> static void InPort(WindowPtr w, Draw draw) {
     WindowPtr saved = nullptr;
     GetPort(&saved);
-    SetPort(gMainWindow);
-    InvalFieldRect(field, gMainWindow);
+    SetPort(w);
+    draw();
     RestorePort(saved);
 }
 
+// A field's rectangle invalidated in the main window.
+static void InvalidateMainField(WindowPtr field) {
+    if (gMainWindow && field) InPort(gMainWindow, [field] { InvalFieldRect(field, gMainWindow); });
+}
+
 static void InvalidateMainBox(Point box) {
-    if (!gMainWindow) return;
-    WindowPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(gMainWindow);
-    InvalSmallBox(gMainWindow, box.h, box.v);
-    RestorePort(saved);
+    if (gMainWindow) InPort(gMainWindow, [box] { InvalSmallBox(gMainWindow, box.h, box.v); });
 }
 
 static void RedrawPrintSetup(const Rect &box) {
     if (!gPrintSetupWindow) return;
-    WindowPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(gPrintSetupWindow);
-    InvalWindowRect(gPrintSetupWindow, &box);
-    RestorePort(saved);
+    InPort(gPrintSetupWindow, [&box] { InvalWindowRect(gPrintSetupWindow, &box); });
     DrawPrintSetupContents();
 }
 
