@@ -503,3 +503,25 @@ TEST_F(ProgramTest, SaveAsDefaultFromTheOptionsMenuWritesTheSettingsFile) {
     EXPECT_FALSE(Traced("Quit"));
     EXPECT_EQ(FirstSettingsRecords(ReadText(SettingsFile())), "7<end>\r\nDefault<end>\r\n5<end>\r\n0<end>\r\n");
 }
+
+TEST_F(ProgramTest, CodePageBoxesPopTheirMenus) {
+    // The palette's client pixels are its units plus the 20-unit strip. The size unit box
+    // (99, 142)-(130, 158) pops "Code Scale": SC0; the BWR box (2, 184)-(53, 200) pops the presets:
+    // "Imagesetter + Flex". Then Quit writes the settings.
+    ASSERT_EQ(Run("clock manual\nclick Vintrel#2 130 150\nanswer SC0\nclick Vintrel#2 40 192\n"
+                  "answer Imagesetter + Flex\nmenu Vintrel 12914\n"),
+              0);
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 25105"));
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 14006"));
+    // Records: 0 the version, 1 the name, 2 to 13 family ... ratio, 14 and 15 the whole
+    // magnification and bar height, 16 the bar-width reduction level ... 21 its micrometres.
+    std::vector<std::string> records;
+    const std::string text = ReadText(SettingsFile());
+    for (size_t at = 0, end; (end = text.find("<end>\r\n", at)) != std::string::npos; at = end + 7)
+        records.push_back(text.substr(at, end - at));
+    ASSERT_GT(records.size(), 21u);
+    EXPECT_EQ(records[2], "0") << "EAN-13";
+    EXPECT_EQ(records[14], "82");
+    EXPECT_EQ(records[15], "21") << "26.26 mm x 0.82";
+    EXPECT_EQ(records[21], "80");
+}
