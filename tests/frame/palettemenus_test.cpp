@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/mainwindow.h"
 #include "layout/printloop.h"
 #include "layout/printsetup.h"
 #include "layout/sheet.h"
@@ -404,6 +405,29 @@ TEST_F(PaletteMenusTest, MenuResourcesCarryTheItemsAndCommands) {
         }
         DeleteMenu(int16_t(m.menu));
     }
+}
+
+TEST_F(PaletteMenusTest, TheTextFormsBoxesPopTheirMenus) {
+    LayoutItem *item = SelectedItem(kItemText);
+    gCurrentTool = 2; // the text form
+    gSelectedKinds = 4;
+    gPalettePage = 0;
+    RefreshMainWindow();
+    DrawMainWindow();
+    auto click = [](int h, int v) {
+        MainWindowClick(int32_t(std::trunc((h + 20) * gZoomFactor)), int32_t(std::trunc(v * gZoomFactor)), 0);
+    };
+    StandInQueueAnswer("15303"); // the field-name box (60, 215)-(134, 235): "Company Name"
+    click(90, 225);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(gItemSourceName + 1), gItemSourceName[0]), "Company Name");
+    EXPECT_EQ(LoadedMenuCount(153), 0);
+    StandInQueueAnswer("14807"); // the size box (97, 144)-(125, 161): "48 pt"
+    click(110, 150);
+    EXPECT_EQ(gHumanFontSize, 48);
+    EXPECT_EQ(Text(gTextPageFields[1]), "48");
+    EXPECT_EQ(item->fontSize, 48);
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 15303"));
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 14807"));
 }
 
 } // namespace
