@@ -180,11 +180,18 @@ TEST_F(PreferencesTest, TheWindowTogglesBoxesTakesFieldsAndStoresOnOk) {
 }
 
 TEST_F(PreferencesTest, AQuitWhileTheWindowIsOpenStoresTheValuesAndQuits) {
+    // File > Quit from the menu bar, and its key Ctrl+Q pressed while the window is in front.
     StartPalette();
-    RunWindowWith("click Preferences " + At(106, 286) + "\nmenu Vintrel 12914\n");
-    EXPECT_EQ(gLoopResult, -1) << "the program's own loop ends too";
-    EXPECT_EQ(gNumberedWindows[kPreferencesWindowNumber], nullptr);
-    EXPECT_EQ(gPrintSingleLabels, 1);
-    EXPECT_EQ(Read(kPreferencesFile), FileOf({0, 1, 0, 0, 0, 1, 2, 1, 2}));
-    EXPECT_EQ(Read(kThermalSettingsFile).size(), 40u);
+    for (const char *quit : {"menu Vintrel 12914", "chord CTRL Q"}) {
+        SCOPED_TRACE(quit);
+        gPrintSingleLabels = 0;
+        // OK after it ends the window should the quit be lost.
+        RunWindowWith("click Preferences " + At(106, 286) + "\n" + quit + "\nclick Preferences " + At(338, 335) + "\n");
+        EXPECT_EQ(gLoopResult, -1) << "the program's own loop ends too";
+        EXPECT_EQ(gNumberedWindows[kPreferencesWindowNumber], nullptr);
+        EXPECT_EQ(gPrintSingleLabels, 1);
+        EXPECT_EQ(Read(kPreferencesFile), FileOf({0, 1, 0, 0, 0, 1, 2, 1, 2}));
+        EXPECT_EQ(Read(kThermalSettingsFile).size(), 40u);
+        gLoopResult = 0;
+    }
 }
