@@ -183,9 +183,6 @@ static void RouteActivate() {
             DeactivatePaletteFields();
     } else if (window && window == gNumberedWindows[kPreferencesWindowNumber]) {
         BringToFront(window);
-        // The window takes the keys (a field clicked takes them from it): without the focus they
-        // would come as system keys, Ctrl+Q as a plain "Q".
-        if (activation) SetFocus(window);
         if (gActiveFieldNumber >= 0 && gActiveFieldNumber < kNumberedSlotCount) {
             if (activation)
                 TEActivate(gNumberedFields[gActiveFieldNumber]);

@@ -18,7 +18,6 @@
 #include "output/globals.h"
 #include "output/outputfile.h"
 #include "platform/shell/shell.h"
-#include "platform/user/user.h"
 #include "toolbox/controls.h"
 #include "toolbox/interface.h"
 #include "toolbox/numbered.h"
@@ -280,7 +279,6 @@ void RunPreferencesWindow() {
     }
     gQuestionDone = 0;
     gCurrentWindow = window;
-    SetFocus(window); // the keys, Ctrl+Q among them, come to the window as characters
     RestorePort(saved);
     TraceStep("RunPreferencesWindow");
 

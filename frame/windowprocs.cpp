@@ -193,6 +193,10 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         PostQuitMessage(0);
         return 0;
     case WM_ACTIVATE:
+        // The palette gives the focus to its field on the activate event. Any other window takes
+        // it itself, so that keys come as characters (a window without the focus gets system
+        // keys: capitals only, no Control, no punctuation).
+        if (hwnd != gMainWindow) return DefWindowProcA(hwnd, message, wParam, lParam);
         return 0;
     case WM_PAINT:
         if (hwnd == gFrameWindow || PortableViews::gPortDialogRunning)

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/codetypemenus.h"
 #include "layout/items.h"
 #include "output/globals.h"
+#include "output/saveoutput.h"
 #include "platform/gdi/gdi.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -66,6 +68,23 @@ TEST_F(EventLoopTest, AMenuChoiceLeavesTheKeysWithThePalette) {
     EXPECT_EQ(RunUntilQueuedInputIsDone(), -1);
     EXPECT_EQ(FieldText(gCodeFields[16]), "14");
     EXPECT_FALSE(Traced("LayoutKeyCommand D"));
+}
+
+// The frame window brought to the front (a click on its menu bar or title does that) takes the
+// keys as characters: they still reach the palette's field whole, and Control keys stay commands.
+TEST_F(EventLoopTest, KeysTypedWhileTheFrameWindowIsInFrontReachThePaletteWhole) {
+    DoPopupMenuCommand(2, 239); // Code 128: letters and stops are data
+    Settle();
+    InjectText("ab");
+    Settle();
+    SetActiveWindow(gFrameWindow);
+    Settle();
+    InjectText("cd.z");
+    InjectChord(VK_CONTROL, 'E'); // MetaFile to clipboard
+    EXPECT_EQ(RunUntilQueuedInputIsDone(), -1);
+    EXPECT_EQ(FieldText(gCodeFields[16]), "abcd.z");
+    EXPECT_EQ(gOutputKind, kOutputPicture);
+    EXPECT_EQ(gOutputToFile, kToClipboard);
 }
 
 TEST_F(EventLoopTest, ControlKeysNeverReachTheWindowsKeyRoutine) {
