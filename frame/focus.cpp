@@ -343,8 +343,10 @@ static void SwitchPage(int key) {
             gColourTarget = 0;
         }
     }
-    // As the tabs do: a page of data sources shows the code type's digits and counter rules.
+    // As the tabs do: a page of data sources shows the code type's digits and counter rules, the
+    // options page its current values.
     if ((gPalettePage == 1 || gPalettePage == 2 || gPalettePage == 5) && gSelectedKinds == 1) ShowCodeTypeDigits();
+    if (gPalettePage == 3) ShowOptionsValues();
     WindowPtr previous = nullptr;
     GetPort(&previous);
     SetPort(gMainWindow);

@@ -52,6 +52,8 @@ void DrawPaletteTabs();
 // A click on the tab rows (device point of the main window): true when it was on them and was
 // handled (the page chosen, the window redrawn and the focus given to the new page's first field).
 Boolean PaletteTabClick(int32_t h, int32_t v);
+// The options page's sub-page fields show the current margins, or baseline and tracking.
+void ShowOptionsValues();
 // A click in the page area (device point); extend is 1 while Shift is held. Returns 0.
 int MainWindowClick(int32_t h, int32_t v, int extend);
 

@@ -211,30 +211,39 @@ void DrawPaletteTabs() {
     PenNormal();
 }
 
-// The options page opened on its sizes and margins: the margin fields show the current values.
-static void OpenOptionsSizes() {
-    gOptionsSubPage = 0;
-    gOptionsFocus = 14;
-    char text[32];
-    const int values[] = {gInset, gExtraMargin, gQuietZoneMm};
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(text, sizeof text, "%d", values[i]);
-        TESetText(text, int(std::strlen(text)), gCodeFields[13 + i]);
+// The options page's fields of the sub-page shown: the margins (sizes) or the text's baseline and
+// tracking (text) show the current values.
+void ShowOptionsValues() {
+    char text[64];
+    if (gOptionsSubPage == 0) {
+        const int values[] = {gInset, gExtraMargin, gQuietZoneMm};
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(text, sizeof text, "%d", values[i]);
+            TESetText(text, int(std::strlen(text)), gCodeFields[13 + i]);
+        }
+    } else if (gOptionsSubPage == 1) {
+        std::snprintf(text, sizeof text, "%0.3f", std::abs(gHumanTextBaseline));
+        TESetText(text, int(std::strlen(text)), gCodeFields[3]);
+        if (gHumanTextTracking < 0)
+            std::snprintf(text, sizeof text, "-%0.3f", -gHumanTextTracking);
+        else
+            std::snprintf(text, sizeof text, "%0.3f", gHumanTextTracking);
+        TESetText(text, int(std::strlen(text)), gCodeFields[5]);
     }
 }
 
-// The options page opened on the human-readable text: baseline and tracking shown.
+// The options page opened on its sizes and margins.
+static void OpenOptionsSizes() {
+    gOptionsSubPage = 0;
+    gOptionsFocus = 14;
+    ShowOptionsValues();
+}
+
+// The options page opened on the human-readable text.
 static void OpenOptionsText() {
     gOptionsSubPage = 1;
     gOptionsFocus = 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.3f", std::abs(gHumanTextBaseline));
-    TESetText(text, int(std::strlen(text)), gCodeFields[3]);
-    if (gHumanTextTracking < 0)
-        std::snprintf(text, sizeof text, "-%0.3f", -gHumanTextTracking);
-    else
-        std::snprintf(text, sizeof text, "%0.3f", gHumanTextTracking);
-    TESetText(text, int(std::strlen(text)), gCodeFields[5]);
+    ShowOptionsValues();
 }
 
 static void MainRowClick(int32_t h, int32_t v) {

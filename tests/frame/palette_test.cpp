@@ -264,7 +264,8 @@ TEST_F(PaletteTest, AltArrowsStepThroughThePagesAndShowTheirFields) {
 
 // A page reached by Alt+arrows is set up as its tab sets it up: for EAN-13 the data-length field
 // shows its 12 digits and the counter type is fixed (limit 1: the type box does not open), where
-// the serial page reached this way offered "Alphanumeric".
+// the serial page reached this way offered "Alphanumeric"; the options page shows the current
+// values, not what its fields held before.
 TEST_F(PaletteTest, PagesReachedByAltArrowsShowTheCodeTypesDigitsAndRules) {
     DoPopupMenuCommand(1, 238); // EAN 13
     const struct {
@@ -286,6 +287,20 @@ TEST_F(PaletteTest, PagesReachedByAltArrowsShowTheCodeTypesDigitsAndRules) {
         EXPECT_EQ(FieldText(c.lengthField), "12") << "page " << c.page;
         EXPECT_EQ(gSerialTypeLimit, 1) << "page " << c.page;
     }
+    // The options page shows the current margins, then the text's baseline and tracking.
+    gInset = 7;
+    gHumanTextBaseline = -1.5;
+    gHumanTextTracking = -0.25;
+    gPalettePage = 2;
+    InjectChord(VK_MENU, VK_RIGHT);
+    Settle();
+    ASSERT_EQ(gPalettePage, 3);
+    EXPECT_EQ(FieldText(gCodeFields[13]), "7");
+    InjectChord(VK_MENU, VK_RIGHT);
+    Settle();
+    ASSERT_EQ(gOptionsSubPage, 1);
+    EXPECT_EQ(FieldText(gCodeFields[3]), "1.500");
+    EXPECT_EQ(FieldText(gCodeFields[5]), "-0.250");
 }
 
 TEST_F(PaletteTest, HitTestIncludesTheEdgesAndHiddenFields) {
