@@ -207,7 +207,7 @@ def arrow_down(c, x, y):
 
 def arrow_left(c, x, y):
     for i in range(5):
-        c.line(x + 6 + i, y + 8 - (4 - i), x + 6 + i, y + 8 + (4 - i), "r")
+        c.line(x + 6 + i, y + 8 - i, x + 6 + i, y + 8 + i, "r")
 
 
 cell(12812, "arrow of an active pop-up box: a small red triangle pointing down", arrow_down)

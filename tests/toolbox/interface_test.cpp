@@ -249,8 +249,10 @@ TEST_F(InterfaceTest, ResourceBitmapsCombineByAnd) {
     const RECT arrow = BoxOf(png, RECT{90, 90, 130, 130}, [&](COLORREF c) { return c == red; });
     EXPECT_EQ(arrow.left, 108); // the part left of x = 108 falls on black and stays black
     EXPECT_EQ(arrow.right, 111);
-    EXPECT_EQ(arrow.top, 106); // the column at x = 108 runs from y = 106 to 110
-    EXPECT_EQ(arrow.bottom, 111);
+    EXPECT_EQ(arrow.top, 104); // the arrow points left: the column at x = 110 runs from y = 104 to 112
+    EXPECT_EQ(arrow.bottom, 113);
+    EXPECT_EQ(png.At(108, 105), kWhiteColour); // the column at x = 108 runs from y = 106 to 110
+    EXPECT_EQ(png.At(108, 106), red);
     EXPECT_EQ(png.At(106, 108), kBlackColour);
     EXPECT_EQ(png.At(100, 100), kBlackColour);
     EXPECT_EQ(png.At(115, 100), kWhiteColour);
