@@ -151,13 +151,10 @@ static int32_t WholeTextWidth(const char *text) {
 
 // The text drawn at x, base line v, clipped to the rectangle; the clip restored afterwards.
 static void DrawClippedText(const Rect &clip, const char *text, int32_t x, int32_t v) {
-    RgnHandle saved = NewRgn();
-    GetClip(saved);
-    ClipRect(&clip);
+    RgnHandle saved = BeginBoxClip(&clip);
     MoveTo(x, v);
     DrawText(text, 0, int32_t(std::strlen(text)));
-    SetClip(saved);
-    DisposeRgn(saved);
+    EndBoxClip(saved);
 }
 
 // The Str255 with its length byte set from the text that follows it.

@@ -20,6 +20,7 @@
 #include "layout/selection.h"
 #include "layout/sheet.h"
 #include "layout/widgets.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -398,6 +399,22 @@ void DrawPopupFrame(const Rect &rect, int state) {
     DrawResourceBitmap(128, int16_t(state == 1 ? kArrowLeft : kArrowDown), left, top);
 }
 
+RgnHandle BeginBoxClip(const Rect *r) {
+    RgnHandle saved = NewRgn();
+    if (GetClipRgn(gPortDC, saved) != 1) {
+        DisposeRgn(saved);
+        saved = nullptr; // no clip in force
+    }
+    ClipRect(r);
+    if (saved) ExtSelectClipRgn(gPortDC, saved, RGN_AND);
+    return saved;
+}
+
+void EndBoxClip(RgnHandle saved) {
+    SelectClipRgn(gPortDC, saved);
+    DisposeRgn(saved);
+}
+
 // The text area of a pop-up box and the text centred in it on the base line `lift` above its
 // bottom, clipped to it.
 static void DrawBoxText(Rect *rect, const unsigned char *text, int lift) {
@@ -405,35 +422,28 @@ static void DrawBoxText(Rect *rect, const unsigned char *text, int lift) {
     rect->top += 1;
     rect->right -= 16;
     rect->bottom -= 1;
-    ClipRect(rect);
+    RgnHandle saved = BeginBoxClip(rect);
     const int32_t width = rect->right - rect->left;
     ForeColor(kBlack);
     MoveTo(rect->left + std::max<int32_t>(3, (width - StringWidth(text)) / 2), rect->bottom - lift);
     DrawString(text);
+    EndBoxClip(saved);
 }
 
 void DrawPopupBox(Rect *rect, unsigned char *text) {
     if (!rect || !text) return;
     text[0] = uint8_t(strnlen(reinterpret_cast<const char *>(text + 1), 255));
-    RgnHandle saved = NewRgn();
-    GetClip(saved);
     TextMode(kTextModeTransparent);
     DrawPopupFrame(*rect, 0);
     DrawBoxText(rect, text, 3);
     TextMode(kTextModeOpaque);
-    SetClip(saved);
-    DisposeRgn(saved);
 }
 
 void DrawPopupText(Rect *rect, const unsigned char *text) {
     if (!rect || !text) return;
-    RgnHandle saved = NewRgn();
-    GetClip(saved);
     TextMode(kTextModeTransparent);
     DrawBoxText(rect, text, 6);
     TextMode(kTextModeOpaque);
-    SetClip(saved);
-    DisposeRgn(saved);
 }
 
 // The screen point of the window's logical point (h, v), zoomed, without the strip margin.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "toolbox/shapes.h"
 #include "toolbox/types.h"
 
 // Field services.
@@ -22,6 +23,12 @@ int IsPaletteFieldShown(WindowPtr field);
 // text selected (selectAll 1) or the caret placed by TEClick with extend, and TEActivate.
 // Returns 1 when the field took the click; 0 (nothing changed) otherwise.
 int ClickPaletteField(int32_t h, int32_t v, WindowPtr field, int *focus, int index, int selectAll, int extend);
+
+// Drawing clipped to r within the clip in force (while the window is drawn for an update, its
+// invalid area: nothing is drawn where the page was not erased). Returns the clip to put back
+// with EndBoxClip.
+RgnHandle BeginBoxClip(const Rect *r);
+void EndBoxClip(RgnHandle saved);
 
 // Widgets.
 void DrawPopupFrame(const Rect &rect, int state);

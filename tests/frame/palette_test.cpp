@@ -16,6 +16,7 @@
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/frame/frametest.h"
+#include "tests/support/png_raster.h"
 #include "toolbox/controls.h"
 #include "toolbox/pens.h"
 #include "toolbox/ports.h"
@@ -301,6 +302,30 @@ TEST_F(PaletteTest, PagesReachedByAltArrowsShowTheCodeTypesDigitsAndRules) {
     ASSERT_EQ(gOptionsSubPage, 1);
     EXPECT_EQ(FieldText(gCodeFields[3]), "1.500");
     EXPECT_EQ(FieldText(gCodeFields[5]), "-0.250");
+}
+
+// The code page redrawn outside an update (as a key in the size field redraws it) draws only
+// where the window is invalid: the texts clipped to their boxes used to be drawn again over
+// themselves, growing bolder with every key.
+TEST_F(PaletteTest, RedrawingTheCodePageDoesNotDrawItsBoxTextsAgain) {
+    DoPopupMenuCommand(1, 238); // EAN 13
+    Redraw();
+    Settle();
+    const auto shot = [this](const char *name) {
+        const std::string path = TempDir() + "/" + name + ".png";
+        EXPECT_TRUE(StandInWriteWindowPng(gMainWindow, path.c_str(), TRUE));
+        return ReadPngColour(path);
+    };
+    const ColourImage once = shot("once");
+    for (int i = 0; i < 5; ++i)
+        DrawMainWindow();
+    const ColourImage again = shot("again");
+    ASSERT_EQ(once.width, again.width);
+    int changed = 0;
+    for (int y = 0; y < once.height; ++y)
+        for (int x = 0; x < once.width; ++x)
+            changed += once.At(x, y) != again.At(x, y);
+    EXPECT_EQ(changed, 0);
 }
 
 TEST_F(PaletteTest, HitTestIncludesTheEdgesAndHiddenFields) {
