@@ -525,3 +525,15 @@ TEST_F(ProgramTest, CodePageBoxesPopTheirMenus) {
     EXPECT_EQ(records[15], "21") << "26.26 mm x 0.82";
     EXPECT_EQ(records[21], "80");
 }
+
+// Typing goes on in the palette after a choice clicked in the menu bar: the letters and stops
+// typed after it join the field as typed (not as capitals), and Ctrl+Q then quits. The data is
+// read back from the settings file written on quitting.
+TEST_F(ProgramTest, KeysTypedAfterAMenuBarChoiceGoOnInThePalette) {
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 23902\nclick Vintrel#2 90 57\ntext ab\nclick Vintrel " +
+                  MenuBarTitlePoint("Barcode") + "\nanswer PC EPS Illustrator\ntext cd.z\nchord CTRL Q\nkey RETURN\n"),
+              0);
+    EXPECT_TRUE(Traced("DoPopupMenuCommand 13308"));
+    EXPECT_EQ(Trace().back(), "Quit");
+    EXPECT_NE(ReadText(SettingsFile()).find("\r\nabcd.z<end>\r\n"), std::string::npos);
+}
