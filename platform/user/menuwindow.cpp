@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "platform/gdi/gdi.h"
 
@@ -47,6 +48,10 @@ struct MenuRun {
     UINT chosen = 0;
     int switchTo = -1;        // the menu bar title to go to next
     bool switchByKey = false; // by Left or Right: its first item is highlighted
+    // A pop-up opened under the pointer: the release of the click that opened it chooses nothing
+    // until the pointer has moved or a button was pressed on the menu.
+    POINT openedAt{};
+    bool armed = true;
 };
 
 MenuRun *gRun = nullptr; // the menu being shown (one at a time)
@@ -292,6 +297,7 @@ static void Mouse(const MSG &msg) {
     bool over = ItemAt(msg.pt, &level, &index);
     switch (msg.message) {
     case WM_MOUSEMOVE:
+        if (std::abs(msg.pt.x - gRun->openedAt.x) > 2 || std::abs(msg.pt.y - gRun->openedAt.y) > 2) gRun->armed = true;
         if (over) {
             if (index < 0) break;
             // Levels beyond this one go, unless the next is the submenu of the item pointed at.
@@ -308,6 +314,7 @@ static void Mouse(const MSG &msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+        if (over) gRun->armed = true;
         if (!over) {
             int title = BarTitleAt(msg.pt);
             if (title >= 0 && title != gRun->barTitle) gRun->switchTo = title;
@@ -316,6 +323,10 @@ static void Mouse(const MSG &msg) {
         break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
+        if (!gRun->armed) {
+            gRun->armed = true;
+            break;
+        }
         if (over && index >= 0 && (msg.message == WM_LBUTTONUP || gRun->button == WM_RBUTTONUP)) Take(level, index);
         break;
     default:
@@ -447,6 +458,8 @@ UINT PersonPopupChoice(HWND owner, HMENU menu, int x, int y, bool rightButton) {
     MenuRun run;
     run.owner = owner;
     run.button = rightButton ? WM_RBUTTONUP : WM_LBUTTONUP;
+    GetCursorPos(&run.openedAt);
+    run.armed = false;
     return Track(run, menu, x, y, false);
 }
 

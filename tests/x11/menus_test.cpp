@@ -132,6 +132,24 @@ TEST_F(MenusTest, APopupMenuWaitsForTheChoiceAndAClickOutsideClosesIt) {
     DestroyMenu(popup);
 }
 
+// A pop-up opened by a button press under the pointer: letting the button go where it was pressed
+// chooses nothing (the menu's first row lies there); a click on an item then chooses it.
+TEST_F(MenusTest, TheReleaseOfTheOpeningClickChoosesNothing) {
+    HWND hwnd = MakeDemoWindow();
+    SetTimer(hwnd, 1, 50, Watch);
+    Pump(100);
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 301, "&First");
+    AppendMenuA(popup, MF_STRING, 303, "&Third");
+    POINT at{200, 150};
+    ClientToScreen(hwnd, &at);
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(at.x + 30), std::to_string(at.y + 11), "mousedown", "1"}), 0);
+    Pump(200);
+    Plan() = {"mouseup 1", "sleep 0.3", "@1"};
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr), 303);
+    DestroyMenu(popup);
+}
+
 TEST_F(MenusTest, AScriptedAnswerStillWins) {
     HWND hwnd = MakeDemoWindow();
     Pump(100);
