@@ -75,8 +75,10 @@ static std::vector<Row> ReadRows(HMENU menu) {
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; i++) {
         Row r;
-        r.state = GetMenuState(menu, UINT(i), MF_BYPOSITION) & 0xFF;
         r.sub = GetSubMenu(menu, i);
+        // A submenu's state has its item count in the high byte; a separator's flag lies there too.
+        const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        r.state = r.sub ? state & 0xFF : state & (0xFF | MF_SEPARATOR);
         r.id = r.sub ? 0 : GetMenuItemID(menu, i);
         if (!(r.state & MF_SEPARATOR)) {
             char text[512];

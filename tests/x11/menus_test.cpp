@@ -160,3 +160,46 @@ TEST_F(MenusTest, AScriptedAnswerStillWins) {
     EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, hwnd, nullptr), 303);
     DestroyMenu(popup);
 }
+
+// A separator is a line across the menu as the screen shows it, not an empty row: the screen is
+// taken while the menu is open (then Escape closes it) and the separator's rows are read back.
+TEST_F(MenusTest, ASeparatorIsDrawnAsALineOnTheScreen) {
+    HWND hwnd = MakeDemoWindow();
+    Pump(100);
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 301, "&First");
+    AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(popup, MF_STRING, 303, "&Third");
+    POINT at{60, 60};
+    ClientToScreen(hwnd, &at);
+    const std::string xwd = TempDir() + "/menu.xwd", png = TempDir() + "/menu.png";
+    WhenShown(hwnd, "#32768", [this, xwd](HWND menu) {
+        Menu().acted = true;
+        GetWindowRect(menu, &Menu().rect);
+        Background({"sh", "-c", "sleep 0.2; xwd -root -silent -out " + xwd + " && xdotool key Escape"});
+    });
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr), 0);
+    DestroyMenu(popup);
+    ASSERT_TRUE(Menu().acted);
+    ASSERT_EQ(std::system(("convert xwd:" + xwd + " png:" + png + " 2>/dev/null").c_str()), 0);
+    const Pixels screen = ReadPngColour(png);
+    ASSERT_GT(screen.width, 0);
+    // The separator's rows lie between the first item (20 rows below the 1-pixel border) and the
+    // third; the menu's own colour fills the rows of an item away from its text.
+    const RECT &m = Menu().rect;
+    EXPECT_EQ(m.bottom - m.top, 1 + 20 + 9 + 20 + 1); // the separator's row is a thin one
+    const int32_t face = screen.At(m.right - 4, m.top + 1 + 10);
+    int lineRows = 0;
+    for (int y = m.top + 1 + 20; y < m.top + 1 + 29; y++) {
+        int differing = 0;
+        for (int x = m.left + 6; x < m.right - 6; x++)
+            differing += screen.At(x, y) != face;
+        if (differing == m.right - m.left - 12) lineRows++;
+    }
+    EXPECT_GE(lineRows, 1);
+    // Dark enough to be seen against the menu.
+    bool dark = false;
+    for (int y = m.top + 1 + 20; y < m.top + 1 + 29; y++)
+        dark |= ((screen.At(m.left + 20, y) >> 8) & 0xFF) <= 170;
+    EXPECT_TRUE(dark);
+}
