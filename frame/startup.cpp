@@ -384,6 +384,7 @@ int EndProgram() {
     DestroyWindow(gDialogOwnerWindow);
     gDialogOwnerWindow = nullptr;
     FreePrinterSetUp();
+    ReleasePortContexts();
     DestroyWindow(gFrameWindow);
     gFrameWindow = nullptr;
     DeleteObject(gFieldFont);

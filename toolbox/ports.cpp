@@ -170,6 +170,13 @@ void RestorePort(WindowPtr w) {
     SetMapMode(gPortDC, MM_TEXT);
 }
 
+void ReleasePortContexts() {
+    gPortWindow = nullptr;
+    gPortDC = nullptr;
+    gPrintPortDC = nullptr;
+    ReleaseUnused();
+}
+
 void BeginUpdate(WindowPtr w) {
     gPortDC = BeginPaint(w, &sUpdatePaint);
     if (w != gMainWindow) gLeftMarginFlag = 0;
@@ -241,14 +248,11 @@ void SetPortDC(HDC dc) {
 
 // Start-up values of the port globals; contexts this layer took are given back.
 static void ResetPortGlobals() {
-    gPortWindow = nullptr;
-    gPortDC = nullptr;
-    gPrintPortDC = nullptr;
+    ReleasePortContexts();
     gRecordingPicture = 0;
     gPrinting = 0;
     gScaleMode = kScaleScreen;
     sUpdatePaint = PAINTSTRUCT{};
-    ReleaseUnused();
 }
 
 void ResetDrawingGlobals() {

@@ -45,6 +45,9 @@ WindowPtr *GetPort(WindowPtr *port);
 WindowPtr SetPort(WindowPtr w);
 // As SetPort, and puts the new context in the text mapping mode (one unit per device pixel).
 void RestorePort(WindowPtr w);
+// Gives back every window context the port calls hold and leaves no port: the program's last
+// step before its windows go.
+void ReleasePortContexts();
 // The update bracket of a paint request: gPortDC becomes the paint context; the margin flag is
 // cleared inside the update of any window but the main window.
 void BeginUpdate(WindowPtr w);

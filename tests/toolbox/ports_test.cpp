@@ -131,6 +131,20 @@ TEST_F(VintrelTest, NullPortOutsideRecordingIsTheFrameWindowContext) {
     EXPECT_NE(gPortDC, nullptr);
 }
 
+// The program's last step before its windows go: the port's window context is given back, so the
+// window's surface is not held past the window.
+TEST_F(VintrelTest, ReleasingThePortGivesItsContextBack) {
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetPort(window);
+    HDC taken = gPortDC;
+    ASSERT_NE(GetObjectType(taken), 0u);
+    ReleasePortContexts();
+    EXPECT_EQ(gPortDC, nullptr);
+    EXPECT_EQ(GetObjectType(taken), 0u);
+    DestroyWindow(window);
+}
+
 TEST_F(VintrelTest, NullPortWhilePrintingIsThePrinterContext) {
     // A world stands for the printer context of a job under way.
     WorldCanvas page(30, 30);
