@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/globals.h"
-#include "frame/pending.h"
+#include "frame/makecode.h"
 #include "frame/trace.h"
 #include "toolbox/strings.h"
 #include "toolbox/textedit.h"

@@ -10,7 +10,7 @@
 #include "frame/focus.h"
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
-#include "frame/pending.h"
+#include "frame/palette.h"
 #include "frame/preferences.h"
 #include "frame/scanner.h"
 #include "frame/windowprocs.h"

@@ -5,7 +5,6 @@
 
 #include <strings.h>
 
-#include "frame/pending.h"
 #include "layout/stock.h"
 #include "platform/user/user.h"
 #include "toolbox/controls.h"

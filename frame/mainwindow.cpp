@@ -9,8 +9,7 @@
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 
-// DrawMainWindow and InvalidateMainWindowRect are the palette's (pending_palette.cpp until its
-// pages are written).
+// DrawMainWindow and InvalidateMainWindowRect are the palette's (frame/paletteframe.cpp).
 
 void InstallFrameHooks() {
     gDrawMainWindowHook = DrawMainWindow;

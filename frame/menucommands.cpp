@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "frame/codetypemenus.h"
+#include "frame/ddeserver.h"
 #include "frame/globals.h"
 #include "frame/mainwindow.h"
-#include "frame/pending.h"
+#include "frame/palette.h"
 #include "frame/splash.h"
 #include "frame/trace.h"
 #include "layout/batches.h"

@@ -8,7 +8,7 @@
 #include "frame/customcodes.h"
 #include "frame/globals.h"
 #include "frame/mainwindow.h"
-#include "frame/pending.h"
+#include "frame/palette.h"
 #include "frame/preferences.h"
 #include "frame/settingsfile.h"
 #include "frame/trace.h"

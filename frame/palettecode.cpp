@@ -13,7 +13,6 @@
 #include "frame/makecode.h"
 #include "frame/palette.h"
 #include "frame/palettewidgets.h"
-#include "frame/pending.h"
 #include "layout/items.h"
 #include "layout/sheet.h"
 #include "layout/widgets.h"

@@ -15,7 +15,6 @@
 #include "frame/palette.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
-#include "frame/pending.h"
 #include "layout/items.h"
 #include "layout/selection.h"
 #include "layout/sheet.h"

@@ -11,7 +11,7 @@
 #include "frame/events.h"
 #include "frame/globals.h"
 #include "frame/outputmenus.h"
-#include "frame/pending.h"
+#include "frame/palette.h"
 #include "frame/preferences.h"
 #include "frame/splash.h"
 #include "frame/startup.h"
@@ -55,7 +55,6 @@ void ResetFrameFolderGlobals() {
     ResetFrameGlobals();
     ResetEventLoopGlobals();
     ResetEventSource();
-    ResetPendingGlobals();
     ResetOutputMenuGlobals();
     ResetCustomCodeGlobals();
     ResetPreferencesGlobals();

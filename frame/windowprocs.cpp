@@ -5,10 +5,10 @@
 
 #include <strings.h>
 
+#include "frame/coupon.h"
 #include "frame/focus.h"
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
-#include "frame/pending.h"
 #include "frame/preferences.h"
 #include "layout/editing.h"
 #include "layout/items.h"

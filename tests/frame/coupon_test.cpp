@@ -6,7 +6,6 @@
 
 #include "frame/coupon.h"
 #include "frame/globals.h"
-#include "frame/pending.h"
 #include "platform/user/msgbox.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"

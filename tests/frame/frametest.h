@@ -11,7 +11,7 @@
 #include "frame/events.h"
 #include "frame/focus.h"
 #include "frame/globals.h"
-#include "frame/pending.h"
+#include "frame/palette.h"
 #include "frame/startup.h"
 #include "frame/trace.h"
 #include "layout/items.h"

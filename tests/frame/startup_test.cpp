@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frame/ddeserver.h"
 #include "frame/focus.h"
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
