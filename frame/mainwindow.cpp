@@ -5,6 +5,7 @@
 #include "frame/coupon.h"
 #include "frame/globals.h"
 #include "layout/layouttext.h"
+#include "output/saveoutput.h"
 #include "portableviews/demos.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -42,4 +43,10 @@ void UpdateBwrLevel() {
     if (level < 0) level = 0;
     if (level > limit) level = limit;
     gBwrLevel = level;
+}
+
+bool OutputKeepsBwrLevel() {
+    if (gOutputKind == kOutputPicture) return false;
+    const bool vector = gOutputKind == kOutputVector || gOutputKind == kOutputVectorPreview;
+    return !vector || gHumanTextNotBarcodeFont == 1;
 }

@@ -18,3 +18,7 @@ void InstallFrameHooks();
 // magnification x 50 / 100, limited to 0..5 (0..3 for the EAN/UPC and Code 128 families).
 // A divisor below 1 (magnification under 2 %) gives level 0.
 void UpdateBwrLevel();
+
+// Whether the output kind keeps a bar width reduction level: not for a metafile picture, and not
+// for the vector files unless the human-readable text is in a text font.
+bool OutputKeepsBwrLevel();

@@ -18,7 +18,6 @@
 #include "layout/printsetup.h"
 #include "layout/sheet.h"
 #include "layout/widgets.h"
-#include "output/saveoutput.h"
 #include "symbology/settings.h"
 #include "toolbox/menus.h"
 #include "toolbox/numbers.h"
@@ -106,8 +105,7 @@ static void RedrawPrintSetup(const Rect &box) {
 
 void UpdateBwrLevelForOutput() {
     UpdateBwrLevel();
-    const bool vector = gOutputKind == kOutputVector || gOutputKind == kOutputVectorPreview;
-    if ((vector && gHumanTextNotBarcodeFont != 1) || gOutputKind == kOutputPicture) gBwrLevel = 0;
+    if (!OutputKeepsBwrLevel()) gBwrLevel = 0;
 }
 
 static void SetBwrPreset(int32_t item) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frame/globals.h"
+#include "frame/mainwindow.h"
 #include "frame/outputmenus.h"
 #include "layout/sheet.h"
 #include "output/globals.h"
@@ -211,11 +212,7 @@ static void ShowNumber(WindowPtr field, const char *format, double v) {
 // The glyph level of the bar-width reduction from the micrometres and the magnification.
 static void DeriveBwrLevel() {
     const int d = int(std::trunc(std::trunc(gMagnification) * 50 / 100));
-    if (d != 0 && ((gOutputKind != 2 && gOutputKind != 3) || gHumanTextNotBarcodeFont == 1))
-        gBwrLevel = gBwrMicrons / d;
-    else
-        gBwrLevel = 0;
-    if (gOutputKind == 0) gBwrLevel = 0;
+    gBwrLevel = d != 0 && OutputKeepsBwrLevel() ? gBwrMicrons / d : 0;
 }
 
 static void ShowSizeField(bool older) {
