@@ -1,7 +1,7 @@
 // The drawing path: an EAN-13 made, drawn on an offscreen world and saved as a PNG file, beside
 // zint writing the PNG file of the same symbol (zint's symbol made once and cleared per call, as
 // our globals are). The ratio of the two times is the figure of interest.
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/drawsymbol.h"
 #include "platform/gdi/gdi.h"
 #include "symbology/apply.h"

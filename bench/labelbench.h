@@ -2,10 +2,10 @@
 // document as the palette stores them.
 #pragma once
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/render.h"
-#include "layout/sheet.h"
 #include "output/drawsymbol.h"
 #include "symbology/byname.h"
 #include "symbology/settings.h"

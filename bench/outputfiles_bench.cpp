@@ -3,7 +3,7 @@
 // recorded picture played at 600 dpi and written through libtiff; the PDF is the export frame, the
 // PDF objects and the vector symbol renderer. Files go to the shared-memory file system (/dev/shm,
 // else the temporary folder).
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/drawsymbol.h"
 #include "output/exportdoc.h"
 #include "output/outputfile.h"

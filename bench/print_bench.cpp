@@ -2,11 +2,11 @@
 // label of a 2 x 8 sheet on A4) printed by the print loop to the stand-in's "PDF file" printer at
 // 600 dpi, the PDF written to a scratch folder and removed after each job; time per label.
 #include "bench/labelbench.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/printloop.h"
 #include "layout/render.h"
-#include "layout/sheet.h"
 #include "output/drawsymbol.h"
 #include "output/saveoutput.h"
 #include "platform/print/print.h"

@@ -2,10 +2,10 @@
 // serial-number barcode, a serial-number text and a fixed text, printed into one recorded picture
 // as the print preview records it; time per label. Also one label recorded as the layout picture.
 #include "bench/labelbench.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/render.h"
-#include "layout/sheet.h"
 #include "output/drawsymbol.h"
 #include "output/saveoutput.h"
 #include "symbology/byname.h"

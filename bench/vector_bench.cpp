@@ -1,10 +1,10 @@
 // Vector files: one EAN-13 and one QR Code made and written as an Illustrator 5 EPS file (header,
 // prolog, symbol, trailer, written to a new file and renamed over the target), each against zint
 // making the same symbol and writing it as EPS with ZBarcode_Encode_and_Print.
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/drawsymbol.h"
 #include "output/exportdoc.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"
 #include "symbology/codetypes.h"

@@ -5,7 +5,7 @@
 #include "bitmaprender/renderer.h"
 #include "bitmaprender/renderlayout.h"
 #include "bitmaprender/utstringall.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"

@@ -3,7 +3,7 @@
 // symbols.
 #include "bitmaprender/renderer.h"
 #include "bitmaprender/renderlayout.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/elements.h"
 #include "symbology2d/databar.h"
 

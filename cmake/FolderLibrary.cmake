@@ -1,24 +1,18 @@
-# vintrel_folder_library(NAME [DEPS ...] [PRIVATE_DEPS ...] [GLOBALS file.cpp ...] [GLOBALS_DEPS ...]):
+# vintrel_folder_library(NAME [DEPS ...] [PRIVATE_DEPS ...] [GLOBALS_DEPS ...]):
 # a static library of every .cpp in the calling folder (sub-folders included), with the project
 # root as include path.
 #
-# The globals of a folder that lower folders read live in its globals library, NAME_globals: the
-# files named by GLOBALS (default: globals.cpp, when the folder has one) with their headers of the
-# same name. Lower folders link NAME_globals, never NAME. Those files hold data, its byte forms
-# and its reset only, and include nothing but the platform, toolbox/types.h and other globals
-# libraries (GLOBALS_DEPS names the libraries they need); scripts/check-layers holds them to it.
+# The globals of a folder that lower folders read live in its globals/ sub-folder, which makes
+# the globals library NAME_globals. Lower folders link NAME_globals, never NAME, and include only
+# headers of globals/ from a higher folder. Those files hold data, its byte forms and its reset
+# only, and include nothing but the platform, toolbox/types.h and other globals libraries
+# (GLOBALS_DEPS names the libraries they need); scripts/check-layers holds them to it.
 # NAME links its globals library publicly.
 function(vintrel_folder_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;GLOBALS;GLOBALS_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;GLOBALS_DEPS" ${ARGN})
     file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    if(NOT ARG_GLOBALS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/globals.cpp)
-        set(ARG_GLOBALS globals.cpp)
-    endif()
-    if(ARG_GLOBALS)
-        set(_globals)
-        foreach(file ${ARG_GLOBALS})
-            list(APPEND _globals ${CMAKE_CURRENT_SOURCE_DIR}/${file})
-        endforeach()
+    file(GLOB _globals CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/globals/*.cpp)
+    if(_globals)
         list(REMOVE_ITEM _src ${_globals})
         add_library(${name}_globals STATIC ${_globals})
         target_include_directories(${name}_globals PUBLIC ${PROJECT_SOURCE_DIR})

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/mainwindow.h"
 #include "layout/batches.h"
+#include "layout/globals/sheet.h"
 #include "layout/printloop.h"
 #include "layout/printsettings.h"
 #include "layout/printsetup.h"
-#include "layout/sheet.h"
 #include "output/outputnames.h"
 #include "symbology/byname.h"
 #include "symbology/settings.h"

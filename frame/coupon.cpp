@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/makecode.h"
 #include "frame/trace.h"
 #include "toolbox/strings.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/settingsfile.h"
 #include "frame/trace.h"
 #include "platform/shell/shell.h"

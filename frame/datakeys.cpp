@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/eventloop.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/items.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/commandstring.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/menucommands.h"
 #include "layout/batches.h"
 #include "layout/editing.h"

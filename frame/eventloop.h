@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 
 extern EventRecord gTheEvent;    // the event being dispatched; the window routines get a pointer
 extern int gLastKey;             // the character of the key event being handled (0 to 255)

@@ -1,11 +1,11 @@
 // Event translation: the platform's messages become the Toolbox-style event records the program
-// is written against (EventRecord and its kinds are in frame/globals.h). GetNextEvent is the one
+// is written against (EventRecord and its kinds are in frame/globals/globals.h). GetNextEvent is the one
 // routine that reads the message queue while the program runs.
 #pragma once
 
 #include <cstdint>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 
 // Key codes an event's message carries besides characters.
 enum MacKeyCode : int32_t {

@@ -7,7 +7,7 @@
 #include "frame/datakeys.h"
 #include "frame/eventloop.h"
 #include "frame/events.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/mainwindow.h"
 #include "frame/makecode.h"
 #include "frame/menucommands.h"

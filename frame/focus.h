@@ -1,5 +1,5 @@
 // Keyboard focus and window keys: which field of which palette page has the focus (the focus
-// indices in frame/globals.h), the Tab order, the re-focusing after activation, and the key
+// indices in frame/globals/globals.h), the Tab order, the re-focusing after activation, and the key
 // routines of the main window, the layout window and the Preferences window. The platform never
 // types into the program's fields: the event loop hands every key here.
 #pragma once

@@ -3,7 +3,7 @@
 
 #include "frame/commandstring.h"
 #include "frame/coupon.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/layouttext.h"
 #include "output/saveoutput.h"
 #include "portableviews/demos.h"

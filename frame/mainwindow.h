@@ -1,4 +1,4 @@
-// The frame's routines that the lower layers reach through the hooks of frame/globals.h, and the
+// The frame's routines that the lower layers reach through the hooks of frame/globals/globals.h, and the
 // bar-width-reduction level rule.
 #pragma once
 
@@ -11,7 +11,7 @@ void DrawMainWindow();
 // Does nothing until the window layer exists.
 void InvalidateMainWindowRect(const Rect &r);
 
-// Points the hooks of frame/globals.h at the routines above; start-up calls it.
+// Points the hooks of frame/globals/globals.h at the routines above; start-up calls it.
 void InstallFrameHooks();
 
 // Sets gBwrLevel from gBwrMicrons and gMagnification: microns divided by the integer part of

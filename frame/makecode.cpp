@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/trace.h"
 #include "layout/batches.h"
 #include "layout/editing.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
 #include "layout/variable.h"
 #include "output/fonttext.h"
 #include "symbology/codetypes.h"

@@ -6,7 +6,7 @@
 
 #include "frame/codetypemenus.h"
 #include "frame/ddeserver.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/mainwindow.h"
 #include "frame/palette.h"
 #include "frame/splash.h"

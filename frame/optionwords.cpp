@@ -7,15 +7,15 @@
 #include <string>
 
 #include "frame/commandstring.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/batches.h"
+#include "layout/globals/sheet.h"
 #include "layout/printloop.h"
 #include "layout/printsettings.h"
 #include "layout/printsetup.h"
 #include "layout/render.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputnames.h"
 #include "symbology/settings.h"
 #include "toolbox/memory.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "frame/focus.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/palettewidgets.h"
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "layout/toolwindows.h"
 #include "layout/widgets.h"
 #include "platform/user/user.h"

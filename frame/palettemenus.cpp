@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/mainwindow.h"
 #include "frame/palettewidgets.h"
 #include "frame/settingskeys.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
 #include "layout/printloop.h"
 #include "layout/printsetup.h"
-#include "layout/sheet.h"
 #include "layout/widgets.h"
 #include "symbology/settings.h"
 #include "toolbox/menus.h"

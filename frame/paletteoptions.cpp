@@ -4,13 +4,13 @@
 #include <iterator>
 
 #include "frame/codetypemenus.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/palette.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
 #include "layout/widgets.h"
 #include "symbology/settings.h"
 #include "toolbox/interface.h"

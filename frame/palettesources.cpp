@@ -6,12 +6,12 @@
 #include <iterator>
 
 #include "frame/codetypemenus.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/palette.h"
 #include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
+#include "layout/globals/sheet.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
 #include "layout/widgets.h"
 #include "output/outputnames.h"
 #include "platform/user/user.h"

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "frame/eventloop.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/outputmenus.h"
 #include "frame/trace.h"
 #include "layout/printsettings.h"
 #include "layout/render.h"
 #include "layout/widgets.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "platform/shell/shell.h"
 #include "toolbox/controls.h"

@@ -6,7 +6,7 @@
 
 #include "frame/eventloop.h"
 #include "frame/focus.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/batches.h"
 #include "layout/items.h"
 #include "symbology/apply.h"

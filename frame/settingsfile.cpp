@@ -13,11 +13,11 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/mainwindow.h"
 #include "frame/outputmenus.h"
-#include "layout/sheet.h"
-#include "output/globals.h"
+#include "layout/globals/sheet.h"
+#include "output/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "symbology/apply.h"
 #include "symbology/codetypes.h"

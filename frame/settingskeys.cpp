@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/mainwindow.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
 #include "layout/units.h"
-#include "output/colours.h"
 #include "output/colourwriters.h"
+#include "output/globals/colours.h"
 #include "symbology/codetypes.h"
 #include "symbology/maker.h"
 #include "symbology/settings.h"

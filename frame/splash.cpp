@@ -1,7 +1,7 @@
 // The splash and About window.
 #include "frame/splash.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/trace.h"
 #include "platform/user/user.h"
 #include "toolbox/input.h"

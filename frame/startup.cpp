@@ -10,7 +10,7 @@
 #include "frame/ddeserver.h"
 #include "frame/eventloop.h"
 #include "frame/focus.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
 #include "frame/outputmenus.h"

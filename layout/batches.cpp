@@ -6,12 +6,12 @@
 // Divisions: the page readers / the question / the sheet batch / the batches.
 #include "layout/batches.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/printloop.h"
 #include "layout/render.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
 #include "layout/units.h"
 #include "layout/variable.h"
 #include "output/outputlayout.h"

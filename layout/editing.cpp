@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/items.h"
 #include "layout/selection.h"
 #include "layout/units.h"

@@ -4,7 +4,7 @@
 // outlines) and the showing of an item in the control palette.
 #pragma once
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "toolbox/pictures.h"
 #include "toolbox/types.h"
 

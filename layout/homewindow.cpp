@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
 #include "layout/render.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "toolbox/types.h"
 
 constexpr int kLayoutModeFieldCount = 7;

@@ -10,9 +10,9 @@
 // import kind x 2 + layer x 32 + labels left x 128; 78: guard bars extended + repeat count x 128.
 #include "layout/items.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/selection.h"
-#include "output/colours.h"
+#include "output/globals/colours.h"
 #include "symbology/codetypes.h"
 #include "symbology/maker.h"
 #include "symbology/settings.h"

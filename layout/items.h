@@ -2,7 +2,7 @@
 // item's settings into the current code settings and back.
 #pragma once
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "toolbox/pictures.h"
 
 // Appends an item with default settings (kind 0 until the caller sets it) and a null extra

@@ -30,7 +30,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/items.h"
 #include "layout/layouttext.h"
 #include "layout/selection.h"

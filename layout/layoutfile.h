@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "toolbox/types.h"
 
 // The document's name (a path) and the folder references its dialogs returned. The name is the

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "toolbox/controls.h"
 #include "toolbox/types.h"
 

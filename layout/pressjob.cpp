@@ -3,9 +3,9 @@
 // of the print output; each written as a new file and renamed over an old one when complete.
 #include "layout/pressjob.h"
 
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
 #include "layout/units.h"
 #include "output/exportdoc.h"
 #include "output/outputfile.h"

@@ -3,10 +3,10 @@
 // thermal model and port names, and the registration marks.
 #include "layout/printsettings.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/printloop.h"
 #include "layout/render.h"
-#include "layout/sheet.h"
 #include "layout/units.h"
 #include "output/outputfile.h"
 #include "output/outputnames.h"

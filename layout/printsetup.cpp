@@ -5,7 +5,7 @@
 // Divisions: geometry / the sheet preview / the window / clicks and keys / routines nothing calls.
 #include "layout/printsetup.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/editing.h"
 #include "layout/layoutwindow.h"
 #include "layout/printloop.h"

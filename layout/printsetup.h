@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "toolbox/types.h"
 
 struct EventRecord;

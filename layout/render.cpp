@@ -4,15 +4,15 @@
 // procedures of the drawing hooks; the scaling of the drawing metrics to the printer.
 #include "layout/render.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
 #include "layout/units.h"
 #include "layout/variable.h"
-#include "output/colours.h"
 #include "output/drawlinear.h"
 #include "output/drawsymbol.h"
+#include "output/globals/colours.h"
 #include "output/outputlayout.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"

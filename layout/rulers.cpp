@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "layout/globals/sheet.h"
 #include "layout/layoutwindow.h"
 #include "layout/selection.h"
 #include "layout/setupwindow.h"
-#include "layout/sheet.h"
 #include "layout/toolwindows.h"
 #include "layout/units.h"
 #include "layout/widgets.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "toolbox/types.h"
 
 extern WindowPtr gRulersWindow; // null while closed

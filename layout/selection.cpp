@@ -2,10 +2,10 @@
 // of the selected items, and the empty label's outline.
 #include "layout/selection.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/items.h"
-#include "output/colours.h"
 #include "output/colourwriters.h"
+#include "output/globals/colours.h"
 #include "symbology/settings.h"
 #include "toolbox/input.h"
 #include "toolbox/interface.h"

@@ -2,7 +2,7 @@
 // selected items, and the drawing of the empty label.
 #pragma once
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "toolbox/pictures.h"
 #include "toolbox/textedit.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "layout/units.h"
 #include "portableviews/portdialog.h"
 #include "portableviews/xmldialogs.h"

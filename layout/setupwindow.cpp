@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "layout/stock.h"
 #include "layout/units.h"
 #include "toolbox/controls.h"

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/editing.h"
+#include "layout/globals/sheet.h"
 #include "layout/homewindow.h"
 #include "layout/layoutfile.h"
-#include "layout/sheet.h"
 #include "symbology/settings.h"
 #include "toolbox/pens.h"
 #include "toolbox/ports.h"

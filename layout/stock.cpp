@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/layoutfile.h"
 #include "layout/setupwindow.h"
-#include "layout/sheet.h"
 #include "layout/units.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"

@@ -5,10 +5,10 @@
 #include "layout/toolwindows.h"
 
 #include "layout/editing.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
 #include "layout/units.h"
 #include "layout/widgets.h"
 #include "symbology/settings.h"

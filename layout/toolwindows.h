@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "toolbox/types.h"
 
 // LayoutTool: the tool of the tool box. A new item's kind is the tool.

@@ -1,7 +1,7 @@
 // Length units, the centre gap, the palette's geometry fields and the sheet set-up's rules.
 #include "layout/units.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/selection.h"
 #include "platform/user/user.h"
 #include "toolbox/numbers.h"

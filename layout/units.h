@@ -4,7 +4,7 @@
 // secondary windows.
 #pragma once
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 
 // A length converted from one LengthUnit to another through 1/720 inch (reals; callers truncate).
 double ConvertLength(double value, int fromUnit, int toUnit);

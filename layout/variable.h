@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 
 // Copies `count` characters of source (stopping at its NUL) into destination (size bytes), leaving
 // out every "-" except for the families that keep them (Code 128, Code 39, GS1-128, Pharmacode,

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"
 #include "symbology/codetypes.h"

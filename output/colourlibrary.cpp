@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
-#include "output/colours.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/colourwriters.h"
+#include "output/globals/colours.h"
 #include "platform/net/net.h"
 #include "platform/shell/shell.h"
 #include "symbology/settings.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "layout/sheet.h"
-#include "output/globals.h"
+#include "layout/globals/sheet.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"
 #include "symbology/settings.h"

@@ -9,8 +9,8 @@
 // line - end marks - DrawLinearSymbol - bar, glyph and text-size routines.
 #include "output/drawlinear.h"
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/drawsymbol.h"
 #include "output/symbolwidth.h"
 #include "symbology/codetypes.h"

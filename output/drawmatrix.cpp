@@ -7,11 +7,11 @@
 // Map: regime - module and bar routines - matrix bands - stacked rows - DataBar rows.
 #include "output/drawmatrix.h"
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
-#include "output/colours.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/drawlinear.h"
 #include "output/drawsymbol.h"
+#include "output/globals/colours.h"
 #include "output/symbolwidth.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"

@@ -6,12 +6,12 @@
 // DrawSymbol - MeasureSymbolBounds - gauge marks - routines without callers.
 #include "output/drawsymbol.h"
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
-#include "output/colours.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/colourwriters.h"
 #include "output/drawlinear.h"
 #include "output/drawmatrix.h"
+#include "output/globals/colours.h"
 #include "output/pathwriters.h"
 #include "output/symbolwidth.h"
 #include "output/textoutlines.h"

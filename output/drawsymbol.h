@@ -7,10 +7,10 @@
 // millimetre in single-code mode, where a point length becomes port units by x 2540 / 72.
 #pragma once
 
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "toolbox/types.h"
 
-// gPostalBarState, the height class of the postal bar being drawn, is in output/globals.h.
+// gPostalBarState, the height class of the postal bar being drawn, is in output/globals/globals.h.
 
 // ---- The drawing hooks (all coordinates port units) ----
 

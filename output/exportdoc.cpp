@@ -4,7 +4,7 @@
 // Map: dialect tables - globals and small helpers - symbol width - header comments - prolog and
 // fonts - body end, trailer, PJL - header and end of a file - the three exports.
 #include "output/exportdoc.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/drawsymbol.h"
 #include "output/outputlayout.h"
 #include "output/saveoutput.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
 #include "platform/shell/shell.h"

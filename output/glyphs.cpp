@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "output/colourwriters.h"
 #include "output/drawlinear.h"
 #include "output/drawsymbol.h"
 #include "output/exportdoc.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/pathwriters.h"
 #include "output/saveoutput.h"

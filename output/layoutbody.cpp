@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/barwriters.h"
-#include "output/colours.h"
 #include "output/colourwriters.h"
 #include "output/drawlinear.h"
 #include "output/exportdoc.h"
-#include "output/globals.h"
+#include "output/globals/colours.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/outputlayout.h"
 #include "output/pathwriters.h"

@@ -3,14 +3,14 @@
 // Map: tables - globals and string helpers - the name from the code - placing the name -
 // opening the output file - dialogs and the import file.
 #include "output/outputnames.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/exportdoc.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/piccomments.h"

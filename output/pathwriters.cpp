@@ -5,7 +5,7 @@
 
 #include "output/drawlinear.h"
 #include "output/exportdoc.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"
 #include "output/textobjects.h"

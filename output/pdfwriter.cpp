@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/exportdoc.h"
 #include "output/fontfiles.h"
 #include "output/outputfile.h"

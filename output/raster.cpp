@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "output/colours.h"
 #include "output/filecopies.h"
+#include "output/globals/colours.h"
 #include "output/outputfile.h"
 #include "output/outputnames.h"
 #include "platform/gdi/gdi.h"

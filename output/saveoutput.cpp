@@ -1,11 +1,11 @@
 // Save Output: the clipboard outputs, the output file of each kind and the DOS EPS header.
 #include "output/saveoutput.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/barwriters.h"
 #include "output/colourlibrary.h"
 #include "output/colourwriters.h"

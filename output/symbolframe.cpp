@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/barwriters.h"
-#include "output/colours.h"
 #include "output/colourwriters.h"
 #include "output/drawlinear.h"
 #include "output/drawsymbol.h"
 #include "output/exportdoc.h"
-#include "output/globals.h"
+#include "output/globals/colours.h"
+#include "output/globals/globals.h"
 #include "output/glyphs.h"
 #include "output/layoutbody.h"
 #include "output/outputfile.h"

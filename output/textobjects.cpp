@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/exportdoc.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/pathwriters.h"
 #include "output/saveoutput.h"

@@ -10,7 +10,7 @@
 #include "output/colourwriters.h"
 #include "output/drawlinear.h"
 #include "output/exportdoc.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/pathwriters.h"
 #include "output/saveoutput.h"

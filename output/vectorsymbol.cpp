@@ -18,13 +18,13 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/barwriters.h"
-#include "output/colours.h"
 #include "output/colourwriters.h"
 #include "output/drawsymbol.h"
-#include "output/globals.h"
+#include "output/globals/colours.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"
 #include "output/symbolwidth.h"

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "output/drawlinear.h"
 #include "output/drawsymbol.h"
 #include "output/exportdoc.h"

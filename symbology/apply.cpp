@@ -7,7 +7,7 @@
 //   SetColourFieldText      the colour page's C, M, Y and K fields
 #include "symbology/apply.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "toolbox/textedit.h"

@@ -5,7 +5,7 @@
 // Map: caption writer | ISBN ranges | captions | encoders.
 #include "symbology/bookland.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/ean.h"
 #include "symbology/encoders.h"
 #include "symbology/maker.h"

@@ -4,7 +4,7 @@
 
 #include "symbology/apply.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/settings.h"
 
 #include <algorithm>

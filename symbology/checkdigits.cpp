@@ -1,6 +1,6 @@
 // The data checks and rewrites the encoders share: the length check of the fixed-length types,
 // padding to odd or even length, the GS1 modulo-10 check digit and the small string helpers.
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/codetypes.h"
 #include "symbology/maker.h"
 #include "symbology/refusal.h"

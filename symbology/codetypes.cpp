@@ -2,7 +2,7 @@
 // serial-number rules that go with them.
 #include "symbology/codetypes.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/settings.h"
 #include "toolbox/numbers.h"
 #include "toolbox/textedit.h"

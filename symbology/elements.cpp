@@ -2,8 +2,8 @@
 // and the three pattern writers shared by the linear encoders.
 #include "symbology/elements.h"
 
-#include "frame/globals.h"
-#include "output/globals.h"
+#include "frame/globals/globals.h"
+#include "output/globals/globals.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "toolbox/text.h"

@@ -4,8 +4,8 @@
 // families' makers are set by symbology2d at start-up (SetFamilyMaker).
 #include "symbology/maker.h"
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"

@@ -3,7 +3,7 @@
 #include "symbology/pharmacode.h"
 #include "symbology/codetypes.h"
 
-#include "output/colours.h"
+#include "output/globals/colours.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
 #include "symbology/rows.h"

@@ -3,7 +3,7 @@
 #include "symbology/rows.h"
 #include "symbology/codetypes.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/code128.h"
 #include "symbology/elements.h"
 #include "symbology/maker.h"

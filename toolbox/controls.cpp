@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/user/user.h"
 #include "toolbox/interface.h"
 #include "toolbox/ports.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "frame/globals.h"
-#include "output/globals.h"
+#include "frame/globals/globals.h"
+#include "output/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
 #include "toolbox/input.h"

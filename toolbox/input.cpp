@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
 #include "toolbox/ports.h"

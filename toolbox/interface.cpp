@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/text/text.h"

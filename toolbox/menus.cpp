@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "toolbox/ports.h"

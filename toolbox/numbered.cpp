@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "toolbox/controls.h"
 #include "toolbox/files.h"
 #include "toolbox/rects.h"

@@ -2,7 +2,7 @@
 // palette window's themes.
 #include "toolbox/pens.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "toolbox/piccomments.h"
 #include "toolbox/ports.h"

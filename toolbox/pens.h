@@ -8,7 +8,7 @@
 #include "toolbox/types.h"
 
 // A pattern is a brush: the platform's stock brushes stand for black, white, grey, dark grey and
-// light grey (gBlackPattern ... in frame/globals.h).
+// light grey (gBlackPattern ... in frame/globals/globals.h).
 typedef HBRUSH Pattern;
 
 enum : int32_t {

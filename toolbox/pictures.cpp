@@ -2,7 +2,7 @@
 // frames, and the picture record of files.
 #include "toolbox/pictures.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"

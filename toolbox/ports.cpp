@@ -5,7 +5,7 @@
 // 3 port calls - 4 reset.
 #include "toolbox/ports.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "toolbox/offscreen.h"

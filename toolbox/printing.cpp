@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/user/user.h"
 #include "toolbox/input.h"
 #include "toolbox/memory.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/user/user.h"
 #include "toolbox/input.h"
 #include "toolbox/pens.h"

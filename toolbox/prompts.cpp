@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/user/user.h"
 #include "toolbox/controls.h"
 #include "toolbox/interface.h"

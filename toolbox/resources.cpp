@@ -5,7 +5,7 @@
 #include <string>
 #include <strings.h>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/text/text.h"
 

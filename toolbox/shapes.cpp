@@ -1,7 +1,7 @@
 // Shapes, regions and clipping on the current port's context.
 #include "toolbox/shapes.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "toolbox/pens.h"
 #include "toolbox/piccomments.h"

@@ -2,7 +2,7 @@
 // every text operation, drawing and measuring in the current port.
 #include "toolbox/text.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/text/text.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "toolbox/pens.h"
 #include "toolbox/piccomments.h"

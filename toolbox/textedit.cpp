@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "toolbox/controls.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "platform/user/user.h"
 #include "toolbox/input.h"
 #include "toolbox/pens.h"

@@ -2,7 +2,7 @@
 // the margins and dark samples, and the widths from a profile.
 #include "verifier/results.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/settings.h"
 #include "toolbox/input.h"
 #include "toolbox/interface.h"

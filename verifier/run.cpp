@@ -7,7 +7,7 @@
 // Widths are whole numbers of hundredths of a micrometre (1 um = 100 units).
 #include "verifier/run.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/maker.h"

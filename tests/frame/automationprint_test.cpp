@@ -10,10 +10,10 @@
 
 #include "frame/commandstring.h"
 #include "frame/ddeserver.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/layoutfile.h"
 #include "layout/printloop.h"
-#include "layout/sheet.h"
 #include "tests/layout/print_fixture.h"
 
 using namespace print_test;

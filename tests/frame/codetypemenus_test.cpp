@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "frame/codetypemenus.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/apply.h"
 #include "symbology/byname.h"
 #include "symbology/codetypes.h"

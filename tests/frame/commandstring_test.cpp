@@ -6,13 +6,13 @@
 #include <string>
 
 #include "frame/commandstring.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/batches.h"
+#include "layout/globals/sheet.h"
 #include "layout/printloop.h"
 #include "layout/printsettings.h"
 #include "layout/render.h"
-#include "layout/sheet.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputnames.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/coupon.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/user/msgbox.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"

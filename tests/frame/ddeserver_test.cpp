@@ -14,9 +14,9 @@
 
 #include "frame/commandstring.h"
 #include "frame/ddeserver.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
-#include "layout/sheet.h"
 #include "platform/dde/client.h"
 #include "platform/dde/dde.h"
 #include "platform/user/msgbox.h"

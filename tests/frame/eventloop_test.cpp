@@ -7,7 +7,7 @@
 
 #include "frame/codetypemenus.h"
 #include "layout/items.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/saveoutput.h"
 #include "platform/gdi/gdi.h"
 #include "symbology/codetypes.h"

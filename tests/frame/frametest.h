@@ -10,7 +10,7 @@
 #include "frame/eventloop.h"
 #include "frame/events.h"
 #include "frame/focus.h"
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/palette.h"
 #include "frame/startup.h"
 #include "frame/trace.h"

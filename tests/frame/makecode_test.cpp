@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
-#include "layout/sheet.h"
 #include "symbology/byname.h"
 #include "symbology/settings.h"
 #include "tests/frame/frametest.h"

@@ -11,8 +11,8 @@
 
 #include "frame/preferences.h"
 #include "frame/settingsfile.h"
-#include "layout/sheet.h"
-#include "output/globals.h"
+#include "layout/globals/sheet.h"
+#include "output/globals/globals.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
 #include "symbology/codetypes.h"

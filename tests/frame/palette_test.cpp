@@ -11,7 +11,7 @@
 #include "frame/outputmenus.h"
 #include "frame/palettewidgets.h"
 #include "layout/editing.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "platform/answers/answers.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"

@@ -6,7 +6,7 @@
 #include "frame/makecode.h"
 #include "frame/outputmenus.h"
 #include "layout/items.h"
-#include "output/colours.h"
+#include "output/globals/colours.h"
 #include "symbology/settings.h"
 #include "tests/frame/palettepagestest.h"
 

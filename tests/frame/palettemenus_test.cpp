@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "frame/mainwindow.h"
+#include "layout/globals/sheet.h"
 #include "layout/printloop.h"
 #include "layout/printsetup.h"
-#include "layout/sheet.h"
 #include "layout/units.h"
 #include "output/saveoutput.h"
 #include "platform/answers/answers.h"

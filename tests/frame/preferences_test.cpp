@@ -8,7 +8,7 @@
 #include "frame/preferences.h"
 #include "layout/printsettings.h"
 #include "layout/render.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "tests/frame/frametest.h"
 #include "tests/support/png_raster.h"
 #include "toolbox/menus.h"

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/settingsfile.h"
-#include "layout/sheet.h"
-#include "output/globals.h"
+#include "layout/globals/sheet.h"
+#include "output/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"

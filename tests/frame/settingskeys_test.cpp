@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "layout/sheet.h"
-#include "output/colours.h"
+#include "layout/globals/sheet.h"
+#include "output/globals/colours.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/frame/frametest.h"

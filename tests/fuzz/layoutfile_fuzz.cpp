@@ -1,9 +1,9 @@
 // libFuzzer target over the layout file reader: the input is written as a file and read as a
 // layout (ReadLayoutDocument), then every item of a document that was read is loaded as a drawing
 // would load it. A refused input must leave the open document (one rectangle) as it was.
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
-#include "layout/sheet.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // pages; the two-button question window.
 #include "layout/batches.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/items.h"
 #include "layout/printloop.h"
 #include "output/outputlayout.h"

@@ -4,7 +4,7 @@
 // mouse moves.
 #include "layout/editing.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/render.h"
 #include "layout/selection.h"
 #include "platform/user/input.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
 #include "layout/rulers.h"
-#include "layout/sheet.h"
 #include "layout/toolwindows.h"
 #include "platform/answers/answers.h"
 #include "platform/gdi/gdi.h"

@@ -4,9 +4,9 @@
 // older and newer records, and the GTML block.
 #include "layout/items.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/selection.h"
-#include "output/colours.h"
+#include "output/globals/colours.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/layout/layout_fixture.h"

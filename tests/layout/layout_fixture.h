@@ -1,8 +1,8 @@
 // Fixture of the layout document's tests: fresh globals, and every item table freed afterwards.
 #pragma once
 
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
-#include "layout/sheet.h"
 #include "platform/user/msgbox.h"
 #include "tests/support/fixture.h"
 

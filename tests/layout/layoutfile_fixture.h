@@ -2,7 +2,7 @@
 // every item kind, its saved bytes, and the Mac-order form of a saved file.
 #pragma once
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/layoutfile.h"
 #include "layout/selection.h"
 #include "layout/units.h"

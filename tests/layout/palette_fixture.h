@@ -3,7 +3,7 @@
 // afterwards.
 #pragma once
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/items.h"
 #include "tests/toolbox/window_fixture.h"
 #include "toolbox/ports.h"

@@ -3,9 +3,9 @@
 // pdfinfo for the pages, pdftoppm for the pages' pixels and zbarimg for each label's barcode.
 #pragma once
 
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/printloop.h"
-#include "layout/sheet.h"
 #include "platform/answers/answers.h"
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"

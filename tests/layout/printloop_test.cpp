@@ -5,7 +5,7 @@
 #include "layout/layoutfile.h"
 #include "layout/printloop.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/printsettings.h"
 #include "layout/render.h"
 #include "output/outputnames.h"

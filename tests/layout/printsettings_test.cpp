@@ -4,7 +4,7 @@
 // registration marks.
 #include "layout/printsettings.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/printloop.h"
 #include "layout/render.h"
 #include "output/outputnames.h"

@@ -4,7 +4,7 @@
 // picture written as PNG and checked in pixels.
 #include "layout/printsetup.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/printloop.h"
 #include "layout/printsettings.h"
 #include "layout/render.h"

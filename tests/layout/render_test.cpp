@@ -5,11 +5,11 @@
 // hook procedures and the metric scaling.
 #include "layout/render.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
-#include "layout/sheet.h"
-#include "output/colours.h"
 #include "output/drawsymbol.h"
+#include "output/globals/colours.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
 #include "platform/gdi/gdi.h"

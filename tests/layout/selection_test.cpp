@@ -2,7 +2,7 @@
 // items, invalidation in the layout window, and the empty label's outline drawn in pixels.
 #include "layout/selection.h"
 
-#include "output/colours.h"
+#include "output/globals/colours.h"
 #include "platform/user/msgbox.h"
 #include "symbology/settings.h"
 #include "tests/layout/palette_fixture.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "layout/globals/sheet.h"
 #include "layout/setupdialog.h"
-#include "layout/sheet.h"
 #include "layout/units.h"
 #include "platform/user/msgbox.h"
 

@@ -1,6 +1,6 @@
 // The file forms of the sheet header, the item record and the view block: every field at its
 // offset, little-endian, and the shorter forms of older files.
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 
 #include "tests/layout/layout_fixture.h"
 

@@ -1,6 +1,6 @@
 // The label stock catalogue shipped with the program, the sheet templates, the set-up window's
 // fields, the text form of a layout and the start-up document.
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/layouttext.h"
 #include "layout/setupwindow.h"
 #include "layout/startup.h"

@@ -1,8 +1,8 @@
 // The colour settings start white and the output folder's reset brings them back.
 #include "tests/support/fixture.h"
 
-#include "output/colours.h"
 #include "output/drawsymbol.h"
+#include "output/globals/colours.h"
 
 TEST_F(VintrelTest, OutputResetRestoresTheWhiteBackground) {
     EXPECT_EQ(gBackgroundCyan, 0);

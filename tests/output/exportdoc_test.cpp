@@ -2,7 +2,7 @@
 // PJL wrapper, the zero byte rule, the bounding boxes and the sheet of labels.
 #include "tests/support/fixture.h"
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/outputlayout.h"
 #include "output/symbolwidth.h"
 #include "symbology/elements.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "output/exportdoc.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"
 #include "platform/shell/shell.h"

@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <filesystem>
 
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
-#include "layout/sheet.h"
 #include "output/outputnames.h"
 #include "platform/user/msgbox.h"
 #include "tests/output/exporthelpers.h"

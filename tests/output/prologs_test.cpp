@@ -3,7 +3,7 @@
 // and a text object where the body puts them.
 #include "tests/support/fixture.h"
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "tests/output/exporthelpers.h"
 
 namespace {

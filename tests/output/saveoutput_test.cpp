@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/outputnames.h"
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"

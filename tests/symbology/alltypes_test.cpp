@@ -6,7 +6,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/matrix.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/apply.h"
 #include "symbology/byname.h"
 #include "symbology/elements.h"

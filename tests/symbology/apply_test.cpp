@@ -2,7 +2,7 @@
 // presets, and the alias families that become ITF.
 #include "tests/support/fixture.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/apply.h"
 #include "symbology/maker.h"
 #include "symbology/settings.h"

@@ -3,7 +3,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/make.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/byname.h"
 #include "symbology/elements.h"
 #include "symbology/settings.h"

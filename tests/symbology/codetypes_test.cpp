@@ -2,7 +2,7 @@
 // and the palette fields they are shown in.
 #include "tests/support/fixture.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "toolbox/textedit.h"

@@ -5,7 +5,7 @@
 #include "tests/toolbox/drawing_canvas.h"
 #include "toolbox/text.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "output/drawsymbol.h"
 #include "symbology/elements.h"
 #include "symbology/settings.h"

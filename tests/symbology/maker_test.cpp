@@ -3,8 +3,8 @@
 #include "tests/support/fixture.h"
 #include "tests/support/make.h"
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "platform/user/msgbox.h"
 #include "symbology/elements.h"
 #include "symbology/maker.h"

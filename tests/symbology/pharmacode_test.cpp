@@ -3,7 +3,7 @@
 // module with zint's one-track Pharmacode.
 #include "tests/symbology/linear_oracles.h"
 
-#include "output/colours.h"
+#include "output/globals/colours.h"
 #include "symbology/pharmacode.h"
 
 #include <cstring>

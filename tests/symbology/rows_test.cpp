@@ -2,7 +2,7 @@
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "symbology/elements.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "frame/globals.h"
-#include "output/globals.h"
+#include "frame/globals/globals.h"
+#include "output/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "symbology/settings.h"
 #include "tests/support/fixture.h"

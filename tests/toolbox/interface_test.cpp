@@ -3,7 +3,7 @@
 // window read back from its PNG file.
 #include "tests/toolbox/window_fixture.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "toolbox/interface.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/window_fixture.h"

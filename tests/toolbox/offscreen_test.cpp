@@ -1,6 +1,6 @@
 // Offscreen worlds: sizes and row bytes, the rectangle converted in place, one bit per pixel
 // whatever is drawn, pixels outside the world, allocation failure, and CopyBits.
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/drawing_canvas.h"
 #include "toolbox/memory.h"

@@ -1,6 +1,6 @@
 // Pens and colours: pen sizes and styles, the half-width offset of lines, hidden pens, patterns,
 // modes, Toolbox colour numbers, nearest colours and the theme colours.
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/user/user.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/drawing_canvas.h"

@@ -1,6 +1,6 @@
 // Pictures to PNG files: read back with libpng; an EAN-13 drawn with the toolbox calls from the
 // element buffer, saved this way, is read by zxing-cpp and zbarimg.
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "symbology/elements.h"
 #include "symbology/maker.h"

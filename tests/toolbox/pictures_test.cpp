@@ -1,7 +1,7 @@
 // Pictures: the frame conversion of OpenPicture, where DrawPicture plays in each scale mode,
 // copies and frames, and the picture record of files (round trip, write errors, and truncated or
 // lying records that are refused without disturbing what follows).
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/drawing_canvas.h"

@@ -1,6 +1,6 @@
 // Ports: the forward and backward conversions of zoom and margin, the null port while a picture
 // is recorded or a page printed, the scale modes and the update bracket's margin flag.
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/user/user.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/drawing_canvas.h"

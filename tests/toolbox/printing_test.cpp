@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/globals.h"
-#include "layout/sheet.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/window_fixture.h"
 #include "toolbox/files.h"

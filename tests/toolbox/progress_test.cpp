@@ -2,7 +2,7 @@
 // and the status text, read back from the window's PNG.
 #include "tests/toolbox/window_fixture.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "toolbox/pens.h"
 #include "toolbox/ports.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "tests/support/fixture.h"
 

@@ -1,6 +1,6 @@
 // Shapes on offscreen worlds: fills, frames, inversion, round rectangles, ovals, the arc, the
 // rotation of turned shapes, fill patterns, hidden pens, and clipping with regions.
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/drawing_canvas.h"
 #include "toolbox/memory.h"

@@ -1,7 +1,7 @@
 // Fonts and text: the font-name mapping, sizes, styles and rotation of the made font, the
 // one-byte-short widths, hidden-pen drawing, the context state left behind, and measuring
 // without a port.
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/text/text.h"
 #include "tests/support/fixture.h"

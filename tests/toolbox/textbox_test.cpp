@@ -5,7 +5,7 @@
 #include "tests/support/fixture.h"
 #include "tests/toolbox/drawing_canvas.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "toolbox/memory.h"
 #include "toolbox/piccomments.h"

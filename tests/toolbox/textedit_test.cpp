@@ -3,7 +3,7 @@
 // list box.
 #include "tests/toolbox/window_fixture.h"
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "toolbox/controls.h"

@@ -3,7 +3,7 @@
 // hidden dialog owner, the control procedure — on a manual clock, so that waits take no time.
 #pragma once
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"

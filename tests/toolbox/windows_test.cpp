@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "tests/toolbox/window_fixture.h"
 #include "toolbox/ports.h"
 #include "toolbox/strings.h"

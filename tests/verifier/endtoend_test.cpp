@@ -3,7 +3,7 @@
 // deviation; a symbol saved mirrored (its bars listed from the far end) still decodes.
 #include "tests/verifier/verifier_fixture.h"
 
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
 #include "symbology/codetypes.h"

@@ -4,9 +4,9 @@
 // request. Without DISPLAY the program stays headless (its own tests in tests/frame).
 #include "tests/x11/x11_fixture.h"
 
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
-#include "layout/sheet.h"
 
 #ifdef VINTREL_PROGRAM
 

@@ -5,14 +5,14 @@
 // waits in the queue for the routine's own mouse loops.
 #pragma once
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "layout/editing.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutwindow.h"
 #include "layout/render.h"
 #include "layout/rulers.h"
 #include "layout/selection.h"
-#include "layout/sheet.h"
 #include "layout/toolwindows.h"
 #include "output/saveoutput.h"
 #include "platform/user/input.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "output/fonttext.h"
 #include "output/outputnames.h"
 #include "platform/answers/answers.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/passthrough.h"
 #include "tests/output/exporthelpers.h"
 #include "toolbox/memory.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/exportdoc.h"
 #include "output/outputnames.h"
 #include "output/pdfwriter.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "layout/sheet.h"
-#include "output/colours.h"
+#include "layout/globals/sheet.h"
 #include "output/drawsymbol.h"
+#include "output/globals/colours.h"
 #include "output/outputnames.h"
 #include "output/raster.h"
 #include "platform/user/msgbox.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/render.h"
-#include "layout/sheet.h"
 #include "output/exportdoc.h"
 #include "output/layoutbody.h"
 #include "output/outputlayout.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
-#include "layout/sheet.h"
 #include "toolbox/memory.h"
 
 // A handle holding the text and its terminating zero, as a text item's extra data.

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/render.h"
-#include "layout/sheet.h"
 #include "output/drawsymbol.h"
 #include "output/exportdoc.h"
 #include "output/glyphs.h"

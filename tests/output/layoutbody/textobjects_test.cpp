@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
+#include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
 #include "layout/layouttext.h"
 #include "layout/render.h"
-#include "layout/sheet.h"
 #include "output/exportdoc.h"
 #include "output/pathwriters.h"
 #include "output/saveoutput.h"

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 #include "frame/windowprocs.h"
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/colourlibrary.h"
-#include "output/colours.h"
+#include "output/globals/colours.h"
 #include "platform/net/net.h"
 #include "platform/shell/shell.h"
 #include "platform/user/input.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
 #include "platform/user/msgbox.h"

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <set>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/barwriters.h"
-#include "output/colours.h"
-#include "output/globals.h"
+#include "output/globals/colours.h"
+#include "output/globals/globals.h"
 #include "output/saveoutput.h"
 #include "output/vectorsymbol.h"
 #include "symbology/codetypes.h"

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/barwriters.h"
 #include "output/colourwriters.h"
 #include "output/drawlinear.h"
-#include "output/globals.h"
+#include "output/globals/globals.h"
 #include "output/pathwriters.h"
 #include "output/saveoutput.h"
 #include "symbology/codetypes.h"

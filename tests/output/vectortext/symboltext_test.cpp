@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 #include "output/drawlinear.h"
 #include "output/exportdoc.h"
 #include "output/glyphs.h"

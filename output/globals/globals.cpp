@@ -1,5 +1,5 @@
 // The output format, the postal bar state and the preference bits (reset by ResetOutputGlobals).
-#include "output/globals.h"
+#include "output/globals/globals.h"
 
 int gOutputFormat = 95;
 int gPostalBarState;

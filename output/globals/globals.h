@@ -1,5 +1,5 @@
 // Globals of the output folder that the lower layers read, beside the colour settings of
-// output/colours.h: the output format, the postal bar being drawn and the preference bits. Part of the output
+// output/globals/colours.h: the output format, the postal bar being drawn and the preference bits. Part of the output
 // folder's globals library (output_globals), which sits below the toolbox.
 #pragma once
 

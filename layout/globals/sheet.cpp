@@ -1,5 +1,5 @@
 // The layout document's records in their file forms, and the layout folder's data globals.
-#include "layout/sheet.h"
+#include "layout/globals/sheet.h"
 
 #include <cstring>
 #include <initializer_list>

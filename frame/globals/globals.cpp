@@ -1,5 +1,5 @@
 // Globals of the application frame read by the symbology and Toolbox layers, and the hooks into it.
-#include "frame/globals.h"
+#include "frame/globals/globals.h"
 
 #include "platform/gdi/gdi.h"
 

@@ -1,5 +1,5 @@
 // Colour settings of the output folder.
-#include "output/colours.h"
+#include "output/globals/colours.h"
 
 int gBackgroundCyan;
 int gBackgroundMagenta;
