@@ -46,8 +46,11 @@ TEST_F(LayoutWindowDrawTest, DrawingAndClicksShareOneMappingAtEveryZoom) {
             SelectAllItems(0);
             Click(gLayoutWindow, LayoutWindowClick, middle);
             EXPECT_EQ(gItems[n]->selected, 1);
-            for (int other : {a, b, c})
-                if (other != n) EXPECT_EQ(gItems[other]->selected, 0) << other;
+            for (int other : {a, b, c}) {
+                if (other != n) {
+                    EXPECT_EQ(gItems[other]->selected, 0) << other;
+                }
+            }
         }
     }
 }
