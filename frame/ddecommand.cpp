@@ -150,7 +150,21 @@ static Handle CopyOfItemText() {
     return copy;
 }
 
+// A code made by a command takes its data from that command only: what the last label layout
+// that was drawn or printed left in the item variables (a serial item's current number, an
+// import template, its prefix and suffix, the question asked at print) is cleared first.
+static void ClearItemVariables() {
+    gDataSource = kDataFixed;
+    gItemTemplate[0] = 0;
+    gItemSerialIncrement[0] = 0;
+    gItemSerialEnd[0] = 0;
+    gSerialPrefix[0] = 0;
+    gSerialSuffix[0] = 0;
+    gAskPrompt[0] = 0;
+}
+
 static void MakeCodes() {
+    ClearItemVariables();
     RunCommandString(nullptr);
     gHideBatchDialogs = 1;
     gNoLengthCheck = 10;
@@ -290,13 +304,13 @@ void PrintAfterCommand() {
     OpenPrintSetupWindow(); // printing goes on from the window, which ends the freeze when done
 }
 
-void PrintFromCommand() {
+int PrintFromCommand() {
     RunCommandString(nullptr);
     // A client that turned the print screen off has no one to press Print: the labels go straight
     // to the default printer, counted as the Print Setup window counts them.
     if (gShowPrintScreen != 0 || gSheet.labelWidth == 0 || gThermalPrinting != 0) {
         PrintAfterCommand();
-        return;
+        return 0;
     }
     TraceStep("PrintWithoutWindow");
     SelectAllItems(0);
@@ -305,8 +319,18 @@ void PrintFromCommand() {
     gCopies = 1;
     gRepeatEachLabel = 1;
     UpdatePrintCounts();
-    PrintLabels(kPrintPrinter);
+    const int printed = PrintLabels(kPrintPrinter);
     // Redrawn after the job, as the Print Setup window does, so that the palette shows the layout
     // as the job left it.
     DeselectAndRedraw();
+    if (printed == kPrintImportFailed) return ReportCommandFailure("Print", "an import file could not be opened");
+    if (printed != kPrintDone) return ReportCommandFailure("Print", "the print job failed");
+    return 0;
+}
+
+int ReportCommandFailure(const char *topic, const char *reason) {
+    snprintf(gDdeFailure, sizeof gDdeFailure, "%s", reason && *reason ? reason : "the command failed");
+    fprintf(stderr, "vintrel: automation %s: %s\n", topic ? topic : "", gDdeFailure);
+    TraceStep("DdeFailure", gDdeFailure);
+    return -1;
 }

@@ -40,7 +40,15 @@ void DescribeLayoutItem(int item, char *text, size_t size);
 // After a print command: the Print Setup window.
 void PrintAfterCommand();
 // The Print topic: the command's print keys, then the Print Setup window; with showprint:"0" and a
-// label layout the labels are printed at once on the default printer, without the window.
-void PrintFromCommand();
+// label layout the labels are printed at once on the default printer, without the window. 0, or
+// -1 when the labels were to be printed and were not (reported by ReportCommandFailure).
+int PrintFromCommand();
+
+// Why the last execute that failed was refused (answered DDE_FNOTPROCESSED): one line.
+extern char gDdeFailure[1024];
+// The one report of a command that should have written a file (or opened one) and did not: the
+// reason is kept in gDdeFailure and logged ("vintrel: automation TOPIC: REASON" on the standard
+// error). Returns -1, for the caller to answer failure.
+int ReportCommandFailure(const char *topic, const char *reason);
 
 void ResetDdeServerGlobals();

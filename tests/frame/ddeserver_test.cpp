@@ -2,12 +2,16 @@
 // thread of its own while the test's thread serves the message wait (as the program's loop does).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
@@ -17,8 +21,10 @@
 #include "frame/globals/globals.h"
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
+#include "layout/layoutfile.h"
 #include "platform/dde/client.h"
 #include "platform/dde/dde.h"
+#include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/user.h"
 #include "symbology/codetypes.h"
@@ -273,6 +279,119 @@ TEST_F(DdeServerTest, SetCommandUpdatesOneItem) {
     ASSERT_NE(gItems[1]->extra, nullptr);
     EXPECT_NE(gItems[1]->extra, gItems[2]->extra);
     EXPECT_STRNE(gItems[0]->data, "XYZ");
+}
+
+// Open of a file that is not a layout is refused and leaves the document and its name as they
+// were: the Save after it writes the document's own file, never over the refused text file.
+TEST_F(DdeServerTest, RefusedOpenLeavesTheDocumentsName) {
+    const std::string text = TempDir() + "/notes.txt", mine = TempDir() + "/mine.lay";
+    const std::string notes = "nineteen bytes here";
+    std::ofstream(text, std::ios::binary) << notes;
+    gSheet.labelWidth = 2000;
+    gSheet.labelHeight = 1000;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    gItems[0]->kind = kItemText;
+    memset(gDocName, 0, sizeof gDocName);
+    gDocName[0] = uint8_t(mine.size());
+    memcpy(gDocName + 1, mine.data(), mine.size());
+    DdeClientReply opened, saved;
+    WithClient([&] {
+        DdeClientConversation open, save;
+        ASSERT_EQ(open.Connect("Vintrel", "Open"), "");
+        opened = open.Execute(text);
+        ASSERT_EQ(save.Connect("Vintrel", "Save"), "");
+        saved = save.Execute("");
+    });
+    EXPECT_EQ(opened.result, DDE_FNOTPROCESSED);
+    EXPECT_EQ(saved.result, DDE_FACK);
+    std::ifstream in(text, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(gDocName + 1), gDocName[0]), mine);
+    EXPECT_EQ(gSheet.labelWidth, 2000);
+    EXPECT_TRUE(std::filesystem::exists(mine));
+}
+
+// Files that cannot be written: a folder the program may not write in (as the superuser, who
+// may write anywhere, the open answers as such a folder would), a folder deleted meanwhile, and a
+// full disk. The file is not there, the command answers failure and says why.
+static std::string gRefusedFolder;
+static int (*gRealOpen)(const char *, int, int);
+static int RefuseOpenIn(const char *path, int flags, int mode) {
+    if (std::string(path).rfind(gRefusedFolder, 0) == 0 && (flags & kShellOpenCreate)) {
+        errno = EACCES;
+        return -1;
+    }
+    return gRealOpen(path, flags, mode);
+}
+static ptrdiff_t DiskFull(int, const void *, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(DdeServerTest, UnwrittenFilesAnswerFailure) {
+    struct Case {
+        const char *name, *topic, *reason;
+    };
+    static const Case kCases[] = {
+        {"read-only folder", "Vintrel", "Permission denied"},
+        {"deleted folder", "Vintrel", "No such file or directory"},
+        {"full disk", "Vintrel", "No space left on device"},
+        {"read-only folder", "Save", ""}, // the numbered file's open keeps no reason of its own
+        {"deleted folder", "Save", "No such file or directory"},
+        {"full disk", "Save", "No space left on device"},
+    };
+    gSheet.labelWidth = 2000;
+    gSheet.labelHeight = 1000;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    gItems[0]->kind = kItemText;
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(std::string(c.topic) + ", " + c.name);
+        const std::string folder = TempDir() + "/" + c.topic + "-" + c.name + "/";
+        std::filesystem::create_directories(folder);
+        const std::string layout = folder + "labels.lay";
+        memset(gDocName, 0, sizeof gDocName);
+        gDocName[0] = uint8_t(layout.size());
+        memcpy(gDocName + 1, layout.data(), layout.size());
+        const ShellHooks kept = gShellHooks;
+        gRealOpen = gShellHooks.fileOpen;
+        if (std::string(c.name) == "read-only folder") {
+            chmod(folder.c_str(), 0555);
+            gRefusedFolder = folder;
+            if (geteuid() == 0) gShellHooks.fileOpen = RefuseOpenIn;
+        } else if (std::string(c.name) == "deleted folder") {
+            std::filesystem::remove(folder);
+        } else {
+            gShellHooks.fileWrite = DiskFull;
+        }
+        DdeClientReply reply;
+        WithClient([&] {
+            DdeClientConversation conv;
+            ASSERT_EQ(conv.Connect("Vintrel", c.topic), "");
+            reply = conv.Execute(std::string(c.topic) == "Save"
+                                     ? ""
+                                     : "type:'Code 128',data:'ABC',saved:'eps5',saveto:'" + folder + "'");
+        });
+        gShellHooks = kept;
+        EXPECT_TRUE(reply.answered);
+        EXPECT_EQ(reply.result, DDE_FNOTPROCESSED);
+        EXPECT_NE(gDdeFailure[0], 0);
+        EXPECT_NE(std::string(gDdeFailure).find(c.reason), std::string::npos) << gDdeFailure;
+        if (std::filesystem::exists(folder)) {
+            chmod(folder.c_str(), 0755);
+            EXPECT_TRUE(std::filesystem::is_empty(folder));
+        }
+    }
+    // Commands that write no file by design are acknowledged: a code on the clipboard, a list.
+    DdeClientReply clipboard, list;
+    WithClient([&] {
+        DdeClientConversation conv, get;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        clipboard = conv.Execute("type:'Code 128',data:'ABC'");
+        ASSERT_EQ(get.Connect("Vintrel", "Get"), "");
+        list = get.Execute("list");
+    });
+    EXPECT_EQ(clipboard.result, DDE_FACK);
+    EXPECT_EQ(list.result, DDE_FACK);
 }
 
 // A peer of another uid (faked through the stand-in's hook) is refused before it reaches the
