@@ -26,6 +26,11 @@ char gDdeCommand[255];
 int gItemNumber;
 int gExportRequested;
 char gDdeReply[4096];
+char gCommandRefused[300];
+
+// Why a size is refused (kMaxMagnification written out).
+static const char kSizeRange[] = "a size is a number above 0 and at most 2000 (percent)";
+static_assert(kMaxMagnification == 2000, "kSizeRange names the bound");
 
 constexpr size_t kPairTextLimit = 255; // keys and values are cut to this many characters
 constexpr size_t kDataValueLimit = 253;
@@ -54,6 +59,7 @@ static bool IsEpsFileKey(const std::string &key) {
 
 void ParseCommandString(const char *text, int source) {
     gCommandSource = source;
+    gCommandRefused[0] = 0;
     if (!text) return;
     const size_t n = strlen(text);
     size_t p = 0;
@@ -102,6 +108,15 @@ int RunCommandString(void *ignored) {
     GetCommandText(nullptr, text);
     ParseCommandString(text, kFromAutomation);
     return 0;
+}
+
+// ---- refused values -----------------------------------------------------------------------------
+
+void RefuseKeyValue(const char *key, const char *value, const char *why) {
+    if (gCommandRefused[0]) return; // the first refusal is the one reported
+    snprintf(gCommandRefused, sizeof gCommandRefused, "%s:\"%.80s%s\" refused: %s", key, value,
+             strlen(value) > 80 ? "..." : "", why);
+    if (gCommandSource == kFromEpsFile) fprintf(stderr, "vintrel: the EPS file's options: %s\n", gCommandRefused);
 }
 
 // ---- the code, output and option keys ------------------------------------------------------------
@@ -162,9 +177,13 @@ int ApplyBarcodeKey(const char *key, const char *value) {
     } else if (k == "type") {
         SetCodeTypeByName(value);
     } else if (k == "size") {
-        gMagnification = atof(value);
-        gRequestedWidthMm =
-            std::isfinite(gMagnification) && std::fabs(gMagnification) < 1e9 ? int(std::trunc(gMagnification)) : 0;
+        const double size = atof(value);
+        if (!IsValidMagnification(size)) {
+            RefuseKeyValue(key, value, kSizeRange);
+            return 0;
+        }
+        gMagnification = size;
+        gRequestedWidthMm = int(size);
         if (gCommandSource == kFromEpsFile) ShowText(gSizeField, value);
     } else if (k == "height") {
         double h = atof(value);
@@ -247,5 +266,6 @@ void ResetAutomationGlobals() {
     gItemNumber = 0;
     gExportRequested = 0;
     memset(gDdeReply, 0, sizeof gDdeReply);
+    gCommandRefused[0] = 0;
     sCommandItemText = nullptr; // the memory layer's reset frees every block
 }

@@ -163,9 +163,11 @@ static void ClearItemVariables() {
     gAskPrompt[0] = 0;
 }
 
-static void MakeCodes() {
+// A command with a refused key value makes nothing: false then (the reason in gCommandRefused).
+static bool MakeCodes() {
     ClearItemVariables();
     RunCommandString(nullptr);
+    if (gCommandRefused[0]) return false;
     gHideBatchDialogs = 1;
     gNoLengthCheck = 10;
     if (gExpectedDigits > 0) {
@@ -183,18 +185,23 @@ static void MakeCodes() {
     MakeCodeBatch();
     TakeDocumentBack(document);
     gItemText = borrowed;
+    return true;
 }
 
-static void SetOptionsOrItem() {
+static bool SetOptionsOrItem() {
     RunCommandString(nullptr);
+    if (gCommandRefused[0]) {
+        gExportRequested = 0;
+        return false;
+    }
     if (gExportRequested == 1) {
         gExportRequested = 0;
         if (gDeactivatePaletteFieldsHook) gDeactivatePaletteFieldsHook();
         SaveOutput();
-        return;
+        return true;
     }
     LayoutItem *item = GetLayoutItem(gItemNumber);
-    if (!item || (item->kind != kItemBarcode && item->kind != kItemText)) return;
+    if (!item || (item->kind != kItemBarcode && item->kind != kItemText)) return true;
     item->dataLength = gCodeDataLength;
     item->secondLength = gSecondFieldLength;
     snprintf(item->data, sizeof item->data, "%s", gHumanText);
@@ -205,6 +212,7 @@ static void SetOptionsOrItem() {
     }
     item->extra = fresh;
     InvalItemBounds(gItemNumber); // redrawn when the layout window is open
+    return true;
 }
 
 static void DescribeItems(const char *text) {
@@ -230,22 +238,23 @@ int RunDdeCommand(const char *text, int mode) {
     gPalettePage = 0;
     memcpy(gHumanFontName, gSymbolFontName, sizeof gHumanFontName);
     gKeepFileType = 1;
+    bool done = true;
     switch (mode) {
     case 1:
-        MakeCodes();
+        done = MakeCodes();
         break;
     case 2:
         DescribeItems(gDdeCommand);
         break;
     case 3:
-        SetOptionsOrItem();
+        done = SetOptionsOrItem();
         break;
     default:
         break;
     }
     gAutoImport.count = 0;
     RestoreCommandState(saved);
-    return 0;
+    return done ? 0 : -1;
 }
 
 void DescribeLayoutItem(int item, char *text, size_t size) {
@@ -306,6 +315,7 @@ void PrintAfterCommand() {
 
 int PrintFromCommand() {
     RunCommandString(nullptr);
+    if (gCommandRefused[0]) return ReportCommandFailure("Print", gCommandRefused);
     // A client that turned the print screen off has no one to press Print: the labels go straight
     // to the default printer, counted as the Print Setup window counts them.
     if (gShowPrintScreen != 0 || gSheet.labelWidth == 0 || gThermalPrinting != 0) {

@@ -378,7 +378,7 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
     switch (topic - gDdeTopics) {
     case kTopicSystem:
     case kTopicVintrel:
-        RunDdeCommand(gDdeCommand, 1);
+        if (RunDdeCommand(gDdeCommand, 1) != 0) result = ReportCommandFailure(topic->name, gCommandRefused);
         break;
     case kTopicOpen:
         if (!OpenFromCommand(gDdeCommand))
@@ -390,7 +390,7 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
         DoFileMenu(14);
         break;
     case kTopicSet:
-        RunDdeCommand(gDdeCommand, 3);
+        if (RunDdeCommand(gDdeCommand, 3) != 0) result = ReportCommandFailure(topic->name, gCommandRefused);
         break;
     case kTopicGet:
         RunDdeCommand(gDdeCommand, 2);

@@ -394,6 +394,49 @@ TEST_F(DdeServerTest, UnwrittenFilesAnswerFailure) {
     EXPECT_EQ(list.result, DDE_FACK);
 }
 
+// A code command with a size out of range makes nothing and answers failure; at the largest size
+// there is, the longest Code 128 a command can carry is drawn and written without overflowing any
+// coordinate (the sanitizers stop the test at the first); Ghostscript renders the EPS, qpdf checks the PDF.
+TEST_F(DdeServerTest, SizeIsBounded) {
+    const std::string folder = TempDir() + "/out/";
+    std::filesystem::create_directories(folder);
+    const std::string longest(140, 'W');
+    std::vector<std::pair<std::string, DdeClientReply>> replies;
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        for (const char *size : {"9999", "1e11", "nan", "0"})
+            replies.emplace_back(size, conv.Execute(std::string("type:'Code 128',data:'ABCDEFGHIJKLMNOP',size:'") +
+                                                    size + "',saved:'eps5',saveto:'" + folder + "'"));
+        for (const char *saved : {"eps5", "pdf"})
+            replies.emplace_back(saved,
+                                 conv.Execute("type:'Code 128',data:'" + longest + "',size:'2000',height:'9',saved:'" +
+                                              saved + "',saveto:'" + folder + "'"));
+    });
+    ASSERT_EQ(replies.size(), 6u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(replies[i].first);
+        EXPECT_EQ(replies[i].second.result, DDE_FNOTPROCESSED);
+    }
+    for (int i = 4; i < 6; ++i) {
+        SCOPED_TRACE(replies[i].first);
+        EXPECT_EQ(replies[i].second.result, DDE_FACK);
+    }
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
+    for (const std::string &name : files) {
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".PDF") {
+            EXPECT_EQ(system(("qpdf --check '" + folder + name + "' >/dev/null 2>&1").c_str()), 0) << name;
+            continue;
+        }
+        const std::string gs =
+            "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=nullpage '" + folder + name + "' >/dev/null 2>&1";
+        EXPECT_EQ(system(gs.c_str()), 0) << name;
+    }
+}
+
 // A peer of another uid (faked through the stand-in's hook) is refused before it reaches the
 // server; the server goes on for our own.
 TEST_F(DdeServerTest, PeerOfAnotherUserIsRefused) {
