@@ -215,6 +215,9 @@ static bool SetOptionsOrItem() {
     return true;
 }
 
+// Every item's line fits (DescribeLayoutItem's lines are under 160 characters).
+static_assert(sizeof gDdeReply > size_t(kMaxItems) * 160, "the reply holds a line per item");
+
 static void DescribeItems(const char *text) {
     if (strcmp(text, "list") == 0) {
         gDdeReply[0] = 0;

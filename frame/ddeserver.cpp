@@ -369,10 +369,22 @@ static bool OpenFromCommand(const char *path) {
 static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
     DdeTopic *topic = FindTopic(topicHsz);
     if (!topic) return nullptr;
-    memset(gDdeCommand, 0, sizeof gDdeCommand);
-    DdeGetData(data, reinterpret_cast<BYTE *>(gDdeCommand), sizeof gDdeCommand, 0);
-    gDdeCommand[sizeof gDdeCommand - 1] = 0;
     gDdeFailure[0] = 0;
+    // The whole text, up to its first zero: a longer one than the program takes is refused, not
+    // cut (a cut command would lose its last keys, such as where the file goes).
+    const DWORD size = DdeGetData(data, nullptr, 0, 0);
+    std::string text(size, '\0');
+    DdeGetData(data, reinterpret_cast<BYTE *>(text.data()), size, 0);
+    text.resize(strnlen(text.c_str(), text.size()));
+    memset(gDdeCommand, 0, sizeof gDdeCommand);
+    if (text.size() > kMaxCommandText) {
+        char why[128];
+        snprintf(why, sizeof why, "the command is %zu characters long; at most %zu are taken", text.size(),
+                 kMaxCommandText);
+        ReportCommandFailure(topic->name, why);
+        return NotProcessed();
+    }
+    memcpy(gDdeCommand, text.data(), text.size());
     const int failuresBefore = CountFileFailures();
     int result = 0;
     switch (topic - gDdeTopics) {
@@ -381,7 +393,9 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
         if (RunDdeCommand(gDdeCommand, 1) != 0) result = ReportCommandFailure(topic->name, gCommandRefused);
         break;
     case kTopicOpen:
-        if (!OpenFromCommand(gDdeCommand))
+        if (strlen(gDdeCommand) > 255)
+            result = ReportCommandFailure(topic->name, "a file path is at most 255 characters");
+        else if (!OpenFromCommand(gDdeCommand))
             result = ReportCommandFailure(topic->name, "the file is not a layout this program can open");
         break;
     case kTopicClose:

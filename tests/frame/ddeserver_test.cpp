@@ -161,14 +161,70 @@ TEST_F(DdeServerTest, ExecuteTextsAndWildConnect) {
     EXPECT_EQ(close.result, DDE_FACK);
 }
 
-TEST_F(DdeServerTest, ExecuteIsCutTo254Characters) {
-    const std::string text = "data:'" + std::string(294, '7') + "'";
+// Commands of any length up to the limit are taken whole, so that a saveto behind a long text
+// still counts; a longer command is refused whole, not cut.
+TEST_F(DdeServerTest, LongCommandsAreTakenWholeOrRefused) {
+    const std::string text = "options:'" + std::string(294, '7') + "'";
+    const std::string tooLong = "options:'" + std::string(kMaxCommandText, 'x') + "'";
+    const std::string folder = TempDir() + "/far/";
+    std::filesystem::create_directories(folder);
+    const std::string code = "type:'Code 128',height:'10',options:'" + std::string(300, ',') +
+                             "',data:'ABC',saved:'eps5',saveto:'" + folder + "'";
+    DdeClientReply taken, refused, made;
+    std::string whole;
     WithClient([&] {
-        DdeClientConversation conv;
+        DdeClientConversation conv, maker;
         ASSERT_EQ(conv.Connect("Vintrel", "Get"), "");
-        conv.Execute(text);
+        taken = conv.Execute(text);
+        refused = conv.Execute(tooLong);
+        ASSERT_EQ(maker.Connect("Vintrel", "Vintrel"), "");
+        made = maker.Execute(code);
     });
-    EXPECT_EQ(std::string(gDdeCommand), text.substr(0, 254));
+    EXPECT_EQ(taken.result, DDE_FACK);
+    EXPECT_EQ(refused.result, DDE_FNOTPROCESSED);
+    EXPECT_EQ(made.result, DDE_FACK);
+    EXPECT_EQ(std::string(gDdeCommand), code);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+// saveto: an existing folder, with or without its separator, takes the files; a path that is not
+// a folder is the start of the file's path (the name follows it directly); a value that cannot be
+// a path of at most 255 characters is refused and no file is written anywhere.
+TEST_F(DdeServerTest, SaveToIsAFolderOrAPrefix) {
+    const std::string base = TempDir() + "/save";
+    std::filesystem::create_directories(base + "/in");
+    struct Case {
+        std::string saveto, file; // the file expected ("" when refused)
+    };
+    const Case kCases[] = {
+        {base + "/in", base + "/in/Code-128-A1"},
+        {base + "/in/", base + "/in/Code-128-A1"},
+        {base + "/in/pre-", base + "/in/pre-Code-128-A1"},
+        {base + "/" + std::string(260 - base.size(), 'd') + "/", ""},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.saveto);
+        std::filesystem::remove_all(base + "/in");
+        std::filesystem::create_directories(base + "/in");
+        DdeClientReply reply;
+        WithClient([&] {
+            DdeClientConversation conv;
+            ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+            reply = conv.Execute("type:'Code 128',height:'10',data:'A1',saved:'eps5',saveto:'" + c.saveto + "'");
+        });
+        std::vector<std::string> made;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(TempDir()))
+            if (entry.is_regular_file() && entry.path().extension() == ".EPS") made.push_back(entry.path().string());
+        if (c.file.empty()) {
+            EXPECT_EQ(reply.result, DDE_FNOTPROCESSED);
+            EXPECT_NE(std::string(gDdeFailure).find("saveto:"), std::string::npos) << gDdeFailure;
+            EXPECT_TRUE(made.empty()) << ::testing::PrintToString(made);
+            continue;
+        }
+        EXPECT_EQ(reply.result, DDE_FACK);
+        ASSERT_EQ(made.size(), 1u) << ::testing::PrintToString(made);
+        EXPECT_EQ(made[0].rfind(c.file, 0), 0u) << made[0];
+    }
 }
 
 // The road of one request: the EAN-13 saved as Illustrator 5 EPS, named from the type and the
@@ -257,6 +313,25 @@ TEST_F(DdeServerTest, MakingCodesLeavesAnOpenLayoutUntouched) {
     EXPECT_EQ(std::count(list.begin(), list.end(), '\r'), 3);
     EXPECT_EQ(list.rfind("item:0,mode:barcode,", 0), 0u);
     EXPECT_NE(list.find("item:1,mode:text,"), std::string::npos);
+}
+
+// A get command's list describes every item of a full layout, one line each.
+TEST_F(DdeServerTest, ListDescribesEveryItem) {
+    gSheet.labelWidth = 5000;
+    gSheet.labelHeight = 3000;
+    for (int i = 0; i < kMaxItems; ++i) {
+        ASSERT_EQ(NewLayoutItem(), 0);
+        gItems[i]->kind = kItemRect;
+    }
+    std::string list;
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Get"), "");
+        conv.Execute("list");
+        list = Text(conv.Request("Get"));
+    });
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\r'), kMaxItems);
+    EXPECT_NE(list.find("item:99,mode:rect,"), std::string::npos);
 }
 
 // Set: an item's text replaced by its own copy (never a block another item owns); a picture item
@@ -400,7 +475,7 @@ TEST_F(DdeServerTest, UnwrittenFilesAnswerFailure) {
 TEST_F(DdeServerTest, SizeIsBounded) {
     const std::string folder = TempDir() + "/out/";
     std::filesystem::create_directories(folder);
-    const std::string longest(140, 'W');
+    const std::string longest(252, 'W');
     std::vector<std::pair<std::string, DdeClientReply>> replies;
     WithClient([&] {
         DdeClientConversation conv;
