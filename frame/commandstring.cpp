@@ -22,12 +22,17 @@
 #include "toolbox/textedit.h"
 
 int gCommandSource = kFromAutomation;
-char gDdeCommand[255];
+char gDdeCommand[kMaxCommandText + 1];
 int gItemNumber;
 int gExportRequested;
-char gDdeReply[4096];
+char gDdeReply[16384];
+char gCommandRefused[300];
 
-constexpr size_t kPairTextLimit = 255; // keys and values are cut to this many characters
+// Why a size is refused (kMaxMagnification written out).
+static const char kSizeRange[] = "a size is a number above 0 and at most 2000 (percent)";
+static_assert(kMaxMagnification == 2000, "kSizeRange names the bound");
+
+constexpr size_t kPairTextLimit = 255; // keys are cut to this many characters
 constexpr size_t kDataValueLimit = 253;
 
 // The keys the program's EPS writer puts into its "%%Options:" comment: the only ones taken from
@@ -54,6 +59,7 @@ static bool IsEpsFileKey(const std::string &key) {
 
 void ParseCommandString(const char *text, int source) {
     gCommandSource = source;
+    gCommandRefused[0] = 0;
     if (!text) return;
     const size_t n = strlen(text);
     size_t p = 0;
@@ -78,13 +84,18 @@ void ParseCommandString(const char *text, int source) {
                 if (source == kFromEpsFile && text[q] == '\\' && q + 1 < n &&
                     (text[q + 1] == '"' || text[q + 1] == '\'' || text[q + 1] == '\\'))
                     ++q;
-                if (value.size() < kPairTextLimit) value += text[q];
+                value += text[q];
                 ++q;
             } while (q < n && text[q] != '"' && text[q] != '\'');
             end = q;
         }
         p = end + 2; // the closing quote and one separator
         if (source == kFromEpsFile && !IsEpsFileKey(key)) continue;
+        // A value that does not fit is refused whole: cut, a path or a name would be another one.
+        if (value.size() > kMaxKeyValue && key != "options") {
+            RefuseKeyValue(key.c_str(), value.c_str(), "a value is at most 255 characters");
+            continue;
+        }
         if (ApplyBarcodeKey(key.c_str(), value.c_str()) == 1) ApplyPrintKey(key.c_str(), value.c_str());
     }
 }
@@ -98,10 +109,18 @@ int GetCommandText(void *ignored, char *buffer) {
 
 int RunCommandString(void *ignored) {
     (void)ignored;
-    char text[2049] = {};
-    GetCommandText(nullptr, text);
-    ParseCommandString(text, kFromAutomation);
+    const std::string text(gDdeCommand, strnlen(gDdeCommand, sizeof gDdeCommand));
+    ParseCommandString(text.c_str(), kFromAutomation);
     return 0;
+}
+
+// ---- refused values -----------------------------------------------------------------------------
+
+void RefuseKeyValue(const char *key, const char *value, const char *why) {
+    if (gCommandRefused[0]) return; // the first refusal is the one reported
+    snprintf(gCommandRefused, sizeof gCommandRefused, "%s:\"%.80s%s\" refused: %s", key, value,
+             strlen(value) > 80 ? "..." : "", why);
+    if (gCommandSource == kFromEpsFile) fprintf(stderr, "vintrel: the EPS file's options: %s\n", gCommandRefused);
 }
 
 // ---- the code, output and option keys ------------------------------------------------------------
@@ -118,7 +137,10 @@ static void CopyData(char *target, const char *text, size_t n) {
 
 static void ApplyDataKey(const char *value) {
     const size_t length = strlen(value);
-    if (length >= kDataValueLimit) return;
+    if (length >= kDataValueLimit) {
+        RefuseKeyValue("data", value, "data is at most 252 characters");
+        return;
+    }
     const char *bar = strchr(value, '|');
     const size_t dataLength = bar ? size_t(bar - value) : length;
     if (bar) {
@@ -162,9 +184,13 @@ int ApplyBarcodeKey(const char *key, const char *value) {
     } else if (k == "type") {
         SetCodeTypeByName(value);
     } else if (k == "size") {
-        gMagnification = atof(value);
-        gRequestedWidthMm =
-            std::isfinite(gMagnification) && std::fabs(gMagnification) < 1e9 ? int(std::trunc(gMagnification)) : 0;
+        const double size = atof(value);
+        if (!IsValidMagnification(size)) {
+            RefuseKeyValue(key, value, kSizeRange);
+            return 0;
+        }
+        gMagnification = size;
+        gRequestedWidthMm = int(size);
         if (gCommandSource == kFromEpsFile) ShowText(gSizeField, value);
     } else if (k == "height") {
         double h = atof(value);
@@ -229,8 +255,8 @@ int ApplyPrintKey(const char *key, const char *value) {
         memset(gSaveFolder, 0, sizeof gSaveFolder);
         const size_t n = strlen(value);
         if (n > 0 && n <= 255) {
-            // The whole output path, as the output naming takes it (a path that does not fit is
-            // not cut into another one: the export then goes where a plain save would).
+            // The whole output path, as the output naming takes it (a longer one is refused by
+            // the parse: it is never cut into another path).
             gSaveFolder[0] = uint8_t(n);
             memcpy(gSaveFolder + 1, value, n);
             gSaveMode = kSaveToGivenPath;
@@ -247,5 +273,6 @@ void ResetAutomationGlobals() {
     gItemNumber = 0;
     gExportRequested = 0;
     memset(gDdeReply, 0, sizeof gDdeReply);
+    gCommandRefused[0] = 0;
     sCommandItemText = nullptr; // the memory layer's reset frees every block
 }

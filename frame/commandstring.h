@@ -4,6 +4,7 @@
 // little languages (option words, output names, import requests, colours, printer models).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolbox/types.h"
@@ -11,21 +12,34 @@
 // CommandSource: where the text being parsed came from.
 enum CommandSource : int { kFromAutomation = 0, kFromEpsFile = 1 };
 
-extern int gCommandSource;    // CommandSource of the last parse
-extern char gDdeCommand[255]; // the text of the last execute transaction (at most 254 characters)
-extern int gItemNumber;       // the layout item that a set command updates (key item)
-extern int gExportRequested;  // 1: a set command saves the output (key export)
-extern char gDdeReply[4096];  // the descriptions of layout items made by a get command
+// The longest command text an execute may carry; a longer one is refused whole, never cut.
+constexpr size_t kMaxCommandText = 16383;
+// The longest value a key takes (a path, a name); a longer one is refused, never cut. The data
+// key has its own limit, and the option words are read word by word.
+constexpr size_t kMaxKeyValue = 255;
+
+extern int gCommandSource;                    // CommandSource of the last parse
+extern char gDdeCommand[kMaxCommandText + 1]; // the text of the last execute transaction
+extern int gItemNumber;                       // the layout item that a set command updates (key item)
+extern int gExportRequested;                  // 1: a set command saves the output (key export)
+extern char gDdeReply[16384];                 // the descriptions of layout items made by a get command
+// The first key value the last parse refused (a size out of range, a save folder that does not
+// fit), as 'key:"value" refused: why'; empty when every value was taken. A command with a refused
+// value makes nothing and answers failure; from an EPS file the value is left out and logged.
+extern char gCommandRefused[300];
 
 // Copies gDdeCommand and parses it from automation. The argument is ignored; returns 0.
 int RunCommandString(void *ignored);
-// Copies gDdeCommand into the buffer (at least 255 bytes). Returns 0.
+// Copies gDdeCommand into the buffer (at least kMaxCommandText + 1 bytes). Returns 0.
 int GetCommandText(void *ignored, char *buffer);
 // Applies every pair of the text in order. From an EPS file (source 1) a leading brace is
 // skipped, a backslash takes the next quote or backslash into the value, and only the keys the
 // EPS writer puts there (type, size, height, bwr, data, colour, spotname) are taken.
 void ParseCommandString(const char *text, int source);
-// Code, output and option keys: 0 when handled, 1 for a key it does not know.
+// Notes a refused key value in gCommandRefused (the first one of a parse is kept).
+void RefuseKeyValue(const char *key, const char *value, const char *why);
+// Code, output and option keys: 0 when handled (a size out of range is refused with
+// IsValidMagnification's rule and leaves gMagnification as it was), 1 for a key it does not know.
 int ApplyBarcodeKey(const char *key, const char *value);
 // Print and printer keys; unknown keys are ignored. Returns 0.
 int ApplyPrintKey(const char *key, const char *value);

@@ -151,8 +151,24 @@ static Handle CopyOfItemText() {
     return copy;
 }
 
-static void MakeCodes() {
+// A code made by a command takes its data from that command only: what the last label layout
+// that was drawn or printed left in the item variables (a serial item's current number, an
+// import template, its prefix and suffix, the question asked at print) is cleared first.
+static void ClearItemVariables() {
+    gDataSource = kDataFixed;
+    gItemTemplate[0] = 0;
+    gItemSerialIncrement[0] = 0;
+    gItemSerialEnd[0] = 0;
+    gSerialPrefix[0] = 0;
+    gSerialSuffix[0] = 0;
+    gAskPrompt[0] = 0;
+}
+
+// A command with a refused key value makes nothing: false then (the reason in gCommandRefused).
+static bool MakeCodes() {
+    ClearItemVariables();
     RunCommandString(nullptr);
+    if (gCommandRefused[0]) return false;
     gHideBatchDialogs = 1;
     gNoLengthCheck = 10;
     if (gExpectedDigits > 0) {
@@ -170,18 +186,23 @@ static void MakeCodes() {
     MakeCodeBatch();
     TakeDocumentBack(document);
     gItemText = borrowed;
+    return true;
 }
 
-static void SetOptionsOrItem() {
+static bool SetOptionsOrItem() {
     RunCommandString(nullptr);
+    if (gCommandRefused[0]) {
+        gExportRequested = 0;
+        return false;
+    }
     if (gExportRequested == 1) {
         gExportRequested = 0;
         if (gDeactivatePaletteFieldsHook) gDeactivatePaletteFieldsHook();
         SaveOutput();
-        return;
+        return true;
     }
     LayoutItem *item = GetLayoutItem(gItemNumber);
-    if (!item || (item->kind != kItemBarcode && item->kind != kItemText)) return;
+    if (!item || (item->kind != kItemBarcode && item->kind != kItemText)) return true;
     item->dataLength = gCodeDataLength;
     item->secondLength = gSecondFieldLength;
     CopyCut(item->data, sizeof item->data, gHumanText);
@@ -192,7 +213,11 @@ static void SetOptionsOrItem() {
     }
     item->extra = fresh;
     InvalItemBounds(gItemNumber); // redrawn when the layout window is open
+    return true;
 }
+
+// Every item's line fits (DescribeLayoutItem's lines are under 160 characters).
+static_assert(sizeof gDdeReply > size_t(kMaxItems) * 160, "the reply holds a line per item");
 
 static void DescribeItems(const char *text) {
     if (strcmp(text, "list") == 0) {
@@ -217,22 +242,23 @@ int RunDdeCommand(const char *text, int mode) {
     gPalettePage = 0;
     memcpy(gHumanFontName, gSymbolFontName, sizeof gHumanFontName);
     gKeepFileType = 1;
+    bool done = true;
     switch (mode) {
     case 1:
-        MakeCodes();
+        done = MakeCodes();
         break;
     case 2:
         DescribeItems(gDdeCommand);
         break;
     case 3:
-        SetOptionsOrItem();
+        done = SetOptionsOrItem();
         break;
     default:
         break;
     }
     gAutoImport.count = 0;
     RestoreCommandState(saved);
-    return 0;
+    return done ? 0 : -1;
 }
 
 void DescribeLayoutItem(int item, char *text, size_t size) {
@@ -291,13 +317,14 @@ void PrintAfterCommand() {
     OpenPrintSetupWindow(); // printing goes on from the window, which ends the freeze when done
 }
 
-void PrintFromCommand() {
+int PrintFromCommand() {
     RunCommandString(nullptr);
+    if (gCommandRefused[0]) return ReportCommandFailure("Print", gCommandRefused);
     // A client that turned the print screen off has no one to press Print: the labels go straight
     // to the default printer, counted as the Print Setup window counts them.
     if (gShowPrintScreen != 0 || gSheet.labelWidth == 0 || gThermalPrinting != 0) {
         PrintAfterCommand();
-        return;
+        return 0;
     }
     TraceStep("PrintWithoutWindow");
     SelectAllItems(0);
@@ -306,8 +333,18 @@ void PrintFromCommand() {
     gCopies = 1;
     gRepeatEachLabel = 1;
     UpdatePrintCounts();
-    PrintLabels(kPrintPrinter);
+    const int printed = PrintLabels(kPrintPrinter);
     // Redrawn after the job, as the Print Setup window does, so that the palette shows the layout
     // as the job left it.
     DeselectAndRedraw();
+    if (printed == kPrintImportFailed) return ReportCommandFailure("Print", "an import file could not be opened");
+    if (printed != kPrintDone) return ReportCommandFailure("Print", "the print job failed");
+    return 0;
+}
+
+int ReportCommandFailure(const char *topic, const char *reason) {
+    snprintf(gDdeFailure, sizeof gDdeFailure, "%s", reason && *reason ? reason : "the command failed");
+    fprintf(stderr, "vintrel: automation %s: %s\n", topic ? topic : "", gDdeFailure);
+    TraceStep("DdeFailure", gDdeFailure);
+    return -1;
 }

@@ -18,6 +18,7 @@
 #include "layout/printsetup.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
+#include "toolbox/filefailures.h"
 
 struct DdeTransfer {
     uint16_t type;
@@ -105,6 +106,7 @@ constexpr int kTestChunk = 435;
 DdeFormat gDdeFormats[3] = {{1, "CF_TEXT"}, {0, "Dummy1"}, {0, "Dummy2"}};
 DWORD gDdeInstance;
 HSZ gDdeService;
+char gDdeFailure[1024];
 int32_t gDdeValue;
 int32_t gDdeCounter;
 static CONVCONTEXT gDdeContextFilter;
@@ -338,44 +340,85 @@ static HDDEDATA Acknowledged() {
     return reinterpret_cast<HDDEDATA>(uintptr_t(DDE_FACK));
 }
 
+static HDDEDATA NotProcessed() {
+    return reinterpret_cast<HDDEDATA>(uintptr_t(DDE_FNOTPROCESSED));
+}
+
+// The Open topic: the layout file of the path becomes the document under its name. A file that is
+// refused (not a layout, unreadable, missing) leaves the document and its name as they were, so
+// that a later Save never writes over the refused file. False when nothing was opened.
+static bool OpenFromCommand(const char *path) {
+    const size_t n = strlen(path);
+    if (n == 0 || n > 255) return false;
+    Str255 kept;
+    memcpy(kept, gDocName, sizeof kept);
+    memset(gDocName, 0, sizeof gDocName);
+    gDocName[0] = uint8_t(n);
+    memcpy(gDocName + 1, path, n);
+    Str255 asked;
+    memcpy(asked, gDocName, sizeof asked);
+    if (OpenLayoutFile(0) == 1) return true;
+    // A file with more items than the table holds leaves an empty untitled document: that name stays.
+    if (memcmp(gDocName, asked, sizeof asked) == 0) memcpy(gDocName, kept, sizeof gDocName);
+    return false;
+}
+
+// Runs an execute. A command that should have written a file (a code, an export, the labels
+// printed, the layout saved) and did not, or an Open that was refused, answers DDE_FNOTPROCESSED
+// and its reason is logged; commands that write no file by design are acknowledged.
 static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
     DdeTopic *topic = FindTopic(topicHsz);
     if (!topic) return nullptr;
+    gDdeFailure[0] = 0;
+    // The whole text, up to its first zero: a longer one than the program takes is refused, not
+    // cut (a cut command would lose its last keys, such as where the file goes).
+    const DWORD size = DdeGetData(data, nullptr, 0, 0);
+    std::string text(size, '\0');
+    DdeGetData(data, reinterpret_cast<BYTE *>(text.data()), size, 0);
+    text.resize(strnlen(text.c_str(), text.size()));
     memset(gDdeCommand, 0, sizeof gDdeCommand);
-    DdeGetData(data, reinterpret_cast<BYTE *>(gDdeCommand), sizeof gDdeCommand, 0);
-    gDdeCommand[sizeof gDdeCommand - 1] = 0;
+    if (text.size() > kMaxCommandText) {
+        char why[128];
+        snprintf(why, sizeof why, "the command is %zu characters long; at most %zu are taken", text.size(),
+                 kMaxCommandText);
+        ReportCommandFailure(topic->name, why);
+        return NotProcessed();
+    }
+    memcpy(gDdeCommand, text.data(), text.size());
+    const int failuresBefore = CountFileFailures();
+    int result = 0;
     switch (topic - gDdeTopics) {
     case kTopicSystem:
     case kTopicVintrel:
-        RunDdeCommand(gDdeCommand, 1);
+        if (RunDdeCommand(gDdeCommand, 1) != 0) result = ReportCommandFailure(topic->name, gCommandRefused);
         break;
-    case kTopicOpen: {
-        const size_t n = strlen(gDdeCommand);
-        memset(gDocName, 0, sizeof gDocName);
-        gDocName[0] = uint8_t(n);
-        memcpy(gDocName + 1, gDdeCommand, n);
-        OpenLayoutFile(0);
+    case kTopicOpen:
+        if (strlen(gDdeCommand) > 255)
+            result = ReportCommandFailure(topic->name, "a file path is at most 255 characters");
+        else if (!OpenFromCommand(gDdeCommand))
+            result = ReportCommandFailure(topic->name, "the file is not a layout this program can open");
         break;
-    }
     case kTopicClose:
         break;
     case kTopicQuit:
         DoFileMenu(14);
         break;
     case kTopicSet:
-        RunDdeCommand(gDdeCommand, 3);
+        if (RunDdeCommand(gDdeCommand, 3) != 0) result = ReportCommandFailure(topic->name, gCommandRefused);
         break;
     case kTopicGet:
         RunDdeCommand(gDdeCommand, 2);
         break;
     case kTopicPrint:
-        PrintFromCommand();
+        result = PrintFromCommand();
         break;
     case kTopicSave:
         SaveLayoutFile(0);
         break;
     }
-    return Acknowledged();
+    if (result == 0 && CountFileFailures() != failuresBefore)
+        result = ReportCommandFailure(topic->name, LastFileFailure());
+    return result == 0 ? Acknowledged() : NotProcessed();
 }
 
 static HDDEDATA RunWildConnect(UINT format, HSZ topicHsz, HSZ serviceHsz, ULONG_PTR context) {
@@ -433,6 +476,7 @@ void ResetDdeServerGlobals() {
     gDdeInstance = 0;
     gDdeService = nullptr;
     gDdeValue = gDdeCounter = 0;
+    gDdeFailure[0] = 0;
     for (HDDEDATA &h : gDdeDataCache)
         h = nullptr; // the DDE layer's reset frees every data handle
     for (DdeTopic &topic : gDdeTopics) {

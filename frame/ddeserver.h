@@ -32,7 +32,8 @@ HDDEDATA MakeTestData(int32_t n, int32_t seed, int32_t multiplier, int32_t incre
 int CheckTestData(HDDEDATA data);
 
 // Runs the command text of an execute: mode 1 makes codes, 2 describes layout items into
-// gDdeReply, 3 sets options and exports or updates the item of the key item. Returns 0.
+// gDdeReply, 3 sets options and exports or updates the item of the key item. Returns 0, or -1
+// when a key value was refused (gCommandRefused): nothing was made or changed then.
 int RunDdeCommand(const char *text, int mode);
 // Appends "item:%d,mode:%s,left:%d,top:%d,right:%d,bottom:%d\r" for the item to the text (of
 // `size` bytes; a line that does not fit is left out).
@@ -40,7 +41,15 @@ void DescribeLayoutItem(int item, char *text, size_t size);
 // After a print command: the Print Setup window.
 void PrintAfterCommand();
 // The Print topic: the command's print keys, then the Print Setup window; with showprint:"0" and a
-// label layout the labels are printed at once on the default printer, without the window.
-void PrintFromCommand();
+// label layout the labels are printed at once on the default printer, without the window. 0, or
+// -1 when the labels were to be printed and were not (reported by ReportCommandFailure).
+int PrintFromCommand();
+
+// Why the last execute that failed was refused (answered DDE_FNOTPROCESSED): one line.
+extern char gDdeFailure[1024];
+// The one report of a command that should have written a file (or opened one) and did not: the
+// reason is kept in gDdeFailure and logged ("vintrel: automation TOPIC: REASON" on the standard
+// error). Returns -1, for the caller to answer failure.
+int ReportCommandFailure(const char *topic, const char *reason);
 
 void ResetDdeServerGlobals();

@@ -17,6 +17,7 @@
 #include "layout/selection.h"
 #include "output/globals/globals.h"
 #include "output/outputnames.h"
+#include "platform/shell/shell.h"
 #include "symbology/settings.h"
 #include "toolbox/memory.h"
 #include "toolbox/numbers.h"
@@ -270,11 +271,30 @@ void SetOutputKindByName(const char *name) {
     }
 }
 
+// True when the path names a folder that exists (a path with wildcards names none).
+static bool NamesAFolder(const char *path) {
+    if (!path[0] || strpbrk(path, "*?")) return false;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 void SetSaveFolder(const char *path) {
+    // A folder that exists, or a path ending in a separator, is the folder the files go into;
+    // any other text is the start of each file's path, the name following it directly. A
+    // relative path is taken from the working folder.
+    std::string folder = path;
+    const char last = folder.empty() ? 0 : folder.back();
+    if (last != '/' && last != '\\' && NamesAFolder(path)) folder += '/';
+    if (folder.size() > 255) {
+        RefuseKeyValue("saveto", path, "a save folder is at most 255 characters, its separator included");
+        return;
+    }
     memset(gSaveFolder, 0, sizeof gSaveFolder);
-    const size_t n = std::min<size_t>(strlen(path), 255);
-    gSaveFolder[0] = uint8_t(n);
-    memcpy(gSaveFolder + 1, path, n);
+    gSaveFolder[0] = uint8_t(folder.size());
+    memcpy(gSaveFolder + 1, folder.data(), folder.size());
     gSaveMode = kSaveToSaveFolder;
 }
 

@@ -26,6 +26,7 @@
 #include "layout/layoutfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,6 +39,7 @@
 #include "output/outputnames.h"
 #include "platform/shell/shell.h"
 #include "symbology/settings.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/files.h"
 #include "toolbox/input.h"
 #include "toolbox/memory.h"
@@ -226,11 +228,18 @@ int WriteFileInPlace(const char *path, const std::function<bool(int16_t)> &write
     const std::string temporary = std::string(path) + ".part";
     OpenNumberedFile("O", kLayoutFileNumber, temporary.c_str(), 0, gDocVRefNum, gDocDirID);
     const int16_t ref = gFileRefNums[kLayoutFileNumber];
+    // The errno of the step that failed is kept for the caller's report.
     bool ok = ref != kBadFileRef && write(ref);
-    if (CloseNumberedFile(kLayoutFileNumber) != noErr) ok = false;
+    int error = ok ? 0 : errno;
+    if (CloseNumberedFile(kLayoutFileNumber) != noErr) {
+        if (ok) error = errno;
+        ok = false;
+    }
     const std::string from = StandInNativePath(temporary.c_str());
     if (ok && gShellHooks.fileRename(from.c_str(), StandInNativePath(path).c_str()) == 0) return 0;
+    if (ok) error = errno;
     std::remove(from.c_str());
+    errno = error;
     return -1;
 }
 
@@ -251,21 +260,29 @@ int SaveLayoutFile(int mode) {
     Str255 name;
     std::memcpy(name, gDocName, sizeof name);
     if (mode == kSaveLayoutAs) {
-        if (!AskSaveFileName(&gDocVRefNum, &gDocDirID, name, kCreatorCode, type)) return 0;
+        if (!AskSaveFileName(&gDocVRefNum, &gDocDirID, name, kCreatorCode, type)) {
+            NoteFileFailure(nullptr, "no layout file name was given", 0);
+            return 0;
+        }
         std::memcpy(gDocName, name, sizeof gDocName);
         if (gLayoutWindow) SetWTitle(gLayoutWindow, gDocName);
     }
-    if (gDocName[0] == 0) return 0;
+    if (gDocName[0] == 0) {
+        NoteFileFailure(nullptr, "no layout file name was given", 0);
+        return -1;
+    }
 
     Str255 message;
     SetPString(message, "Saving Objects to File");
     OpenProgressWindow(message);
     const bool asText = IsOptionKeyDown();
+    errno = 0;
     const int result = WriteLayoutDocument(PText(gDocName).c_str(), asText);
+    if (result != 0) NoteFileFailure(PText(gDocName).c_str(), "cannot write the layout file", errno);
     Delay(10, nullptr);
     CloseToolWindow(gProgressWindow, 3);
     if (result != 0) AlertListString(33); // "Error creating file"
-    return 0;
+    return result != 0 ? -1 : 0;
 }
 
 // ---- Reading ----

@@ -29,7 +29,8 @@ enum : int { kSaveLayout = 0, kSaveLayoutAs = 1, kSaveLayoutTemplate = 2 };
 // 1 asks for a name, 2 asks for a name and saves a template. With the option state set
 // (IsOptionKeyDown) the text form is written instead. The file is written beside the target and
 // renamed over it when complete; a write that fails shows alert 33 ("Error creating file") and
-// leaves the old file as it was. Returns 0.
+// leaves the old file as it was. Returns -1 when the write failed or there is no name, else 0;
+// a file not written (a cancelled name dialog too) is noted with NoteFileFailure.
 int SaveLayoutFile(int mode);
 
 // Opens a layout: mode 1 asks for the file, 0 reads the file named in gDocName. Returns 1 when

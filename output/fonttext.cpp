@@ -3,6 +3,7 @@
 #include "output/fonttext.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/shell/shell.h"
 #include "symbology/elements.h"
 #include "symbology/settings.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/strings.h"
 
 // The Unicode code points of the Mac OS Roman bytes 128 to 255 (the published Mac OS Roman to
@@ -148,14 +150,20 @@ static bool CopyOldFile(const char *path, OutputFile *file) {
 // One more code at the end of the batch's file: the old lines and the new one go to a new file
 // that replaces the old one when complete.
 static int AppendToBatchFile() {
+    errno = 0;
     OutputFile *file = CreateOutputFile(gTextOutputPath);
     if (!file || !CopyOldFile(gTextOutputPath, file)) {
+        NoteFileFailure(gTextOutputPath, file ? "cannot read the file" : "cannot create the file", errno);
         if (file) DiscardOutputFile(file);
         AlertListString(kAlertCreateError);
         return 0;
     }
     WriteSymbolText(file);
-    if (CommitOutputFile(file) != 0) AlertListString(kAlertCreateError);
+    errno = 0;
+    if (CommitOutputFile(file) != 0) {
+        NoteFileFailure(gTextOutputPath, "cannot write the file", errno);
+        AlertListString(kAlertCreateError);
+    }
     return 0;
 }
 
@@ -165,15 +173,23 @@ int SaveTextOutput(int page) {
     Str255 name;
     int16_t volume = 0;
     int32_t folder = 0;
-    if (!MakeOutputName(name, &volume, &folder)) return 0;
+    if (!MakeOutputName(name, &volume, &folder)) {
+        NoteFileFailure(nullptr, "no output file name was given", 0);
+        return 0;
+    }
+    const char *path = reinterpret_cast<const char *>(name + 1);
+    errno = 0;
     if (OpenOutputFile(name) != 0) {
+        NoteFileFailure(path, "cannot create the file", errno);
         AlertListString(kAlertCreateError);
         return 0;
     }
     OutputFile *file = gExportFile;
     gExportFile = nullptr;
     WriteSymbolText(file);
+    errno = 0;
     if (CommitOutputFile(file) != 0) {
+        NoteFileFailure(path, "cannot write the file", errno);
         AlertListString(kAlertCreateError);
         return 0;
     }

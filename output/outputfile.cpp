@@ -2,6 +2,7 @@
 // ExportWrite, the one way out for the bytes of the vector formats.
 #include "output/outputfile.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ static const int32_t kZeroCopySize = 4096;
 struct OutputFile {
     HFILE file;
     bool failed;
+    int error; // the errno of the first failure
     char target[kOutputPathSize];
     char part[kOutputPathSize];
 };
@@ -83,6 +85,7 @@ int WriteOutputBytes(OutputFile *file, const void *bytes, int32_t length) {
     if (length == 0) return 0;
     if (_lwrite(file->file, static_cast<const char *>(bytes), UINT(length)) != UINT(length)) {
         file->failed = true;
+        file->error = errno;
         return -1;
     }
     return 0;
@@ -117,11 +120,15 @@ const char *GetOutputFilePath(OutputFile *file) {
 int CommitOutputFile(OutputFile *file) {
     if (!file) return -1;
     bool ok = !file->failed && FlushFileBuffers(reinterpret_cast<HANDLE>(intptr_t(file->file)));
+    if (!ok && !file->failed) file->error = errno;
     ok = _lclose(file->file) == 0 && ok;
     ok = ok && MoveFileExA(file->part, file->target, MOVEFILE_REPLACE_EXISTING);
+    // The caller reads why in errno: the first failure's reason.
+    const int error = file->error ? file->error : errno;
     if (!ok) DeleteFileA(file->part);
     ForgetFile(file);
     delete file;
+    if (!ok) errno = error;
     return ok ? 0 : -1;
 }
 

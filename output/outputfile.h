@@ -28,7 +28,8 @@ int OutputFileFailed(OutputFile *file);
 const char *GetOutputFilePath(OutputFile *file);
 // Writes the new file to the disk, closes it and renames it over the target. 0 when the target
 // now holds the complete file; -1 when any write, the flush, the close or the rename failed: the
-// new file is deleted and the target is as it was before. The record is freed either way.
+// new file is deleted, the target is as it was before and errno holds the reason of the first
+// failure. The record is freed either way.
 int CommitOutputFile(OutputFile *file);
 // Closes and deletes the new file; the target stays as it was. The record is freed.
 void DiscardOutputFile(OutputFile *file);

@@ -3,6 +3,7 @@
 #include "output/globals/globals.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "layout/globals/sheet.h"
@@ -26,6 +27,7 @@
 #include "platform/shell/shell.h"
 #include "symbology/elements.h"
 #include "symbology/settings.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/input.h"
 #include "toolbox/ports.h"
 #include "toolbox/scrap.h"
@@ -166,13 +168,17 @@ static void DeleteOutputPicture() {
 int WriteOutputFile(int page) {
     if (gOutputKind == kOutputPdfAutomation) gOutputKind = kOutputVector;
     if (!OutputWritersReady()) {
+        NoteFileFailure(nullptr, "no writer for this output kind", 0);
         AlertListString(kAlertCannotExport);
         return 0;
     }
     Str255 name;
     int16_t volume = 0;
     int32_t folder = 0;
-    if (!MakeOutputName(name, &volume, &folder)) return 0;
+    if (!MakeOutputName(name, &volume, &folder)) {
+        NoteFileFailure(nullptr, "no output file name was given", 0);
+        return 0;
+    }
     const char *path = reinterpret_cast<const char *>(name + 1);
 
     if (gOutputKind == kOutputPicture) {
@@ -180,14 +186,18 @@ int WriteOutputFile(int page) {
         PicHandle picture = gOutputPicture;
         if (picture) {
             HENHMETAFILE copy = CopyEnhMetaFileA(picture, path);
-            if (copy)
+            if (copy) {
                 DeleteEnhMetaFile(copy);
-            else
+            } else {
+                NoteFileFailure(path, "cannot write the metafile", errno);
                 AlertListString(kAlertCreateError);
+            }
         }
         return 0;
     }
+    errno = 0;
     if (OpenOutputFile(name) != 0) {
+        NoteFileFailure(path, "cannot create the file", errno);
         AlertListString(kAlertCreateError);
         return 0;
     }
@@ -233,12 +243,17 @@ int WriteOutputFile(int page) {
     if (gExportFile) {
         OutputFile *file = gExportFile;
         gExportFile = nullptr;
+        errno = 0;
         if (CommitOutputFile(file) != 0) {
+            NoteFileFailure(path, "cannot write the file", errno);
             AlertListString(kAlertCreateError);
             return 0;
         }
     }
-    if (!written) return 0;
+    if (!written) {
+        NoteFileFailure(path, "cannot write the image", errno);
+        return 0;
+    }
     gSheet.labelWidth = 0;
     DeleteOutputPicture();
     return 1;

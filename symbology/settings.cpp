@@ -4,6 +4,7 @@
 
 #include "symbology/elements.h"
 
+#include <cmath>
 #include <cstring>
 
 int gCodeFamily;
@@ -170,4 +171,8 @@ void ResetSymbologyGlobals() {
 
     ResetElementBuffer();
     ResetRefusalGlobals();
+}
+
+bool IsValidMagnification(double magnification) {
+    return std::isfinite(magnification) && magnification > 0 && magnification <= kMaxMagnification;
 }

@@ -17,7 +17,7 @@ extern int gHGauges;
 extern int gOutputToFile; // 0 clipboard, 1 file, 2 PC text file
 extern int gGroupItfDigits;
 extern int gWideRatio;        // 5 = 2.5:1, 0 = 2:1, 2 = 2.2:1, 3 = 3:1, -1 by magnification
-extern double gMagnification; // percent of nominal
+extern double gMagnification; // percent of nominal (see kMaxMagnification)
 extern double gBarHeight;     // millimetres
 extern int gBwrLevel;         // bar-width-reduction glyph level k, 0..5
 extern int gColourBlack;
@@ -88,3 +88,15 @@ extern int gLastBarIndex;
 
 // Start-up values of every global of the symbology folder.
 void ResetSymbologyGlobals();
+
+// ---- The magnification's bounds ----
+
+// The largest magnification (percent of the nominal size) a code is made at: twenty times the
+// nominal size. Far above any size stored in a layout item (its word holds at most 655.35 %) or
+// typed for a real label, and low enough that the widest symbol's drawing and export coordinates
+// (hundredths of a millimetre, micrometres x 100 in 32 bits) still hold it.
+constexpr double kMaxMagnification = 2000;
+// True for a magnification a code can be made at: a finite number above 0 and at most
+// kMaxMagnification. Every reader of a size from outside (command strings, the options line of
+// an EPS file, settings files) checks it before the value reaches gMagnification.
+bool IsValidMagnification(double magnification);

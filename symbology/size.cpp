@@ -163,6 +163,8 @@ int ApplyRequestedSize(int width) {
             if (whole > 0) gMagnification = double((width * 100) / whole);
         }
         if (gMagnification < 12) gMagnification = 10;
+        // A width far beyond the symbol's nominal one is drawn at the largest size there is.
+        if (gMagnification > kMaxMagnification) gMagnification = kMaxMagnification;
     }
     if ((gSizeOptions & 4) && gCodeFamily != kFamilyRoyalMail && gCodeFamily != kFamilyPostnet &&
         gCodeFamily != kFamilyFim) {

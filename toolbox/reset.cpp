@@ -2,6 +2,7 @@
 #include "toolbox/reset.h"
 
 #include "toolbox/controls.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/memory.h"
 #include "toolbox/menus.h"
 #include "toolbox/windows.h"
@@ -11,4 +12,5 @@ void ResetToolboxGlobals() {
     ResetWindowGlobals();
     ResetControlGlobals();
     ResetMenuGlobals();
+    ResetFileFailures();
 }

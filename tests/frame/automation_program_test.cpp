@@ -103,8 +103,8 @@ TEST_F(AutomationProgramTest, SystemTopicValueTestDataAndWildConnect) {
 }
 
 // The road of one request: an EAN-13 saved as Illustrator 5 EPS that Ghostscript and zbarimg
-// read; an execute text is cut to 254 characters (a key beyond them is not applied).
-TEST_F(AutomationProgramTest, MakesCodesAndCutsLongTexts) {
+// read; an execute text of 300 characters is taken whole (its last key counts).
+TEST_F(AutomationProgramTest, MakesCodesAndTakesLongTexts) {
     const std::string a = TempDir() + "/a/", b = TempDir() + "/b/";
     std::filesystem::create_directories(a);
     std::filesystem::create_directories(b);
@@ -123,13 +123,13 @@ TEST_F(AutomationProgramTest, MakesCodesAndCutsLongTexts) {
               0);
     EXPECT_EQ(DecodeFileWithZbar(png), "EAN-13:5012345678900");
 
-    // 300 characters: the second saveto stands beyond the 254th.
+    // 300 characters: the second saveto stands beyond the 254th, and the file goes there.
     std::string text = "type:\"EAN 8\",data:\"1234567\",size:\"100\",height:\"20\",saved:\"eps5\",saveto:\"" + a +
                        "\",options:\"" + std::string(200, 'x') + "\",saveto:\"" + b + "\"";
     Client("Vintrel Vintrel execute '" + text + "'", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(std::filesystem::exists(a + "EAN-8-12345670.EPS"));
-    EXPECT_TRUE(std::filesystem::is_empty(b));
+    EXPECT_TRUE(std::filesystem::exists(b + "EAN-8-12345670.EPS"));
+    EXPECT_FALSE(std::filesystem::exists(a + "EAN-8-12345670.EPS"));
 }
 
 // The demo's 2 x 8 layout opened and printed with the print screen off: the running program prints

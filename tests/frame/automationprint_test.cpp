@@ -68,4 +68,33 @@ TEST_F(AutomationPrintTest, PrintWithoutPrintScreenPrintsAtOnce) {
     EXPECT_TRUE(TakeAlerts().empty());
 }
 
+// The codes of commands after a print come from their own data, never from the layout's serial
+// item that the print left behind; each code gets its own file, which Ghostscript renders and
+// zbarimg reads as that command's data.
+TEST_F(AutomationPrintTest, CodeCommandsAfterAPrintUseTheirOwnData) {
+    ASSERT_EQ(ReadLayoutDocument(kDemoLayout.c_str()), kLayoutReadDone);
+    std::strcpy(gDdeCommand, "number:\"16\",showprint:\"0\"");
+    PrintFromCommand();
+    ASSERT_EQ(Printed().size(), 1u);
+
+    for (const char *data : {"HELLO-1", "WORLD-22"}) {
+        SCOPED_TRACE(data);
+        const std::string folder = TempDir() + "/" + data + "/";
+        std::filesystem::create_directories(folder);
+        std::snprintf(gDdeCommand, sizeof gDdeCommand, "type:'Code 128',data:'%s',saved:'eps5',saveto:'%s'", data,
+                      folder.c_str());
+        RunDdeCommand(gDdeCommand, 1);
+        // One file, named after the command's data (and the check character the name takes).
+        const std::vector<std::string> files = FilesIn(folder);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].rfind(std::string("Code-128-") + data, 0), 0u) << files[0];
+        const std::string eps = folder + files[0];
+        const std::string png = TempDir() + "/code.png";
+        const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile=" + png +
+                               " '" + eps + "' 2>/dev/null";
+        ASSERT_EQ(std::system(gs.c_str()), 0);
+        EXPECT_EQ(DecodeFileWithZbar(png), std::string("CODE-128:") + data);
+    }
+}
+
 } // namespace

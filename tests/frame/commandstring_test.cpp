@@ -96,6 +96,35 @@ TEST_F(CommandStringTest, PairsAsTokenised) {
     EXPECT_EQ(gCommandSource, kFromAutomation);
 }
 
+// A size that is not a number above 0 and at most the bound is refused, from automation and
+// from an EPS file's options line alike: the magnification stays as it was and the refusal names
+// the key and its value. Sizes up to the bound are taken.
+TEST_F(CommandStringTest, SizesOutOfRangeAreRefused) {
+    static const char *const kRefused[] = {"1e11", "nan", "1e308", "9999", "0", "-5", "inf", "2000.5", "abc"};
+    static const struct {
+        const char *value;
+        double magnification;
+    } kTaken[] = {{"2000", 2000}, {"0.5", 0.5}, {"100", 100}, {"400", 400}};
+    for (int source : {kFromAutomation, kFromEpsFile}) {
+        for (const char *value : kRefused) {
+            SCOPED_TRACE(std::string(value) + (source ? " from a file" : " from automation"));
+            gMagnification = 80;
+            const std::string text = std::string(source ? "{" : "") + "size:\"" + value + "\",height:\"20\"";
+            ParseCommandString(text.c_str(), source);
+            EXPECT_EQ(gMagnification, 80);
+            EXPECT_EQ(gBarHeight, 20); // the other keys are still read
+            EXPECT_EQ(std::string(gCommandRefused).rfind(std::string("size:\"") + value + "\" refused: ", 0), 0u)
+                << gCommandRefused;
+        }
+        for (const auto &c : kTaken) {
+            SCOPED_TRACE(c.value);
+            ParseCommandString((std::string("size:\"") + c.value + "\"").c_str(), source);
+            EXPECT_EQ(gMagnification, c.magnification);
+            EXPECT_STREQ(gCommandRefused, "");
+        }
+    }
+}
+
 TEST_F(CommandStringTest, DataAndItsSecondField) {
     ParseCommandString("data:\"5012345678900|12\"", 0);
     EXPECT_STREQ(gCodeData, "5012345678900");

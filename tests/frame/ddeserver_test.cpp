@@ -2,12 +2,16 @@
 // thread of its own while the test's thread serves the message wait (as the program's loop does).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
@@ -17,8 +21,10 @@
 #include "frame/globals/globals.h"
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
+#include "layout/layoutfile.h"
 #include "platform/dde/client.h"
 #include "platform/dde/dde.h"
+#include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/user.h"
 #include "symbology/codetypes.h"
@@ -155,14 +161,70 @@ TEST_F(DdeServerTest, ExecuteTextsAndWildConnect) {
     EXPECT_EQ(close.result, DDE_FACK);
 }
 
-TEST_F(DdeServerTest, ExecuteIsCutTo254Characters) {
-    const std::string text = "data:'" + std::string(294, '7') + "'";
+// Commands of any length up to the limit are taken whole, so that a saveto behind a long text
+// still counts; a longer command is refused whole, not cut.
+TEST_F(DdeServerTest, LongCommandsAreTakenWholeOrRefused) {
+    const std::string text = "options:'" + std::string(294, '7') + "'";
+    const std::string tooLong = "options:'" + std::string(kMaxCommandText, 'x') + "'";
+    const std::string folder = TempDir() + "/far/";
+    std::filesystem::create_directories(folder);
+    const std::string code = "type:'Code 128',height:'10',options:'" + std::string(300, ',') +
+                             "',data:'ABC',saved:'eps5',saveto:'" + folder + "'";
+    DdeClientReply taken, refused, made;
+    std::string whole;
     WithClient([&] {
-        DdeClientConversation conv;
+        DdeClientConversation conv, maker;
         ASSERT_EQ(conv.Connect("Vintrel", "Get"), "");
-        conv.Execute(text);
+        taken = conv.Execute(text);
+        refused = conv.Execute(tooLong);
+        ASSERT_EQ(maker.Connect("Vintrel", "Vintrel"), "");
+        made = maker.Execute(code);
     });
-    EXPECT_EQ(std::string(gDdeCommand), text.substr(0, 254));
+    EXPECT_EQ(taken.result, DDE_FACK);
+    EXPECT_EQ(refused.result, DDE_FNOTPROCESSED);
+    EXPECT_EQ(made.result, DDE_FACK);
+    EXPECT_EQ(std::string(gDdeCommand), code);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+// saveto: an existing folder, with or without its separator, takes the files; a path that is not
+// a folder is the start of the file's path (the name follows it directly); a value that cannot be
+// a path of at most 255 characters is refused and no file is written anywhere.
+TEST_F(DdeServerTest, SaveToIsAFolderOrAPrefix) {
+    const std::string base = TempDir() + "/save";
+    std::filesystem::create_directories(base + "/in");
+    struct Case {
+        std::string saveto, file; // the file expected ("" when refused)
+    };
+    const Case kCases[] = {
+        {base + "/in", base + "/in/Code-128-A1"},
+        {base + "/in/", base + "/in/Code-128-A1"},
+        {base + "/in/pre-", base + "/in/pre-Code-128-A1"},
+        {base + "/" + std::string(260 - base.size(), 'd') + "/", ""},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.saveto);
+        std::filesystem::remove_all(base + "/in");
+        std::filesystem::create_directories(base + "/in");
+        DdeClientReply reply;
+        WithClient([&] {
+            DdeClientConversation conv;
+            ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+            reply = conv.Execute("type:'Code 128',height:'10',data:'A1',saved:'eps5',saveto:'" + c.saveto + "'");
+        });
+        std::vector<std::string> made;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(TempDir()))
+            if (entry.is_regular_file() && entry.path().extension() == ".EPS") made.push_back(entry.path().string());
+        if (c.file.empty()) {
+            EXPECT_EQ(reply.result, DDE_FNOTPROCESSED);
+            EXPECT_NE(std::string(gDdeFailure).find("saveto:"), std::string::npos) << gDdeFailure;
+            EXPECT_TRUE(made.empty()) << ::testing::PrintToString(made);
+            continue;
+        }
+        EXPECT_EQ(reply.result, DDE_FACK);
+        ASSERT_EQ(made.size(), 1u) << ::testing::PrintToString(made);
+        EXPECT_EQ(made[0].rfind(c.file, 0), 0u) << made[0];
+    }
 }
 
 // The road of one request: the EAN-13 saved as Illustrator 5 EPS, named from the type and the
@@ -253,6 +315,25 @@ TEST_F(DdeServerTest, MakingCodesLeavesAnOpenLayoutUntouched) {
     EXPECT_NE(list.find("item:1,mode:text,"), std::string::npos);
 }
 
+// A get command's list describes every item of a full layout, one line each.
+TEST_F(DdeServerTest, ListDescribesEveryItem) {
+    gSheet.labelWidth = 5000;
+    gSheet.labelHeight = 3000;
+    for (int i = 0; i < kMaxItems; ++i) {
+        ASSERT_EQ(NewLayoutItem(), 0);
+        gItems[i]->kind = kItemRect;
+    }
+    std::string list;
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Get"), "");
+        conv.Execute("list");
+        list = Text(conv.Request("Get"));
+    });
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\r'), kMaxItems);
+    EXPECT_NE(list.find("item:99,mode:rect,"), std::string::npos);
+}
+
 // Set: an item's text replaced by its own copy (never a block another item owns); a picture item
 // keeps its data.
 TEST_F(DdeServerTest, SetCommandUpdatesOneItem) {
@@ -273,6 +354,162 @@ TEST_F(DdeServerTest, SetCommandUpdatesOneItem) {
     ASSERT_NE(gItems[1]->extra, nullptr);
     EXPECT_NE(gItems[1]->extra, gItems[2]->extra);
     EXPECT_STRNE(gItems[0]->data, "XYZ");
+}
+
+// Open of a file that is not a layout is refused and leaves the document and its name as they
+// were: the Save after it writes the document's own file, never over the refused text file.
+TEST_F(DdeServerTest, RefusedOpenLeavesTheDocumentsName) {
+    const std::string text = TempDir() + "/notes.txt", mine = TempDir() + "/mine.lay";
+    const std::string notes = "nineteen bytes here";
+    std::ofstream(text, std::ios::binary) << notes;
+    gSheet.labelWidth = 2000;
+    gSheet.labelHeight = 1000;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    gItems[0]->kind = kItemText;
+    memset(gDocName, 0, sizeof gDocName);
+    gDocName[0] = uint8_t(mine.size());
+    memcpy(gDocName + 1, mine.data(), mine.size());
+    DdeClientReply opened, saved;
+    WithClient([&] {
+        DdeClientConversation open, save;
+        ASSERT_EQ(open.Connect("Vintrel", "Open"), "");
+        opened = open.Execute(text);
+        ASSERT_EQ(save.Connect("Vintrel", "Save"), "");
+        saved = save.Execute("");
+    });
+    EXPECT_EQ(opened.result, DDE_FNOTPROCESSED);
+    EXPECT_EQ(saved.result, DDE_FACK);
+    std::ifstream in(text, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(gDocName + 1), gDocName[0]), mine);
+    EXPECT_EQ(gSheet.labelWidth, 2000);
+    EXPECT_TRUE(std::filesystem::exists(mine));
+}
+
+// Files that cannot be written: a folder the program may not write in (as the superuser, who
+// may write anywhere, the open answers as such a folder would), a folder deleted meanwhile, and a
+// full disk. The file is not there, the command answers failure and says why.
+static std::string gRefusedFolder;
+static int (*gRealOpen)(const char *, int, int);
+static int RefuseOpenIn(const char *path, int flags, int mode) {
+    if (std::string(path).rfind(gRefusedFolder, 0) == 0 && (flags & kShellOpenCreate)) {
+        errno = EACCES;
+        return -1;
+    }
+    return gRealOpen(path, flags, mode);
+}
+static ptrdiff_t DiskFull(int, const void *, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(DdeServerTest, UnwrittenFilesAnswerFailure) {
+    struct Case {
+        const char *name, *topic, *reason;
+    };
+    static const Case kCases[] = {
+        {"read-only folder", "Vintrel", "Permission denied"},
+        {"deleted folder", "Vintrel", "No such file or directory"},
+        {"full disk", "Vintrel", "No space left on device"},
+        {"read-only folder", "Save", ""}, // the numbered file's open keeps no reason of its own
+        {"deleted folder", "Save", "No such file or directory"},
+        {"full disk", "Save", "No space left on device"},
+    };
+    gSheet.labelWidth = 2000;
+    gSheet.labelHeight = 1000;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    gItems[0]->kind = kItemText;
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(std::string(c.topic) + ", " + c.name);
+        const std::string folder = TempDir() + "/" + c.topic + "-" + c.name + "/";
+        std::filesystem::create_directories(folder);
+        const std::string layout = folder + "labels.lay";
+        memset(gDocName, 0, sizeof gDocName);
+        gDocName[0] = uint8_t(layout.size());
+        memcpy(gDocName + 1, layout.data(), layout.size());
+        const ShellHooks kept = gShellHooks;
+        gRealOpen = gShellHooks.fileOpen;
+        if (std::string(c.name) == "read-only folder") {
+            chmod(folder.c_str(), 0555);
+            gRefusedFolder = folder;
+            if (geteuid() == 0) gShellHooks.fileOpen = RefuseOpenIn;
+        } else if (std::string(c.name) == "deleted folder") {
+            std::filesystem::remove(folder);
+        } else {
+            gShellHooks.fileWrite = DiskFull;
+        }
+        DdeClientReply reply;
+        WithClient([&] {
+            DdeClientConversation conv;
+            ASSERT_EQ(conv.Connect("Vintrel", c.topic), "");
+            reply = conv.Execute(std::string(c.topic) == "Save"
+                                     ? ""
+                                     : "type:'Code 128',data:'ABC',saved:'eps5',saveto:'" + folder + "'");
+        });
+        gShellHooks = kept;
+        EXPECT_TRUE(reply.answered);
+        EXPECT_EQ(reply.result, DDE_FNOTPROCESSED);
+        EXPECT_NE(gDdeFailure[0], 0);
+        EXPECT_NE(std::string(gDdeFailure).find(c.reason), std::string::npos) << gDdeFailure;
+        if (std::filesystem::exists(folder)) {
+            chmod(folder.c_str(), 0755);
+            EXPECT_TRUE(std::filesystem::is_empty(folder));
+        }
+    }
+    // Commands that write no file by design are acknowledged: a code on the clipboard, a list.
+    DdeClientReply clipboard, list;
+    WithClient([&] {
+        DdeClientConversation conv, get;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        clipboard = conv.Execute("type:'Code 128',data:'ABC'");
+        ASSERT_EQ(get.Connect("Vintrel", "Get"), "");
+        list = get.Execute("list");
+    });
+    EXPECT_EQ(clipboard.result, DDE_FACK);
+    EXPECT_EQ(list.result, DDE_FACK);
+}
+
+// A code command with a size out of range makes nothing and answers failure; at the largest size
+// there is, the longest Code 128 a command can carry is drawn and written without overflowing any
+// coordinate (the sanitizers stop the test at the first); Ghostscript renders the EPS, qpdf checks the PDF.
+TEST_F(DdeServerTest, SizeIsBounded) {
+    const std::string folder = TempDir() + "/out/";
+    std::filesystem::create_directories(folder);
+    const std::string longest(252, 'W');
+    std::vector<std::pair<std::string, DdeClientReply>> replies;
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        for (const char *size : {"9999", "1e11", "nan", "0"})
+            replies.emplace_back(size, conv.Execute(std::string("type:'Code 128',data:'ABCDEFGHIJKLMNOP',size:'") +
+                                                    size + "',saved:'eps5',saveto:'" + folder + "'"));
+        for (const char *saved : {"eps5", "pdf"})
+            replies.emplace_back(saved,
+                                 conv.Execute("type:'Code 128',data:'" + longest + "',size:'2000',height:'9',saved:'" +
+                                              saved + "',saveto:'" + folder + "'"));
+    });
+    ASSERT_EQ(replies.size(), 6u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(replies[i].first);
+        EXPECT_EQ(replies[i].second.result, DDE_FNOTPROCESSED);
+    }
+    for (int i = 4; i < 6; ++i) {
+        SCOPED_TRACE(replies[i].first);
+        EXPECT_EQ(replies[i].second.result, DDE_FACK);
+    }
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
+    for (const std::string &name : files) {
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".PDF") {
+            EXPECT_EQ(system(("qpdf --check '" + folder + name + "' >/dev/null 2>&1").c_str()), 0) << name;
+            continue;
+        }
+        const std::string gs =
+            "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=nullpage '" + folder + name + "' >/dev/null 2>&1";
+        EXPECT_EQ(system(gs.c_str()), 0) << name;
+    }
 }
 
 // A peer of another uid (faked through the stand-in's hook) is refused before it reaches the
