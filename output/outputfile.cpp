@@ -12,9 +12,6 @@
 // Longest target path an output file takes (the program's paths are at most 255 characters;
 // a save folder with a name behind it can be longer).
 static const size_t kOutputPathSize = 1024;
-// The new file's name: the target's name between this prefix and suffix, in the same folder.
-static const char kPartPrefix[] = ".~";
-static const char kPartSuffix[] = ".vintrel";
 // Output files open at once: one per label position of a variable-area export, and a few more.
 static const int kMaxOutputFiles = 64;
 // ExportWrite turns zero bytes into "0" in pieces of this size.
@@ -49,28 +46,16 @@ static void ForgetFile(OutputFile *file) {
     if (gExportFile == file) gExportFile = nullptr;
 }
 
-// The new file's path: the target's folder (up to its last separator), the prefix, the target's
-// name and the suffix. False when it does not fit.
-static bool MakePartPath(const char *target, char *part) {
-    const char *name = target;
-    for (const char *c = target; *c; c++) {
-        if (*c == '\\' || *c == '/') name = c + 1;
-    }
-    const size_t folderLength = size_t(name - target);
-    const int n =
-        snprintf(part, kOutputPathSize, "%.*s%s%s%s", int(folderLength), target, kPartPrefix, name, kPartSuffix);
-    return n > 0 && size_t(n) < kOutputPathSize && *name != 0;
-}
-
 OutputFile *CreateOutputFile(const char *path) {
     if (!path || !*path || strlen(path) >= kOutputPathSize) return nullptr;
     OutputFile *file = new OutputFile{};
     memcpy(file->target, path, strlen(path) + 1);
-    if (!MakePartPath(path, file->part) || !RememberFile(file)) {
+    if (!RememberFile(file)) {
         delete file;
         return nullptr;
     }
-    file->file = _lcreat(file->part, FILE_ATTRIBUTE_NORMAL);
+    // The new file beside the target, ".~NAME.vintrel" (hidden).
+    file->file = StandInCreatePartFile(path, TRUE, file->part, sizeof file->part);
     if (file->file == HFILE_ERROR) {
         ForgetFile(file);
         delete file;

@@ -21,7 +21,13 @@ static bool gFileTableReady = false;
 // Saves: HCreate makes the new contents in a file of their own beside the target ("name.part"),
 // which the HOpen that follows opens; FSClose renames it over the target when every write went
 // through, or removes it, so that a failed or interrupted save leaves the old file whole.
-static std::map<std::string, std::string> gCreated; // target path -> its new file, until opened
+// A target path -> its new file (the path and the handle, kept open so that nothing can be put
+// in its place), until opened.
+struct Created {
+    std::string part;
+    HFILE file;
+};
+static std::map<std::string, Created> gCreated;
 struct Save {
     std::string target, part; // empty target: the reference is no save
     bool failed = false;
@@ -74,12 +80,19 @@ OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, i
     if (!path) return 1;
     const std::string target = ConvertPath(path);
     std::string part;
+    HFILE file = HFILE_ERROR;
     auto created = gCreated.find(target);
     if (created != gCreated.end()) {
-        part = created->second;
+        part = created->second.part;
+        file = created->second.file;
         gCreated.erase(created);
+        if (_llseek(file, 0, FILE_BEGIN) != 0) {
+            _lclose(file);
+            file = HFILE_ERROR;
+        }
+    } else {
+        file = _lopen(target.c_str(), OF_READWRITE);
     }
-    HFILE file = _lopen(part.empty() ? target.c_str() : part.c_str(), OF_READWRITE);
     if (file == HFILE_ERROR) {
         if (!part.empty()) DeleteFileA(part.c_str());
         return 1;
@@ -104,19 +117,24 @@ OSErr FSOpen(StringPtr path, int16_t vRefNum, int16_t *refNum) {
 OSErr HCreate(int16_t vRefNum, int32_t dirID, StringPtr path, OSType creator, OSType fileType) {
     if (!path) return 0;
     const std::string target = ConvertPath(path);
-    const std::string part = target + ".part";
-    HFILE file = _lcreat(part.c_str(), FILE_ATTRIBUTE_NORMAL);
+    char made[1024];
+    HFILE file = StandInCreatePartFile(target.c_str(), FALSE, made, sizeof made);
     if (file == HFILE_ERROR) return 0; // the HOpen that follows fails, or opens the old file
-    _lclose(file);
+    const std::string part = made;
+    // An earlier save of the same target that was never opened is given up.
+    auto earlier = gCreated.find(target);
+    if (earlier != gCreated.end()) {
+        _lclose(earlier->second.file);
+        DeleteFileA(earlier->second.part.c_str());
+        gCreated.erase(earlier);
+    }
     // A file that did not exist exists from here on, empty, as the platform's would; only an
     // existing file has contents to keep.
     if (!FileExists(target.c_str(), 0, 0)) {
         HFILE empty = _lcreat(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (empty != HFILE_ERROR) _lclose(empty);
     }
-    auto earlier = gCreated.find(target);
-    if (earlier != gCreated.end() && earlier->second != part) DeleteFileA(earlier->second.c_str());
-    gCreated[target] = part;
+    gCreated[target] = Created{part, file};
     return 0;
 }
 
@@ -288,7 +306,9 @@ void ResetToolboxFiles() {
         if (!gSaves[i].part.empty()) DeleteFileA(gSaves[i].part.c_str()); // an unfinished save
         gSaves[i] = Save{};
     }
-    for (const auto &created : gCreated)
-        DeleteFileA(created.second.c_str());
+    for (const auto &created : gCreated) {
+        _lclose(created.second.file);
+        DeleteFileA(created.second.part.c_str());
+    }
     gCreated.clear();
 }

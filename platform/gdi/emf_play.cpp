@@ -109,14 +109,7 @@ BOOL DeleteEnhMetaFile(HENHMETAFILE h) {
 }
 
 static bool WriteBytes(const char *path, const std::vector<uint8_t> &bytes) {
-    std::string temp = std::string(path) + ".part";
-    FILE *f = gGdiHooks.fileOpen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = gGdiHooks.fileWrite(bytes.data(), bytes.size(), f) == bytes.size();
-    ok = gGdiHooks.fileClose(f) == 0 && ok;
-    if (ok) ok = gGdiHooks.fileRename(temp.c_str(), path) == 0;
-    if (!ok) gGdiHooks.fileRemove(temp.c_str());
-    return ok;
+    return StandInWriteFileSafely(path, bytes.data(), bytes.size()) != FALSE;
 }
 
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE h, LPCSTR file) {

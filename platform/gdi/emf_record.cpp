@@ -482,14 +482,7 @@ void RecordFillRgn(DcObj *dc, uint32_t type, const Region &rgn, uintptr_t brush,
 // ----- closing --------------------------------------------------------------------------------
 
 static bool WriteWholeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
-    std::string temp = path + ".part";
-    FILE *f = gGdiHooks.fileOpen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = gGdiHooks.fileWrite(bytes.data(), bytes.size(), f) == bytes.size();
-    ok = gGdiHooks.fileClose(f) == 0 && ok;
-    if (ok) ok = gGdiHooks.fileRename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) gGdiHooks.fileRemove(temp.c_str());
-    return ok;
+    return StandInWriteFileSafely(path, bytes.data(), bytes.size()) != FALSE;
 }
 
 static HENHMETAFILE FinishMetafile(DcObj *dc) {

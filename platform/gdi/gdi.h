@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -689,6 +690,23 @@ struct GdiHooks {
     time_t (*clock)();
 };
 extern GdiHooks gGdiHooks;
+
+// The new file of a save written through the hooks (metafiles, pictures, print files): made
+// beside the target as "NAME.part" (a fresh name when that one is taken), exclusively and never
+// through a link, with the target's mode; locked against the removal of stale new files until it
+// is finished.
+struct StandInPartFile {
+    FILE *file = nullptr;
+    std::string path;
+    int lock = -1;
+};
+// Opens the new file of `target` (a native path); FALSE when it cannot be made.
+BOOL StandInOpenPartFile(const std::string &target, StandInPartFile *part);
+// Closes the new file (if still open) and, when `keep` and the close went well, renames it over
+// `target`; otherwise removes it. Lets go of the lock. TRUE when the target now holds the file.
+BOOL StandInFinishPartFile(StandInPartFile *part, const std::string &target, BOOL keep);
+// The whole bytes as the file `path` (native), through a new file renamed over it.
+BOOL StandInWriteFileSafely(const std::string &path, const void *bytes, size_t size);
 
 // Back to start-up state: deletes every object and context, restores the hooks and settings.
 void ResetGdiGlobals();

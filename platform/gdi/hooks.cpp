@@ -1,7 +1,11 @@
 // The hooks table of the drawing stand-in (file and clock calls) and the reset of its globals.
 #include "platform/gdi/gdi_internal.h"
 
+#include "platform/files/files.h"
+
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 static FILE *DefaultOpen(const char *path, const char *mode) {
     return std::fopen(path, mode);
@@ -29,6 +33,47 @@ static const GdiHooks kDefaultHooks = {DefaultOpen,   DefaultWrite,  DefaultRead
                                        DefaultRename, DefaultRemove, DefaultClock};
 
 GdiHooks gGdiHooks = kDefaultHooks;
+
+BOOL StandInOpenPartFile(const std::string &target, StandInPartFile *part) {
+    *part = StandInPartFile{};
+    const int lock = CreatePartFile(target, kPartFileSuffix, 0666, &part->path);
+    if (lock < 0) return FALSE;
+    // The stream writes on a second descriptor; the first keeps the lock until the file is finished.
+    const int file = fcntl(lock, F_DUPFD_CLOEXEC, 0);
+    part->file = file < 0 ? nullptr : fdopen(file, "wb");
+    if (!part->file) {
+        if (file >= 0) close(file);
+        unlink(part->path.c_str());
+        close(lock);
+        part->path.clear();
+        return FALSE;
+    }
+    part->lock = lock;
+    return TRUE;
+}
+
+BOOL StandInFinishPartFile(StandInPartFile *part, const std::string &target, BOOL keep) {
+    bool ok = keep != FALSE;
+    if (part->file) ok = gGdiHooks.fileClose(part->file) == 0 && ok;
+    part->file = nullptr;
+    if (!part->path.empty()) {
+        if (ok) ok = gGdiHooks.fileRename(part->path.c_str(), target.c_str()) == 0;
+        if (!ok) gGdiHooks.fileRemove(part->path.c_str());
+    } else {
+        ok = false;
+    }
+    if (part->lock >= 0) close(part->lock);
+    part->lock = -1;
+    part->path.clear();
+    return ok ? TRUE : FALSE;
+}
+
+BOOL StandInWriteFileSafely(const std::string &path, const void *bytes, size_t size) {
+    StandInPartFile part;
+    if (!StandInOpenPartFile(path, &part)) return FALSE;
+    const bool written = size == 0 || gGdiHooks.fileWrite(bytes, size, part.file) == size;
+    return StandInFinishPartFile(&part, path, written ? TRUE : FALSE);
+}
 
 void ResetGdiGlobals() {
     gGdiHooks = kDefaultHooks; // first, so that cleaning up below uses the real disk

@@ -19,9 +19,9 @@ static int gNextJob = 1;
 
 struct PrintJob {
     bool postscript = false;
-    std::string port;       // an output file named by the port, if any
-    std::string path, temp; // while a document is open
-    FILE *file = nullptr;
+    std::string port;     // an output file named by the port, if any
+    std::string path;     // while a document is open
+    StandInPartFile part; // the new file, renamed to the path when the document ends
     bool writeFailed = false;
     cairo_surface_t *surface = nullptr;
     bool docOpen = false, inPage = false;
@@ -84,15 +84,16 @@ void SetupPrinter(DcObj *dc, LPCSTR device, LPCSTR port, const DEVMODEA *dm) {
 
 static cairo_status_t WriteJobBytes(void *closure, const unsigned char *data, unsigned int length) {
     auto *job = static_cast<PrintJob *>(closure);
-    if (job->writeFailed || !job->file || gGdiHooks.fileWrite(data, length, job->file) != length) {
+    if (job->writeFailed || !job->part.file || gGdiHooks.fileWrite(data, length, job->part.file) != length) {
         job->writeFailed = true;
         return CAIRO_STATUS_WRITE_ERROR;
     }
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Ends the document's surface and file; true when every byte reached the disk.
-static bool CloseJobFile(PrintJob *job) {
+// Ends the document's surface and its new file: renamed to the document's path when `keep` and
+// every byte reached the disk, else removed. True when the document's file is complete.
+static bool CloseJobFile(PrintJob *job, bool keep) {
     bool ok = true;
     if (job->surface) {
         cairo_surface_finish(job->surface);
@@ -100,18 +101,13 @@ static bool CloseJobFile(PrintJob *job) {
         cairo_surface_destroy(job->surface);
         job->surface = nullptr;
     }
-    if (job->file) {
-        ok = gGdiHooks.fileClose(job->file) == 0 && ok;
-        job->file = nullptr;
-    }
-    return ok && !job->writeFailed;
+    return StandInFinishPartFile(&job->part, job->path, keep && ok && !job->writeFailed) != FALSE;
 }
 
 void AbortPrintJob(DcObj *dc) {
     PrintJob *job = dc->job.get();
     if (!job || !job->docOpen) return;
-    CloseJobFile(job);
-    gGdiHooks.fileRemove(job->temp.c_str());
+    CloseJobFile(job, false);
     job->docOpen = job->inPage = false;
 }
 
@@ -150,9 +146,7 @@ int StartDocA(HDC hdc, const DOCINFOA *info) {
         std::string folder = gPrintOutputFolder.empty() ? "." : gPrintOutputFolder;
         job->path = folder + "/" + SafeFileName(info->lpszDocName) + ext;
     }
-    job->temp = job->path + ".part";
-    job->file = gGdiHooks.fileOpen(job->temp.c_str(), "wb");
-    if (!job->file) return SP_ERROR;
+    if (!StandInOpenPartFile(job->path, &job->part)) return SP_ERROR;
     job->writeFailed = false;
     job->pages = 0;
     if (job->postscript) {
@@ -169,8 +163,7 @@ int StartDocA(HDC hdc, const DOCINFOA *info) {
             cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
     }
     if (cairo_surface_status(job->surface) != CAIRO_STATUS_SUCCESS) {
-        CloseJobFile(job);
-        gGdiHooks.fileRemove(job->temp.c_str());
+        CloseJobFile(job, false);
         return SP_ERROR;
     }
     job->docOpen = true;
@@ -214,13 +207,9 @@ int EndDoc(HDC hdc) {
         int r = EndPage(hdc);
         if (r <= 0) return r;
     }
-    bool ok = CloseJobFile(job);
+    const bool ok = CloseJobFile(job, true);
     job->docOpen = false;
-    if (ok) ok = gGdiHooks.fileRename(job->temp.c_str(), job->path.c_str()) == 0;
-    if (!ok) {
-        gGdiHooks.fileRemove(job->temp.c_str());
-        return SP_ERROR;
-    }
+    if (!ok) return SP_ERROR;
     gLastPrintFile = job->path;
     return 1;
 }

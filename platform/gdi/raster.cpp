@@ -492,17 +492,14 @@ static cairo_status_t WritePngChunk(void *closure, const unsigned char *data, un
 
 static BOOL WriteSurfacePng(cairo_surface_t *surface, const char *path) {
     if (!surface || !path || !*path) return FALSE;
+    // Whole under a new name, then renamed over the file: never half a file at its name.
+    StandInPartFile part;
+    if (!StandInOpenPartFile(path, &part)) return FALSE;
     PngStream s;
-    s.file = gGdiHooks.fileOpen(path, "wb");
-    if (!s.file) return FALSE;
+    s.file = part.file;
     cairo_surface_flush(surface);
     cairo_status_t st = cairo_surface_write_to_png_stream(surface, WritePngChunk, &s);
-    bool closed = gGdiHooks.fileClose(s.file) == 0;
-    if (st != CAIRO_STATUS_SUCCESS || s.failed || !closed) {
-        gGdiHooks.fileRemove(path); // never leave half a file behind
-        return FALSE;
-    }
-    return TRUE;
+    return StandInFinishPartFile(&part, path, st == CAIRO_STATUS_SUCCESS && !s.failed);
 }
 
 } // namespace gdi_impl

@@ -173,12 +173,24 @@ bool PixelCountOk(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= 32767 && height <= 32767 && width * height <= kMaxImagePixels;
 }
 
+// A compressed image may make this many pixels whatever its file's size (4,096 x 4,096: flat label
+// pictures compress very well); past that, at most kMaxPixelsPerByte pixels for each byte of the
+// file, so that a few kilobytes cannot decode to hundreds of megabytes.
+constexpr int64_t kFreeImagePixels = int64_t(1) << 24;
+constexpr int64_t kMaxPixelsPerByte = 256;
+
+bool DecodedSizeOk(int64_t width, int64_t height, size_t fileSize) {
+    if (!PixelCountOk(width, height)) return false;
+    const int64_t pixels = width * height;
+    return pixels <= kFreeImagePixels || pixels / kMaxPixelsPerByte <= int64_t(fileSize);
+}
+
 GpStatus DecodePng(const uint8_t *data, size_t size, BitmapObj **out) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) return GenericError;
     bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    if (!PixelCountOk(image.width, image.height)) {
+    if (!DecodedSizeOk(image.width, image.height, size)) {
         png_image_free(&image);
         return OutOfMemory;
     }
@@ -319,7 +331,7 @@ bool DecodeJpegPixels(const uint8_t *data, size_t size, std::vector<uint32_t> *p
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (!PixelCountOk(info.output_width, info.output_height) || info.output_components != 3) {
+    if (!DecodedSizeOk(info.output_width, info.output_height, size) || info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -466,16 +478,7 @@ GpStatus WINAPI GdipSaveImageToFile(GpImage *image, const WCHAR *filename, const
     std::vector<uint8_t> bytes;
     if (!EncodePng(bitmap, &bytes)) return OutOfMemory;
     // Whole under a temporary name, then renamed over the file.
-    std::string part = path + ".part";
-    FILE *f = gGdiHooks.fileOpen(part.c_str(), "wb");
-    if (!f) return Win32Error;
-    bool written = gGdiHooks.fileWrite(bytes.data(), bytes.size(), f) == bytes.size();
-    bool closed = gGdiHooks.fileClose(f) == 0;
-    if (!written || !closed || gGdiHooks.fileRename(part.c_str(), path.c_str()) != 0) {
-        gGdiHooks.fileRemove(part.c_str());
-        return Win32Error;
-    }
-    return Ok;
+    return StandInWriteFileSafely(path, bytes.data(), bytes.size()) ? Ok : Win32Error;
 }
 
 GpStatus WINAPI GdipSaveImageToStream(GpImage *image, IStream *stream, const CLSID *clsidEncoder,

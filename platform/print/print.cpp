@@ -1,6 +1,7 @@
 // The headless print and page set-up dialogs, the file printers they offer, and `lp` for a
 // CUPS queue.
 #include "platform/print/print.h"
+#include "platform/files/files.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -106,6 +107,8 @@ static std::string OutputFile(const char *printer) {
     std::string folder = OutputFolder();
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const char *extension = printer == kPrinters[1] ? ".ps" : ".pdf";
+    // The new files that interrupted prints left behind would take their numbers for ever.
+    RemoveStalePartFiles(folder);
     struct stat info;
     for (int n = 1;; n++) {
         std::string path = folder + "/" + kDocumentName + " " + std::to_string(n) + extension;

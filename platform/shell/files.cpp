@@ -1,11 +1,14 @@
 // The platform's byte-stream file calls on POSIX descriptors, through the hooks table.
+#include "platform/files/files.h"
 #include "platform/shell/internal.h"
 #include "platform/shell/shell.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,11 +40,40 @@ static int DefaultRename(const char *from, const char *to) {
     return ::rename(from, to);
 }
 
-static int DefaultMakeFolder(const char *path) {
-    return ::mkdir(path, 0777);
+// Whether a native path lies in (or on the way to) the per-user data or configuration folder:
+// those folders are the user's alone, and so are the settings files in them.
+static bool IsPerUserPath(const std::string &path) {
+    for (const std::string &home : {ShellDataHome(), ShellConfigHome()}) {
+        if (home.empty()) continue;
+        const bool inside = path.size() >= home.size() && path.compare(0, home.size(), home) == 0 &&
+                            (path.size() == home.size() || path[home.size()] == '/');
+        const bool above =
+            home.size() > path.size() && home.compare(0, path.size(), path) == 0 && home[path.size()] == '/';
+        if (inside || above) return true;
+    }
+    return false;
 }
 
+// Per-user folders are made 0700; any other folder 0777 less the umask.
+static int DefaultMakeFolder(const char *path) {
+    return ::mkdir(path, IsPerUserPath(path) ? 0700 : 0777);
+}
+
+// Streams open regular files only, and never wait: a FIFO or a device at the name is refused
+// (errno EINVAL) instead of blocking the program for its writer.
 static FILE *DefaultStreamOpen(const char *path, const char *mode) {
+    const int probe = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe >= 0) {
+        struct stat info;
+        const bool regular = fstat(probe, &info) == 0 && S_ISREG(info.st_mode);
+        ::close(probe);
+        if (!regular) {
+            errno = EINVAL;
+            return nullptr;
+        }
+    } else if (errno != ENOENT && errno != EACCES) {
+        return nullptr;
+    }
     return ::fopen(path, mode);
 }
 
@@ -83,22 +115,26 @@ const int kShellOpenTruncate = O_TRUNC;
 
 // Descriptors this layer opened: only these are read, written and closed by the calls below.
 static std::set<int> gOpenFiles;
+// The new files of saves (native path -> a descriptor holding the lock), until moved or deleted.
+static std::map<std::string, int> gPartLocks;
 
 // ---- File calls ------------------------------------------------------------------------------
 
 static HFILE OpenNative(const std::string &native, int flags) {
     if (native.empty()) return HFILE_ERROR;
     int file;
+    // Without waiting: a FIFO would hold the open (and every read) until a writer came.
     do {
-        file = gShellHooks.fileOpen(native.c_str(), flags | O_CLOEXEC, 0666);
+        file = gShellHooks.fileOpen(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (file < 0 && errno == EINTR);
     if (file < 0) return HFILE_ERROR;
-    // The platform opens no folders as files.
+    // The platform's files are regular files: no folders, FIFOs or devices.
     struct stat info;
-    if (fstat(file, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
         gShellHooks.fileClose(file);
         return HFILE_ERROR;
     }
+    fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
     gOpenFiles.insert(file);
     return file;
 }
@@ -114,6 +150,44 @@ HFILE _lopen(LPCSTR path, int mode) {
 
 HFILE _lcreat(LPCSTR path, int attributes) {
     return OpenNative(StandInNativePath(path), O_RDWR | O_CREAT | O_TRUNC);
+}
+
+HFILE StandInCreatePartFile(LPCSTR target, BOOL hidden, LPSTR part, size_t partSize) {
+    if (!target || !part || partSize == 0) return HFILE_ERROR;
+    part[0] = 0;
+    const std::string native = StandInNativePath(target);
+    if (native.empty()) return HFILE_ERROR;
+    std::string nativePart;
+    // A file new to the per-user folders is the user's alone (0600); elsewhere 0666 less the umask.
+    const mode_t mode = IsPerUserPath(native) ? 0600 : 0666;
+    const int file = CreatePartFile(native, hidden ? kPartFileHidden : kPartFileSuffix, mode, &nativePart);
+    if (file < 0) return HFILE_ERROR;
+    // The path handed back keeps the target's folder as the caller wrote it.
+    const char *name = target;
+    for (const char *c = target; *c; c++) {
+        if (*c == '\\' || *c == '/') name = c + 1;
+    }
+    const std::string partName = nativePart.substr(nativePart.rfind('/') + 1);
+    const std::string given = std::string(target, size_t(name - target)) + partName;
+    const int lock = fcntl(file, F_DUPFD_CLOEXEC, 0);
+    if (given.size() >= partSize || lock < 0) {
+        ::unlink(nativePart.c_str());
+        ::close(file);
+        if (lock >= 0) ::close(lock);
+        return HFILE_ERROR;
+    }
+    memcpy(part, given.c_str(), given.size() + 1);
+    gPartLocks[nativePart] = lock;
+    gOpenFiles.insert(file);
+    return file;
+}
+
+// Lets go of a new file's lock once it is moved to its target or deleted.
+static void ReleasePartLock(const std::string &native) {
+    auto held = gPartLocks.find(native);
+    if (held == gPartLocks.end()) return;
+    ::close(held->second);
+    gPartLocks.erase(held);
 }
 
 static bool IsOpen(HFILE file) {
@@ -179,14 +253,18 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (source.empty() || target.empty() || !ShellIsFile(source)) return FALSE;
     if (!(flags & MOVEFILE_REPLACE_EXISTING) && access(target.c_str(), F_OK) == 0) return FALSE;
     if (ShellIsFolder(target)) return FALSE;
-    return gShellHooks.fileRename(source.c_str(), target.c_str()) == 0 ? TRUE : FALSE;
+    const bool moved = gShellHooks.fileRename(source.c_str(), target.c_str()) == 0;
+    if (moved) ReleasePartLock(source);
+    return moved ? TRUE : FALSE;
 }
 
 BOOL DeleteFileA(LPCSTR path) {
     if (!path) return FALSE;
     std::string native = StandInNativePath(path);
     if (native.empty() || !ShellIsFile(native)) return FALSE;
-    return ::unlink(native.c_str()) == 0 ? TRUE : FALSE;
+    const bool deleted = ::unlink(native.c_str()) == 0;
+    ReleasePartLock(native);
+    return deleted ? TRUE : FALSE;
 }
 
 FILE *StandInFopen(const char *path, const char *mode) {
@@ -200,11 +278,15 @@ void ResetShellFiles() {
     for (int file : gOpenFiles)
         ::close(file);
     gOpenFiles.clear();
+    for (const auto &held : gPartLocks)
+        ::close(held.second);
+    gPartLocks.clear();
     gShellHooks = kDefaultShellHooks;
 }
 
 void ResetPlatformShell() {
     ResetShellFiles();
+    ResetPlatformFiles();
     ResetShellRegistry();
     ResetShellExecute();
     ResetShellDialogs();

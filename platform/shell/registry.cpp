@@ -3,14 +3,21 @@
 //   [profile:extensions]              a section of the profile
 //   name=value                        bytes below 32, '%' (and '=', '@' and a leading ';', '#' or
 //                                     '[' in names) as %XX
-// The file is read for every call and rewritten whole (a new file renamed over the old one),
-// so a failed write leaves the old file as it was. Volatile keys live in memory only.
+// The file is read once and kept in memory; it is read again only when its size, time or identity
+// changed (another instance wrote it). It is read only as a regular file of at most
+// kRegistryLimit bytes: anything else at its name is set aside as damaged. A change is made under
+// a lock on the folder, on the file as it is then, and written whole (a new file renamed over the
+// old one), so that a failed write leaves the old file as it was and two instances lose nothing
+// of each other's. Volatile keys live in memory only.
+#include "platform/files/files.h"
 #include "platform/shell/internal.h"
 #include "platform/shell/shell.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +25,8 @@ namespace {
 constexpr LONG kErrorChildMustBeVolatile = 1021;
 constexpr char kProfilePrefix[] = "profile:";
 constexpr uintptr_t kFirstKeyHandle = 0x1000;
+// The longest registry file read (the program's own stays far below it).
+constexpr size_t kRegistryLimit = 1 << 20;
 
 struct Entry {
     std::string name;
@@ -35,6 +44,17 @@ struct Document {
 
 } // namespace
 
+// What the file held when it was last read or written, and how it looked on the disk then.
+struct CachedFile {
+    bool valid = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    Document document;
+};
+
+static CachedFile gCachedRegistry;
 static std::vector<Section> gVolatileKeys;
 static std::vector<std::string> gOpenKeys; // by handle number; "" when free
 
@@ -116,26 +136,70 @@ static void ParseDocument(const std::string &text, Document *document) {
     }
 }
 
-// False when the file exists but cannot be read (nothing may then be written over it).
+static bool SameFile(const CachedFile &cached, const struct stat &info) {
+    return cached.valid && cached.device == info.st_dev && cached.inode == info.st_ino && cached.size == info.st_size &&
+           cached.modified.tv_sec == info.st_mtim.tv_sec && cached.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+static void Remember(const struct stat &info, const Document &document) {
+    gCachedRegistry.valid = true;
+    gCachedRegistry.device = info.st_dev;
+    gCachedRegistry.inode = info.st_ino;
+    gCachedRegistry.size = info.st_size;
+    gCachedRegistry.modified = info.st_mtim;
+    gCachedRegistry.document = document;
+}
+
+// The file's contents: from memory while the file is unchanged, else read again. False when the
+// file exists but cannot be read (nothing may then be written over it). A damaged file (not a
+// regular file, or too long) is set aside and the registry starts empty.
 static bool LoadDocument(Document *document) {
     document->sections.clear();
-    std::string path = RegistryFile();
-    int file = gShellHooks.fileOpen(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    if (file < 0) return errno == ENOENT || errno == ENOTDIR;
-    std::string text;
-    char buffer[4096];
-    bool ok = true;
-    for (;;) {
-        ptrdiff_t n = gShellHooks.fileRead(file, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        text.append(buffer, size_t(n));
+    const std::string path = RegistryFile();
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && SameFile(gCachedRegistry, info)) {
+        *document = gCachedRegistry.document;
+        return true;
     }
-    gShellHooks.fileClose(file);
-    if (ok) ParseDocument(text, document);
-    return ok;
+    gCachedRegistry.valid = false;
+    std::string text;
+    switch (ReadSettingsFile(path, kRegistryLimit, &text)) {
+    case kSettingsFileRead:
+        break;
+    case kSettingsFileMissing:
+    case kSettingsFileDamaged:
+        return true;
+    case kSettingsFileUnreadable:
+        return false;
+    }
+    ParseDocument(text, document);
+    // Remembered only when the file did not change while it was read.
+    struct stat after;
+    if (stat(path.c_str(), &after) == 0 && after.st_size == off_t(text.size())) Remember(after, *document);
+    return true;
 }
+
+// Holds the folder locked while a change is read, made and written, so that another instance's
+// change in between is not written over.
+class RegistryLock {
+  public:
+    RegistryLock() {
+        if (!ShellMakeFolders(RegistryFolder())) return;
+        file_ = open(RegistryFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (file_ >= 0) {
+            while (flock(file_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~RegistryLock() {
+        if (file_ >= 0) close(file_);
+    }
+    RegistryLock(const RegistryLock &) = delete;
+    RegistryLock &operator=(const RegistryLock &) = delete;
+
+  private:
+    int file_ = -1;
+};
 
 static bool WriteAll(int file, const std::string &text) {
     size_t done = 0;
@@ -158,13 +222,19 @@ static bool SaveDocument(const Document &document) {
     }
     if (!ShellMakeFolders(RegistryFolder())) return false;
     std::string path = RegistryFile();
-    std::string temporary = path + ".new";
-    int file = gShellHooks.fileOpen(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string temporary;
+    int file = CreatePartFile(path, kPartFileHidden, 0600, &temporary);
     if (file < 0) return false;
     bool ok = WriteAll(file, text) && gShellHooks.fileSync(file) == 0;
-    ok = gShellHooks.fileClose(file) == 0 && ok;
+    // Renamed while still open (and locked), then closed.
     ok = ok && gShellHooks.fileRename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) unlink(temporary.c_str());
+    struct stat info;
+    if (ok && fstat(file, &info) == 0)
+        Remember(info, document);
+    else
+        gCachedRegistry.valid = false;
+    ok = gShellHooks.fileClose(file) == 0 && ok;
     return ok;
 }
 
@@ -231,6 +301,7 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass,
     std::string base = KeyPath(key);
     if (base.empty()) return ERROR_INVALID_HANDLE;
     std::string path = JoinKey(base, subKey);
+    RegistryLock lock;
     Document document;
     if (!LoadDocument(&document)) return ERROR_ACCESS_DENIED;
 
@@ -283,6 +354,7 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, c
             section->entries.push_back({name, value});
         return ERROR_SUCCESS;
     }
+    RegistryLock lock;
     Document document;
     if (!LoadDocument(&document)) return ERROR_ACCESS_DENIED;
     Section *section = FindSection(document.sections, path);
@@ -374,6 +446,7 @@ DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR o
 
 BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value) {
     if (!section) return FALSE;
+    RegistryLock lock;
     Document document;
     if (!LoadDocument(&document)) return FALSE;
     std::string name = kProfilePrefix + std::string(section);
@@ -401,6 +474,7 @@ BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value) {
 }
 
 void ResetShellRegistry() {
+    gCachedRegistry = CachedFile{};
     gVolatileKeys.clear();
     gOpenKeys.clear();
 }

@@ -131,6 +131,13 @@ constexpr int FILE_ATTRIBUTE_NORMAL = 0;
 HFILE _lopen(LPCSTR path, int mode);
 // Creates the file, or cuts an existing one to length 0, open for reading and writing.
 HFILE _lcreat(LPCSTR path, int attributes);
+// Creates the new file of a save of `target` in the target's folder, open for reading and
+// writing: "NAME.part", or the hidden ".~NAME.vintrel" when `hidden` (a fresh name when that one
+// is taken), created exclusively and never through a link, with the target's mode when the
+// target exists. Its path (the target's folder as given, then the new name) goes to `part`
+// (`partSize` bytes with the NUL). The file stays locked against the removal of stale new files
+// until MoveFileExA moves it or DeleteFileA deletes it. HFILE_ERROR when it cannot be made.
+HFILE StandInCreatePartFile(LPCSTR target, BOOL hidden, LPSTR part, size_t partSize);
 // Bytes read (fewer at the end of the file), or HFILE_ERROR as UINT when the read fails.
 UINT _lread(HFILE file, LPVOID buffer, UINT count);
 // Bytes written, or HFILE_ERROR as UINT when the write fails (a short write counts as failed).

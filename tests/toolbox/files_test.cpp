@@ -317,3 +317,28 @@ TEST_F(FilesTest, OpenDialogListsAllFilesAndNeedsAnExistingFile) {
     SFGetFile(0, 0, reinterpret_cast<ConstStringPtr>("\0"), nullptr, 1, nullptr, nullptr, &reply);
     EXPECT_EQ(reply.good, 0); // longer than 255 characters
 }
+
+namespace {
+
+TEST_F(FilesTest, ASaveNeverWritesThroughALinkAtItsNewFilesNameAndKeepsTheMode) {
+    fs::create_directories("Label");
+    WriteFile("victim.txt", "someone else's file");
+    fs::create_symlink(fs::absolute("victim.txt"), "Label/keep.lbl.part");
+    WriteFile("Label/keep.lbl", "old layout");
+    chmod("Label/keep.lbl", 0600);
+    Str255 path;
+    SetStr255(path, ":Label:keep.lbl");
+    HCreate(0, 0, path, 0, 0);
+    int16_t ref;
+    SetStr255(path, ":Label:keep.lbl");
+    ASSERT_EQ(HOpen(0, 0, path, 0, &ref), 0);
+    int32_t count = 10;
+    EXPECT_EQ(FSWrite(ref, &count, "new layout"), noErr);
+    EXPECT_EQ(FSClose(ref), noErr);
+    EXPECT_EQ(ReadFile("Label/keep.lbl"), "new layout");
+    EXPECT_EQ(ReadFile("victim.txt"), "someone else's file");
+    EXPECT_TRUE(fs::is_symlink("Label/keep.lbl.part"));
+    EXPECT_EQ(fs::status("Label/keep.lbl").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+} // namespace

@@ -2,17 +2,22 @@
 // the numbered-window tables.
 #include "toolbox/numbered.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "frame/globals/globals.h"
 #include "platform/shell/shell.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/window_fixture.h"
+#include "toolbox/files.h"
+#include "toolbox/resources.h"
 #include "toolbox/windows.h"
 
 namespace fs = std::filesystem;
@@ -210,3 +215,58 @@ TEST_F(NumberedWindowTest, FieldsAreFoundByPointAndTheWindowIsDisposed) {
     EXPECT_EQ(gNumberedWindows[4], nullptr);
     EXPECT_EQ(FindNumberedFieldAt(50, 50, nullptr), 0);
 }
+
+namespace {
+
+// An empty path wrote into a stray ".part" and its close reported success; a folder failed
+// only at the close. Both are refused when the file is opened, and nothing is made.
+TEST_F(VintrelTest, NumberedFilesWithoutAFileNameAreRefusedAtOpen) {
+    std::filesystem::create_directories("Labels/inside");
+    for (const char *mode : {"O", "I"}) {
+        for (const char *path : {"", "Labels", "Labels/", ":Labels:"}) {
+            SCOPED_TRACE(std::string(mode) + " \"" + path + "\"");
+            EXPECT_EQ(OpenNumberedFile(mode, 101, path, 0, 0, 0), 0);
+            EXPECT_EQ(gFileRefNums[101], kBadFileRef);
+            EXPECT_EQ(WriteNumberedLong(101, 7), eofErr);
+            EXPECT_NE(CloseNumberedFile(101), noErr);
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator("."))
+        names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"./Labels", "./Labels/inside", "./config", "./data"}));
+}
+
+// The program's per-user folders are the user's alone, and so are its settings files.
+TEST_F(VintrelTest, PerUserFoldersAreMade0700AndSettingsFiles0600) {
+    const mode_t oldMask = umask(022);
+    char path[MAX_PATH] = {};
+    MakeAppDataPath(path, "Print.def");
+    EXPECT_EQ(OpenNumberedFile("O", 101, path, 0, 0, 0), 0);
+    EXPECT_EQ(WriteNumberedLong(101, 1), noErr);
+    EXPECT_EQ(CloseNumberedFile(101), noErr);
+    const std::filesystem::path file = StandInNativePath(path);
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Every folder made between the data folder and the file.
+    for (std::filesystem::path folder = file.parent_path(); folder != std::filesystem::path(TempDir() + "/data");
+         folder = folder.parent_path()) {
+        SCOPED_TRACE(folder.string());
+        EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    }
+    // The registry's folder and file.
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", "PDF"));
+    EXPECT_EQ(std::filesystem::status(TempDir() + "/config/vintrel").permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(TempDir() + "/config/vintrel/registry.ini").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Outside the per-user folders a new file takes 0666 less the umask.
+    EXPECT_EQ(OpenNumberedFile("O", 101, "plain.def", 0, 0, 0), 0);
+    EXPECT_EQ(CloseNumberedFile(101), noErr);
+    EXPECT_EQ(std::filesystem::status("plain.def").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    umask(oldMask);
+}
+
+} // namespace

@@ -178,3 +178,27 @@ TEST_F(VintrelTest, PrinterPagesFollowOrientationAndCustomSizes) {
     EXPECT_EQ(Field(out, "Page size"), "141.732 x 283.465 pts");
     EXPECT_EQ(Field(out, "CreationDate"), "Fri Jan  2 00:00:00 1970 UTC");
 }
+
+TEST_F(VintrelTest, APrintJobNeverFollowsALinkAtItsNewFilesName) {
+    // A dangling link at "NAME.part": following it would create the file it names.
+    const std::string path = TempDir() + "/Vintrel Printing 1.pdf";
+    const std::string nowhere = TempDir() + "/made-through-the-link";
+    std::filesystem::create_symlink(nowhere, path + ".part");
+    const std::string victim = TempDir() + "/victim.pdf";
+    FILE *f = std::fopen(victim.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("someone else's file", f);
+    std::fclose(f);
+    const std::string other = TempDir() + "/Other.pdf";
+    std::filesystem::create_symlink(victim, other + ".part");
+    for (const std::string &target : {path, other}) {
+        SCOPED_TRACE(target);
+        HDC dc = CreateDCA(nullptr, "PDF file", nullptr, nullptr);
+        EXPECT_GT(PrintTwoPages(dc, target.c_str()), 0);
+        DeleteDC(dc);
+        EXPECT_EQ(std::filesystem::file_size(target) > 100, true);
+    }
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_EQ(std::filesystem::file_size(victim), 19u);
+    EXPECT_TRUE(std::filesystem::is_symlink(path + ".part"));
+}

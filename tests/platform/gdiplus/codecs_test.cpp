@@ -315,3 +315,49 @@ TEST_F(GdiplusTest, JpegAndBmpFilesAreRead) {
     std::fclose(f);
     EXPECT_EQ(GdipCreateBitmapFromFile(Wide(bmpPath).c_str(), &b), GenericError);
 }
+
+namespace {
+
+// A grey PNG of one value throughout, written a row at a time with libpng at its best
+// compression: a big picture in a small file.
+std::vector<uint8_t> FlatPng(int width, int height, int bitDepth) {
+    std::vector<uint8_t> bytes;
+    const std::vector<uint8_t> row(size_t(width) * size_t(bitDepth) / 8 + 1, 0);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        bytes.clear();
+        return bytes;
+    }
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + n);
+        },
+        nullptr);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; y++)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+TEST_F(GdiplusTest, PngDecompressionBombsAreRefusedAndFlatPicturesRead) {
+    // 8,192 x 8,192 grey pixels in about 65 KB: 256 MB once decoded.
+    const std::vector<uint8_t> bomb = FlatPng(8192, 8192, 8);
+    ASSERT_LT(bomb.size(), 100000u);
+    const std::string path = TempDir() + "/bomb.png";
+    EXPECT_NE(LoadBytes(path, bomb), Ok);
+    // A flat one-bit picture of 4,096 x 4,096 compresses just as well and is read.
+    const std::vector<uint8_t> flat = FlatPng(4096, 4096, 1);
+    ASSERT_LT(flat.size(), 10000u);
+    EXPECT_EQ(LoadBytes(TempDir() + "/flat.png", flat), Ok);
+}
+
+} // namespace

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/fixture.h"
@@ -164,4 +167,28 @@ TEST_F(PrintDialogTest, SpoolingOnlyWithAQueueAndAFile) {
     EXPECT_EQ(gRun, (std::vector<std::string>{"lp", "-d", "office", "--", output}));
     EXPECT_FALSE(fs::exists(output));
     EXPECT_TRUE(StandInSpoolDocument(nullptr)); // not a context of these dialogs
+}
+
+// New files left by interrupted prints took their numbers for ever (15 killed prints, 22 MB);
+// they go when the folder is next printed to, but never one a live print holds, nor another file.
+TEST_F(PrintDialogTest, StalePartialPrintsAreRemovedAndTheirNumbersUsed) {
+    for (const char *name : {"Vintrel Printing 1.pdf.part", "Vintrel Printing 2.pdf.part", ".~x.EPS.vintrel"})
+        std::ofstream(TempDir() + "/" + name) << std::string(1000, 'x');
+    std::ofstream(TempDir() + "/notes.txt") << "mine";
+    // A print still being written by another program holds its new file locked.
+    const std::string live = TempDir() + "/Vintrel Printing 3.pdf.part";
+    const int writer = open(live.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+    PRINTDLGA dialog = Dialog(PD_RETURNDEFAULT | PD_RETURNDC);
+    ASSERT_TRUE(PrintDlgA(&dialog));
+    Keep(dialog);
+    EXPECT_EQ(ReadNames(dialog.hDevNames).output, TempDir() + "/Vintrel Printing 1.pdf");
+    EXPECT_FALSE(fs::exists(TempDir() + "/Vintrel Printing 1.pdf.part"));
+    EXPECT_FALSE(fs::exists(TempDir() + "/Vintrel Printing 2.pdf.part"));
+    EXPECT_FALSE(fs::exists(TempDir() + "/.~x.EPS.vintrel"));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(TempDir() + "/notes.txt"));
+    close(writer);
 }

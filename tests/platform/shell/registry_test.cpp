@@ -3,12 +3,16 @@
 #include "platform/shell/shell.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
+#include "platform/files/files.h"
 #include "tests/support/fixture.h"
 
 namespace fs = std::filesystem;
@@ -154,20 +158,102 @@ TEST_F(RegistryTest, FailedWriteLeavesTheOldFile) {
     EXPECT_FALSE(WriteProfileStringA("windows", "device", "Other"));
     EXPECT_EQ(Contents(), before);
     EXPECT_FALSE(fs::exists(File() + ".new"));
+    // No new file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(File()).parent_path()), fs::directory_iterator()), 1);
     char value[64];
     GetProfileStringA("windows", "device", "", value, sizeof value);
     EXPECT_STREQ(value, "PDF file,vintrel,FILE:");
 }
 
 TEST_F(RegistryTest, UnreadableFileIsNeverOverwritten) {
-    fs::create_directories(File()); // a folder where the file belongs: it cannot be read
-    EXPECT_FALSE(WriteProfileStringA("windows", "device", "x"));
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_ACCESS_DENIED);
-    EXPECT_TRUE(fs::is_directory(File()));
+    // A folder where the file belongs cannot be read: it is set aside whole, never written over,
+    // and the registry starts empty.
+    fs::create_directories(File());
+    std::ofstream(File() + "/inside") << "kept";
     char value[8];
     EXPECT_EQ(GetProfileStringA("windows", "device", "d", value, sizeof value), 1u);
+    EXPECT_TRUE(WriteProfileStringA("windows", "device", "x"));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(fs::is_directory(File() + ".damaged"));
+    std::ifstream inside(File() + ".damaged/inside");
+    std::string kept;
+    inside >> kept;
+    EXPECT_EQ(kept, "kept");
+    EXPECT_EQ(GetProfileStringA("windows", "device", "d", value, sizeof value), 1u);
+    EXPECT_STREQ(value, "x");
     EXPECT_EQ(RegSetValueExA(reinterpret_cast<HKEY>(uintptr_t(0x7777)), "x", 0, REG_SZ, nullptr, 0),
               ERROR_INVALID_HANDLE);
 }
+
+namespace {
+
+// A settings file read at start-up: anything but a small regular file is set aside at once,
+// said once, and never waited for or read whole.
+TEST_F(RegistryTest, AFifoADeviceOrAHugeFileIsSetAsideAtOnce) {
+    struct Case {
+        const char *label;
+        void (*make)(const std::string &);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const std::string &p) { fs::create_symlink("/dev/zero", p); }},
+        {"10 MB",
+         [](const std::string &p) {
+             std::ofstream out(p, std::ios::binary);
+             out << "[profile:windows]\ndevice=";
+             out << std::string(10 << 20, 'x') << "\n";
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ResetPlatformShell();
+        fs::remove_all(fs::path(File()).parent_path());
+        fs::create_directories(fs::path(File()).parent_path());
+        c.make(File());
+        ClearLoggedNotices();
+        const auto start = std::chrono::steady_clock::now();
+        char value[16];
+        EXPECT_EQ(GetProfileStringA("windows", "device", "d", value, sizeof value), 1u);
+        EXPECT_TRUE(WriteProfileStringA("windows", "device", "PDF"));
+        EXPECT_EQ(GetProfileStringA("windows", "device", "d", value, sizeof value), 3u);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(File() + ".damaged")));
+        EXPECT_EQ(LoggedNotices().size(), 1u);
+        EXPECT_EQ(Contents(), "; Registry and profile of Vintrel\n[profile:windows]\ndevice=PDF\n");
+    }
+}
+
+TEST_F(RegistryTest, TheFileIsReadAgainOnlyWhenItChanged) {
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", "AAAA"));
+    char value[16];
+    GetProfileStringA("windows", "device", "", value, sizeof value);
+    // The same length, time and file: taken as unchanged and not read again.
+    struct stat before {};
+    ASSERT_EQ(stat(File().c_str(), &before), 0);
+    std::string text = Contents();
+    text.replace(text.find("AAAA"), 4, "BBBB");
+    {
+        std::fstream inPlace(File(), std::ios::in | std::ios::out | std::ios::binary);
+        inPlace << text;
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
+    GetProfileStringA("windows", "device", "", value, sizeof value);
+    EXPECT_STREQ(value, "AAAA");
+    // Another instance writes it (a new file renamed over it): read again, and its change kept
+    // when this instance writes.
+    const std::string other = File() + ".other";
+    std::ofstream(other, std::ios::binary) << "[profile:windows]\ndevice=CC\n[profile:other]\nkey=theirs\n";
+    fs::rename(other, File());
+    GetProfileStringA("windows", "device", "", value, sizeof value);
+    EXPECT_STREQ(value, "CC");
+    ASSERT_TRUE(WriteProfileStringA("windows", "port", "FILE:"));
+    GetProfileStringA("other", "key", "", value, sizeof value);
+    EXPECT_STREQ(value, "theirs");
+    EXPECT_NE(Contents().find("key=theirs"), std::string::npos);
+}
+
+} // namespace

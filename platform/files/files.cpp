@@ -1,0 +1,278 @@
+// The new files of safe saves, the removal of stale ones, and settings files read safely.
+#include "platform/files/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const char kSuffix[] = ".part";
+static const char kHiddenPrefix[] = ".~";
+static const char kHiddenSuffix[] = ".vintrel";
+static const char kDamagedSuffix[] = ".damaged";
+// Names tried for a new file before giving up: the plain name, then fresh random ones.
+static const int kPartNameTries = 100;
+static const int kRandomLetters = 6;
+static const size_t kKeptNotices = 64;
+
+static std::set<std::string> gCleanedFolders;
+static std::vector<std::string> gNotices;
+
+// ---- names ---------------------------------------------------------------------------------------
+
+static bool EndsWith(const std::string &text, const char *end) {
+    const size_t n = strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+bool IsPartFileName(const std::string &name) {
+    if (name.find('/') != std::string::npos) return false;
+    if (name.size() > strlen(kSuffix) && EndsWith(name, kSuffix)) return true;
+    return name.size() > strlen(kHiddenPrefix) + strlen(kHiddenSuffix) && name.compare(0, 2, kHiddenPrefix) == 0 &&
+           EndsWith(name, kHiddenSuffix);
+}
+
+static std::string RandomLetters() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kRandomLetters] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+        // No random bytes: the time and the process still make a name unlikely to be taken.
+        const unsigned long long seed = (unsigned long long)time(nullptr) * 2654435761u ^ (unsigned long long)getpid();
+        for (int i = 0; i < kRandomLetters; i++)
+            bytes[i] = (unsigned char)(seed >> (i * 8));
+    }
+    std::string out;
+    for (unsigned char b : bytes)
+        out += kLetters[b % (sizeof kLetters - 1)];
+    return out;
+}
+
+// The new file's name for the given try (0: the plain name).
+static std::string PartName(const std::string &name, PartFileStyle style, int attempt) {
+    const std::string fresh = attempt == 0 ? std::string() : "." + RandomLetters();
+    if (style == kPartFileHidden) return kHiddenPrefix + name + fresh + kHiddenSuffix;
+    return name + fresh + kSuffix;
+}
+
+static void SplitPath(const std::string &path, std::string *folder, std::string *name) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        *folder = std::string();
+        *name = path;
+    } else {
+        *folder = path.substr(0, slash + 1); // with its separator ("/" stays the root)
+        *name = path.substr(slash + 1);
+    }
+}
+
+// ---- stale new files -------------------------------------------------------------------------------
+
+int RemoveStalePartFiles(const std::string &folder, bool again) {
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    if (!again && !gCleanedFolders.insert(where).second) return 0;
+    DIR *dir = opendir(where.c_str());
+    if (!dir) return 0;
+    const int dirFile = dirfd(dir);
+    int removed = 0;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsPartFileName(name)) continue;
+        struct stat before;
+        if (fstatat(dirFile, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) continue;
+        const int file = openat(dirFile, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file < 0) continue;
+        // A writer holds its new file locked until it is renamed or removed.
+        struct stat opened, now;
+        if (flock(file, LOCK_EX | LOCK_NB) == 0 && fstat(file, &opened) == 0 &&
+            fstatat(dirFile, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == opened.st_ino &&
+            now.st_dev == opened.st_dev && S_ISREG(now.st_mode) && unlinkat(dirFile, name.c_str(), 0) == 0)
+            removed++;
+        close(file);
+    }
+    closedir(dir);
+    return removed;
+}
+
+// ---- the new file of a save ------------------------------------------------------------------------
+
+int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMode, std::string *partPath) {
+    std::string folder, name;
+    SplitPath(target, &folder, &name);
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        return -1;
+    }
+    struct stat old;
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR; // a folder is never replaced by a file
+        return -1;
+    }
+    const bool replaces = exists && S_ISREG(old.st_mode);
+    RemoveStalePartFiles(folder.empty() ? std::string(".") : folder);
+    for (int attempt = 0; attempt < kPartNameTries; attempt++) {
+        const std::string path = folder + PartName(name, style, attempt);
+        // Never through a link, never an existing file: a name that is taken gets a fresh one.
+        const int file =
+            open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replaces ? mode_t(0600) : newMode);
+        if (file < 0 && (errno == EEXIST || errno == ELOOP)) continue;
+        if (file < 0) return -1;
+        struct stat made, there;
+        if (flock(file, LOCK_EX | LOCK_NB) != 0 || fstat(file, &made) != 0 || lstat(path.c_str(), &there) != 0 ||
+            there.st_ino != made.st_ino || there.st_dev != made.st_dev) {
+            // Removed (or replaced) by another program's cleaning before the lock: try again.
+            close(file);
+            continue;
+        }
+        if (replaces) {
+            // The owner first: changing it may clear the set-id bits that the mode then restores.
+            if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+                if (fchown(file, old.st_uid, old.st_gid) != 0) {
+                    // Not allowed to give it away: keep our own, the mode still as the old file's.
+                }
+            }
+            fchmod(file, old.st_mode & 07777);
+        }
+        if (partPath) *partPath = path;
+        return file;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+static bool WriteAll(int file, const std::string &bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool SaveFileSafely(const std::string &path, const std::string &bytes, mode_t newMode) {
+    std::string part;
+    const int file = CreatePartFile(path, kPartFileHidden, newMode, &part);
+    if (file < 0) return false;
+    bool ok = WriteAll(file, bytes) && fsync(file) == 0;
+    // Renamed while still open and locked, so no cleaning can take it in between.
+    ok = ok && rename(part.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(part.c_str());
+    ok = close(file) == 0 && ok;
+    return ok;
+}
+
+bool MakeFolderPath(const std::string &path, mode_t mode) {
+    if (path.empty()) return false;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    const size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+    if (slash != std::string::npos && slash > 0 && !MakeFolderPath(path.substr(0, slash), mode)) return false;
+    if (mkdir(path.c_str(), mode) == 0 || errno == EEXIST)
+        return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return false;
+}
+
+// ---- settings files --------------------------------------------------------------------------------
+
+bool SetAsideDamagedFile(const std::string &path, const char *why) {
+    const std::string aside = path + kDamagedSuffix;
+    struct stat info;
+    // An earlier folder set aside under that name is not replaced by a rename; it goes first.
+    if (lstat(aside.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        LogNotice("the settings file " + path + " is damaged (" + (why ? why : "") +
+                  ") and cannot be set aside: " + aside + " is a folder; the defaults are used");
+        return false;
+    }
+    if (rename(path.c_str(), aside.c_str()) != 0) {
+        LogNotice("the settings file " + path + " is damaged (" + (why ? why : "") +
+                  ") and cannot be set aside: " + strerror(errno) + "; the defaults are used");
+        return false;
+    }
+    LogNotice("the settings file " + path + " is damaged (" + (why ? why : "") + "); it is kept as " + aside +
+              " and the defaults are used");
+    return true;
+}
+
+SettingsFileState ReadSettingsFile(const std::string &path, size_t limit, std::string *bytes) {
+    bytes->clear();
+    if (path.empty()) return kSettingsFileMissing;
+    // Without blocking: a FIFO opens at once and is then refused as no regular file.
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return kSettingsFileMissing;
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+            SetAsideDamagedFile(path, "not a regular file");
+            return kSettingsFileDamaged;
+        }
+        return kSettingsFileUnreadable;
+    }
+    struct stat info;
+    if (fstat(file, &info) != 0) {
+        close(file);
+        return kSettingsFileUnreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(file);
+        SetAsideDamagedFile(path, S_ISDIR(info.st_mode) ? "a folder" : "not a regular file");
+        return kSettingsFileDamaged;
+    }
+    if (info.st_size < 0 || uint64_t(info.st_size) > limit) {
+        close(file);
+        SetAsideDamagedFile(path, "too long");
+        return kSettingsFileDamaged;
+    }
+    // Read up to one byte past the limit: a file that grew since is refused the same way.
+    bytes->resize(limit + 1);
+    size_t done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n = read(file, bytes->data() + done, bytes->size() - done);
+        if (n < 0 && (errno == EINTR)) continue;
+        if (n < 0) {
+            close(file);
+            bytes->clear();
+            return kSettingsFileUnreadable;
+        }
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    close(file);
+    bytes->resize(done);
+    if (done > limit) {
+        bytes->clear();
+        SetAsideDamagedFile(path, "too long");
+        return kSettingsFileDamaged;
+    }
+    return kSettingsFileRead;
+}
+
+// ---- the log ---------------------------------------------------------------------------------------
+
+void LogNotice(const std::string &text) {
+    fprintf(stderr, "vintrel: %s\n", text.c_str());
+    // The tests read the last ones; a long run keeps only a few.
+    if (gNotices.size() >= kKeptNotices) gNotices.erase(gNotices.begin());
+    gNotices.push_back(text);
+}
+
+const std::vector<std::string> &LoggedNotices() {
+    return gNotices;
+}
+
+void ClearLoggedNotices() {
+    gNotices.clear();
+}
+
+void ResetPlatformFiles() {
+    gCleanedFolders.clear();
+    gNotices.clear();
+}

@@ -1,0 +1,220 @@
+// The new files of safe saves (never through a link, the mode of the file they replace, stale
+// ones removed only when no writer holds them) and settings files read without blocking.
+#include "platform/files/files.h"
+#include "tests/support/fixture.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+mode_t ModeOf(const std::string &path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class PartFileTest : public VintrelTest {};
+
+TEST_F(PartFileTest, APlantedLinkAtTheNewFilesNameIsNeverFollowed) {
+    // Links planted where the new file of a save will be made: one at a file of someone else,
+    // one dangling (following it would create its target).
+    const std::string victim = TempDir() + "/victim.txt";
+    WriteAll(victim, "someone else's file");
+    struct Case {
+        PartFileStyle style;
+        const char *planted;
+        bool dangling;
+    };
+    const Case cases[] = {
+        {kPartFileHidden, ".~out.eps.vintrel", false},
+        {kPartFileHidden, ".~out.eps.vintrel", true},
+        {kPartFileSuffix, "out.eps.part", false},
+        {kPartFileSuffix, "out.eps.part", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.planted) + (c.dangling ? " (dangling)" : ""));
+        const std::string folder = TempDir() + "/save";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string link = folder + "/" + c.planted;
+        const std::string nowhere = TempDir() + "/created-through-the-link";
+        fs::remove(nowhere);
+        fs::create_symlink(c.dangling ? nowhere : victim, link);
+        std::string part;
+        const int file = CreatePartFile(folder + "/out.eps", c.style, 0666, &part);
+        ASSERT_GE(file, 0);
+        EXPECT_NE(part, link); // a fresh name
+        EXPECT_EQ(fs::path(part).parent_path(), fs::path(folder));
+        EXPECT_TRUE(IsPartFileName(fs::path(part).filename().string()));
+        ASSERT_EQ(write(file, "new", 3), 3);
+        close(file);
+        EXPECT_EQ(ReadAll(part), "new");
+        EXPECT_EQ(ReadAll(victim), "someone else's file");
+        EXPECT_FALSE(fs::exists(nowhere));
+        EXPECT_TRUE(fs::is_symlink(link)); // left as it was, never removed as a stale file
+    }
+}
+
+TEST_F(PartFileTest, TheNewFileTakesTheModeOfTheFileItReplaces) {
+    const mode_t oldMask = umask(022);
+    struct Case {
+        mode_t old;
+    };
+    for (const Case c : {Case{0600}, Case{0640}, Case{0604}, Case{0644}}) {
+        SCOPED_TRACE(c.old);
+        const std::string target = TempDir() + "/kept.pdf";
+        WriteAll(target, "old");
+        ASSERT_EQ(chmod(target.c_str(), c.old), 0);
+        std::string part;
+        const int file = CreatePartFile(target, kPartFileHidden, 0666, &part);
+        ASSERT_GE(file, 0);
+        close(file);
+        EXPECT_EQ(ModeOf(part), c.old);
+        fs::rename(part, target);
+        EXPECT_EQ(ModeOf(target), c.old);
+    }
+    // A new target: the mode asked for, less the umask.
+    std::string part;
+    const int file = CreatePartFile(TempDir() + "/fresh.def", kPartFileHidden, 0600, &part);
+    ASSERT_GE(file, 0);
+    close(file);
+    EXPECT_EQ(ModeOf(part), 0600u);
+    fs::remove(part);
+    umask(oldMask);
+}
+
+TEST_F(PartFileTest, SaveFileSafelyKeepsTheModeAndLeavesNoNewFileBehind) {
+    const std::string folder = TempDir() + "/settings";
+    fs::create_directories(folder);
+    const std::string target = folder + "/settings.def";
+    WriteAll(target, "old");
+    chmod(target.c_str(), 0600);
+    ASSERT_TRUE(SaveFileSafely(target, "new bytes", 0600));
+    EXPECT_EQ(ReadAll(target), "new bytes");
+    EXPECT_EQ(ModeOf(target), 0600u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    // A folder that does not exist: nothing is made, the answer is false.
+    EXPECT_FALSE(SaveFileSafely(TempDir() + "/no/such/settings.def", "x", 0600));
+}
+
+TEST_F(PartFileTest, StaleNewFilesGoWhenNoWriterHoldsThemAndNothingElseDoes) {
+    const std::string folder = TempDir() + "/out";
+    fs::create_directories(folder);
+    // Left by interrupted saves: no writer holds them.
+    for (const char *name : {".~Code-128-A.EPS.vintrel", "Vintrel Printing 1.pdf.part", ".~x.AbC123.vintrel"})
+        WriteAll(folder + "/" + name, "half a file");
+    // Not of the program's naming, or not a plain file.
+    for (const char *name : {"keep.EPS", ".~keep", "keep.vintrel", "part", ".part.keep", ".~.vintrel"})
+        WriteAll(folder + "/" + name, "keep");
+    fs::create_directory(folder + "/folder.part");
+    fs::create_symlink(folder + "/keep.EPS", folder + "/link.part");
+    // A live writer's new file, locked by another open file description (another program).
+    const std::string live = folder + "/live.pdf.part";
+    const int writer = open(live.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+    EXPECT_EQ(RemoveStalePartFiles(folder), 3);
+    std::vector<std::string> left;
+    for (const auto &entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".part.keep", ".~.vintrel", ".~keep", "folder.part", "keep.EPS",
+                                              "keep.vintrel", "link.part", "live.pdf.part", "part"}));
+    // Once per folder, unless asked again; the writer's file goes once it has let go.
+    close(writer);
+    EXPECT_EQ(RemoveStalePartFiles(folder), 0);
+    EXPECT_EQ(RemoveStalePartFiles(folder, true), 1);
+    EXPECT_FALSE(fs::exists(live));
+}
+
+TEST_F(PartFileTest, TheFirstSaveInAFolderRemovesItsStaleNewFilesButNeverALiveOne) {
+    const std::string folder = TempDir() + "/out";
+    fs::create_directories(folder);
+    WriteAll(folder + "/Vintrel Printing 1.pdf.part", "half");
+    std::string first, second;
+    const int a = CreatePartFile(folder + "/a.eps", kPartFileHidden, 0666, &first);
+    ASSERT_GE(a, 0);
+    EXPECT_FALSE(fs::exists(folder + "/Vintrel Printing 1.pdf.part"));
+    // Another cleaning while the first save is open leaves it alone.
+    EXPECT_EQ(RemoveStalePartFiles(folder, true), 0);
+    const int b = CreatePartFile(folder + "/a.eps", kPartFileHidden, 0666, &second);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(fs::exists(first));
+    close(a);
+    close(b);
+}
+
+class SettingsFileTest : public VintrelTest {};
+
+TEST_F(SettingsFileTest, AFifoIsNeverWaitedForAndIsSetAside) {
+    const std::string path = TempDir() + "/registry.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    std::string bytes;
+    EXPECT_EQ(ReadSettingsFile(path, 1 << 20, &bytes), kSettingsFileDamaged);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    EXPECT_TRUE(fs::is_fifo(path + ".damaged"));
+}
+
+TEST_F(SettingsFileTest, ReadWholeOrSetAsideOnceAndSaid) {
+    const std::string path = TempDir() + "/Pref.def";
+    struct Case {
+        const char *label;
+        void (*make)(const std::string &);
+        SettingsFileState state;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"none", [](const std::string &) {}, kSettingsFileMissing, ""},
+        {"a small file", [](const std::string &p) { WriteAll(p, "1<end>\r\n"); }, kSettingsFileRead, "1<end>\r\n"},
+        {"at the limit", [](const std::string &p) { WriteAll(p, std::string(64, 'x')); }, kSettingsFileRead,
+         std::string(64, 'x')},
+        {"over the limit", [](const std::string &p) { WriteAll(p, std::string(65, 'x')); }, kSettingsFileDamaged, ""},
+        {"a folder", [](const std::string &p) { fs::create_directory(p); }, kSettingsFileDamaged, ""},
+        {"a link to a device", [](const std::string &p) { fs::create_symlink("/dev/zero", p); }, kSettingsFileDamaged,
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(path);
+        fs::remove_all(path + ".damaged");
+        ClearLoggedNotices();
+        c.make(path);
+        std::string bytes;
+        EXPECT_EQ(ReadSettingsFile(path, 64, &bytes), c.state);
+        EXPECT_EQ(bytes, c.bytes);
+        if (c.state == kSettingsFileDamaged) {
+            EXPECT_TRUE(fs::exists(fs::symlink_status(path + ".damaged")));
+            ASSERT_EQ(LoggedNotices().size(), 1u);
+            EXPECT_NE(LoggedNotices()[0].find(path + ".damaged"), std::string::npos) << LoggedNotices()[0];
+            // Said once: the next read finds no file and says nothing.
+            EXPECT_EQ(ReadSettingsFile(path, 64, &bytes), kSettingsFileMissing);
+            EXPECT_EQ(LoggedNotices().size(), 1u);
+        } else {
+            EXPECT_TRUE(LoggedNotices().empty());
+        }
+    }
+    EXPECT_EQ(ReadAll("/dev/null"), ""); // the device itself untouched
+}
+
+} // namespace
