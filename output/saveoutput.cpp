@@ -239,7 +239,6 @@ int WriteOutputFile(int page) {
         }
     }
     if (!written) return 0;
-    gSheet.labelWidth = 0;
     DeleteOutputPicture();
     return 1;
 }
