@@ -128,3 +128,28 @@ TEST_F(LabelWorkTest, ExportThenSaveAsWritesTheLayout) {
     EXPECT_EQ(gItems[0]->kind, kItemBarcode);
     DisposeItemList(gItems, &gSheet);
 }
+
+// A text item made with the text tool: its text field clicked, "Shelf Label" typed, then the Size
+// field clicked (the field loses the keyboard) and the layout saved. The saved item holds the text
+// as typed (the click used to leave the new item's blank in front of it) in the font the palette
+// shows.
+TEST_F(LabelWorkTest, TextTypedForANewTextItemIsKeptWhenTheFieldLosesTheKeys) {
+    const std::string document = WriteLayout("text.lbl", kItemBarcode, Rect{100, 5, 140, 20});
+    const std::string palette = TempDir() + "/palette.png";
+    ASSERT_EQ(Run("clock manual\nclick Tools 35 45\nclick \"" + document +
+                      "\" 60 150\nclick Vintrel#2 60 70\ntext Shelf Label\nclick Vintrel#2 70 152\n"
+                      "pngclient Vintrel#2 " +
+                      palette + "\nmenu Vintrel 12903\nmenu Vintrel 12914\nkey RETURN\n",
+                  {document}),
+              0);
+    EXPECT_TRUE(Traced("SaveLayoutFile 0"));
+    ASSERT_EQ(ReadLayoutDocument(document.c_str()), kLayoutReadDone);
+    ASSERT_EQ(gSheet.lastItemIndex, 1);
+    const LayoutItem *text = gItems[1];
+    EXPECT_EQ(text->kind, kItemText);
+    ASSERT_NE(text->extra, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char *>(HLock(text->extra)), "Shelf Label");
+    HUnlock(text->extra);
+    EXPECT_STREQ(text->humanFont + 1, "Helvetica") << "the font the palette shows";
+    DisposeItemList(gItems, &gSheet);
+}
