@@ -14,6 +14,9 @@
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
+#include "platform/shell/shell.h"
+#include "symbology/byname.h"
+#include "symbology/settings.h"
 #include "tests/support/decode.h"
 #include "tests/support/fixture.h"
 #include "toolbox/memory.h"
@@ -102,8 +105,83 @@ class LabelWorkTest : public VintrelTest {
         return path;
     }
 
+    // A 2 x 8 sheet of 99.1 x 33.9 mm labels on A4 whose label carries a Code 128 serial number
+    // from `start` to `end`, written as `name`; its path. The printer writes into PrintFolder().
+    std::string WriteSerialLayout(const std::string &name, const char *start, const char *end) {
+        gSheet.leftMargin = 132;
+        gSheet.topMargin = 366;
+        gSheet.across = 2;
+        gSheet.down = 8;
+        gSheet.gapAcross = 71;
+        gSheet.labelWidth = 2809;
+        gSheet.labelHeight = 961;
+        SelectCodeTypeByName("Code 128");
+        gMagnification = 100;
+        gBarHeight = 20;
+        EXPECT_EQ(NewLayoutItem(), 0);
+        const int n = gSheet.lastItemIndex;
+        gItems[n]->kind = kItemBarcode;
+        SetItemDefaults(n);
+        gItems[n]->bounds = Rect{20, 20, 20, 20};
+        gDataSource = kDataSerial;
+        std::strcpy(gItemTemplate, start);
+        gSerialPrefix[0] = gSerialSuffix[0] = 0;
+        std::strcpy(gItemSerialIncrement, "0001");
+        std::strcpy(gItemSerialEnd, end);
+        gCodeDataLength = int(std::strlen(start));
+        gItemText = nullptr;
+        StoreItemSettings(n, 2);
+        const std::string path = TempDir() + "/" + name;
+        EXPECT_EQ(WriteLayoutDocument(path.c_str(), false), 0);
+        DisposeItemList(gItems, &gSheet);
+        gSheet = SheetLayout{};
+        gSheet.lastItemIndex = -1;
+        std::filesystem::create_directories(PrintFolder());
+        WriteProfileStringA("printing", "folder", PrintFolder().c_str());
+        return path;
+    }
+    std::string PrintFolder() const { return TempDir() + "/printed"; }
+
+    // The documents printed, oldest first.
+    std::vector<std::string> Printed() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto &entry : std::filesystem::directory_iterator(PrintFolder()))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) {
+            return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
+        });
+        std::vector<std::string> names;
+        for (const auto &f : files)
+            names.push_back(f.string());
+        return names;
+    }
+
+    // The barcodes zbarimg reads on the PDF's pages (rendered by pdftoppm), sorted.
+    std::vector<std::string> ReadPdfBarcodes(const std::string &pdf) const {
+        const std::string stem = TempDir() + "/page";
+        EXPECT_EQ(system(("pdftoppm -r 200 -gray '" + pdf + "' '" + stem + "'").c_str()), 0);
+        std::vector<std::string> codes;
+        for (const auto &entry : std::filesystem::directory_iterator(TempDir())) {
+            const std::string file = entry.path().string();
+            if (file.compare(0, stem.size(), stem) != 0 || entry.path().extension() != ".pgm") continue;
+            for (const std::string &line : Lines(DecodeFileWithZbar(file)))
+                if (!line.empty()) codes.push_back(line);
+            std::filesystem::remove(entry.path());
+        }
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    }
+
     std::string trace_;
 };
+
+// "CODE-128:n" for the numbers from `first` on, `count` of them.
+std::vector<std::string> Code128Numbers(int first, int count) {
+    std::vector<std::string> codes;
+    for (int n = first; n < first + count; n++)
+        codes.push_back("CODE-128:" + std::to_string(n));
+    return codes;
+}
 
 } // namespace
 
@@ -152,4 +230,21 @@ TEST_F(LabelWorkTest, TextTypedForANewTextItemIsKeptWhenTheFieldLosesTheKeys) {
     HUnlock(text->extra);
     EXPECT_STREQ(text->humanFont + 1, "Helvetica") << "the font the palette shows";
     DisposeItemList(gItems, &gSheet);
+}
+
+// Serial numbers on a sheet of 16 labels: the first run prints 7890 to 7905 (the end the serial
+// page set), the layout is saved and the program quits; opened again, the next sheet carries on
+// from 7906 (it used to print the end number, 7905, on every label).
+TEST_F(LabelWorkTest, SerialNumbersContinueAfterASaveAndReopen) {
+    const std::string document = WriteSerialLayout("serial.lbl", "7890", "7905");
+    const std::string script = "clock manual\nmenu Vintrel 12911\nkey RETURN\nmenu Vintrel 12903\nmenu Vintrel 12914\n"
+                               "key RETURN\n";
+    ASSERT_EQ(Run(script, {document}), 0);
+    std::vector<std::string> printed = Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(ReadPdfBarcodes(printed[0]), Code128Numbers(7890, 16));
+    ASSERT_EQ(Run(script, {document}), 0);
+    printed = Printed();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(ReadPdfBarcodes(printed[1]), Code128Numbers(7906, 16));
 }
