@@ -238,7 +238,10 @@ int WriteOutputFile(int page) {
             return 0;
         }
     }
-    if (!written) return 0;
+    if (!written) {
+        AlertListString(kAlertCreateError);
+        return 0;
+    }
     DeleteOutputPicture();
     return 1;
 }
