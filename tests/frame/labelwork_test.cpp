@@ -248,3 +248,79 @@ TEST_F(LabelWorkTest, SerialNumbersContinueAfterASaveAndReopen) {
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(ReadPdfBarcodes(printed[1]), Code128Numbers(7906, 16));
 }
+
+// A save into a folder that does not exist, as an export of the single code (an EPS and a TIFF)
+// and as a label layout's Save As: the program's alert says the file could not be made, and
+// nothing is written (the dialog used to close as if cancelled, and nothing was said).
+TEST_F(LabelWorkTest, ASaveIntoAMissingFolderSaysSo) {
+    const std::string document = WriteLayout("shelf.lbl", kItemBarcode, Rect{10, 10, 120, 60});
+    const std::string missing = TempDir() + "/nonexistent/dir/";
+    struct Case {
+        const char *label;
+        std::string script;
+        std::vector<std::string> arguments;
+    };
+    const std::string code = "menu Vintrel 23801\nclick Vintrel#2 90 57\ntext 501234567890\nkey RETURN\n";
+    const Case cases[] = {
+        {"EPS export", code + "menu Vintrel 13308\nmenu Vintrel 12905\nanswer " + missing + "x.eps\n", {}},
+        {"TIFF export", code + "menu Vintrel 13307\nmenu Vintrel 12905\nanswer " + missing + "x.tif\n", {}},
+        {"layout Save As", "menu Vintrel 12904\nanswer " + missing + "x.lbl\n", {document}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string messages = TempDir() + "/messages.txt";
+        remove(messages.c_str());
+        ASSERT_EQ(Run("clock manual\n" + c.script + "messages " + messages + "\nmenu Vintrel 12914\nkey RETURN\n",
+                      c.arguments),
+                  0);
+        EXPECT_EQ(Lines(ReadAll(messages)), std::vector<std::string>{"Error creating file"});
+        EXPECT_FALSE(std::filesystem::exists(TempDir() + "/nonexistent"));
+    }
+}
+
+// Save As keeps the extension a name has ("shelf layout.lay" used to become
+// "shelf layout.lay.lbl"); a name without one gets ".lbl".
+TEST_F(LabelWorkTest, SaveAsAddsTheExtensionOnlyToANameWithoutOne) {
+    const std::string document = WriteLayout("shelf.lbl", kItemBarcode, Rect{10, 10, 120, 60});
+    const std::string kept = TempDir() + "/shelf layout.lay", bare = TempDir() + "/plain";
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 12904\nanswer " + kept + "\nmenu Vintrel 12904\nanswer " + bare +
+                      "\nmenu Vintrel 12914\nkey RETURN\n",
+                  {document}),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(std::filesystem::exists(kept + ".lbl"));
+    EXPECT_TRUE(std::filesystem::exists(bare + ".lbl") || std::filesystem::exists(bare + ".LBL"));
+    ASSERT_EQ(ReadLayoutDocument(kept.c_str()), kLayoutReadDone);
+    EXPECT_EQ(gSheet.lastItemIndex, 0);
+    DisposeItemList(gItems, &gSheet);
+}
+
+// The changed flag: commands that cannot change the layout (Save, Save As, Export, Print Setup,
+// Quit) leave it, so quitting right after them asks nothing (a menu choice used to count as
+// a change, so the question came right after a save); other commands and a click on the label
+// still count as changes, and quitting asks.
+TEST_F(LabelWorkTest, OnlyCommandsThatCanChangeTheLayoutMarkItChanged) {
+    const std::string document = WriteLayout("shelf.lbl", kItemBarcode, Rect{10, 10, 120, 60});
+    const std::string eps = TempDir() + "/label.eps";
+    struct Case {
+        const char *label;
+        std::string steps;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"Save twice", "menu Vintrel 12903\nmenu Vintrel 12903\n", false},
+        {"Save, Save As", "menu Vintrel 12903\nmenu Vintrel 12904\nanswer " + document + "\n", false},
+        {"Save, Export", "menu Vintrel 12903\nmenu Vintrel 12905\nanswer " + eps + "\n", false},
+        {"Save, Print Setup", "menu Vintrel 12903\nmenu Vintrel 12910\n", false},
+        {"Save, an output format", "menu Vintrel 12903\nmenu Vintrel 13308\n", true},
+        {"Save, Clear", "menu Vintrel 12903\nmenu Vintrel 13006\n", true},
+        {"Save, a click on the label", "menu Vintrel 12903\nclick \"" + document + "\" 60 150\n", true},
+        {"nothing", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(Run("clock manual\n" + c.steps + "menu Vintrel 12914\nkey RETURN\n", {document}), 0);
+        EXPECT_EQ(Traced("AskTwoButtons"), c.asks);
+        EXPECT_EQ(Trace().back(), "Quit");
+    }
+}
