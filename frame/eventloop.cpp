@@ -46,8 +46,11 @@ static bool gScannerOverflow;                                       // the readi
 
 int HandleMainWindowClick(int16_t part, WindowPtr window, EventRecord *event) {
     switch (part) {
-    case kInMenuBar:
-        return DoMenuCommand(MenuSelect(event->where.h, event->where.v));
+    case kInMenuBar: {
+        const int32_t choice = MenuSelect(event->where.h, event->where.v);
+        if (MenuChoiceCanChangeDocument(choice)) gChangedSinceSave = 1;
+        return DoMenuCommand(choice);
+    }
     case kInContent:
         if (!PaletteTabClick(event->where.h, event->where.v))
             MainWindowClick(event->where.h, event->where.v, (event->modifiers & 4) ? 1 : 0);
@@ -67,7 +70,8 @@ static void RouteMouseDown() {
     if ((window && window == gMainWindow) || part == kInMenuBar) {
         // A drawing tool chosen with nothing made on the label yet.
         if (gSelectedKinds == 0 && gCurrentTool != 1) AlertListString(6);
-        gChangedSinceSave = 1;
+        // A menu choice marks the document changed only when the command can change it.
+        if (part != kInMenuBar) gChangedSinceSave = 1;
         HandleMainWindowClick(part, window, &gTheEvent);
         return;
     }
@@ -121,8 +125,8 @@ static void CaptureScannerKey(int key) {
 }
 
 static void RouteKeyDown() {
-    gChangedSinceSave = 1;
     gLastKey = gTheEvent.message & 0xFF;
+    if (!(gTheEvent.modifiers & 3) || CommandKeyCanChangeDocument(gLastKey)) gChangedSinceSave = 1;
     if (gTheEvent.modifiers & 3) {
         if (!DoCommandKey(gLastKey)) HandToLayoutCommands(gLastKey);
         return;

@@ -327,6 +327,30 @@ int DoMenuCommand(int32_t choice) {
     return 1;
 }
 
+bool MenuChoiceCanChangeDocument(int32_t choice) {
+    const int32_t menu = int32_t(uint32_t(choice) >> 16);
+    const int32_t item = choice & 0xFFFF;
+    if (choice == 0 || menu == kAboutMenu || menu == kHelpMenu) return false;
+    if (menu != kFileMenu) return true;
+    switch (item) {
+    case kFileSave:
+    case kFileSaveAs:
+    case kFileExport:
+    case kFilePrintSetup:
+    case kFilePrint:
+    case kFilePrintIfShown:
+    case kFileQuit:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CommandKeyCanChangeDocument(int key) {
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    return key != 'S' && key != 'P' && key != 'Q' && key != 'H';
+}
+
 int DoCommandKey(int key) {
     if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     switch (key) {

@@ -24,6 +24,11 @@ enum FileItem : int32_t {
 
 // choice = menu x 65536 + item. Returns 1.
 int DoMenuCommand(int32_t choice);
+// False for the choices that cannot change the document (none, About, Help, and Save, Save As,
+// Export, Print Setup, Print and Quit of the File menu): they leave the changed flag as it is.
+bool MenuChoiceCanChangeDocument(int32_t choice);
+// The same for a letter typed with Control (S, P, Q and H reach such commands).
+bool CommandKeyCanChangeDocument(int key);
 // Item 1: the About window.
 void DoAboutMenu(int32_t item);
 // Returns 1.

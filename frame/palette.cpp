@@ -359,7 +359,11 @@ int ClickPaletteField(int32_t h, int32_t v, WindowPtr field, int *focus, int ind
     if (!field || HitTestControl(h, v, field) != 0 || !IsPaletteFieldShown(field)) return 0;
     DeactivatePaletteFields();
     if (focus) *focus = index;
-    if (selectAll)
+    // A new text item's field holds a single blank until something is typed: the click selects
+    // it, so that the typing replaces it rather than following it.
+    char text[3] = {};
+    const bool placeholder = TEGetTextLength(field) == 1 && TEGetText(text, sizeof text, field) == 1 && text[0] == ' ';
+    if (selectAll || placeholder)
         TESetSelect(0, kFieldTextLimit, field);
     else
         TEClick(h, v, Boolean(extend), field);

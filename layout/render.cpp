@@ -577,15 +577,15 @@ static void ComposeSerial(const char *counter) {
 }
 
 // After a printed label: the item's counter steps (every label, or once per repeat count) and its
-// data text and template become the next value, the end text once the counter passed it.
+// data text and template become the next value, so that the next label, and the next job after
+// the layout is saved, take the next number (past the serial page's end too); the end text only
+// when the number outgrows its width.
 static void StepItemSerial(int n, LayoutItem *item, const char *counter) {
     const int affix = int(std::strlen(gSerialPrefix) + std::strlen(gSerialSuffix));
     char next[kItemTextSize];
     CopyCut(next, sizeof next, counter);
     const bool step = gRepeatCount <= 1 || CountDownRepeat(n);
-    if (step)
-        StepSerialNumber(counter, item->serialEnd, item->serialIncrement, item->dataLength - affix - 1, gSerialBase,
-                         next);
+    if (step && CountSerialOn(item->serialIncrement, item->dataLength - affix - 1, gSerialBase, next) != 0) next[0] = 0;
     std::string value = next[0] ? next : std::string(item->serialEnd, LengthBeforeTab(item->serialEnd, 254));
     value += kVerticalTab;
     value += gSerialPrefix;

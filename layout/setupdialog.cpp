@@ -43,9 +43,10 @@ static void WriteField(std::vector<LayoutControl> &controls, int id, const char 
     PortableViews::SetControlText(FindControlById(controls, id), PortString(text));
 }
 
+// A length in 1/720 inch, shown in the dialog's unit at its precision.
 static void WriteLength(std::vector<LayoutControl> &controls, int id, double length) {
     char text[64];
-    FormatRealCString(length, text, sizeof text);
+    FormatLength(length, gUnits, text, sizeof text);
     WriteField(controls, id, text);
 }
 
@@ -84,18 +85,18 @@ int SetupLayoutDialog(HWND dialog, std::vector<LayoutControl> &controls) {
         PortableViews::SetControlCheck(FindControlById(controls, id), BST_UNCHECKED);
     if (gUnits >= kUnitInch && gUnits <= kUnitPoint)
         PortableViews::SetControlCheck(FindControlById(controls, kRadioInches + gUnits), BST_CHECKED);
-    WriteLength(controls, kFieldPageWidth, ToDisplayUnits(gSheetEdit.pageWidth));
-    WriteLength(controls, kFieldPageHeight, ToDisplayUnits(gSheetEdit.pageHeight));
-    WriteLength(controls, kFieldTopMargin, ToDisplayUnits(gSheetEdit.topMargin));
-    WriteLength(controls, kFieldLeftMargin, ToDisplayUnits(gSheetEdit.leftMargin));
+    WriteLength(controls, kFieldPageWidth, gSheetEdit.pageWidth);
+    WriteLength(controls, kFieldPageHeight, gSheetEdit.pageHeight);
+    WriteLength(controls, kFieldTopMargin, gSheetEdit.topMargin);
+    WriteLength(controls, kFieldLeftMargin, gSheetEdit.leftMargin);
     WriteCount(controls, kFieldAcross, GetLabelsAcross(gSheetEdit));
     WriteCount(controls, kFieldDown, GetLabelsDown(gSheetEdit));
-    WriteLength(controls, kFieldLabelWidth, ToDialogUnits(gSheetEdit.labelWidth));
-    WriteLength(controls, kFieldLabelHeight, ToDialogUnits(gSheetEdit.labelHeight));
-    WriteLength(controls, kFieldGapAcross, ToDialogUnits(gSheetEdit.gapAcross));
-    WriteLength(controls, kFieldGapDown, ToDialogUnits(gSheetEdit.gapDown));
+    WriteLength(controls, kFieldLabelWidth, gSheetEdit.labelWidth);
+    WriteLength(controls, kFieldLabelHeight, gSheetEdit.labelHeight);
+    WriteLength(controls, kFieldGapAcross, gSheetEdit.gapAcross);
+    WriteLength(controls, kFieldGapDown, gSheetEdit.gapDown);
     WriteCount(controls, kFieldGapColumn, GetCentreGapColumn(gSheetEdit));
-    WriteLength(controls, kFieldGapWidth, ToDisplayUnits(GetCentreGapWidth(gSheetEdit)));
+    WriteLength(controls, kFieldGapWidth, GetCentreGapWidth(gSheetEdit));
     return 0;
 }
 
@@ -104,8 +105,10 @@ int ConvertUnitField(HWND field, int oldUnit, int newUnit) {
     PortableViews::GetControlText(field, text);
     double value = 0;
     ParseRealCString(&value, text.Text());
+    // Through the length as it is kept (whole 1/720 inch), so that a change of unit and back
+    // shows what was typed.
     char converted[64];
-    FormatRealCString(ConvertLength(value, oldUnit, newUnit), converted, sizeof converted);
+    FormatLength(RoundedLength(value, oldUnit), newUnit, converted, sizeof converted);
     PortableViews::SetControlText(field, PortString(converted));
     return 0;
 }
@@ -152,7 +155,7 @@ int AcceptLayoutDialog(std::vector<LayoutControl> &controls) {
     gSheet = sheet;
     for (int32_t *length : {&gSheet.pageWidth, &gSheet.pageHeight, &gSheet.labelWidth, &gSheet.labelHeight,
                             &gSheet.topMargin, &gSheet.leftMargin, &gSheet.gapAcross, &gSheet.gapDown})
-        *length = int32_t(uint32_t(*length) / 1000);
+        *length = ThousandthsToLength(*length);
     gSheet.lastItemIndex = last;
     return 0;
 }

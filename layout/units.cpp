@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 // A length in 1/720 inch in the unit; an unknown unit leaves it as it is.
@@ -68,6 +69,45 @@ double FromDisplayUnits(double value) {
     return FromUnit(value, gUnits);
 }
 
+// The places after the point that tell lengths 1/720 inch apart in the unit.
+static int UnitPlaces(int unit) {
+    switch (unit) {
+    case kUnitInch:
+    case kUnitCm:
+        return 3;
+    case kUnitMm:
+        return 2;
+    case kUnitPoint:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int32_t RoundedLength(double value, int unit) {
+    const double length = FromUnit(value, unit);
+    if (!std::isfinite(length)) return 0;
+    return int32_t(std::lround(std::clamp(length, -2147483647.0, 2147483647.0)));
+}
+
+void FormatLength(double tenthPoints, int unit, char *text, size_t size) {
+    if (size == 0) return;
+    const int places = UnitPlaces(unit);
+    double shown = ToUnit(tenthPoints, unit);
+    if (std::isfinite(tenthPoints) && std::fabs(tenthPoints) < 2147483647.0) {
+        const double whole = std::round(tenthPoints);
+        double scale = 1;
+        for (int p = 0; p <= places; p++, scale *= 10) {
+            const double candidate = std::round(ToUnit(whole, unit) * scale) / scale;
+            if (std::round(FromUnit(candidate, unit)) == whole) {
+                shown = candidate;
+                break;
+            }
+        }
+    }
+    snprintf(text, size, "%.*f", places, shown);
+}
+
 int GetCentreGapColumn(SheetLayout sheet) {
     return int(uint32_t(sheet.across) / kCentreGapFactor);
 }
@@ -87,9 +127,9 @@ int GetLabelsDown(const SheetLayout &sheet) {
 // ---- The palette's geometry fields ----
 
 static void ShowLength(WindowPtr field, int32_t points) {
-    Str255 text;
-    FormatReal(ToDisplayUnits(points * 10.0), text);
-    TESetText(reinterpret_cast<const char *>(text + 1), text[0], field);
+    char text[64];
+    FormatLength(points * 10.0, gUnits, text, sizeof text);
+    TESetText(text, int(std::strlen(text)), field);
 }
 
 int ShowItemGeometryFields() {
@@ -124,10 +164,11 @@ int ApplyItemGeometryFields() {
     const double w = ReadLength(gCodeFields[11]);
     const double h = ReadLength(gCodeFields[12]);
     Rect r;
-    r.top = ToLength(y) / 10;
-    r.left = ToLength(x) / 10;
-    r.right = r.left + ToLength(w / 10);
-    r.bottom = r.top + ToLength(h / 10);
+    // Whole points, rounded to the nearest.
+    r.top = ToLength(std::round(y / 10));
+    r.left = ToLength(std::round(x / 10));
+    r.right = r.left + ToLength(std::round(w / 10));
+    r.bottom = r.top + ToLength(std::round(h / 10));
     UnrotateRect(&r);
     gItemRect = r;
     ApplyItemRectToSelection();
@@ -237,12 +278,16 @@ int CheckSheetSetup(const SheetLayout &sheet) {
     return 0;
 }
 
+int32_t ThousandthsToLength(int32_t thousandths) {
+    return int32_t(std::lround(thousandths / 1000.0));
+}
+
 void ApplySheetSetup() {
     if (CheckSheetSetup(gSheetEdit)) return;
 
     if (gSheet.flags < kSheetTenthPoints) gSheet.flags += kSheetTenthPoints;
-    gSheet.pageWidth = gSheetEdit.pageWidth / 1000;
-    gSheet.pageHeight = gSheetEdit.pageHeight / 1000;
+    gSheet.pageWidth = ThousandthsToLength(gSheetEdit.pageWidth);
+    gSheet.pageHeight = ThousandthsToLength(gSheetEdit.pageHeight);
     const int16_t last = gSheet.lastItemIndex;
     if (gEditingExportSheet == 1) {
         gExportSheetLayout = gSheetEdit;
@@ -251,7 +296,7 @@ void ApplySheetSetup() {
         gSheet = gSheetEdit;
         for (int32_t *length : {&gSheet.pageWidth, &gSheet.pageHeight, &gSheet.labelWidth, &gSheet.labelHeight,
                                 &gSheet.topMargin, &gSheet.leftMargin, &gSheet.gapAcross, &gSheet.gapDown})
-            *length /= 1000;
+            *length = ThousandthsToLength(*length);
         // The document's lengths are in 1/720 inch, whatever flags the edited copy came with.
         if (gSheet.flags < kSheetTenthPoints) gSheet.flags += kSheetTenthPoints;
         gSheet.lastItemIndex = last;

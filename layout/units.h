@@ -4,6 +4,9 @@
 // secondary windows.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "layout/globals/sheet.h"
 
 // A length converted from one LengthUnit to another through 1/720 inch (reals; callers truncate).
@@ -12,6 +15,14 @@ double ConvertLength(double value, int fromUnit, int toUnit);
 double ToDisplayUnits(double tenthPoints);
 double ToDialogUnits(double tenthPoints);
 double FromDisplayUnits(double value);
+// A length in 1/720 inch as the unit shows it: at the unit's precision (inches and cm 3 places, mm
+// 2, points 1), the shortest such number that reads back as the same whole 1/720 inch (so 210 mm,
+// kept as 5,953, shows as "210.00").
+void FormatLength(double tenthPoints, int unit, char *text, size_t size);
+// A typed value in the unit as whole 1/720 inch, rounded to the nearest.
+int32_t RoundedLength(double value, int unit);
+// Thousandths of 1/720 inch (the sheet being set up) as whole 1/720 inch, rounded to the nearest.
+int32_t ThousandthsToLength(int32_t thousandths);
 
 // The centre-gap column (across / 1280) and width in 1/720 inch (down / 1280) of a sheet, and
 // its counts across and down (the remainders).

@@ -166,6 +166,19 @@ void StepSerialNumber(const char *counterCopy, char *end, char *increment, int w
     SerialDigitsToText(incrementDigits, w, 10, increment);
 }
 
+int CountSerialOn(char *increment, int w, int base, char *counter) {
+    const int radix = BaseValue(base);
+    w = std::min(w, kItemTextSize - 2);
+    if (w < 0) return 0;
+    int counterDigits[kItemTextSize];
+    int incrementDigits[kItemTextSize];
+    SerialTextToDigits(counter, w, radix, counterDigits);
+    SerialTextToDigits(increment, w, 10, incrementDigits);
+    if (AddSerialDigits(counterDigits, incrementDigits, w, radix)) return 1;
+    SerialDigitsToText(counterDigits, w, radix, counter);
+    return 0;
+}
+
 // ---- Import files ----
 
 // True when the byte before the line feed just read is a carriage return.

@@ -23,6 +23,9 @@ void PadLeftWithZeros(char *text, int length, int width);
 // their canonical characters. Positions past a text's end read as 0 and are never written.
 // `counterCopy` is not read.
 void StepSerialNumber(const char *counterCopy, char *end, char *increment, int w, int base, char *counter);
+// Adds the increment to the counter (positions 0..w, in the base) whatever the end: 0, or 1 when
+// the number would need more positions (the counter is then left as it was).
+int CountSerialOn(char *increment, int w, int base, char *counter);
 
 // Reads one field of the import file into field (kImportFieldSize bytes; longer fields are cut).
 // separator and recordEnd are one-character length-prefixed strings. status: 0 ended by the

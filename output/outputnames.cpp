@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "frame/globals/globals.h"
 #include "layout/globals/sheet.h"
@@ -403,15 +404,14 @@ static const char *DialogExtension(OSType fileType) {
     return ".lbl";
 }
 
-// True when the name already ends in an extension that keeps it as it is.
-static bool HasKeptExtension(ConstStringPtr name, const char *extension) {
-    if (name[0] < 4) return false;
-    const char *end = PText(name) + name[0] - 4;
-    static const char *const kKept[] = {".lbl", ".EPS", ".eps", ".TIF", ".tif", ".BMP", ".bmp"};
-    for (const char *kept : kKept) {
-        if (memcmp(end, kept, 4) == 0) return true;
-    }
-    return strncasecmp(end, extension, 4) == 0;
+// True when the name's last part (after the last folder separator) has an extension of its own:
+// a dot after its first character.
+static bool HasOwnExtension(ConstStringPtr name) {
+    const std::string text(reinterpret_cast<const char *>(name + 1), name[0]);
+    const size_t separator = text.find_last_of("\\/");
+    const size_t start = separator == std::string::npos ? 0 : separator + 1;
+    const size_t dot = text.rfind('.');
+    return dot != std::string::npos && dot > start;
 }
 
 int AskSaveFileName(int16_t *volume, int32_t *folder, StringPtr name, OSType creator, OSType fileType) {
@@ -424,8 +424,7 @@ int AskSaveFileName(int16_t *volume, int32_t *folder, StringPtr name, OSType cre
     memcpy(name, reply.fName, size_t(reply.fName[0]) + 1);
     name[name[0] + 1] = 0;
     if (gSheet.labelWidth != 0) {
-        const char *extension = DialogExtension(fileType);
-        if (!HasKeptExtension(name, extension)) AppendText(name, extension);
+        if (!HasOwnExtension(name)) AppendText(name, DialogExtension(fileType));
     }
     if (volume) *volume = reply.vRefNum;
     if (folder) *folder = 0;

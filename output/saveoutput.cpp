@@ -252,9 +252,9 @@ int WriteOutputFile(int page) {
     }
     if (!written) {
         NoteFileFailure(path, "cannot write the image", errno);
+        AlertListString(kAlertCreateError);
         return 0;
     }
-    gSheet.labelWidth = 0;
     DeleteOutputPicture();
     return 1;
 }

@@ -102,10 +102,12 @@ int RunSaveDialog(LPCWSTR initialName, LPCWSTR filterPattern, LPCWSTR filterName
     dialog->SetFileName(initialName); // a failure here still shows the dialog
     COMDLG_FILTERSPEC type = {filterName, filterPattern};
     FILEOPENDIALOGOPTIONS options = 0;
+    // A name in a folder that does not exist is taken: the save that follows fails and says so
+    // with the program's alert, where the dialog would have closed as if cancelled.
     IPropertyDescriptionList *properties = nullptr;
     bool ready = SUCCEEDED(dialog->SetFileTypes(1, &type)) && SUCCEEDED(dialog->SetFileTypeIndex(1)) &&
                  SUCCEEDED(dialog->SetDefaultExtension(defaultExtension)) && SUCCEEDED(dialog->GetOptions(&options)) &&
-                 SUCCEEDED(dialog->SetOptions(options | FOS_FORCEFILESYSTEM)) &&
+                 SUCCEEDED(dialog->SetOptions((options | FOS_FORCEFILESYSTEM) & ~FOS_PATHMUSTEXIST)) &&
                  SUCCEEDED(PSGetPropertyDescriptionListFromString(u"prop:System.Keywords", IID_IPropertyDescriptionList,
                                                                   reinterpret_cast<void **>(&properties))) &&
                  SUCCEEDED(dialog->SetCollectedProperties(properties, TRUE));

@@ -18,6 +18,7 @@
 //   switch away | switch back    the person leaves the program and comes back
 //   png WINDOW PATH              writes what the window shows (its whole outer rectangle)
 //   pngclient WINDOW PATH        writes its client area only
+//   messages PATH                writes the texts of the message boxes shown so far, one a line
 //   answer TEXT                  a scripted answer for the next modal dialog (as VINTREL_ANSWERS)
 //   wait PATH                    nothing further is played until the file PATH exists (another
 //                                program's sign to go on); the program meanwhile runs as usual
@@ -242,6 +243,14 @@ static bool PlayLine(const std::string &line) {
             return false;
         }
         if (!StandInWriteWindowPng(w, path.c_str(), command == "pngclient")) ScriptError(line, "cannot write");
+        return true;
+    }
+    if (command == "messages") {
+        const std::string path = RestOfLine(line, pos);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const StandInShownMessage &shown : StandInShownMessages())
+            out << shown.text << '\n';
+        if (path.empty() || !out) ScriptError(line, "cannot write");
         return true;
     }
     ScriptError(line, "unknown command");

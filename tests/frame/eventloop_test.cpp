@@ -37,7 +37,7 @@ TEST_F(EventLoopTest, TheLoopRunsUntilAQuitRequestAndTimersChangeNothing) {
     gChangedSinceSave = 0;
     StandInAdvanceClock(3500); // the one-second timer falls due
     EXPECT_EQ(RunUntilQueuedInputIsDone(), -1);
-    EXPECT_EQ(gChangedSinceSave, 1) << "the menu command is a mouse-down";
+    EXPECT_EQ(gChangedSinceSave, 0) << "Quit cannot change the layout: the flag stays as it was";
     gChangedSinceSave = 0;
     gLoopResult = 0;
     StandInAdvanceClock(3500);

@@ -172,8 +172,8 @@ TEST_F(ProgramTest, OpensTheDocumentNamedOnTheCommandLine) {
     ASSERT_EQ(WriteLayoutDocument(document.c_str(), false), 0);
     // A shell passes the path with its blank as two arguments; the program takes the whole line.
     const size_t blank = document.rfind(' ');
-    // Quit asks about the open label layout (the menu choice itself counts as a change); Return
-    // answers "Don't Save".
+    // Quit asks nothing about the open label layout: nothing changed it (the Quit choice itself
+    // cannot).
     // The layout window, titled with the document's path, is written out before quitting.
     const std::string layoutPng = TempDir() + "/layout.png";
     ASSERT_EQ(Run("clock manual\npngclient \"" + document + "\" " + layoutPng + "\nmenu Vintrel 12914\nkey RETURN\n",
@@ -196,7 +196,7 @@ TEST_F(ProgramTest, OpensTheDocumentNamedOnTheCommandLine) {
     // Read: the tool windows and the layout window come up.
     EXPECT_TRUE(Traced("OpenToolBox"));
     EXPECT_TRUE(Traced("OpenLayoutWindow"));
-    EXPECT_TRUE(Traced("AskTwoButtons"));
+    EXPECT_FALSE(Traced("AskTwoButtons"));
     EXPECT_EQ(Trace().back(), "Quit");
 }
 

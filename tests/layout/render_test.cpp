@@ -341,7 +341,9 @@ int AddBlackSquare(const Rect &bounds) {
 } // namespace
 
 // Serial numbers across printed labels: every label with a repeat count of 0 or 1, every third
-// label with 3; past its end the end text stays; screen renders never step.
+// label with 3; past the serial page's end each label still takes the next number (the next job
+// goes on from there), the end text only once the number outgrows its width; screen renders
+// never step.
 TEST_F(RenderTest, SerialNumbersStepOnPrintedLabelsOnly) {
     struct Case {
         int repeat;
@@ -352,7 +354,7 @@ TEST_F(RenderTest, SerialNumbersStepOnPrintedLabelsOnly) {
         {0, "9999", {"0001", "0002", "0003", "0004"}},
         {1, "9999", {"0001", "0002", "0003", "0004"}},
         {3, "9999", {"0001", "0001", "0001", "0002", "0002", "0002", "0003"}},
-        {0, "0003", {"0001", "0002", "0003", "0003", "0003"}},
+        {0, "0003", {"0001", "0002", "0003", "0004", "0005"}},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(std::to_string(c.repeat) + " " + c.end);

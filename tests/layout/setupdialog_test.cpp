@@ -49,11 +49,11 @@ TEST_F(SetupDialogTest, FieldsShowTheSheetAndOkStoresItUnchanged) {
         EXPECT_EQ(Text(d, 123), "6");
         EXPECT_EQ(Text(d, 116), "1");
         EXPECT_EQ(Text(d, 122), "4");
-        EXPECT_EQ(Text(d, 118), "0.000000");
-        EXPECT_EQ(Text(d, 128), "0.200000");
-        EXPECT_EQ(Text(d, 127), "0.100000");
-        EXPECT_EQ(Text(d, 112), "0.500000");
-        EXPECT_EQ(Text(d, 133), "1.968056");
+        EXPECT_EQ(Text(d, 118), "0.000");
+        EXPECT_EQ(Text(d, 128), "0.200");
+        EXPECT_EQ(Text(d, 127), "0.100");
+        EXPECT_EQ(Text(d, 112), "0.500");
+        EXPECT_EQ(Text(d, 133), "1.968");
         EXPECT_TRUE(Checked(d, 147));
         EXPECT_FALSE(Checked(d, 149));
         InjectKey(VK_RETURN); // OK
@@ -149,16 +149,17 @@ TEST_F(SetupDialogTest, UnitChangeConvertsTheNineLengthFields) {
         EXPECT_TRUE(Checked(d, 149));
         EXPECT_FALSE(Checked(d, 147));
         EXPECT_EQ(gUnits, kUnitMm);
-        // Each shown value converted: 5954 / 720 inch shows as 8.269444, which is 210.043878 mm.
-        EXPECT_EQ(Text(d, 103), "210.043878");
-        EXPECT_EQ(Text(d, 128), "5.080000");
-        EXPECT_EQ(Text(d, 127), "2.540000");
-        EXPECT_EQ(Text(d, 112), "12.700000");
-        EXPECT_EQ(Text(d, 110), "6.350000");
-        EXPECT_EQ(Text(d, 118), "5.080000");
-        EXPECT_EQ(Text(d, 133), "49.988622");
-        EXPECT_EQ(Text(d, 134), "25.400000");
-        EXPECT_EQ(Text(d, 105), "297.003622");
+        // Each shown value converted at the unit's precision: 5954 / 720 inch shows as 8.269,
+        // which is 210.04 mm; 1417 / 720 inch is what 50 mm becomes, so it shows as 50.00.
+        EXPECT_EQ(Text(d, 103), "210.04");
+        EXPECT_EQ(Text(d, 128), "5.08");
+        EXPECT_EQ(Text(d, 127), "2.54");
+        EXPECT_EQ(Text(d, 112), "12.70");
+        EXPECT_EQ(Text(d, 110), "6.35");
+        EXPECT_EQ(Text(d, 118), "5.08");
+        EXPECT_EQ(Text(d, 133), "50.00");
+        EXPECT_EQ(Text(d, 134), "25.40");
+        EXPECT_EQ(Text(d, 105), "297.00");
         // The counts and the column keep their text.
         EXPECT_EQ(Text(d, 123), "6");
         EXPECT_EQ(Text(d, 122), "4");
@@ -167,14 +168,49 @@ TEST_F(SetupDialogTest, UnitChangeConvertsTheNineLengthFields) {
     });
     Then([](HWND d) {
         EXPECT_EQ(gUnits, kUnitPoint);
-        EXPECT_EQ(Text(d, 128), "14.400000");
-        EXPECT_EQ(Text(d, 118), "14.400000");
+        EXPECT_EQ(Text(d, 128), "14.4");
+        EXPECT_EQ(Text(d, 118), "14.4");
         InjectKey(VK_RETURN);
     });
     RunLayoutSetupDialog();
     EXPECT_EQ(gSheet.gapAcross, 144);
     EXPECT_EQ(gSheet.down, 4 + 1280 * 144);
     EXPECT_EQ(gSheet.pageWidth, 5954);
+}
+
+// Lengths typed in mm are kept to the nearest 1/720 inch and show again as typed, after OK and
+// when the unit is changed to inches and back (they used to be cut to the 1/720 inch below, so
+// that 210 came back as 209.973333).
+TEST_F(SetupDialogTest, TypedLengthsShowAgainAsTyped) {
+    gUnits = kUnitMm;
+    Then([](HWND d) {
+        Retype(d, 103, "210");
+        Retype(d, 105, "297");
+        Retype(d, 133, "96");
+        Click(d, 147); // inches
+    });
+    Then([](HWND d) {
+        EXPECT_EQ(Text(d, 103), "8.268");
+        EXPECT_EQ(Text(d, 133), "3.779");
+        Click(d, 149); // mm again
+    });
+    Then([](HWND d) {
+        EXPECT_EQ(Text(d, 103), "210.00");
+        EXPECT_EQ(Text(d, 105), "297.00");
+        EXPECT_EQ(Text(d, 133), "96.00");
+        InjectKey(VK_RETURN);
+    });
+    RunLayoutSetupDialog();
+    EXPECT_EQ(gSheet.pageWidth, 5953); // 5952.76 rounded
+    EXPECT_EQ(gSheet.pageHeight, 8419);
+    EXPECT_EQ(gSheet.labelWidth, 2721);
+    Then([](HWND d) {
+        EXPECT_EQ(Text(d, 103), "210.00");
+        EXPECT_EQ(Text(d, 105), "297.00");
+        EXPECT_EQ(Text(d, 133), "96.00");
+        InjectKey(VK_ESCAPE);
+    });
+    RunLayoutSetupDialog();
 }
 
 TEST_F(SetupDialogTest, CancelKeepsTheSheetButNotTheUnit) {

@@ -134,7 +134,7 @@ TEST_F(UnitsTest, ApplyDividesTheLengthsAndKeepsTheItems) {
     ApplySheetSetup();
     EXPECT_TRUE(TakeAlerts().empty());
     EXPECT_EQ(gSheet.labelWidth, 1417);
-    EXPECT_EQ(gSheet.labelHeight, 960);
+    EXPECT_EQ(gSheet.labelHeight, 961); // 960.999 to the nearest whole 1/720 inch
     EXPECT_EQ(gSheet.across, 2563);
     EXPECT_EQ(gSheet.down, 8 + 1280 * 144);
     EXPECT_EQ(gSheet.leftMargin, 162);
@@ -162,14 +162,14 @@ TEST_F(UnitsTest, GeometryFieldsShowAndApplyTheItemRectangle) {
     gItemRect = Rect{10, 20, 110, 70};
     gRotation = 0;
     ShowItemGeometryFields();
-    EXPECT_EQ(Text(gCodeFields[9]), "20.000000");
-    EXPECT_EQ(Text(gCodeFields[10]), "10.000000");
-    EXPECT_EQ(Text(gCodeFields[11]), "100.000000");
-    EXPECT_EQ(Text(gCodeFields[12]), "50.000000");
+    EXPECT_EQ(Text(gCodeFields[9]), "20.0"); // at the unit's precision
+    EXPECT_EQ(Text(gCodeFields[10]), "10.0");
+    EXPECT_EQ(Text(gCodeFields[11]), "100.0");
+    EXPECT_EQ(Text(gCodeFields[12]), "50.0");
 
     gUnits = kUnitMm;
     ShowItemGeometryFields();
-    EXPECT_EQ(Text(gCodeFields[11]), "35.277778"); // 100 points
+    EXPECT_EQ(Text(gCodeFields[11]), "35.28"); // 100 points
 
     gSheet.labelWidth = 1000;
     const int n = AddItem(kItemRect);
@@ -184,6 +184,11 @@ TEST_F(UnitsTest, GeometryFieldsShowAndApplyTheItemRectangle) {
     EXPECT_EQ(gItems[n]->bounds.left, 36);
     EXPECT_EQ(gItems[n]->bounds.right, 36 + 144);
     EXPECT_EQ(gItems[n]->bounds.bottom, 72);
+
+    // Typed lengths to the nearest point: 0.999 inch is 71.93 points (it was cut to 71).
+    TESetText("0.999", 5, gCodeFields[9]);
+    ApplyItemGeometryFields();
+    EXPECT_EQ(gItems[n]->bounds.top, 72);
 }
 
 TEST_F(UnitsTest, ClosingToolWindows) {

@@ -298,10 +298,16 @@ TEST_F(OutputNameTest, TheSaveDialogAddsTheExtensionOfALabelLayout) {
         const char *expected;
     };
     const ExtensionCase cases[] = {
-        {95, 1000, "label.eps", "label.eps"},   {95, 1000, "label.EPS", "label.EPS"},
-        {95, 1000, "label.x1", "label.x1.eps"}, {1115, 1000, "label.PDF", "label.PDF"},
-        {1115, 1000, "label.pdf", "label.pdf"}, {1115, 1000, "label.txt", "label.txt.pdf"},
-        {95, 0, "label.x1", "label.x1"},        {95, 1000, "label.lbl", "label.lbl"},
+        {95, 1000, "label.eps", "label.eps"},
+        {95, 1000, "label.EPS", "label.EPS"},
+        {1115, 1000, "label.PDF", "label.PDF"},
+        {1115, 1000, "label.pdf", "label.pdf"},
+        {95, 0, "label.x1", "label.x1"},
+        {95, 1000, "label.lbl", "label.lbl"},
+        // A name with an extension of its own keeps it; only a name without one gets the type's.
+        {95, 1000, "label.x1", "label.x1"},
+        {1115, 1000, "label.txt", "label.txt"},
+        {95, 1000, "shelf layout.lay", "shelf layout.lay"},
     };
     for (const ExtensionCase &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -120,7 +120,7 @@ TEST_F(SaveOutputTest, ASaveThatFailsLeavesTheOldFileByteIdentical) {
     const std::string saved = ReadFileBytes(Target());
     EXPECT_EQ(saved.substr(0, 24), "%!PS-Adobe-3.0 EPSF-3.0\r");
     EXPECT_EQ(saved.substr(saved.size() - 6), "%%EOF\r");
-    EXPECT_EQ(gSheet.labelWidth, 0);
+    EXPECT_EQ(gSheet.labelWidth, 1000); // the label layout stays the document
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"EAN-13-5012345678900.EPS"});
 }
 
