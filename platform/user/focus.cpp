@@ -10,6 +10,8 @@ static HWND gActive = nullptr;
 static HWND gFocus = nullptr;
 static HWND gCapture = nullptr;
 static HCURSOR gCursor = nullptr;
+// Where the focus was in each top-level window when it was last deactivated.
+static std::map<HWND, HWND> gFocusWhenDeactivated;
 
 struct Caret {
     HWND owner = nullptr;
@@ -37,6 +39,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
     HWND old = gActive;
     gInputGeneration++;
     if (old && W(old)) {
+        if (InTree(old, gFocus)) gFocusWhenDeactivated[old] = gFocus;
         SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
         SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(top));
     }
@@ -99,9 +102,17 @@ void WindowLosingInput(HWND hwnd, bool destroying) {
     }
     ActivateWindow(next, WA_ACTIVE);
     if (InTree(hwnd, gFocus)) KillFocus(nullptr);
+    gFocusWhenDeactivated.erase(hwnd);
+    // Back from a window that went (a dialog closed): the focus returns to where it was, unless the
+    // window placed it itself.
+    auto was = gFocusWhenDeactivated.find(next);
+    if (next && gActive == next && !InTree(next, gFocus) && was != gFocusWhenDeactivated.end() &&
+        InTree(next, was->second) && IsWindowVisible(was->second) && IsWindowEnabled(was->second))
+        SetFocus(was->second);
 }
 
 void ResetFocus() {
+    gFocusWhenDeactivated.clear();
     gActive = gFocus = gCapture = nullptr;
     gCursor = nullptr;
     gCaret = Caret{};

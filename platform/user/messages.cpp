@@ -399,6 +399,16 @@ static bool WaitForMessages(HWND filter) {
     return true;
 }
 
+bool StandInWaitForInput(unsigned millis) {
+    if (gDisplayBackEnd) gDisplayBackEnd->serve(true);
+    if (StandInPendingInput() > 0 || !gPosted.empty()) return true;
+    if (!gWaitSources.empty()) {
+        ServeWaitSources(int(std::min(millis, 1000u)));
+        if (gDisplayBackEnd) gDisplayBackEnd->serve(false);
+    }
+    return StandInPendingInput() > 0 || !gPosted.empty();
+}
+
 bool user_impl::WaitForAnything() {
     return WaitForMessages(nullptr);
 }
