@@ -173,9 +173,11 @@ static bool BuildEvent(const MSG &msg, EventRecord *event) {
             return true;
         }
         // The arrows nudge the selected items when the keys go to the layout window or a tool
-        // window of it (in a field they move the caret, and the field takes them itself).
+        // window of it, or the program takes them for the layout (elsewhere in a field they move
+        // the caret, and the field takes them itself).
         const bool layoutKeys =
-            msg.hwnd && (msg.hwnd == gLayoutWindow || msg.hwnd == gToolBoxWindow || msg.hwnd == gToolbarWindow);
+            (msg.hwnd && (msg.hwnd == gLayoutWindow || msg.hwnd == gToolBoxWindow || msg.hwnd == gToolbarWindow)) ||
+            (gCurrentWindow && gCurrentWindow == gLayoutWindow);
         const int32_t arrow = msg.wParam >= VK_LEFT && msg.wParam <= VK_DOWN ? SystemKeyCode(msg.wParam) : 0;
         if (!layoutKeys || !arrow) return false; // characters come with WM_CHAR
         SetEvent(event, kKeyDown, arrow, Point{0, 0}, 0);

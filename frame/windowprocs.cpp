@@ -197,6 +197,10 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // it itself, so that keys come as characters (a window without the focus gets system
         // keys: capitals only, no Control, no punctuation).
         if (hwnd != gMainWindow) return DefWindowProcA(hwnd, message, wParam, lParam);
+        // Until then (an activation made by the program itself brings no activate event), the
+        // palette holds the focus, so that keys come as characters and commands rather than as
+        // system keys.
+        if (LOWORD(wParam) != WA_INACTIVE && GetFocus() != hwnd && !IsChild(hwnd, GetFocus())) SetFocus(hwnd);
         return 0;
     case WM_PAINT:
         if (hwnd == gFrameWindow || PortableViews::gPortDialogRunning)
@@ -281,6 +285,12 @@ static void RecordFieldFocus(HWND field) {
     gCurrentWindow = GetParent(field);
 }
 
+// Whether the program takes the keys for the layout window (its items), though a field of the
+// palette has the focus.
+static bool KeysToLayout() {
+    return gCurrentWindow && gCurrentWindow == gLayoutWindow;
+}
+
 // The keys that move a field's caret: the arrows, Home and End.
 static bool IsCaretKey(WPARAM vk) {
     return (vk >= VK_LEFT && vk <= VK_DOWN) || vk == VK_HOME || vk == VK_END;
@@ -295,7 +305,7 @@ LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     const bool ownClicks = slot == kSlotScrollBar || slot == kSlotButton || kind == kFieldMultiLine;
     switch (message) {
     case WM_KEYDOWN:
-        if (slot == kSlotEdit && IsCaretKey(wParam)) {
+        if (slot == kSlotEdit && IsCaretKey(wParam) && !KeysToLayout()) {
             // The caret keys move the caret, with Shift they select: the field's own work, and
             // no key of the program's.
             CallWindowProcA(standard, hwnd, message, wParam, lParam);
@@ -303,7 +313,7 @@ LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         }
         return 0;
     case WM_CHAR:
-        if (slot == kSlotEdit && wParam == 1 && GetKeyState(VK_CONTROL) < 0) {
+        if (slot == kSlotEdit && wParam == 1 && GetKeyState(VK_CONTROL) < 0 && !KeysToLayout()) {
             // Ctrl+A in a field selects the field's text, not every item of the layout.
             CallWindowProcA(standard, hwnd, message, wParam, lParam);
             gLastMessage = 0;

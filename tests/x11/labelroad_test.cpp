@@ -334,8 +334,13 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     const std::vector<int32_t> moved = Shot(layouts[0], "moved");
     EXPECT_NE(placed, moved) << "the drag changed nothing on the screen";
 
-    // File > Print: the print dialog on top; Return prints to the PDF printer.
+    // File > Print (Ctrl+P): the Print Setup window on top, its Print button clicked; the print
+    // dialog on top, where Return prints to the PDF printer.
     Keys("ctrl+p");
+    unsigned long setup = DialogOnTop("Print Setup");
+    ASSERT_NE(setup, 0u);
+    const RECT s = XRect(setup);
+    Click(s.left + 407, s.top + 242);
     unsigned long print = DialogOnTop("Print");
     ASSERT_NE(print, 0u);
     Keys("Return");
@@ -359,11 +364,14 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     Keys("Return");
     ASSERT_TRUE(PumpUntil([&] { return access(saved.c_str(), R_OK) == 0; }, 10000)) << "no layout saved";
     Pump(500);
+    // Quit: the question whether to save comes up on top; Return answers it (Don't Save).
     Keys("ctrl+q");
+    ASSERT_NE(DialogOnTop("Question"), 0u);
+    Keys("Return");
     EXPECT_EQ(WaitForExit(), 0);
 
     // The file holds the three items; the program opens it again.
-    ASSERT_EQ(ReadLayoutDocument(saved.c_str()), 0);
+    ASSERT_EQ(ReadLayoutDocument(saved.c_str()), kLayoutReadDone);
     int barcodes = 0, texts = 0, boxes = 0;
     for (int i = 0; i <= gSheet.lastItemIndex && i < kMaxItems; i++) {
         if (!gItems[i]) continue;
@@ -376,8 +384,10 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     EXPECT_EQ(boxes, 1);
     ASSERT_NE(StartProgram({saved}), 0);
     ASSERT_TRUE(PumpUntil([&] { return Traced("OpenLayoutWindow"); }, 15000));
-    EXPECT_EQ(FindWindows("road.lbl", 5000).size() + FindWindows("road", 1000).size(), 1u);
+    // The layout window, named after the file, shows the three items as they were placed.
+    EXPECT_EQ(FindWindows(saved, 5000).size(), 1u);
     Keys("ctrl+q");
+    if (DialogOnTop("Question")) Keys("Return");
     EXPECT_EQ(WaitForExit(), 0);
 }
 
