@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include "layout/globals/sheet.h"
 #include "layout/stock.h"
 #include "platform/user/user.h"
 #include "toolbox/controls.h"
@@ -82,6 +83,24 @@ static int32_t SystemKeyCode(WPARAM vk) {
     }
 }
 
+// Whether Alt with the letter opens a menu of the frame's menu bar (its underlined letter): the
+// platform opens the menu, and the key is no key of the program's.
+static bool MenuBarLetter(WPARAM vk) {
+    if (vk < 'A' || vk > 'Z') return false;
+    HMENU bar = gFrameWindow ? GetMenu(gFrameWindow) : nullptr;
+    const int count = bar ? GetMenuItemCount(bar) : 0;
+    for (int i = 0; i < count; ++i) {
+        char title[64] = {};
+        GetMenuStringA(bar, UINT(i), title, sizeof title, MF_BYPOSITION);
+        for (const char *p = title; p[0] && p[1]; ++p) {
+            if (p[0] != '&') continue;
+            if (p[1] != '&' && (p[1] & ~0x20) == char(vk)) return true;
+            ++p;
+        }
+    }
+    return false;
+}
+
 // A command notification from a control (not a menu choice).
 static bool ControlCommandEvent(const MSG &msg, EventRecord *event) {
     HWND control = reinterpret_cast<HWND>(gLastLParam);
@@ -141,16 +160,29 @@ static bool BuildEvent(const MSG &msg, EventRecord *event) {
     case WM_MBUTTONDBLCLK:
         return false;
     case WM_SYSKEYDOWN: {
+        if ((msg.lParam & (1 << 29)) && MenuBarLetter(msg.wParam)) return false;
         gOptionKeyDown = 1;
         const int32_t code = SystemKeyCode(msg.wParam);
         if (!code) return false;
         SetEvent(event, kKeyDown, code, Point{0, 0}, 0);
         return true;
     }
-    case WM_KEYDOWN:
-        if (msg.wParam != VK_DELETE) return false; // characters come with WM_CHAR
-        SetEvent(event, kKeyDown, kDeleteKey, Point{0, 0}, 0);
+    case WM_KEYDOWN: {
+        if (msg.wParam == VK_DELETE) {
+            SetEvent(event, kKeyDown, kDeleteKey, Point{0, 0}, 0);
+            return true;
+        }
+        // The arrows nudge the selected items when the keys go to the layout window or a tool
+        // window of it, or the program takes them for the layout (elsewhere in a field they move
+        // the caret, and the field takes them itself).
+        const bool layoutKeys =
+            (msg.hwnd && (msg.hwnd == gLayoutWindow || msg.hwnd == gToolBoxWindow || msg.hwnd == gToolbarWindow)) ||
+            (gCurrentWindow && gCurrentWindow == gLayoutWindow);
+        const int32_t arrow = msg.wParam >= VK_LEFT && msg.wParam <= VK_DOWN ? SystemKeyCode(msg.wParam) : 0;
+        if (!layoutKeys || !arrow) return false; // characters come with WM_CHAR
+        SetEvent(event, kKeyDown, arrow, Point{0, 0}, 0);
         return true;
+    }
     case WM_CHAR:
         if (ControlDown()) {
             // The letter held with Control (always a capital), not the control character; 0 when

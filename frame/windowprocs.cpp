@@ -197,6 +197,10 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // it itself, so that keys come as characters (a window without the focus gets system
         // keys: capitals only, no Control, no punctuation).
         if (hwnd != gMainWindow) return DefWindowProcA(hwnd, message, wParam, lParam);
+        // Until then (an activation made by the program itself brings no activate event), the
+        // palette holds the focus, so that keys come as characters and commands rather than as
+        // system keys.
+        if (LOWORD(wParam) != WA_INACTIVE && GetFocus() != hwnd && !IsChild(hwnd, GetFocus())) SetFocus(hwnd);
         return 0;
     case WM_PAINT:
         if (hwnd == gFrameWindow || PortableViews::gPortDialogRunning)
@@ -281,6 +285,17 @@ static void RecordFieldFocus(HWND field) {
     gCurrentWindow = GetParent(field);
 }
 
+// Whether the program takes the keys for the layout window (its items), though a field of the
+// palette has the focus.
+static bool KeysToLayout() {
+    return gCurrentWindow && gCurrentWindow == gLayoutWindow;
+}
+
+// The keys that move a field's caret: the arrows, Home and End.
+static bool IsCaretKey(WPARAM vk) {
+    return (vk >= VK_LEFT && vk <= VK_DOWN) || vk == VK_HOME || vk == VK_END;
+}
+
 LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     RecordMessage(hwnd, message, wParam, lParam, false);
     const int slot = ControlSlotOf(hwnd);
@@ -289,10 +304,23 @@ LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     const LONG_PTR kind = slot == kSlotEdit ? GetWindowLongPtrA(hwnd, GWLP_USERDATA) : -1;
     const bool ownClicks = slot == kSlotScrollBar || slot == kSlotButton || kind == kFieldMultiLine;
     switch (message) {
-    case WM_COMMAND:
     case WM_KEYDOWN:
+        if (slot == kSlotEdit && IsCaretKey(wParam) && !KeysToLayout()) {
+            // The caret keys move the caret, with Shift they select: the field's own work, and
+            // no key of the program's.
+            CallWindowProcA(standard, hwnd, message, wParam, lParam);
+            gLastMessage = 0;
+        }
+        return 0;
     case WM_CHAR:
+        if (slot == kSlotEdit && wParam == 1 && GetKeyState(VK_CONTROL) < 0 && !KeysToLayout()) {
+            // Ctrl+A in a field selects the field's text, not every item of the layout.
+            CallWindowProcA(standard, hwnd, message, wParam, lParam);
+            gLastMessage = 0;
+        }
         return 0; // keys reach the program as events; it types into its fields itself
+    case WM_COMMAND:
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -318,6 +346,9 @@ LRESULT ControlSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return CallWindowProcA(standard, hwnd, message, wParam, lParam);
         return 0;
     case WM_LBUTTONDBLCLK:
+        // A double click selects the word under the pointer.
+        if (slot == kSlotEdit) CallWindowProcA(standard, hwnd, message, wParam, lParam);
+        return 0;
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
         if (kind == kFieldMultiLineCentred) CallWindowProcA(standard, hwnd, message, wParam, lParam);

@@ -245,7 +245,8 @@ void CreatePrintSetupControls() {
 void OpenPrintSetupWindow() {
     if (gPrintSetupWindow) CloseToolWindow(gPrintSetupWindow, 0);
     if (gSheetSetupWindow) CloseToolWindow(gSheetSetupWindow, 1);
-    gPrintSetupWindow = NewWindowFromIndString(&kWindowBounds, kAlertList, 1, 1, kToolWindowKind, nullptr, 0, 0);
+    // Titled as its header says, so that the window manager's caption and window lists name it.
+    gPrintSetupWindow = NewWindowFromIndString(&kWindowBounds, kPanelList, 50, 1, kToolWindowKind, nullptr, 0, 0);
     if (!gPrintSetupWindow) return;
     gPrintSetupOpen = 1;
     BringToFront(gPrintSetupWindow);

@@ -5,6 +5,8 @@
 
 #include "frame/globals/globals.h"
 #include "platform/shell/shell.h"
+#include "platform/user/display.h"
+#include "platform/user/input.h"
 #include "platform/user/user.h"
 #include "toolbox/ports.h"
 
@@ -26,7 +28,9 @@ Boolean Button() {
 
 Boolean StillDown() {
     MSG msg{};
-    if (!TakeMouseMessage(&msg)) return 1;
+    // A person holding the button: wait for the next input rather than asking again at once.
+    if (!TakeMouseMessage(&msg) && (!StandInDisplayUsed() || !StandInWaitForInput(50) || !TakeMouseMessage(&msg)))
+        return 1;
     switch (msg.message) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:

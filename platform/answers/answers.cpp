@@ -96,8 +96,9 @@ void StandInSetPersonAsk(StandInPersonAsk ask) {
     gPersonAsk = ask;
 }
 
-bool StandInAskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer) {
-    return gPersonAsk && gPersonAsk(kind, owner, proposed, answer);
+bool StandInAskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer,
+                      const std::string &patterns) {
+    return gPersonAsk && gPersonAsk(kind, owner, proposed, answer, patterns);
 }
 
 void ResetPlatformAnswers() {

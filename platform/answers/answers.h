@@ -39,11 +39,14 @@ extern bool (*gMoreAnswersHook)(std::string *answer);
 // With a display, a person answers the modal UI that has no scripted answer: the window area sets
 // the asker while a display is used. The kind is "open", "save", "folder", "print" or "setup";
 // `proposed` is the text the dialog starts with and the answer the text a scripted answer would
-// give (both UTF-8), "cancel" when the person cancelled.
-typedef bool (*StandInPersonAsk)(const char *kind, HWND owner, const std::string &proposed, std::string *answer);
+// give (both UTF-8), "cancel" when the person cancelled. `patterns` are the file types a file
+// dialog shows ("*.lbl;*.txt", empty for every file).
+typedef bool (*StandInPersonAsk)(const char *kind, HWND owner, const std::string &proposed, std::string *answer,
+                                 const std::string &patterns);
 void StandInSetPersonAsk(StandInPersonAsk ask);
 // False when nobody is there to ask (headless).
-bool StandInAskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer);
+bool StandInAskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer,
+                      const std::string &patterns = std::string());
 
 // ---- Component system ----------------------------------------------------------------------
 

@@ -39,9 +39,10 @@ enum class Choice { kChosen, kCancelled, kFailed };
 
 // The scripted answer, or a person's at a display, or the proposed text when there is none (or
 // the answer is "default").
-static Choice TakeChoice(const char *kind, HWND owner, const std::string &proposed, std::string *chosen) {
+static Choice TakeChoice(const char *kind, HWND owner, const std::string &proposed, std::string *chosen,
+                         const std::string &patterns = std::string()) {
     std::string answer;
-    if (StandInTakeAnswer(&answer) || StandInAskPerson(kind, owner, proposed, &answer)) {
+    if (StandInTakeAnswer(&answer) || StandInAskPerson(kind, owner, proposed, &answer, patterns)) {
         if (answer == "cancel") return Choice::kCancelled;
         if (answer == "fail") return Choice::kFailed;
         if (answer != "default") {
@@ -52,6 +53,13 @@ static Choice TakeChoice(const char *kind, HWND owner, const std::string &propos
     if (proposed.empty()) return Choice::kCancelled;
     *chosen = proposed;
     return Choice::kChosen;
+}
+
+// The patterns of the file type shown first (`index` counts from 1; 0 or out of range is the
+// first type), as a person's file dialog lists them.
+static std::string Patterns(const std::vector<std::string> &specs, size_t index) {
+    if (specs.empty()) return std::string();
+    return specs[index >= 1 && index <= specs.size() ? index - 1 : 0];
 }
 
 // A chosen path made absolute in the program's form: relative names lie in the working folder.
@@ -236,7 +244,7 @@ class FileDialog final : public IFileSaveDialog {
 
         std::string chosen;
         std::string proposed = (options_ & FOS_PICKFOLDERS) ? ShellWorkingFolder() : fileName_;
-        Choice choice = TakeChoice(record.kind.c_str(), owner, proposed, &chosen);
+        Choice choice = TakeChoice(record.kind.c_str(), owner, proposed, &chosen, Patterns(filterSpecs_, typeIndex_));
         if (choice == Choice::kChosen && !Accept(&chosen)) choice = Choice::kCancelled;
         if (choice == Choice::kChosen) record.result = chosen;
         Record(std::move(record));
@@ -352,7 +360,8 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *ofn) {
     record.owned = ofn->hwndOwner != nullptr;
 
     std::string chosen;
-    Choice choice = TakeChoice("open", ofn->hwndOwner, record.fileName, &chosen);
+    Choice choice =
+        TakeChoice("open", ofn->hwndOwner, record.fileName, &chosen, Patterns(record.filterSpecs, ofn->nFilterIndex));
     std::string text;
     if (choice == Choice::kChosen) {
         chosen = Absolute(chosen);

@@ -1,9 +1,19 @@
-// The file and print dialogs a person answers at a display: a modal dialog with the name (a file,
-// a folder or a printer) in an edit field, OK and Cancel. Return or OK gives the name as it was
-// typed, Escape or Cancel gives "cancel"; the dialog that asked checks the name as it checks a
-// scripted one.
+// The file, folder and print dialogs a person answers at a display. A file dialog shows the folder
+// it looks in, a list of its sub-folders (with a way up) and of its files of the dialog's types,
+// and a name field: a click on a file puts its name in the field, a double click opens a folder or
+// chooses a file, a typed name or path (relative to the folder shown, or absolute) is chosen with
+// Return or OK, and a typed folder is opened. It starts in the folder of the proposed path, else
+// the folder last chosen from, else the user's documents folder. The print dialogs keep a printer
+// name in a field with OK and Cancel. Escape or Cancel gives "cancel"; the dialog that asked
+// checks the answer as it checks a scripted one.
 #include "platform/user/internal.h"
 
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/text/text.h"
@@ -13,18 +23,32 @@ namespace user_impl {
 namespace {
 
 const int kNameId = 1001;
+const int kListId = 1002;
+const int kFolderId = 1003;
+const int kUpId = 1004;
 
 struct Question {
     const char *title;
     const char *label;
 };
 
+struct Entry {
+    std::string name; // UTF-8, as on disk
+    bool folder = false;
+};
+
 struct Asked {
+    std::string kind;
     std::string proposed; // Windows-1252
-    std::string answer;
+    std::string patterns; // "*.lbl;*.txt", empty for every file
+    std::string folder;   // UTF-8, absolute: the folder shown
+    std::vector<Entry> entries;
+    std::string answer; // UTF-8
 };
 
 } // namespace
+
+static std::string gLastFolder; // the folder the last answer was chosen in
 
 static Question QuestionOf(const char *kind) {
     if (!strcmp(kind, "save")) return {"Save As", "File &name:"};
@@ -34,11 +58,179 @@ static Question QuestionOf(const char *kind) {
     return {"Open", "File &name:"};
 }
 
+static bool IsFolder(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static std::string Parent(const std::string &path) {
+    size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos || cut == 0) return "/";
+    return path.substr(0, cut);
+}
+
+static std::string Join(const std::string &folder, const std::string &name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A typed path made absolute: "~/" is the home folder, a relative one lies in the folder shown.
+// Backslashes separate too, as the program's own paths do.
+static std::string Resolve(const std::string &folder, std::string typed) {
+    std::replace(typed.begin(), typed.end(), '\\', '/');
+    const char *home = getenv("HOME");
+    if ((typed == "~" || typed.compare(0, 2, "~/") == 0) && home && *home) typed = home + typed.substr(1);
+    std::string path = typed.empty() || typed[0] != '/' ? Join(folder, typed) : typed;
+    // "." and ".." steps taken, repeated slashes merged.
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t next = path.find('/', at);
+        if (next == std::string::npos) next = path.size();
+        std::string part = path.substr(at, next - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = next + 1;
+    }
+    std::string out;
+    for (const std::string &p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+// Where a file dialog starts: the folder of a proposed path, the folder last chosen from, or the
+// user's documents folder (the home folder when there is none).
+static std::string StartFolder(const std::string &proposedUtf8) {
+    if (!proposedUtf8.empty() && proposedUtf8[0] == '/' && IsFolder(Parent(proposedUtf8))) return Parent(proposedUtf8);
+    if (!gLastFolder.empty() && IsFolder(gLastFolder)) return gLastFolder;
+    const char *home = getenv("HOME");
+    std::string base = home && *home && IsFolder(home) ? Resolve("/", home) : std::string("/");
+    if (IsFolder(Join(base, "Documents"))) return Join(base, "Documents");
+    return base;
+}
+
+static bool Matches(const std::string &patterns, const std::string &name) {
+    if (patterns.empty()) return true;
+    size_t at = 0;
+    while (at <= patterns.size()) {
+        size_t next = patterns.find(';', at);
+        if (next == std::string::npos) next = patterns.size();
+        std::string pattern = patterns.substr(at, next - at);
+        pattern.erase(0, pattern.find_first_not_of(' '));
+        if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+        at = next + 1;
+    }
+    return false;
+}
+
+// The folder's entries as the list shows them: the way up, the sub-folders, then the files of the
+// dialog's types (none in the folder picker), each group in name order; hidden ones left out.
+static std::vector<Entry> ReadFolder(const std::string &folder, const std::string &patterns, bool foldersOnly) {
+    std::vector<Entry> folders, files;
+    if (DIR *dir = opendir(folder.c_str())) {
+        while (dirent *d = readdir(dir)) {
+            std::string name = d->d_name;
+            if (name.empty() || name[0] == '.') continue;
+            bool isFolder = IsFolder(Join(folder, name));
+            if (isFolder)
+                folders.push_back(Entry{name, true});
+            else if (!foldersOnly && Matches(patterns, name))
+                files.push_back(Entry{name, false});
+        }
+        closedir(dir);
+    }
+    auto byName = [](const Entry &a, const Entry &b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; };
+    std::sort(folders.begin(), folders.end(), byName);
+    std::sort(files.begin(), files.end(), byName);
+    std::vector<Entry> all;
+    if (folder != "/") all.push_back(Entry{"..", true});
+    all.insert(all.end(), folders.begin(), folders.end());
+    all.insert(all.end(), files.begin(), files.end());
+    return all;
+}
+
+static void ShowFolder(HWND dialog, Asked *asked, const std::string &folder) {
+    asked->folder = folder;
+    asked->entries = ReadFolder(folder, asked->patterns, asked->kind == "folder");
+    SetDlgItemTextA(dialog, kFolderId, Utf8ToCp1252(folder).c_str());
+    HWND list = GetDlgItem(dialog, kListId);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const Entry &e : asked->entries) {
+        std::string shown = Utf8ToCp1252(e.name);
+        if (e.folder) shown = "[" + shown + "]";
+        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(shown.c_str()));
+    }
+}
+
+static void Choose(HWND dialog, Asked *asked, const std::string &path) {
+    asked->answer = path;
+    gLastFolder = asked->kind == "folder" ? path : Parent(path);
+    EndDialog(dialog, IDOK);
+}
+
+// The name field's text (or, when it is empty, the entry selected in the list) taken as Return or
+// OK gives it: a folder is opened (chosen in the folder picker), a file chosen.
+static void TakeName(HWND dialog, Asked *asked) {
+    char text[1024] = {};
+    GetDlgItemTextA(dialog, kNameId, text, sizeof text);
+    std::string typed = Cp1252ToUtf8(text);
+    if (typed.empty()) {
+        LRESULT at = SendDlgItemMessageA(dialog, kListId, LB_GETCURSEL, 0, 0);
+        if (at >= 0 && size_t(at) < asked->entries.size() && asked->entries[size_t(at)].folder &&
+            asked->kind != "folder") {
+            ShowFolder(dialog, asked, Resolve(asked->folder, asked->entries[size_t(at)].name));
+            return;
+        }
+        if (asked->kind == "folder") {
+            Choose(dialog, asked, asked->folder);
+            return;
+        }
+        MessageBeep(0);
+        return;
+    }
+    std::string path = Resolve(asked->folder, typed);
+    if (IsFolder(path) && asked->kind != "folder") {
+        ShowFolder(dialog, asked, path);
+        SetDlgItemTextA(dialog, kNameId, "");
+        return;
+    }
+    Choose(dialog, asked, path);
+}
+
+static void ListNotified(HWND dialog, Asked *asked, WORD code) {
+    LRESULT at = SendDlgItemMessageA(dialog, kListId, LB_GETCURSEL, 0, 0);
+    if (at < 0 || size_t(at) >= asked->entries.size()) return;
+    const Entry e = asked->entries[size_t(at)];
+    if (code == LBN_SELCHANGE) {
+        // A file's name (a folder's in the folder picker) goes into the name field.
+        if (!e.folder || (asked->kind == "folder" && e.name != ".."))
+            SetDlgItemTextA(dialog, kNameId, Utf8ToCp1252(e.name).c_str());
+        else
+            SetDlgItemTextA(dialog, kNameId, "");
+        return;
+    }
+    if (code != LBN_DBLCLK) return;
+    if (e.folder) {
+        ShowFolder(dialog, asked, Resolve(asked->folder, e.name));
+        SetDlgItemTextA(dialog, kNameId, "");
+    } else {
+        Choose(dialog, asked, Join(asked->folder, e.name));
+    }
+}
+
 static INT_PTR AskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        const Asked *asked = reinterpret_cast<const Asked *>(lParam);
+        auto *asked = reinterpret_cast<Asked *>(lParam);
+        if (GetDlgItem(dialog, kListId)) {
+            std::string proposed = Cp1252ToUtf8(asked->proposed);
+            ShowFolder(dialog, asked, StartFolder(asked->kind == "folder" ? std::string() : proposed));
+            if (!proposed.empty() && proposed[0] == '/') proposed = proposed.substr(proposed.find_last_of('/') + 1);
+            asked->proposed = asked->kind == "folder" ? std::string() : Utf8ToCp1252(proposed);
+        }
         SetDlgItemTextA(dialog, kNameId, asked->proposed.c_str());
         HWND name = GetDlgItem(dialog, kNameId);
         SendMessageA(name, EM_SETSEL, 0, -1);
@@ -48,54 +240,91 @@ static INT_PTR AskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND: {
         auto *asked = reinterpret_cast<Asked *>(GetWindowLongPtrA(dialog, DWLP_USER));
         if (!asked) return FALSE;
-        if (LOWORD(wParam) == IDOK) {
-            char text[1024];
-            GetDlgItemTextA(dialog, kNameId, text, sizeof text);
-            asked->answer = text;
-            EndDialog(dialog, IDOK);
+        const bool files = GetDlgItem(dialog, kListId) != nullptr;
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            if (files) {
+                TakeName(dialog, asked);
+            } else {
+                char text[1024];
+                GetDlgItemTextA(dialog, kNameId, text, sizeof text);
+                asked->answer = Cp1252ToUtf8(text);
+                EndDialog(dialog, IDOK);
+            }
             return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
+        case IDCANCEL:
             EndDialog(dialog, IDCANCEL);
             return TRUE;
+        case kUpId:
+            ShowFolder(dialog, asked, Parent(asked->folder));
+            return TRUE;
+        case kListId:
+            ListNotified(dialog, asked, HIWORD(wParam));
+            return TRUE;
+        default:
+            return FALSE;
         }
-        return FALSE;
     }
     default:
         return FALSE;
     }
 }
 
-bool AskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer) {
-    if (!PersonPresent()) return false;
-    Question q = QuestionOf(kind);
-    TemplateBuilder t;
+static void DialogHeader(TemplateBuilder &t, const Question &q, WORD items, short width, short height) {
     t.Dword(DS_SETFONT | DS_MODALFRAME | DS_CENTER | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     t.Dword(0);
-    t.Word(4);
+    t.Word(items);
     t.Word(0);
     t.Word(0);
-    t.Word(260); // dialog units
-    t.Word(50);
+    t.Word(WORD(width)); // dialog units
+    t.Word(WORD(height));
     t.Word(0); // no menu
     t.Word(0); // the dialog class
     t.Text(Utf8ToUtf16(q.title));
     t.Word(8);
     t.Text(u"MS Shell Dlg");
-    t.Item(SS_LEFT, 0xFFFF, 0x0082, Utf8ToUtf16(q.label), 0, RECT{7, 9, 56, 8});
-    t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kNameId, 0x0081, u"", 0, RECT{64, 7, 189, 12});
-    t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 0x0080, u"OK", 0, RECT{149, 29, 50, 14});
-    t.Item(BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 0x0080, u"Cancel", 0, RECT{203, 29, 50, 14});
+}
+
+bool AskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer,
+               const std::string &patterns) {
+    if (!PersonPresent()) return false;
+    Question q = QuestionOf(kind);
+    const bool files = strcmp(kind, "print") != 0 && strcmp(kind, "setup") != 0;
+    TemplateBuilder t;
+    if (files) {
+        DialogHeader(t, q, 8, 280, 190);
+        t.Item(SS_LEFT, 0xFFFF, 0x0082, u"Look in:", 0, RECT{7, 8, 40, 8});
+        t.Item(SS_LEFT | SS_NOPREFIX, kFolderId, 0x0082, u"", 0, RECT{50, 8, 223, 8});
+        t.Item(LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, kListId, 0x0083, u"", 0,
+               RECT{7, 20, 266, 118});
+        t.Item(SS_LEFT, 0xFFFF, 0x0082, Utf8ToUtf16(q.label), 0, RECT{7, 147, 56, 8});
+        t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kNameId, 0x0081, u"", 0, RECT{64, 145, 209, 12});
+        t.Item(BS_PUSHBUTTON | WS_TABSTOP, kUpId, 0x0080, u"&Up", 0, RECT{7, 168, 50, 14});
+        t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 0x0080, strcmp(kind, "open") == 0 ? u"&Open" : u"OK", 0,
+               RECT{169, 168, 50, 14});
+        t.Item(BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 0x0080, u"Cancel", 0, RECT{223, 168, 50, 14});
+    } else {
+        DialogHeader(t, q, 4, 260, 50);
+        t.Item(SS_LEFT, 0xFFFF, 0x0082, Utf8ToUtf16(q.label), 0, RECT{7, 9, 56, 8});
+        t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kNameId, 0x0081, u"", 0, RECT{64, 7, 189, 12});
+        t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 0x0080, u"OK", 0, RECT{149, 29, 50, 14});
+        t.Item(BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 0x0080, u"Cancel", 0, RECT{203, 29, 50, 14});
+    }
     Asked asked;
+    asked.kind = kind;
     asked.proposed = Utf8ToCp1252(proposed);
+    asked.patterns = patterns;
     INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, AskProc, LPARAM(&asked));
     if (result == -1) return false;
-    *answer = result == IDOK ? Cp1252ToUtf8(asked.answer) : "cancel";
+    *answer = result == IDOK ? asked.answer : "cancel";
     // A file really named as one of the answers' words is a file in the working folder.
-    bool file = strcmp(kind, "print") != 0 && strcmp(kind, "setup") != 0;
-    if (result == IDOK && file && (*answer == "cancel" || *answer == "fail" || *answer == "default"))
+    if (result == IDOK && files && (*answer == "cancel" || *answer == "fail" || *answer == "default"))
         *answer = "./" + *answer;
     return true;
+}
+
+void ResetAskPerson() {
+    gLastFolder.clear();
 }
 
 } // namespace user_impl

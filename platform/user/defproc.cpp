@@ -248,6 +248,16 @@ HWND EnabledPopupOf(HWND root) {
     return nullptr;
 }
 
+// The window whose menu bar the keys of `hwnd` open: its own top-level window, or the nearest of
+// its owners with a menu bar; null when none is shown and enabled.
+static HWND MenuBarWindowOf(HWND hwnd) {
+    for (HWND h = RootOf(hwnd); Window *w = W(h); h = w->owner) {
+        if (!HasMenuBar(w)) continue;
+        return (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) ? h : nullptr;
+    }
+    return nullptr;
+}
+
 static void MenuFromMenuBar(HWND hwnd, int title, bool keyboard) {
     UINT id = RunMenuBarChoice(hwnd, title, 0, true, keyboard);
     if (id && W(hwnd))
@@ -397,12 +407,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case SC_KEYMENU: {
             char c = char(lParam);
-            if (c == ' ' || c == 0) break; // the window menu: not shown here
-            int title = HasMenuBar(w) ? MenuBarMnemonic(w, c) : -1;
-            if (title < 0)
-                MessageBeep(0);
-            else
-                MenuFromMenuBar(hwnd, title, true);
+            if (c == ' ') break; // the window menu: not shown here
+            // A window without a menu bar of its own (a tool window, a palette) opens the menu bar
+            // of the window that owns it.
+            HWND bar = MenuBarWindowOf(hwnd);
+            Window *b = W(bar);
+            int title = !b ? -1 : c == 0 ? 0 : MenuBarMnemonic(b, c);
+            if (title < 0) {
+                if (c != 0) MessageBeep(0);
+            } else {
+                MenuFromMenuBar(bar, title, true);
+            }
             break;
         }
         default:
@@ -411,6 +426,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29))) SendMessageA(RootOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+        // F10 opens the first menu of the menu bar.
+        if (wParam == VK_F10 && !(lParam & (1 << 30))) SendMessageA(RootOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_SYSCHAR:
         if (lParam & (1 << 29)) SendMessageA(RootOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xFF));

@@ -24,7 +24,8 @@ struct DialogData : ControlData {
     INT_PTR result = 0;
     HWND ownerToEnable = nullptr;
     HWND savedFocus = nullptr;
-    int defId = 0; // DM_SETDEFID, 0 for none
+    bool modal = false; // run by DialogBox: the program waits for it
+    int defId = 0;      // DM_SETDEFID, 0 for none
     HFONT font = nullptr;
     bool ownFont = false;
     int baseX = 8, baseY = 16;
@@ -806,12 +807,12 @@ static void AnswerIdleDialog(HWND dialog, int *unansweredPresses) {
 }
 
 static void RunModalLoop(HWND dialog) {
+    ModalLoopScope scope;
     int unansweredPresses = 0;
     for (;;) {
         DialogData *d = Dialog(dialog);
         if (!d || d->ended) return;
         MSG msg;
-        HWND unpainted = nullptr; // a window that keeps its update region after WM_PAINT
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 PostQuitMessage(int(msg.wParam));
@@ -821,9 +822,7 @@ static void RunModalLoop(HWND dialog) {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             }
-            if (msg.message != WM_PAINT || !NeedsPaint(W(msg.hwnd))) continue;
-            // It would come again at once and keep the loop busy for ever: count it as idle.
-            unpainted = msg.hwnd;
+            continue;
         }
         if (!(d = Dialog(dialog)) || d->ended) return;
         Window *w = W(dialog);
@@ -831,9 +830,7 @@ static void RunModalLoop(HWND dialog) {
             SendMessageA(w->owner, WM_ENTERIDLE, MSGF_DIALOGBOX, LPARAM(dialog));
         if (!(d = Dialog(dialog)) || d->ended) return;
         MSG waiting;
-        if (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) &&
-            !(waiting.message == WM_PAINT && waiting.hwnd == unpainted))
-            continue;
+        if (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) continue;
         AnswerIdleDialog(dialog, &unansweredPresses);
     }
 }
@@ -843,6 +840,11 @@ static void SetDialogFocus(HWND dialog, HWND control) {
     SetFocus(control);
     if (DialogData *d = Dialog(dialog)) d->savedFocus = control;
     if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
+}
+
+bool IsModalDialog(HWND hwnd) {
+    DialogData *d = Dialog(hwnd);
+    return d && d->modal && !d->ended;
 }
 
 void ResetDialogs() {
@@ -864,6 +866,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
         DestroyWindow(dialog);
         return -1;
     }
+    d->modal = true;
     if (root && IsWindowEnabled(root)) {
         EnableWindow(root, FALSE);
         if ((d = Dialog(dialog))) d->ownerToEnable = root;

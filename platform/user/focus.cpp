@@ -10,6 +10,8 @@ static HWND gActive = nullptr;
 static HWND gFocus = nullptr;
 static HWND gCapture = nullptr;
 static HCURSOR gCursor = nullptr;
+// Where the focus was in each top-level window when it was last deactivated.
+static std::map<HWND, HWND> gFocusWhenDeactivated;
 
 struct Caret {
     HWND owner = nullptr;
@@ -37,6 +39,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
     HWND old = gActive;
     gInputGeneration++;
     if (old && W(old)) {
+        if (InTree(old, gFocus)) gFocusWhenDeactivated[old] = gFocus;
         SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
         SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(top));
     }
@@ -62,8 +65,13 @@ void ActivateWindow(HWND hwnd, WORD how) {
     SendMessageA(top, WM_NCACTIVATE, TRUE, 0);
     if (gActive != top || !W(top)) return;
     SendMessageA(top, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(old && W(old) ? old : nullptr));
-    // The focus belongs to the active window; when its procedure did not take it, no window has it.
+    // The focus belongs to the active window; when its procedure did not take it, it returns to
+    // where it was when the window was last deactivated, else no window has it.
     if (gActive == top && gFocus && !InTree(top, gFocus)) KillFocus(nullptr);
+    auto was = gFocusWhenDeactivated.find(top);
+    if (gActive == top && !gFocus && was != gFocusWhenDeactivated.end() && InTree(top, was->second) &&
+        IsWindowVisible(was->second) && IsWindowEnabled(was->second))
+        SetFocus(was->second);
 }
 
 void WindowLosingInput(HWND hwnd, bool destroying) {
@@ -99,9 +107,20 @@ void WindowLosingInput(HWND hwnd, bool destroying) {
     }
     ActivateWindow(next, WA_ACTIVE);
     if (InTree(hwnd, gFocus)) KillFocus(nullptr);
+    gFocusWhenDeactivated.erase(hwnd);
+    // Back from a window that went (a dialog closed): unless the window placed the focus itself, it
+    // returns to where it was, else to the window, so that keys arrive as keys, not system keys.
+    if (!next || gActive != next || InTree(next, gFocus)) return;
+    auto was = gFocusWhenDeactivated.find(next);
+    if (was != gFocusWhenDeactivated.end() && InTree(next, was->second) && IsWindowVisible(was->second) &&
+        IsWindowEnabled(was->second))
+        SetFocus(was->second);
+    else
+        SetFocus(next);
 }
 
 void ResetFocus() {
+    gFocusWhenDeactivated.clear();
     gActive = gFocus = gCapture = nullptr;
     gCursor = nullptr;
     gCaret = Caret{};

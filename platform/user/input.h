@@ -59,6 +59,10 @@ size_t StandInInputScriptLinesLeft();
 
 // Input queued and not yet taken.
 size_t StandInPendingInput();
+// Waits until input is queued, a posted message waits or `millis` have passed, serving the
+// display and the wait sources meanwhile (timers do not end it): a loop that polls for mouse
+// input while a button is held waits here. Whether input or a posted message waits.
+bool StandInWaitForInput(unsigned millis);
 
 // Takes, translates and dispatches every message that is waiting (posted messages, input,
 // paint requests and due timers; each timer once), until nothing is left. A window that does not

@@ -142,6 +142,15 @@ void ForgetWindowMessages(HWND hwnd);
 void ResetQueue();
 // True when nothing is waiting: no posted message, input, paint request or due timer.
 bool QueueIdle();
+// Held by each modal loop of the stand-in (dialogs, menus): while one runs, a window that leaves
+// a WM_PAINT unpainted is not asked again until the outermost loop ends, so the loop waits
+// instead of taking that paint request over and over.
+struct ModalLoopScope {
+    ModalLoopScope();
+    ~ModalLoopScope();
+    ModalLoopScope(const ModalLoopScope &) = delete;
+    ModalLoopScope &operator=(const ModalLoopScope &) = delete;
+};
 
 // ----- input ------------------------------------------------------------------------------------
 
@@ -202,6 +211,8 @@ RECT CaptionRect(const Window *w); // window coordinates (empty without a captio
 LRESULT DefaultCtlColor(HDC dc, UINT message);
 // The visible, enabled window that `root` owns and that was last active (or any such), or null.
 HWND EnabledPopupOf(HWND root);
+// A dialog that DialogBox runs: the program waits for its answer.
+bool IsModalDialog(HWND hwnd);
 // One step of a loop that runs inside a call (moving a window, tracking a button or scroll bar):
 // false when nothing is waiting (headless: the person has let go) or WM_QUIT came (it is posted
 // again); otherwise the message, which the caller handles or dispatches with DispatchInLoop.
@@ -316,7 +327,10 @@ bool WaitForAnything();
 // Whether a scripted answer waits (it stays in the queue).
 bool ScriptedAnswerWaiting();
 // A person's answer to a file or print dialog at a display (askperson.cpp): see StandInPersonAsk.
-bool AskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer);
+bool AskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer,
+               const std::string &patterns);
+// Forgets the folder the file dialogs a person answers last showed.
+void ResetAskPerson();
 
 // An in-memory dialog template, 16-bit words as the platform lays them out.
 class TemplateBuilder {

@@ -424,6 +424,7 @@ static bool IsKeyMessage(UINT m) {
 static UINT Track(MenuRun &run, HMENU menu, int x, int y, bool selectFirst) {
     MenuRun *outer = gRun;
     gRun = &run;
+    ModalLoopScope scope;
     if (OpenLevel(menu, x, y, nullptr)) {
         if (selectFirst) Step(1);
         SetCapture(run.levels[0].hwnd);

@@ -50,6 +50,8 @@ static std::vector<ExternalSend> gExternalSends;
 static bool gManualClock = false;
 static DWORD gManualTicks = 1000000;
 static bool gStarvedWarned = false;
+static int gModalLoops = 0;          // modal loops of the stand-in running now
+static std::vector<HWND> gPaintLeft; // windows that left a paint request for the program's own loop
 
 static DWORD RealTickCount() {
     timespec ts{};
@@ -91,9 +93,13 @@ bool NeedsPaint(const Window *w) {
     return w && !w->update.Empty() && Visible(w);
 }
 
+static bool PaintLeft(HWND hwnd) {
+    return std::find(gPaintLeft.begin(), gPaintLeft.end(), hwnd) != gPaintLeft.end();
+}
+
 static HWND FindPaint(Window *w, HWND filter) {
     if (!(w->style & WS_VISIBLE)) return nullptr;
-    if (NeedsPaint(w) && MatchesWindow(w->handle, filter)) return w->handle;
+    if (NeedsPaint(w) && MatchesWindow(w->handle, filter) && !PaintLeft(w->handle)) return w->handle;
     for (HWND c : w->children)
         if (Window *cw = W(c))
             if (HWND found = FindPaint(cw, filter)) return found;
@@ -113,6 +119,16 @@ void ForgetWindowMessages(HWND hwnd) {
                   gPosted.end());
     gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), [hwnd](const Timer &t) { return t.hwnd == hwnd; }),
                   gTimers.end());
+    gPaintLeft.erase(std::remove(gPaintLeft.begin(), gPaintLeft.end(), hwnd), gPaintLeft.end());
+}
+
+ModalLoopScope::ModalLoopScope() {
+    gModalLoops++;
+}
+
+ModalLoopScope::~ModalLoopScope() {
+    // Back in the program's own loop, the windows it paints itself are asked again.
+    if (--gModalLoops == 0) gPaintLeft.clear();
 }
 
 static void ServeWaitSources(int timeoutMillis) {
@@ -194,6 +210,8 @@ void ResetQueue() {
     gManualClock = false;
     gManualTicks = 1000000;
     gStarvedWarned = false;
+    gModalLoops = 0;
+    gPaintLeft.clear();
     gUserHooks = UserHooks{RealTickCount, RealSleep};
 }
 
@@ -381,6 +399,16 @@ static bool WaitForMessages(HWND filter) {
     return true;
 }
 
+bool StandInWaitForInput(unsigned millis) {
+    if (gDisplayBackEnd) gDisplayBackEnd->serve(true);
+    if (StandInPendingInput() > 0 || !gPosted.empty()) return true;
+    if (!gWaitSources.empty()) {
+        ServeWaitSources(int(std::min(millis, 1000u)));
+        if (gDisplayBackEnd) gDisplayBackEnd->serve(false);
+    }
+    return StandInPendingInput() > 0 || !gPosted.empty();
+}
+
 bool user_impl::WaitForAnything() {
     return WaitForMessages(nullptr);
 }
@@ -438,7 +466,13 @@ LRESULT DispatchMessageA(const MSG *msg) {
     }
     Window *w = W(msg->hwnd);
     if (!w) return 0;
-    return CallWindowProcA(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT result = CallWindowProcA(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // Inside a modal loop, a window that keeps its update region after WM_PAINT is painted by the
+    // program's own loop later: asking it again would keep the loop busy for ever and hold back
+    // the timers queued behind the paint request.
+    if (msg->message == WM_PAINT && gModalLoops > 0 && NeedsPaint(W(msg->hwnd)) && !PaintLeft(msg->hwnd))
+        gPaintLeft.push_back(msg->hwnd);
+    return result;
 }
 
 int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) {

@@ -20,5 +20,6 @@ void ResetPlatformUser() {
     ResetMessageBoxes();
     ResetPlatformAnswers();
     ResetInputScript();
+    ResetAskPerson();
     StandInSetScreen(1920, 1080, 96);
 }

@@ -32,6 +32,7 @@ struct Mirror {
     ::Window xwin = 0;
     Pixmap pixmap = 0; // what the X window shows: its background
     int pixmapWidth = 0, pixmapHeight = 0;
+    bool popup = false;                // a menu or drop-down list: override-redirect, not managed
     bool decorated = false;            // the window manager draws its caption: the X window shows the rest
     RECT inset{};                      // the window's own frame and caption left out of the X window
     RECT known{};                      // the outer rectangle as last agreed with the server
@@ -94,6 +95,12 @@ static bool HasCaption(const Window *w) {
     return (w->style & WS_CAPTION) == WS_CAPTION;
 }
 
+// Menus and drop-down lists: pop-ups without a caption that never take the activation. They
+// alone bypass the window manager (override-redirect); every other window is managed.
+static bool IsPopupMenu(const Window *w) {
+    return (w->style & WS_POPUP) && !HasCaption(w) && (w->exStyle & WS_EX_NOACTIVATE);
+}
+
 // The part of the window the X window shows, in window coordinates.
 static RECT ShownPart(const Mirror &m, const Window *w) {
     int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
@@ -115,10 +122,15 @@ static void SetTitle(Mirror &m, const std::string &text) {
     }
 }
 
+// An owned window is transient for its owner, so that the window manager keeps it above. A modal
+// dialog is transient for the program's whole group of windows: it stays above every one of them.
 static void SetOwner(Mirror &m, HWND owner) {
     m.owner = owner;
+    if (m.popup) return;
     Mirror *o = FindMirror(owner);
-    if (o)
+    if (IsModalDialog(m.hwnd))
+        XSetTransientForHint(gX.dpy, m.xwin, gX.root);
+    else if (o)
         XSetTransientForHint(gX.dpy, m.xwin, o->xwin);
     else
         XDeleteProperty(gX.dpy, m.xwin, XA_WM_TRANSIENT_FOR);
@@ -142,11 +154,19 @@ static void SetSizeHints(const Mirror &m, const Window *w) {
     XFree(hints);
 }
 
+// The window's kind for the window manager.
+static Atom WindowType(const Mirror &m, const Window *w) {
+    if (m.popup) return ClassIs(w, "ComboLBox") ? gX.netWmTypeDropdownMenu : gX.netWmTypePopupMenu;
+    if (ClassIs(w, "#32770")) return gX.netWmTypeDialog;
+    if (w->owner && (w->exStyle & WS_EX_TOOLWINDOW)) return gX.netWmTypeUtility;
+    return w->owner ? gX.netWmTypeDialog : gX.netWmTypeNormal;
+}
+
 static void CreateMirror(HWND hwnd, Window *w) {
     Mirror m;
     m.hwnd = hwnd;
-    bool popup = !HasCaption(w);
-    m.decorated = !popup && WindowManagerRuns();
+    m.popup = IsPopupMenu(w);
+    m.decorated = !m.popup && HasCaption(w) && WindowManagerRuns();
     if (m.decorated) {
         RECT caption = CaptionRect(w);
         int b = caption.left;
@@ -157,7 +177,7 @@ static void CreateMirror(HWND hwnd, Window *w) {
     a.background_pixel = WhitePixel(gX.dpy, gX.screen);
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                    PointerMotionMask | FocusChangeMask | StructureNotifyMask;
-    a.override_redirect = popup ? True : False;
+    a.override_redirect = m.popup ? True : False;
     a.bit_gravity = NorthWestGravity;
     m.configureSerial = NextRequest(gX.dpy);
     m.xwin =
@@ -169,17 +189,37 @@ static void CreateMirror(HWND hwnd, Window *w) {
     XClassHint cls{const_cast<char *>("vintrel"), const_cast<char *>("Vintrel")};
     XSetClassHint(gX.dpy, m.xwin, &cls);
     XWMHints *wmHints = XAllocWMHints();
-    wmHints->flags = InputHint | StateHint;
+    wmHints->flags = InputHint | StateHint | WindowGroupHint;
     wmHints->input = (w->exStyle & WS_EX_NOACTIVATE) ? False : True;
     wmHints->initial_state = NormalState;
+    wmHints->window_group = gX.helper; // the program's windows are one group
     XSetWMHints(gX.dpy, m.xwin, wmHints);
     XFree(wmHints);
+    XChangeProperty(gX.dpy, m.xwin, gX.wmClientLeader, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&gX.helper), 1);
     long pid = long(getpid());
     XChangeProperty(gX.dpy, m.xwin, gX.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(&pid), 1);
-    Atom type = popup ? gX.netWmTypePopupMenu : w->owner ? gX.netWmTypeDialog : gX.netWmTypeNormal;
+    Atom type = WindowType(m, w);
     XChangeProperty(gX.dpy, m.xwin, gX.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(&type), 1);
+    if (!m.popup && IsModalDialog(hwnd)) {
+        Atom state = gX.netWmStateModal;
+        XChangeProperty(gX.dpy, m.xwin, gX.netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(&state), 1);
+    }
+    if (!m.popup && !HasCaption(w)) {
+        // No caption: the window draws its whole look itself, without the manager's frame.
+        long motif[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
+        XChangeProperty(gX.dpy, m.xwin, gX.motifWmHints, gX.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(motif), 5);
+    }
+    if (!m.popup && hwnd != GetActiveWindow()) {
+        // A window that is not the active one does not take the focus when it is mapped.
+        long never = 0;
+        XChangeProperty(gX.dpy, m.xwin, gX.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(&never), 1);
+    }
     SetSizeHints(m, w);
     gMirrors.push_back(m);
     Mirror &added = gMirrors.back();
@@ -446,7 +486,7 @@ static void SyncWindows(bool aboutToWait) {
             Present(*m, w);
             XMapRaised(gX.dpy, m->xwin);
             m->mapped = true;
-            if (!m->decorated) m->viewable = true; // no window manager stands between: mapped at once
+            if (m->popup || !WindowManagerRuns()) m->viewable = true; // nothing stands between: mapped at once
             continue;
         }
         if (presentNow && (m->generation != gSurfaceGeneration || CaretChanged(*m))) Present(*m, w);
@@ -524,6 +564,13 @@ bool StandInStartDisplay() {
     gX.netWmTypeNormal = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False);
     gX.netWmTypeDialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     gX.netWmTypePopupMenu = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    gX.netWmTypeDropdownMenu = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False);
+    gX.netWmTypeUtility = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    gX.netWmState = XInternAtom(dpy, "_NET_WM_STATE", False);
+    gX.netWmStateModal = XInternAtom(dpy, "_NET_WM_STATE_MODAL", False);
+    gX.netWmUserTime = XInternAtom(dpy, "_NET_WM_USER_TIME", False);
+    gX.motifWmHints = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+    gX.wmClientLeader = XInternAtom(dpy, "WM_CLIENT_LEADER", False);
     gX.utf8String = XInternAtom(dpy, "UTF8_STRING", False);
     gX.clipboard = XInternAtom(dpy, "CLIPBOARD", False);
     gX.targets = XInternAtom(dpy, "TARGETS", False);

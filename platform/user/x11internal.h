@@ -14,7 +14,8 @@ struct XConnection {
     ::Window helper = 0; // an unmapped window of ours: owns the clipboard, receives its answers
     Atom wmProtocols = 0, wmDeleteWindow = 0, wmState = 0;
     Atom netWmName = 0, netWmPid = 0, netWmWindowType = 0, netWmTypeNormal = 0, netWmTypeDialog = 0,
-         netWmTypePopupMenu = 0;
+         netWmTypePopupMenu = 0, netWmTypeDropdownMenu = 0, netWmTypeUtility = 0;
+    Atom netWmState = 0, netWmStateModal = 0, netWmUserTime = 0, motifWmHints = 0, wmClientLeader = 0;
     Atom utf8String = 0, clipboard = 0, targets = 0, text = 0, property = 0, wmSelection = 0;
 };
 extern XConnection gX;

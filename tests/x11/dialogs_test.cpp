@@ -105,3 +105,79 @@ TEST_F(DialogsTest, AScriptedAnswerStillWins) {
     EXPECT_TRUE(GetOpenFileNameA(&ofn));
     EXPECT_NE(std::string(file).find("named.lbl"), std::string::npos);
 }
+
+// The open dialog lists the folder it starts in (the documents folder): the way up, its
+// sub-folders, its files of the dialog's type only. A double click opens a sub-folder, a click on
+// a file there puts its name in the field and Return opens it; the next dialog starts in that
+// folder, where a double click on a file opens it at once.
+TEST_F(DialogsTest, TheOpenDialogListsTheFolderAndOpensAFileClickedInIt) {
+    const std::string documents = std::string(getenv("HOME")) + "/Documents";
+    ASSERT_EQ(mkdir(documents.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((documents + "/older").c_str(), 0700), 0);
+    for (const char *name : {"/beta.lbl", "/alpha.LBL", "/notes.txt", "/.hidden.lbl", "/older/gamma.lbl"})
+        std::ofstream(documents + name) << "x";
+    HWND hwnd = MakeDemoWindow();
+    Pump(100);
+    struct Seen {
+        std::string folder;
+        std::vector<std::string> entries;
+        std::vector<POINT> rows; // the middle of each entry on the screen
+    };
+    std::vector<Seen> seen;
+    // Reads the dialog's list, then acts on its rows (by index) with xdotool.
+    auto answer = [&](std::function<std::string(const Seen &)> steps) {
+        WhenShown(hwnd, "#32770", [&, steps](HWND dialog) {
+            Seen s;
+            char text[512];
+            GetDlgItemTextA(dialog, 1003, text, sizeof text);
+            s.folder = text;
+            HWND list = GetDlgItem(dialog, 1002);
+            for (int i = 0; i < int(SendMessageA(list, LB_GETCOUNT, 0, 0)); i++) {
+                SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+                s.entries.push_back(text);
+                RECT r;
+                SendMessageA(list, LB_GETITEMRECT, WPARAM(i), LPARAM(&r));
+                POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                ClientToScreen(list, &p);
+                s.rows.push_back(p);
+            }
+            seen.push_back(s);
+            Background({"sh", "-c", "sleep 0.3; " + steps(s)});
+        });
+    };
+    auto at = [](const POINT &p) { return "xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y); };
+
+    char file[1024] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hwnd;
+    ofn.lpstrFilter = "Layouts (*.lbl)\0*.lbl\0All files\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.Flags = OFN_FILEMUSTEXIST;
+    // In the documents folder: "older" opened with a double click; there gamma.lbl clicked once
+    // and Return.
+    answer([&](const Seen &s) {
+        const POINT older = s.rows.size() > 1 ? s.rows[1] : POINT{0, 0};
+        const POINT gamma = older; // the second row again: the way up comes first
+        return at(older) + " click --repeat 2 --delay 80 1; sleep 0.5; " + at(gamma) +
+               " click 1; sleep 0.3; xdotool key Return";
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].folder, documents);
+    EXPECT_EQ(seen[0].entries, (std::vector<std::string>{"[..]", "[older]", "alpha.LBL", "beta.lbl"}));
+    EXPECT_EQ(std::string(file), documents + "/older/gamma.lbl");
+
+    // The next dialog starts in the folder last used; a double click on a file opens it.
+    file[0] = 0;
+    answer([&](const Seen &s) {
+        return at(s.rows.size() > 1 ? s.rows[1] : POINT{0, 0}) + " click --repeat 2 --delay 80 1";
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].folder, documents + "/older");
+    EXPECT_EQ(seen[1].entries, (std::vector<std::string>{"[..]", "gamma.lbl"}));
+    EXPECT_EQ(std::string(file), documents + "/older/gamma.lbl");
+}

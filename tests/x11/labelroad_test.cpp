@@ -1,0 +1,394 @@
+// The program under a window manager (openbox), as a person uses it with the mouse and the keys
+// (xdotool): every dialog comes up as the top-most window of the screen and takes the keys; a
+// modal dialog left open costs no processor time; Alt with a menu's letter and F10 open the menu
+// bar's menus from the palette; the palette looks the same after a dialog closed over it; and the
+// whole label road (a new layout, its setup, a barcode, a text and a box placed and moved with the
+// mouse, printing to the PDF printer, saving, quitting and opening the file again) ends in a PDF
+// whose codes zbarimg reads.
+#include "tests/x11/x11_fixture.h"
+
+#include "layout/globals/sheet.h"
+#include "layout/layoutfile.h"
+
+#ifdef VINTREL_PROGRAM
+
+namespace {
+
+class ManagedProgramTest : public DisplayTest {
+  protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped()) return;
+        if (!xtest::OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+        StandInStopDisplay();
+        Background({"sh", "-c", "exec openbox --sm-disable >/dev/null 2>&1"});
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                std::string out;
+                return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
+                       out.find("window id") != std::string::npos;
+            },
+            10000));
+        Pump(500);
+    }
+
+    void TearDown() override {
+        if (program_) WaitForExit(0);
+        DisplayTest::TearDown();
+    }
+
+    pid_t StartProgram(const std::vector<std::string> &arguments = {}) {
+        trace_ = TempDir() + "/trace.txt";
+        remove(trace_.c_str());
+        setenv("VINTREL_TRACE", trace_.c_str(), 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+        std::vector<std::string> argv{VINTREL_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        program_ = xtest::Start(argv);
+        unsetenv("VINTREL_TRACE");
+        return program_;
+    }
+
+    int WaitForExit(int millis = 20000) {
+        int status = 0;
+        bool ended = PumpUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, millis);
+        if (!ended) {
+            kill(program_, SIGKILL);
+            waitpid(program_, &status, 0);
+        }
+        program_ = 0;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool Traced(const std::string &step) {
+        std::ifstream in(trace_);
+        for (std::string line; std::getline(in, line);)
+            if (line == step) return true;
+        return false;
+    }
+
+    // The visible X windows named `title` (waiting up to `millis` for the first).
+    std::vector<unsigned long> FindWindows(const std::string &title, int millis = 15000) {
+        std::vector<unsigned long> found;
+        PumpUntil(
+            [&] {
+                std::string out;
+                found.clear();
+                if (Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out) != 0) return false;
+                std::istringstream lines(out);
+                for (std::string line; std::getline(lines, line);)
+                    if (!line.empty()) found.push_back(std::stoul(line));
+                return !found.empty();
+            },
+            millis);
+        return found;
+    }
+
+    // The frame window (its menu bar) and the palette, both named "Vintrel".
+    bool FindFrameAndPalette(unsigned long *frame, unsigned long *palette) {
+        *frame = *palette = 0;
+        for (unsigned long id : FindWindows("Vintrel")) {
+            RECT r = XRect(id);
+            (r.bottom - r.top < 60 ? *frame : *palette) = id;
+        }
+        return *frame && *palette;
+    }
+
+    // The top-most managed window, as the window manager stacks them.
+    unsigned long TopMost() {
+        std::string out;
+        if (Run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &out) != 0) return 0;
+        size_t at = out.rfind("0x");
+        return at == std::string::npos ? 0 : std::stoul(out.substr(at), nullptr, 16);
+    }
+    unsigned long Focused() {
+        std::string out;
+        if (Run({"xdotool", "getwindowfocus"}, &out) != 0) return 0;
+        return std::stoul(out);
+    }
+
+    // Waits for the window named `title` to come up as the top-most window holding the keyboard;
+    // its id, 0 when it did not.
+    unsigned long DialogOnTop(const std::string &title) {
+        std::vector<unsigned long> found = FindWindows(title);
+        if (found.empty()) {
+            ADD_FAILURE() << "no window named " << title;
+            return 0;
+        }
+        unsigned long id = found.front();
+        bool onTop = PumpUntil([&] { return TopMost() == id && Focused() == id; }, 5000);
+        EXPECT_TRUE(onTop) << title << " is not the top-most window holding the keys (top " << TopMost() << ", focus "
+                           << Focused() << ", window " << id << ")";
+        return onTop ? id : 0;
+    }
+
+    bool Gone(unsigned long id) {
+        return PumpUntil([&] { return XInfo(id, "Map State") != "IsViewable"; }, 10000);
+    }
+
+    // The menus on the screen: the program's X windows without a name, with their rectangles.
+    std::vector<std::pair<unsigned long, RECT>> MenuWindows() {
+        std::vector<std::pair<unsigned long, RECT>> menus;
+        std::string out;
+        if (Run({"xwininfo", "-root", "-children"}, &out) != 0) return menus;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("(has no name): (\"vintrel\"") == std::string::npos) continue;
+            unsigned long id = 0;
+            int w = 0, h = 0, x = 0, y = 0;
+            const size_t size = line.find(")  ");
+            if (sscanf(line.c_str(), " %lx", &id) != 1 || size == std::string::npos ||
+                sscanf(line.c_str() + size + 3, "%dx%d+%d+%d", &w, &h, &x, &y) != 4)
+                continue;
+            if (XInfo(id, "Map State") == "IsViewable") menus.push_back({id, RECT{x, y, x + w, y + h}});
+        }
+        return menus;
+    }
+    RECT MenuAfterKeys(const std::string &keys) {
+        EXPECT_EQ(Xdotool({"key", keys}), 0);
+        RECT menu{};
+        PumpUntil(
+            [&] {
+                auto menus = MenuWindows();
+                if (!menus.empty()) menu = menus.front().second;
+                return !menus.empty();
+            },
+            5000);
+        return menu;
+    }
+
+    // The processor time the program has used, in clock ticks.
+    long CpuTicks() {
+        std::ifstream in("/proc/" + std::to_string(program_) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string f;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> f; i++) {
+            if (i == 14) utime = std::stol(f);
+            if (i == 15) stime = std::stol(f);
+        }
+        return utime + stime;
+    }
+
+    // The screen's pixels inside an X window, as 0xRRGGBB values row by row.
+    std::vector<int32_t> Shot(unsigned long id, const std::string &name) {
+        Pixels whole = ReadPngColour(Screenshot(name));
+        RECT r = XRect(id);
+        std::vector<int32_t> part;
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++)
+                part.push_back(whole.At(x, y));
+        return part;
+    }
+
+    void Click(int x, int y) {
+        ASSERT_EQ(Xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"}), 0);
+        Pump(300);
+    }
+    void Type(const std::string &text) { ASSERT_EQ(Xdotool({"type", "--delay", "40", text}), 0); }
+    void Keys(const std::string &keys) { ASSERT_EQ(Xdotool({"key", "--delay", "60", keys}), 0); }
+
+    // Opens File > Save As from the keyboard: the file dialog's window.
+    unsigned long OpenSaveAs() {
+        RECT menu = MenuAfterKeys("alt+f");
+        EXPECT_GT(menu.right, menu.left) << "Alt+F opened no menu";
+        Pump(300);
+        EXPECT_EQ(Xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Return"}), 0);
+        return DialogOnTop("Save As");
+    }
+
+    std::string trace_;
+    pid_t program_ = 0;
+};
+
+} // namespace
+
+TEST_F(ManagedProgramTest, AModalDialogLeftOpenWaitsWithoutUsingTheProcessor) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    unsigned long dialog = OpenSaveAs();
+    ASSERT_NE(dialog, 0u);
+    Pump(500);
+    const long before = CpuTicks();
+    Pump(5000);
+    const long used = CpuTicks() - before;
+    // Under 5 % of one processor over the 5 seconds.
+    EXPECT_LT(double(used) / double(sysconf(_SC_CLK_TCK)), 0.05 * 5) << used << " ticks";
+    Keys("Escape");
+    ASSERT_TRUE(Gone(dialog));
+    Keys("ctrl+q");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(ManagedProgramTest, AltWithAMenusLetterAndF10OpenTheMenusFromThePalette) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    RECT p = XRect(palette);
+    Click((p.left + p.right) / 2, p.top + 50); // the palette's data field
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == palette; }, 5000));
+    const RECT bar = XRect(frame);
+    // Alt+F drops the File menu below its title, the second of the bar.
+    RECT file = MenuAfterKeys("alt+f");
+    ASSERT_GT(file.right, file.left) << "Alt+F opened no menu";
+    EXPECT_GT(file.left, bar.left + 20);
+    EXPECT_LT(file.left, bar.left + 120);
+    EXPECT_GE(file.top, bar.top);
+    Keys("Escape");
+    ASSERT_TRUE(PumpUntil([&] { return MenuWindows().empty(); }, 5000));
+    // F10 drops the first menu, at the left end of the bar.
+    RECT first = MenuAfterKeys("F10");
+    ASSERT_GT(first.right, first.left) << "F10 opened no menu";
+    EXPECT_LT(first.left, file.left);
+    Keys("Escape");
+    ASSERT_TRUE(PumpUntil([&] { return MenuWindows().empty(); }, 5000));
+    Keys("ctrl+q");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(ManagedProgramTest, ThePaletteLooksTheSameAfterADialogClosedOverIt) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(800);
+    const std::vector<int32_t> before = Shot(palette, "before");
+    ASSERT_GT(before.size(), 10000u);
+    // The file dialog, moved over the palette, then cancelled.
+    unsigned long dialog = OpenSaveAs();
+    ASSERT_NE(dialog, 0u);
+    const RECT p = XRect(palette);
+    ASSERT_EQ(Xdotool({"windowmove", std::to_string(dialog), std::to_string(p.left + 20), std::to_string(p.top + 20)}),
+              0);
+    Pump(500);
+    Keys("Escape");
+    ASSERT_TRUE(Gone(dialog));
+    Pump(800);
+    const std::vector<int32_t> after = Shot(palette, "after");
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (size_t i = 0; i < before.size(); i++)
+        differing += before[i] != after[i];
+    EXPECT_EQ(differing, 0) << "the palette after the dialog differs in " << differing << " pixels";
+    Keys("ctrl+q");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The label road: File > New Label Layout from the keyboard, the layout's setup typed into its
+// dialog, a barcode, a text and a box placed from the Tools window with the mouse, the barcode
+// dragged to another place, File > Print to the PDF printer, the layout saved under a typed name,
+// the program quit and started again with the file.
+TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
+    if (!xtest::OnPath("zbarimg") || !xtest::OnPath("gs")) GTEST_SKIP() << "zbarimg or Ghostscript missing";
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+
+    // File > New Label Layout: the layout's setup dialog, on top, takes what is typed.
+    ASSERT_GT(MenuAfterKeys("alt+f").right, 0);
+    Keys("Return");
+    ASSERT_NE(DialogOnTop("Layout"), 0u);
+    const char *values[] = {"210", "297", "10", "5", "2", "5", "100", "50"};
+    for (size_t i = 0; i < 8; i++) {
+        if (i) Keys("Tab");
+        Type(values[i]);
+    }
+    Keys("Return");
+    ASSERT_TRUE(PumpUntil([&] { return Traced("OpenLayoutWindow"); }, 10000));
+    const std::vector<unsigned long> layouts = FindWindows("Untitled"), tools = FindWindows("Tools");
+    ASSERT_EQ(layouts.size(), 1u);
+    ASSERT_EQ(tools.size(), 1u);
+    Pump(500);
+    const RECT l = XRect(layouts[0]), t = XRect(tools[0]);
+    // The label's top-left corner in the layout window, and the tools.
+    const int lx = l.left + 32, ly = l.top + 51;
+    const POINT barcodeTool{t.left + 35, t.top + 65}, textTool{t.left + 35, t.top + 45},
+        boxTool{t.left + 15, t.top + 85};
+
+    // A barcode, a text and a box placed on the label.
+    Click(barcodeTool.x, barcodeTool.y);
+    Click(lx + 90, ly + 65);
+    Click(textTool.x, textTool.y);
+    Click(lx + 30, ly + 15);
+    Type("Shelf");
+    Pump(300);
+    Click(boxTool.x, boxTool.y);
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(lx + 220), std::to_string(ly + 15), "mousedown", "1", "sleep", "0.2",
+                       "mousemove", std::to_string(lx + 240), std::to_string(ly + 35), "sleep", "0.2", "mousemove",
+                       std::to_string(lx + 260), std::to_string(ly + 55), "sleep", "0.2", "mouseup", "1"}),
+              0);
+    Pump(500);
+
+    // The barcode dragged up and to the left (a first click makes the layout window active).
+    Click(l.left + 600, l.top + 380);
+    const std::vector<int32_t> placed = Shot(layouts[0], "placed");
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(lx + 140), std::to_string(ly + 95), "mousedown", "1", "sleep", "0.6",
+                       "mousemove", std::to_string(lx + 130), std::to_string(ly + 90), "sleep", "0.2", "mousemove",
+                       std::to_string(lx + 110), std::to_string(ly + 80), "sleep", "0.3", "mouseup", "1"}),
+              0);
+    Pump(800);
+    const std::vector<int32_t> moved = Shot(layouts[0], "moved");
+    EXPECT_NE(placed, moved) << "the drag changed nothing on the screen";
+
+    // File > Print (Ctrl+P): the Print Setup window on top, its Print button clicked; the print
+    // dialog on top, where Return prints to the PDF printer.
+    Keys("ctrl+p");
+    unsigned long setup = DialogOnTop("Print Setup");
+    ASSERT_NE(setup, 0u);
+    const RECT s = XRect(setup);
+    Click(s.left + 407, s.top + 242);
+    unsigned long print = DialogOnTop("Print");
+    ASSERT_NE(print, 0u);
+    Keys("Return");
+    const std::string pdf = std::string(getenv("HOME")) + "/Vintrel Printing 1.pdf";
+    ASSERT_TRUE(PumpUntil([&] { return access(pdf.c_str(), R_OK) == 0; }, 20000)) << "no PDF printed";
+    Pump(1000);
+    const std::string rendered = TempDir() + "/printed.png";
+    ASSERT_EQ(Run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray", "-r200",
+                   "-sOutputFile=" + rendered, pdf}),
+              0);
+    std::string codes;
+    Run({"zbarimg", "-q", rendered}, &codes, 30000);
+    EXPECT_NE(codes.find("EAN-13:5012345678900"), std::string::npos) << codes;
+
+    // Save: the file dialog on top takes the typed path.
+    const std::string saved = TempDir() + "/road.lbl";
+    Keys("ctrl+s");
+    unsigned long save = DialogOnTop("Save As");
+    ASSERT_NE(save, 0u);
+    Type(saved);
+    Keys("Return");
+    ASSERT_TRUE(PumpUntil([&] { return access(saved.c_str(), R_OK) == 0; }, 10000)) << "no layout saved";
+    Pump(500);
+    // Quit: the question whether to save comes up on top; Return answers it (Don't Save).
+    Keys("ctrl+q");
+    ASSERT_NE(DialogOnTop("Question"), 0u);
+    Keys("Return");
+    EXPECT_EQ(WaitForExit(), 0);
+
+    // The file holds the three items; the program opens it again.
+    ASSERT_EQ(ReadLayoutDocument(saved.c_str()), kLayoutReadDone);
+    int barcodes = 0, texts = 0, boxes = 0;
+    for (int i = 0; i <= gSheet.lastItemIndex && i < kMaxItems; i++) {
+        if (!gItems[i]) continue;
+        barcodes += gItems[i]->kind == kItemBarcode;
+        texts += gItems[i]->kind == kItemText;
+        boxes += gItems[i]->kind == kItemRect || gItems[i]->kind == kItemRectFilled;
+    }
+    EXPECT_EQ(barcodes, 1);
+    EXPECT_EQ(texts, 1);
+    EXPECT_EQ(boxes, 1);
+    ASSERT_NE(StartProgram({saved}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Traced("OpenLayoutWindow"); }, 15000));
+    // The layout window, named after the file, shows the three items as they were placed.
+    EXPECT_EQ(FindWindows(saved, 5000).size(), 1u);
+    Keys("ctrl+q");
+    if (DialogOnTop("Question")) Keys("Return");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+#endif
