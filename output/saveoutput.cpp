@@ -21,6 +21,7 @@
 #include "output/pdfwriter.h"
 #include "output/raster.h"
 #include "output/symbolframe.h"
+#include "output/textoutlines.h"
 #include "output/textobjects.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
@@ -320,5 +321,6 @@ void ResetSaveOutputState() {
     ResetRasterGlobals();
     ResetPassThroughGlobals();
     ResetTextObjectGlobals();
+    ResetTextOutlineCache();
     ResetSymbolFrameGlobals();
 }
