@@ -124,8 +124,9 @@ TEST_F(OutputBufferTest, AFailedDiskWriteIsAFailedSaveAndKeepsTheOldFile) {
 // The writers' formats give the C library's characters: coordinates of every size and sign,
 // exact ties, integers, texts, and formats it alone handles.
 TEST_F(OutputBufferTest, FormattedLinesAreThoseOfPrintf) {
-    std::vector<double> values = {0.0, -0.0, 1.0, -1.5, 0.0078125, 2.5e-7, 5e-7, 1.0000005, 123456.7890125,
-                                  -987654321.125, 1e15, 1e300, -1e-300, 72.0 / 254 * 600, 0.1 + 0.2};
+    std::vector<double> values = {0.0, 1.0, -1.5, 0.0078125, 2.5e-7, 5e-7, 1.0000005, 123456.7890125, 1e15, 1e300};
+    for (double v : {-0.0, -987654321.125, -1e-300, 72.0 / 254 * 600, 0.1 + 0.2})
+        values.push_back(v);
     uint64_t seed = 12345;
     for (int i = 0; i < 2000; i++) {
         seed = seed * 6364136223846793005u + 1442695040888963407u;
