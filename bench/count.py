@@ -45,6 +45,17 @@ PAIRS = [
     ("PDF417 392", "matrix_bench", "BM_Pdf417Ours/1", "BM_Pdf417Zint/1", "Pdf417OursOnce", "ZintOnce"),
 ]
 
+# Every file output of four symbols (bench/outputfiles_bench.cpp): ours through the automation
+# command against zint's file of the same kind (its EPS for the PDF).
+FILE_SYMBOLS = ["EAN-13", "Code 128", "QR Code", "Data Matrix"]
+FILE_KINDS = ["EPS 1.1", "EPS 88", "EPS 3", "EPS 5", "PDF", "TIFF", "BMP", "EMF"]
+FILE_PAIRS = [
+    (f"{symbol} {kind}", "outputfiles_bench", f"BM_OursFile/{i}/{k}", f"BM_ZintFile/{i}/{k}", "OursFileOnce",
+     "ZintFileOnce")
+    for i, symbol in enumerate(FILE_SYMBOLS) for k, kind in enumerate(FILE_KINDS)
+]
+PAIRS += FILE_PAIRS
+
 
 def per_call(out_file, routine):
     """Inclusive instructions per call of routine, summed over its callers."""
@@ -70,7 +81,7 @@ def per_call(out_file, routine):
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build-release"
     only = sys.argv[2] if len(sys.argv) > 2 else ""
-    print(f"{'symbol':18} {'ours':>10} {'zint':>10} {'ours/zint':>9}")
+    print(f"{'symbol':22} {'ours':>10} {'zint':>10} {'ours/zint':>9}")
     for name, binary, ours, zint, ours_fn, zint_fn in PAIRS:
         if only and only not in name:
             continue
@@ -83,7 +94,7 @@ def main():
                 check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             a, na = per_call(out, ours_fn)
             b, nb = per_call(out, zint_fn)
-        print(f"{name:18} {a:10.0f} {b:10.0f} {a / b:9.2f}   ({na} / {nb} calls)", flush=True)
+        print(f"{name:22} {a:10.0f} {b:10.0f} {a / b:9.2f}   ({na} / {nb} calls)", flush=True)
 
 
 if __name__ == "__main__":

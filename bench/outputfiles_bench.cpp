@@ -1,20 +1,22 @@
-// An EAN-13 written as a TIFF file and as a PDF file, per file, side by side with zint writing a
-// TIFF and (its nearest to the PDF) an EPS and an SVG of the same data. The TIFF is the symbol's
-// recorded picture played at 600 dpi and written through libtiff; the PDF is the export frame, the
-// PDF objects and the vector symbol renderer. Files go to the shared-memory file system (/dev/shm,
-// else the temporary folder).
-#include "layout/globals/sheet.h"
-#include "output/drawsymbol.h"
-#include "output/exportdoc.h"
-#include "output/outputfile.h"
-#include "output/raster.h"
+// Every file output of an EAN-13, a Code 128, a QR Code and a Data Matrix, per file, side by side
+// with zint writing its file of the same kind (its EPS where it has no such kind: PDF).
+//
+// Ours go the program's own way: the command string of the automation server (RunDdeCommand,
+// as an execute on the topic Vintrel runs it) makes the code, renders it and saves it with
+// "saved:" (EPS in each dialect, PDF, TIFF at 600 dpi, the metafile as EMF), or, for the 600 dpi
+// BMP, with the kind the Barcode menu's command sets. zint's symbol is made once and cleared per
+// call, as our globals live for the run; both write into the same folder of the shared-memory
+// file system (/dev/shm, else the temporary folder), named after the same symbol.
+//
+// The work of one file is in OursFileOnce / ZintFileOnce (bench/count.py counts their
+// instructions). After the timing each benchmark reads its last file back with an oracle
+// (zbarimg, through Ghostscript for EPS and PDF) and fails when it does not decode.
+#include "frame/ddeserver.h"
+#include "frame/globals/globals.h"
+#include "frame/mainwindow.h"
 #include "output/saveoutput.h"
-#include "symbology/byname.h"
-#include "symbology/codetypes.h"
-#include "symbology/maker.h"
+#include "platform/shell/shell.h"
 #include "symbology/settings.h"
-#include "toolbox/pictures.h"
-#include "toolbox/ports.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -23,109 +25,163 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
 
-const char kEanData[] = "501234567890";
+struct Symbol {
+    const char *name;     // as the command names it
+    const char *fileName; // the file's name without its extension
+    const char *data;     // our data (an EAN-13 without its check digit)
+    int zintSymbology;
+    const char *zintData;
+    float zintScale; // zint's pixels per module / 2 at our 600 dpi module size
+};
 
-std::string BenchPath(const char *extension) {
-    const char *folder =
-        access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-    return std::string(folder) + "/vintrel-bench-" + std::to_string(getpid()) + extension;
+const Symbol kSymbols[] = {
+    {"EAN 13", "ean13", "501234567890", BARCODE_EANX, "501234567890", 4},
+    {"Code 128", "code128", "VINTREL-12345", BARCODE_CODE128, "VINTREL-12345", 4},
+    {"QRCode", "qrcode", "VINTREL-12345-QR", BARCODE_QRCODE, "VINTREL-12345-QR", 4},
+    {"DataMatrix", "datamatrix", "VINTREL-12345-DM", BARCODE_DATAMATRIX, "VINTREL-12345-DM", 4},
+};
+
+struct Kind {
+    const char *saved;     // the command's output name; null: the 600 dpi BMP of the Barcode menu
+    const char *extension; // of our file
+    const char *zintExtension;
+};
+
+const Kind kKinds[] = {
+    {"eps1.1", ".eps", ".eps"}, {"eps", ".eps", ".eps"},  {"eps3", ".eps", ".eps"},  {"eps5", ".eps", ".eps"},
+    {"pdf", ".pdf", ".eps"},    {"tiff", ".tif", ".tif"}, {nullptr, ".bmp", ".bmp"}, {"pictfile", ".emf", ".emf"},
+};
+
+std::string Folder() {
+    static const std::string folder = [] {
+        const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        const std::string f = std::string(base) + "/vintrel-bench-files-" + std::to_string(getpid());
+        for (const char *sub : {"/out", "/zint", "/data", "/config"})
+            std::filesystem::create_directories(f + sub);
+        setenv("HOME", f.c_str(), 1);
+        setenv("XDG_DATA_HOME", (f + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (f + "/config").c_str(), 1);
+        ResetPlatformShell();
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        return f;
+    }();
+    return folder;
 }
 
-long FileSize(const std::string &path) {
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return -1;
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fclose(file);
-    return size;
+// The newest regular file of the folder, or "".
+std::string NewestFile(const std::string &folder) {
+    std::string newest;
+    std::filesystem::file_time_type when{};
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        if (newest.empty() || entry.last_write_time() > when) newest = entry.path(), when = entry.last_write_time();
+    }
+    return newest;
 }
 
-// The example EAN-13 at 200 %, made once.
-void MakeEan13() {
-    SetCodeTypeByName("EAN 13");
-    gCodeFamily = kFamilyEan13;
-    gCodeVariant = 0;
-    SetCodeTypeName("EAN 13");
-    SplitCodeText(kEanData, 12, "", 0);
-    MakeBarcode();
-    std::memcpy(gHumanText, gCodeData, 14);
-    gHumanTextLength = 13;
-    gMagnification = 200;
+// What zbarimg reads in the file (EPS and PDF rendered by Ghostscript at 300 dpi first); "" when
+// nothing. EMF has no reader here that zbarimg could use: "(not checked)".
+std::string Decode(const std::string &path) {
+    std::string image = path;
+    const std::string extension = std::filesystem::path(path).extension();
+    if (extension == ".emf") return "(not checked)";
+    if (extension == ".eps" || extension == ".pdf") {
+        image = path + ".png";
+        const std::string gs = "gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile='" +
+                               image + "' '" + path + "' >/dev/null 2>&1";
+        if (std::system(gs.c_str()) != 0) return "";
+    }
+    std::string text;
+    if (FILE *p = popen(("zbarimg -q --raw '" + image + "' 2>/dev/null").c_str(), "r")) {
+        char line[512];
+        while (fgets(line, sizeof line, p))
+            text += line;
+        pclose(p);
+    }
+    if (image != path) std::remove(image.c_str());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+__attribute__((noinline)) bool OursFileOnce(const std::string &command) {
+    RunDdeCommand(command.c_str(), 1);
+    return true;
+}
+
+__attribute__((noinline)) int ZintFileOnce(zint_symbol *symbol, const Symbol &s, const std::string &path) {
+    ZBarcode_Clear(symbol);
+    symbol->symbology = s.zintSymbology;
+    symbol->scale = s.zintScale;
+    std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s", path.c_str());
+    return ZBarcode_Encode_and_Print(symbol, reinterpret_cast<const unsigned char *>(s.zintData),
+                                     int(std::strlen(s.zintData)), 0);
+}
+
+void CheckDecodes(benchmark::State &state, const std::string &file, const char *expected) {
+    const std::string read = file.empty() ? "" : Decode(file);
+    state.SetLabel(std::to_string(file.empty() ? 0 : std::filesystem::file_size(file)) + " bytes, reads \"" + read +
+                   "\"");
+    if (read != "(not checked)" && read.find(expected) == std::string::npos)
+        state.SkipWithError(("the file does not decode: " + file).c_str());
+}
+
+void BM_OursFile(benchmark::State &state) {
+    const Symbol &s = kSymbols[state.range(0)];
+    const Kind &k = kKinds[state.range(1)];
+    const std::string out = Folder() + "/out/" + s.fileName + (k.saved ? k.saved : "bmp");
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    static bool started = false;
+    if (!started) {
+        InstallFrameHooks();
+        started = true;
+    }
     gBarHeight = 20;
-    gHumanReadable = 1;
-    gColourCyan = gColourMagenta = gColourYellow = 0;
-    gColourBlack = 100;
-}
-
-// The label's picture: the symbol drawn in a label of 260 x 120 points, as the renderer records it.
-PicHandle RecordLabel() {
-    InstallSymbolDrawingHooks();
-    gSheet.labelWidth = 2600;
-    gSheet.labelHeight = 1200;
-    SetPort(nullptr);
-    Rect frame{0, 0, 260, 120};
-    OpenPicture(&frame);
-    int right = 0, bottom = 0;
-    DrawSymbol(20, 20, &right, &bottom, 0);
-    PicHandle picture = ClosePicture();
-    SetPort(nullptr);
-    return picture;
-}
-
-void BM_VintrelTiff(benchmark::State &state) {
-    MakeEan13();
-    PicHandle picture = RecordLabel();
-    const std::string path = BenchPath(".tif");
-    const Rect r{0, 0, int32_t(260 * 8.33), int32_t(120 * 8.33)};
+    gHideBatchDialogs = 1;
+    // Each file's name is its data (save mode "saveto" keeps every file); the same data every
+    // time, so each call replaces the last file.
+    std::string command = std::string("type:\"") + s.name + "\",data:\"" + s.data + "\"";
+    if (k.saved) command += std::string(",saved:\"") + k.saved + "\"";
+    command += ",saveto:\"" + out + "/\"";
+    if (!k.saved) {
+        gOutputKind = kOutputBmp600; // the Barcode menu's "600 dpi BMP To File"
+        gOutputToFile = kToClipboard;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(WriteTiffFile(path.c_str(), picture, &r, "", 600.0));
-    state.SetLabel(std::to_string(FileSize(path)) + " bytes, 2165 x 999 at 600 dpi");
-    KillPicture(picture);
-    std::remove(path.c_str());
+        benchmark::DoNotOptimize(OursFileOnce(command));
+    CheckDecodes(state, NewestFile(out), s.name[0] == 'E' ? "501234567890" : s.data);
 }
 
-void BM_VintrelPdf(benchmark::State &state) {
-    MakeEan13();
-    gSheet.labelWidth = 0;
-    gOutputFormat = 1115;
-    ResetSaveOutputGlobals(); // the writers linked into the program
-    const std::string path = BenchPath(".pdf");
+void BM_ZintFile(benchmark::State &state) {
+    const Symbol &s = kSymbols[state.range(0)];
+    const Kind &k = kKinds[state.range(1)];
+    const std::string path = Folder() + "/zint/" + s.fileName + k.zintExtension;
+    zint_symbol *symbol = ZBarcode_Create();
     for (auto _ : state) {
-        OutputFile *file = CreateOutputFile(path.c_str());
-        gExportFile = file;
-        ExportLabel(file, 0);
-        gExportFile = nullptr;
-        benchmark::DoNotOptimize(CommitOutputFile(file));
+        if (ZintFileOnce(symbol, s, path) >= ZINT_ERROR) {
+            state.SkipWithError(symbol->errtxt);
+            break;
+        }
     }
-    state.SetLabel(std::to_string(FileSize(path)) + " bytes");
-    std::remove(path.c_str());
+    ZBarcode_Delete(symbol);
+    CheckDecodes(state, path, s.zintData);
 }
 
-// zint's file of the EAN-13 in the format its extension names, at twice its usual size.
-void BM_ZintFile(benchmark::State &state, const char *extension) {
-    const std::string path = BenchPath(extension);
-    for (auto _ : state) {
-        zint_symbol *symbol = ZBarcode_Create();
-        symbol->symbology = BARCODE_EANX;
-        symbol->scale = 2;
-        std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s", path.c_str());
-        benchmark::DoNotOptimize(ZBarcode_Encode_and_Print(symbol, reinterpret_cast<const unsigned char *>(kEanData),
-                                                           int(std::strlen(kEanData)), 0));
-        ZBarcode_Delete(symbol);
-    }
-    state.SetLabel(std::to_string(FileSize(path)) + " bytes");
-    std::remove(path.c_str());
+void Pairs(benchmark::internal::Benchmark *b) {
+    for (int symbol = 0; symbol < int(std::size(kSymbols)); symbol++)
+        for (int kind = 0; kind < int(std::size(kKinds)); kind++)
+            b->Args({symbol, kind});
 }
 
-BENCHMARK(BM_VintrelTiff)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZintFile, tiff, ".tif")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VintrelPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZintFile, eps, ".eps")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZintFile, svg, ".svg")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursFile)->Apply(Pairs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZintFile)->Apply(Pairs)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,11 +1,15 @@
 // Output files written as a new file beside the target and renamed over it when complete, and
-// ExportWrite, the one way out for the bytes of the vector formats.
+// ExportWrite, the one way out for the bytes of the vector formats. The bytes are gathered in
+// memory and go to the disk in large pieces (a whole file at its commit), not a write per piece.
 #include "output/outputfile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/shell/shell.h"
 
@@ -16,11 +20,17 @@ static const size_t kOutputPathSize = 1024;
 static const int kMaxOutputFiles = 64;
 // ExportWrite turns zero bytes into "0" in pieces of this size.
 static const int32_t kZeroCopySize = 4096;
+// Gathered bytes go to the disk once they reach this size, the rest at the commit.
+static const size_t kFlushSize = size_t(1) << 20;
 
 struct OutputFile {
     HFILE file;
     bool failed;
     int error; // the errno of the first failure
+    std::vector<char> pending; // bytes not yet on the disk, from pendingStart on
+    int64_t pendingStart;      // the file offset of pending[0]
+    int64_t position;          // where the next write goes
+    int64_t diskLength;        // the length of what is on the disk
     char target[kOutputPathSize];
     char part[kOutputPathSize];
 };
@@ -64,34 +74,58 @@ OutputFile *CreateOutputFile(const char *path) {
     return file;
 }
 
+// Puts the gathered bytes on the disk at their offset. False (and the file failed) when they
+// could not all be written.
+static bool FlushPending(OutputFile *file) {
+    if (file->failed) return false;
+    if (file->pending.empty()) return true;
+    const UINT length = UINT(file->pending.size());
+    if (_llseek(file->file, LONG(file->pendingStart), FILE_BEGIN) != LONG(file->pendingStart) ||
+        _lwrite(file->file, file->pending.data(), length) != length) {
+        file->failed = true;
+        file->error = errno;
+        return false;
+    }
+    file->pendingStart += int64_t(length);
+    file->diskLength = std::max(file->diskLength, file->pendingStart);
+    file->pending.clear();
+    return true;
+}
+
 int WriteOutputBytes(OutputFile *file, const void *bytes, int32_t length) {
     if (!file || length < 0 || (!bytes && length > 0)) return -1;
     if (file->failed) return -1;
     if (length == 0) return 0;
-    if (_lwrite(file->file, static_cast<const char *>(bytes), UINT(length)) != UINT(length)) {
-        file->failed = true;
-        file->error = errno;
-        return -1;
+    const int64_t pendingEnd = file->pendingStart + int64_t(file->pending.size());
+    if (file->position < file->pendingStart || file->position > pendingEnd) {
+        // A write away from the gathered bytes: those go first, a new run starts here.
+        if (!FlushPending(file)) return -1;
+        file->pendingStart = file->position;
     }
+    const size_t offset = size_t(file->position - file->pendingStart);
+    const char *from = static_cast<const char *>(bytes);
+    const size_t overlap = std::min(file->pending.size() - offset, size_t(length));
+    if (overlap > 0) std::memcpy(file->pending.data() + offset, from, overlap);
+    file->pending.insert(file->pending.end(), from + overlap, from + length);
+    file->position += length;
+    if (file->pending.size() >= kFlushSize && !FlushPending(file)) return -1;
     return 0;
 }
 
 int32_t SeekOutputFile(OutputFile *file, int32_t position) {
     if (!file || file->failed) return -1;
-    LONG at = _llseek(file->file, position, FILE_BEGIN);
-    if (at == HFILE_ERROR) file->failed = true;
-    return at == HFILE_ERROR ? -1 : at;
+    if (position < 0) {
+        file->failed = true;
+        return -1;
+    }
+    file->position = position;
+    return position;
 }
 
 int32_t GetOutputFileLength(OutputFile *file) {
     if (!file || file->failed) return -1;
-    LONG at = _llseek(file->file, 0, FILE_CURRENT);
-    LONG end = _llseek(file->file, 0, FILE_END);
-    if (at == HFILE_ERROR || end == HFILE_ERROR || _llseek(file->file, at, FILE_BEGIN) == HFILE_ERROR) {
-        file->failed = true;
-        return -1;
-    }
-    return end;
+    const int64_t length = std::max(file->diskLength, file->pendingStart + int64_t(file->pending.size()));
+    return int32_t(std::min<int64_t>(length, INT32_MAX));
 }
 
 int OutputFileFailed(OutputFile *file) {
@@ -104,8 +138,8 @@ const char *GetOutputFilePath(OutputFile *file) {
 
 int CommitOutputFile(OutputFile *file) {
     if (!file) return -1;
-    bool ok = !file->failed && FlushFileBuffers(reinterpret_cast<HANDLE>(intptr_t(file->file)));
-    if (!ok && !file->failed) file->error = errno;
+    bool ok = FlushPending(file) && FlushFileBuffers(reinterpret_cast<HANDLE>(intptr_t(file->file)));
+    if (!ok && !file->error) file->error = errno;
     ok = _lclose(file->file) == 0 && ok;
     ok = ok && MoveFileExA(file->part, file->target, MOVEFILE_REPLACE_EXISTING);
     // The caller reads why in errno: the first failure's reason.
@@ -147,11 +181,58 @@ int ExportWriteText(const char *text) {
     return text ? ExportWrite(text, int32_t(strlen(text))) : 0;
 }
 
+// The plain conversions of the writers' formats (%d, %f, %lf, %s, %%) done without the C
+// library's printf, which spends most of a vector file's time formatting coordinates: the same
+// characters (to_chars gives the shortest correctly rounded fixed form, as printf does). Returns
+// the length, or -1 when the format holds anything else or the line is full: printf does it then.
+static int FormatPlain(char *line, size_t size, const char *format, va_list arguments) {
+    char *out = line, *const end = line + size - 1;
+    for (const char *f = format; *f; f++) {
+        if (*f != '%') {
+            if (out == end) return -1;
+            *out++ = *f;
+            continue;
+        }
+        f++;
+        if (*f == 'l' && f[1] == 'f') f++;
+        std::to_chars_result r{out, std::errc()};
+        switch (*f) {
+        case 'f':
+            r = std::to_chars(out, end, va_arg(arguments, double), std::chars_format::fixed, 6);
+            break;
+        case 'd':
+            r = std::to_chars(out, end, va_arg(arguments, int));
+            break;
+        case 's': {
+            const char *text = va_arg(arguments, const char *);
+            if (!text) return -1;
+            const size_t length = strlen(text);
+            if (length > size_t(end - out)) return -1;
+            r.ptr = std::copy_n(text, length, out);
+            break;
+        }
+        case '%':
+            if (out == end) return -1;
+            *r.ptr++ = '%';
+            break;
+        default:
+            return -1;
+        }
+        if (r.ec != std::errc()) return -1;
+        out = r.ptr;
+    }
+    return int(out - line);
+}
+
 int ExportFormat(const char *format, ...) {
     char line[1024];
     va_list arguments;
     va_start(arguments, format);
-    int n = vsnprintf(line, sizeof line, format, arguments);
+    va_list again;
+    va_copy(again, arguments);
+    int n = FormatPlain(line, sizeof line, format, arguments);
+    if (n < 0) n = vsnprintf(line, sizeof line, format, again);
+    va_end(again);
     va_end(arguments);
     if (n < 0) return 0;
     if (size_t(n) >= sizeof line) n = int(sizeof line) - 1;

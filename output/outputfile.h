@@ -15,7 +15,8 @@ extern OutputFile *gExportFile;
 // Starts the new file for the target `path` (a path of the program, Windows-1252): a file of
 // its own in the same folder, empty. The target is not touched. Null when it cannot be created.
 OutputFile *CreateOutputFile(const char *path);
-// Appends `length` bytes as they are. 0, or -1 when they could not all be written; from the
+// Writes `length` bytes as they are at the write position. They are gathered in memory and reach
+// the disk in large pieces or at the commit. 0, or -1 when a write to the disk failed; from the
 // first failure on the file counts as failed and later writes are skipped.
 int WriteOutputBytes(OutputFile *file, const void *bytes, int32_t length);
 // Moves the write position to `position` bytes from the start; the position, or -1.

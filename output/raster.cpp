@@ -289,13 +289,17 @@ static void SetTiffTags(TIFF *tiff, TiffKind kind, const TiffOptions &o, const C
     }
 }
 
-// Row y of the current port as the bytes of the image kind.
-static void ReadImageRow(int32_t y, int32_t width, TiffKind kind, const ColourTable &table, uint8_t *row,
-                         int32_t rowBytes) {
+// The world's rows are read this many at a time.
+static const int32_t kRowsPerRead = 64;
+
+// A row of the world's pixels (0x00RRGGBB) as the bytes of the image kind.
+static void ConvertImageRow(const uint32_t *pixels, int32_t width, TiffKind kind, const ColourTable &table,
+                            uint8_t *row, int32_t rowBytes) {
     memset(row, 0, size_t(rowBytes));
     for (int32_t x = 0; x < width; x++) {
-        RGBColor pixel{};
-        GetCPixel(x, y, &pixel);
+        const uint32_t p = pixels[x];
+        const RGBColor pixel{uint16_t(((p >> 16) & 0xFF) * 256), uint16_t(((p >> 8) & 0xFF) * 256),
+                             uint16_t((p & 0xFF) * 256)};
         switch (kind) {
         case TiffKind::kGrey:
             row[x] = uint8_t(pixel.red / 256);
@@ -308,6 +312,31 @@ static void ReadImageRow(int32_t y, int32_t width, TiffKind kind, const ColourTa
             break;
         }
     }
+}
+
+// The export world's rows [first, first + count) as pixels 0x00RRGGBB, `width` to a row: what
+// lies outside the world's bitmap reads as white, as a pixel read one by one does.
+static void ReadWorldRows(int32_t first, int32_t count, int32_t width, std::vector<uint32_t> *pixels,
+                          std::vector<uint32_t> *scratch) {
+    std::fill(pixels->begin(), pixels->end(), 0xFFFFFFu);
+    BITMAP bitmap{};
+    if (!GetObjectA(gExportWorld->bitmap, sizeof bitmap, &bitmap) || bitmap.bmWidth <= 0 || first >= bitmap.bmHeight)
+        return;
+    const int32_t rows = std::min(count, bitmap.bmHeight - first);
+    scratch->resize(size_t(bitmap.bmWidth) * size_t(rows));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = bitmap.bmWidth;
+    info.bmiHeader.biHeight = -bitmap.bmHeight; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const int got = GetDIBits(gExportWorld->context, gExportWorld->bitmap, UINT(first), UINT(rows), scratch->data(),
+                              &info, DIB_RGB_COLORS);
+    const size_t n = size_t(std::min(width, bitmap.bmWidth));
+    for (int32_t i = 0; i < got; i++)
+        std::copy_n(scratch->data() + size_t(i) * size_t(bitmap.bmWidth), n,
+                    pixels->data() + size_t(i) * size_t(width));
 }
 
 int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
@@ -354,8 +383,12 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     if (!row) SysBeep(kBeepNoRowMemory);
     SetTiffTags(tiff, kind, o, table, uint32_t(width), uint32_t(height), rowBytes, dpi);
     SetGWorld(gExportWorld, nullptr);
+    // The world's pixels, a band of rows at a time.
+    std::vector<uint32_t> band(size_t(width) * size_t(std::min<int64_t>(height, kRowsPerRead))), scratch;
     for (int32_t y = 0; row && y < int32_t(height); y++) {
-        ReadImageRow(y, int32_t(width), kind, table, row, rowBytes);
+        const int32_t inBand = y % kRowsPerRead;
+        if (inBand == 0) ReadWorldRows(y, kRowsPerRead, int32_t(width), &band, &scratch);
+        ConvertImageRow(band.data() + size_t(inBand) * size_t(width), int32_t(width), kind, table, row, rowBytes);
         if (TIFFWriteScanline(tiff, row, uint32_t(y), 0) < 0) AlertListString(kAlertScanlineFailed);
     }
     free(row);

@@ -23,6 +23,7 @@
 #include "output/raster.h"
 #include "output/symbolframe.h"
 #include "output/textobjects.h"
+#include "output/textoutlines.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
 #include "symbology/elements.h"
@@ -335,5 +336,6 @@ void ResetSaveOutputState() {
     ResetRasterGlobals();
     ResetPassThroughGlobals();
     ResetTextObjectGlobals();
+    ResetTextOutlineCache();
     ResetSymbolFrameGlobals();
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "output/colourwriters.h"
@@ -68,15 +70,64 @@ static GpPath *BuildTextPath(const char *family, double em, const char *text, in
     return path;
 }
 
-// Writes the points of the path as moves, lines and curves at (x, y), then one fill.
-static void WriteTextPath(GpPath *path, double x, double y, int colourFlag) {
-    INT count = 0;
-    GdipGetPointCount(path, &count);
-    std::vector<GpPointF> points(size_t(std::max(count, 1)));
-    std::vector<BYTE> types(size_t(std::max(count, 1)));
-    if (count > 0 && (GdipGetPathPoints(path, points.data(), count) != Gdiplus::Ok ||
-                      GdipGetPathTypes(path, types.data(), count) != Gdiplus::Ok))
-        count = 0;
+// A text's outline as BuildTextPath makes it, with its bounds, kept by family, em size and text:
+// the human-readable lines of a run of files repeat, and building an outline is most of the work
+// of writing one.
+struct TextOutline {
+    bool made = false; // false: no path could be made
+    GpRectF bounds{0, 0, 0, 0};
+    std::vector<GpPointF> points; // flipped upright within the outline's own height
+    std::vector<BYTE> types;
+};
+
+// Outlines kept at most; the cache starts again when full.
+constexpr size_t kMaxCachedOutlines = 512;
+
+static std::map<std::string, TextOutline> gOutlineCache;
+
+static const TextOutline &CachedOutline(const char *family, double em, const char *text, int count) {
+    std::string key = family ? family : "";
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char *>(&em), sizeof em);
+    for (int n = 0; text && n < count && n < kMaxOutlineCharacters && text[n]; n++)
+        key.push_back(text[n]);
+    auto found = gOutlineCache.find(key);
+    if (found != gOutlineCache.end()) return found->second;
+    if (gOutlineCache.size() >= kMaxCachedOutlines) gOutlineCache.clear();
+    TextOutline &outline = gOutlineCache[key];
+    GdiPlusSession session;
+    GpPath *path = BuildTextPath(family, em, text, count);
+    if (!path) return outline;
+    outline.made = true;
+    GdipGetPathWorldBounds(path, &outline.bounds, nullptr, nullptr);
+    // Upside down within its own height: upright in the export's y-up space.
+    GpMatrix *matrix = nullptr;
+    if (GdipCreateMatrix(&matrix) == Gdiplus::Ok) {
+        GdipTransformPath(path, matrix);
+        GdipSetMatrixElements(matrix, 1, 0, 0, -1, 0, outline.bounds.Height);
+        GdipTransformPath(path, matrix);
+        GdipDeleteMatrix(matrix);
+    }
+    INT points = 0;
+    GdipGetPointCount(path, &points);
+    if (points > 0) {
+        outline.points.resize(size_t(points));
+        outline.types.resize(size_t(points));
+        if (GdipGetPathPoints(path, outline.points.data(), points) != Gdiplus::Ok ||
+            GdipGetPathTypes(path, outline.types.data(), points) != Gdiplus::Ok) {
+            outline.points.clear();
+            outline.types.clear();
+        }
+    }
+    GdipDeletePath(path);
+    return outline;
+}
+
+// Writes the points of the outline as moves, lines and curves at (x, y), then one fill.
+static void WriteTextPath(const TextOutline &outline, double x, double y, int colourFlag) {
+    const std::vector<GpPointF> &points = outline.points;
+    const std::vector<BYTE> &types = outline.types;
+    const int count = int(points.size());
     const double m = gMagnification / 100;
     const double ox = x - 1.7 * m, oy = y + 1.8 * m;
     const int format = gOutputFormat;
@@ -112,22 +163,8 @@ static void WriteTextPath(GpPath *path, double x, double y, int colourFlag) {
 }
 
 void MakeTextPath(const char *family, double em, const char *text, double x, double y, int count, int colourFlag) {
-    GdiPlusSession session;
-    GpPath *path = BuildTextPath(family, em, text, count);
-    if (!path) return;
-    GpRectF bounds{0, 0, 0, 0};
-    GdipGetPathWorldBounds(path, &bounds, nullptr, nullptr);
-    const REAL height = bounds.Height;
-    // Upside down within its own height: upright in the export's y-up space.
-    GpMatrix *matrix = nullptr;
-    if (GdipCreateMatrix(&matrix) == Gdiplus::Ok) {
-        GdipTransformPath(path, matrix);
-        GdipSetMatrixElements(matrix, 1, 0, 0, -1, 0, height);
-        GdipTransformPath(path, matrix);
-        GdipDeleteMatrix(matrix);
-    }
-    WriteTextPath(path, x, y, colourFlag);
-    GdipDeletePath(path);
+    const TextOutline &outline = CachedOutline(family, em, text, count);
+    if (outline.made) WriteTextPath(outline, x, y, colourFlag);
 }
 
 void WriteTextOutline(const char *family, double size, const char *text, int count, double x, double y) {
@@ -142,13 +179,12 @@ void WriteTextOutline(const char *family, double size, const char *text, int cou
 double MeasureTextOutlineWidth(const char *family, double size, const char *text, int count) {
     SetGlyphScale(int(std::trunc(size)));
     gHumanTextScale = gGlyphSizeScale;
-    GdiPlusSession session;
-    GpPath *path = BuildTextPath(family, 10 * gHumanTextScale, text, count);
-    if (!path) return 0;
-    GpRectF bounds{0, 0, 0, 0};
-    GdipGetPathWorldBounds(path, &bounds, nullptr, nullptr);
-    GdipDeletePath(path);
-    return bounds.Width;
+    const TextOutline &outline = CachedOutline(family, 10 * gHumanTextScale, text, count);
+    return outline.made ? outline.bounds.Width : 0;
+}
+
+void ResetTextOutlineCache() {
+    gOutlineCache.clear();
 }
 
 void WriteCharOutline(const char *family, int size, const char *text, double x, double y) {

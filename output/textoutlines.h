@@ -19,3 +19,5 @@ void WriteCharOutline(const char *family, int size, const char *text, double x, 
 // Writes the outline of "T" in Arial at 100 points, fill colour first, into the file "testeps.txt"
 // of the program's data folder. Returns 0 when the file was written.
 int WriteTestTextOutline();
+// Forgets the outlines kept of the texts written so far (start-up state).
+void ResetTextOutlineCache();

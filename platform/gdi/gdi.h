@@ -560,6 +560,10 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // 32 bpp as blue, green, red, 0.
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void *bits);
+// Rows of the bitmap as a 32-bit BI_RGB image (blue, green, red, 0 per pixel, rows of width * 4
+// bytes): `lines` rows from row `start`, counted from the top when info's height is negative,
+// else from the bottom. With null bits, fills info with the bitmap's format. Rows copied, or 0.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO *info, UINT usage);
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, LPSIZE size);
 
 // A monochrome source paints its 0 bits in the destination's text colour and its 1 bits in

@@ -160,6 +160,10 @@ cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill) {
         cairo_surface_destroy(s);
         return nullptr;
     }
+    // cairo's new surface is black already (its colour channels are 0; the unused byte of a pixel
+    // is never read here): black needs no pass over the pixels, which for a large bitmap are not
+    // even touched until drawn on.
+    if ((fill & 0xFFFFFF) == 0) return s;
     cairo_surface_flush(s);
     unsigned char *data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
@@ -492,6 +496,40 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
         }
     }
     return rows * rowBytes;
+}
+
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO *info, UINT usage) {
+    auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
+    if (!FindDc(hdc) || !bm || !info || usage != DIB_RGB_COLORS) return 0;
+    BITMAPINFOHEADER &h = info->bmiHeader;
+    if (!bits) {
+        // The bitmap's format as a 32-bit image, bottom-up.
+        h.biWidth = bm->width;
+        h.biHeight = bm->height;
+        h.biPlanes = 1;
+        h.biBitCount = 32;
+        h.biCompression = BI_RGB;
+        h.biSizeImage = DWORD(bm->width) * 4 * DWORD(bm->height);
+        return bm->height;
+    }
+    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth != bm->width ||
+        (h.biHeight != bm->height && h.biHeight != -bm->height) || start >= UINT(bm->height))
+        return 0;
+    const bool topDown = h.biHeight < 0;
+    const int count = int(std::min<UINT>(lines, UINT(bm->height) - start));
+    cairo_surface_flush(bm->surface);
+    const unsigned char *data = cairo_image_surface_get_data(bm->surface);
+    const int stride = cairo_image_surface_get_stride(bm->surface);
+    auto *out = static_cast<uint32_t *>(bits);
+    for (int i = 0; i < count; i++) {
+        const int line = int(start) + i;
+        const int y = topDown ? line : bm->height - 1 - line;
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * size_t(stride));
+        uint32_t *o = out + size_t(i) * size_t(bm->width);
+        for (int x = 0; x < bm->width; x++)
+            o[x] = row[x] & 0xFFFFFF;
+    }
+    return count;
 }
 
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void *bits) {

@@ -314,4 +314,19 @@ TEST_F(DdeTest, CommandLineClient) {
     EXPECT_EQ(s6, 2);
 }
 
+// The command-line client is started once per command by scripts: it loads only what a client
+// needs, none of the program's drawing, font or window libraries.
+TEST_F(DdeTest, CommandLineClientLoadsNoDrawingOrWindowLibraries) {
+    FILE *p = popen(("readelf -d " + std::string(VINTREL_DDE_CLIENT) + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string needed;
+    char line[512];
+    while (fgets(line, sizeof line, p))
+        if (strstr(line, "(NEEDED)")) needed += line;
+    ASSERT_EQ(pclose(p), 0);
+    EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
+    for (const char *library : {"cairo", "X11", "xcb", "fontconfig", "freetype", "png", "curl", "tiff", "zint"})
+        EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+}
+
 } // namespace

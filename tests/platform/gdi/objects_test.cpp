@@ -75,6 +75,42 @@ TEST_F(VintrelTest, CompatibleBitmapsFollowTheSelectedBitmap) {
     EXPECT_EQ(CreateBitmap(5, 5, 1, 8, nullptr), nullptr);
 }
 
+// Rows read in bands give the same colours as the pixels read one by one, top-down or bottom-up,
+// for colour and monochrome bitmaps.
+TEST_F(VintrelTest, DibRowsAreThePixels) {
+    for (int bpp : {32, 1}) {
+        SCOPED_TRACE(bpp);
+        const int width = 13, height = 7;
+        Canvas canvas(width, height, bpp, RGB(255, 255, 255));
+        HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+        RECT r{2, 1, 9, 5};
+        FillRect(canvas.dc, &r, brush);
+        DeleteObject(brush);
+        SetPixel(canvas.dc, 12, 6, RGB(1, 2, 3));
+        BITMAPINFO info{};
+        EXPECT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS), height);
+        EXPECT_EQ(info.bmiHeader.biWidth, width);
+        EXPECT_EQ(info.bmiHeader.biBitCount, 32);
+        for (bool topDown : {true, false}) {
+            info.bmiHeader.biHeight = topDown ? -height : height;
+            std::vector<uint32_t> rows(size_t(width) * 3, 0xDEADBEEF);
+            // Lines 4, 5, 6 and no further: a request past the end is cut short.
+            ASSERT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 4, 5, rows.data(), &info, DIB_RGB_COLORS), 3);
+            for (int line = 4; line < height; line++) {
+                const int y = topDown ? line : height - 1 - line;
+                for (int x = 0; x < width; x++) {
+                    const uint32_t v = rows[size_t(line - 4) * width + size_t(x)];
+                    EXPECT_EQ(RGB(BYTE(v >> 16), BYTE(v >> 8), BYTE(v)), GetPixel(canvas.dc, x, y)) << x << "," << y;
+                    EXPECT_EQ(v >> 24, 0u);
+                }
+            }
+        }
+        info.bmiHeader.biWidth = width + 1; // not the bitmap's format
+        uint32_t one[32];
+        EXPECT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 1, one, &info, DIB_RGB_COLORS), 0);
+    }
+}
+
 TEST_F(VintrelTest, BitmapBitsRoundTrip) {
     const uint8_t mono[] = {0xA5, 0xFF, 0xFF, 0x00}; // 9 x 2: bits past the ninth pixel are padding
     HBITMAP m = CreateBitmap(9, 2, 1, 1, mono);

@@ -158,6 +158,94 @@ TEST_F(GdiplusTest, GdiBitmapSavedAsOneBitPng) {
     DeleteDC(dc);
 }
 
+// libpng's simplified writer given the decoded pixels in the file's own form: the bytes a PNG of
+// those pixels has when written the usual way.
+std::vector<uint8_t> SimplifiedWriterPng(const Decoded &d) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(d.width);
+    image.height = png_uint_32(d.height);
+    const bool indexed = d.colorType == PNG_COLOR_TYPE_PALETTE, alpha = d.colorType == PNG_COLOR_TYPE_RGB_ALPHA;
+    std::vector<uint8_t> samples;
+    for (uint32_t v : d.argb) {
+        if (indexed) {
+            samples.push_back((v & 0xFFFFFF) ? 1 : 0);
+            continue;
+        }
+        samples.push_back(uint8_t(v >> 16));
+        samples.push_back(uint8_t(v >> 8));
+        samples.push_back(uint8_t(v));
+        if (alpha) samples.push_back(uint8_t(v >> 24));
+    }
+    const uint8_t colormap[] = {0, 0, 0, 255, 255, 255};
+    image.format = indexed ? PNG_FORMAT_RGB_COLORMAP : alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (indexed) image.colormap_entries = 2;
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::vector<uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, samples.data(), 0, indexed ? colormap : nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+// The PNG writer streams rows from the surface; its files are byte for byte what libpng's own
+// simplified writer makes of the same pixels, for each pixel format, alpha kept.
+TEST_F(GdiplusTest, PngFilesAreTheSimplifiedWritersBytesInEveryFormat) {
+    CLSID png{};
+    ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
+    struct Case {
+        PixelFormat format;
+        int colorType;
+    };
+    const Case cases[] = {{PixelFormat32bppPARGB, PNG_COLOR_TYPE_RGB_ALPHA},
+                          {PixelFormat32bppARGB, PNG_COLOR_TYPE_RGB_ALPHA},
+                          {PixelFormat24bppRGB, PNG_COLOR_TYPE_RGB},
+                          {PixelFormat1bppIndexed, PNG_COLOR_TYPE_PALETTE}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        GpBitmap *bitmap = nullptr;
+        HBITMAP mono = nullptr;
+        if (c.format == PixelFormat1bppIndexed) {
+            HDC dc = CreateCompatibleDC(nullptr);
+            mono = CreateBitmap(203, 37, 1, 1, nullptr);
+            HGDIOBJ old = SelectObject(dc, mono);
+            RECT all{0, 0, 203, 37};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            for (int x = 3; x < 200; x += 7) {
+                RECT bar{x, 0, x + 1 + x % 3, 30};
+                FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            }
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            ASSERT_EQ(GdipCreateBitmapFromHBITMAP(mono, nullptr, &bitmap), Ok);
+        } else {
+            ASSERT_EQ(GdipCreateBitmapFromScan0(203, 37, 0, c.format, nullptr, &bitmap), Ok);
+            GpGraphics *graphics = nullptr;
+            ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
+            const ARGB colours[] = {0xFFFFFFFF, 0x80FF0000, 0xFF000000, 0x3300FF80, 0xFF123456};
+            for (int i = 0; i < 5; i++) {
+                GpSolidFill *brush = nullptr;
+                GdipCreateSolidFill(colours[i], &brush);
+                GdipFillRectangleI(graphics, brush, i * 40, i * 5, 60, 20);
+                GdipDeleteBrush(brush);
+            }
+            GdipDeleteGraphics(graphics);
+        }
+        const std::string path = TempDir() + "/format.png";
+        ASSERT_EQ(GdipSaveImageToFile(bitmap, Wide(path).c_str(), &png, nullptr), Ok);
+        const std::vector<uint8_t> bytes = FileBytes(path);
+        Decoded d;
+        ASSERT_TRUE(ReadPng(bytes, &d));
+        EXPECT_EQ(d.colorType, c.colorType);
+        EXPECT_EQ(d.bitDepth, c.format == PixelFormat1bppIndexed ? 1 : 8);
+        const std::vector<uint8_t> expected = SimplifiedWriterPng(d);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(bytes == expected) << bytes.size() << " bytes against " << expected.size();
+        GdipDisposeImage(bitmap);
+        if (mono) DeleteObject(mono);
+    }
+}
+
 static int gWritesLeft = 0;
 static size_t FailingWrite(const void *data, size_t size, FILE *file) {
     if (gWritesLeft-- > 0) return std::fwrite(data, 1, size, file);

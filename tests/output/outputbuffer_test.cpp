@@ -1,0 +1,161 @@
+// Output files gather their bytes in memory: many small writes reach the disk as one, writes
+// after a seek land where they belong, and a failed disk write is a failed save.
+#include "tests/support/fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "output/outputfile.h"
+#include "platform/shell/shell.h"
+
+namespace {
+
+int gDiskWrites;
+int gDiskWritesLeft;
+
+ptrdiff_t CountingWrite(int file, const void *data, size_t size) {
+    gDiskWrites++;
+    if (gDiskWritesLeft-- <= 0) return -1;
+    return ::write(file, data, size);
+}
+
+std::string ReadWhole(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class OutputBufferTest : public VintrelTest {
+  protected:
+    void SetUp() override {
+        VintrelTest::SetUp();
+        gDiskWrites = 0;
+        gDiskWritesLeft = 1 << 30;
+        gShellHooks.fileWrite = CountingWrite;
+    }
+};
+
+TEST_F(OutputBufferTest, SmallWritesReachTheDiskAsOneWriteAtTheCommit) {
+    const std::string path = TempDir() + "/many.eps";
+    OutputFile *file = CreateOutputFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    std::string expected;
+    for (int i = 0; i < 2000; i++) {
+        const std::string piece = std::to_string(i) + " m\r";
+        ASSERT_EQ(WriteOutputBytes(file, piece.data(), int32_t(piece.size())), 0);
+        expected += piece;
+    }
+    EXPECT_EQ(gDiskWrites, 0);
+    EXPECT_EQ(GetOutputFileLength(file), int32_t(expected.size()));
+    ASSERT_EQ(CommitOutputFile(file), 0);
+    EXPECT_EQ(gDiskWrites, 1);
+    EXPECT_EQ(ReadWhole(path), expected);
+}
+
+// Each case writes a body of `bodySize` bytes, seeks to `at`, writes `patch`, and expects the
+// file to be the body with the patch laid over it (zeros between the body and a patch past it).
+struct SeekCase {
+    const char *name;
+    size_t bodySize;
+    int32_t at;
+    std::string patch;
+};
+
+TEST_F(OutputBufferTest, WritesAfterASeekLandAtTheirPlace) {
+    const SeekCase cases[] = {
+        {"header over a small body", 100, 0, "HEAD"},
+        {"inside and past the end", 100, 98, "xyzw"},
+        {"past the end leaves zeros", 100, 120, "tail"},
+        {"header over a body already on the disk", (size_t(3) << 20) + 17, 0, std::string(30, 'H')},
+        {"over the last flushed bytes", (size_t(1) << 20) + 5, (1 << 20) - 2, "abcdefgh"},
+    };
+    for (const SeekCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempDir() + "/seek.eps";
+        std::string expected(c.bodySize, 0);
+        for (size_t i = 0; i < c.bodySize; i++)
+            expected[i] = char('a' + i % 26);
+        OutputFile *file = CreateOutputFile(path.c_str());
+        ASSERT_NE(file, nullptr);
+        // The body in pieces of 1,000 bytes, as a writer would send it.
+        for (size_t done = 0; done < c.bodySize; done += 1000) {
+            const size_t n = std::min<size_t>(1000, c.bodySize - done);
+            ASSERT_EQ(WriteOutputBytes(file, expected.data() + done, int32_t(n)), 0);
+        }
+        ASSERT_EQ(SeekOutputFile(file, c.at), c.at);
+        ASSERT_EQ(WriteOutputBytes(file, c.patch.data(), int32_t(c.patch.size())), 0);
+        if (expected.size() < size_t(c.at) + c.patch.size()) expected.resize(size_t(c.at) + c.patch.size(), 0);
+        expected.replace(size_t(c.at), c.patch.size(), c.patch);
+        EXPECT_EQ(GetOutputFileLength(file), int32_t(expected.size()));
+        ASSERT_EQ(CommitOutputFile(file), 0);
+        EXPECT_TRUE(ReadWhole(path) == expected);
+        EXPECT_LE(gDiskWrites, 6);
+        gDiskWrites = 0;
+    }
+}
+
+TEST_F(OutputBufferTest, AFailedDiskWriteIsAFailedSaveAndKeepsTheOldFile) {
+    const std::string path = TempDir() + "/kept.eps";
+    std::ofstream(path) << "old";
+    for (size_t size : {size_t(10), size_t(3) << 20}) {
+        SCOPED_TRACE(size);
+        gDiskWritesLeft = 0;
+        OutputFile *file = CreateOutputFile(path.c_str());
+        ASSERT_NE(file, nullptr);
+        const std::string body(size, 'n');
+        for (size_t done = 0; done < size; done += 4096)
+            WriteOutputBytes(file, body.data() + done, int32_t(std::min<size_t>(4096, size - done)));
+        EXPECT_EQ(CommitOutputFile(file), -1);
+        EXPECT_EQ(ReadWhole(path), "old");
+        size_t files = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(TempDir()))
+            files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1u); // no new file left behind
+    }
+}
+
+// The writers' formats give the C library's characters: coordinates of every size and sign,
+// exact ties, integers, texts, and formats it alone handles.
+TEST_F(OutputBufferTest, FormattedLinesAreThoseOfPrintf) {
+    std::vector<double> values = {0.0, 1.0, -1.5, 0.0078125, 2.5e-7, 5e-7, 1.0000005, 123456.7890125, 1e15, 1e300};
+    for (double v : {-0.0, -987654321.125, -1e-300, 72.0 / 254 * 600, 0.1 + 0.2})
+        values.push_back(v);
+    uint64_t seed = 12345;
+    for (int i = 0; i < 2000; i++) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        const double unit = double(seed >> 11) / double(uint64_t(1) << 53);
+        values.push_back((unit - 0.5) * std::pow(10.0, double(int(seed % 13)) - 4));
+        values.push_back(std::round(unit * 1e7) / 1e7); // many on a rounding edge
+    }
+    const std::string path = TempDir() + "/formats.eps";
+    OutputFile *file = CreateOutputFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    gExportFile = file;
+    std::string expected;
+    char line[1024];
+    for (size_t i = 0; i + 1 < values.size(); i++) {
+        const double x = values[i], y = values[i + 1];
+        const int k = int(i * 7919) - 5000;
+        ExportFormat("%f %f l\r", x, y);
+        snprintf(line, sizeof line, "%f %f l\r", x, y);
+        expected += line;
+        ExportFormat("%lf %lf ", x, y);
+        snprintf(line, sizeof line, "%lf %lf ", x, y);
+        expected += line;
+        ExportFormat("%d 0 obj %s %% %010d\r", k, "text", k);
+        snprintf(line, sizeof line, "%d 0 obj %s %% %010d\r", k, "text", k);
+        expected += line;
+    }
+    gExportFile = nullptr;
+    ASSERT_EQ(CommitOutputFile(file), 0);
+    EXPECT_TRUE(ReadWhole(path) == expected);
+}
+
+} // namespace
