@@ -2,6 +2,7 @@
 // ExportWrite, the one way out for the bytes of the vector formats.
 #include "output/outputfile.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@ struct OutputFile {
 };
 
 OutputFile *gExportFile;
+std::string *gExportCapture;
 
 static OutputFile *gOpenOutputFiles[kMaxOutputFiles];
 
@@ -134,8 +136,15 @@ void DiscardOutputFile(OutputFile *file) {
 }
 
 int ExportWrite(const void *bytes, int32_t length) {
-    if (!gExportFile || !bytes || length <= 0) return 0;
+    if (!bytes || length <= 0) return 0;
     const char *text = static_cast<const char *>(bytes);
+    if (gExportCapture) {
+        const size_t at = gExportCapture->size();
+        gExportCapture->append(text, size_t(length));
+        std::replace(gExportCapture->begin() + std::ptrdiff_t(at), gExportCapture->end(), '\0', '0');
+        return 0;
+    }
+    if (!gExportFile) return 0;
     if (!memchr(text, 0, size_t(length))) {
         WriteOutputBytes(gExportFile, text, length);
         return 0;
@@ -171,4 +180,5 @@ void ResetOutputFiles() {
         if (file) DiscardOutputFile(file);
     }
     gExportFile = nullptr;
+    gExportCapture = nullptr;
 }

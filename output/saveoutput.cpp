@@ -20,6 +20,7 @@
 #include "output/pathwriters.h"
 #include "output/pdfwriter.h"
 #include "output/raster.h"
+#include "output/symbolbox.h"
 #include "output/symbolframe.h"
 #include "output/textobjects.h"
 #include "platform/gdi/gdi.h"
@@ -315,6 +316,7 @@ void ResetSaveOutputState() {
     ResetSaveOutputGlobals();
     ResetOutputNameGlobals();
     ResetExportDocumentGlobals();
+    ResetSymbolBoxGlobals();
     ResetFontTextGlobals();
     ResetPdfWriterGlobals();
     ResetRasterGlobals();
