@@ -182,6 +182,14 @@ static SymbolBox ComputeSymbolBox(int h, int v, bool measuring) {
         box.bottom = v + (box.right - h);
         int rows = 0, columns = 0;
         if (ReadMatrixSize(&rows, &columns)) box.bottom = int(v + double(box.right - h) / columns * rows);
+        // A single code's text has rows of its own under and over the symbol (the symbol is moved
+        // down by the upper one): drawn inside the square, it covered the bottom row of modules.
+        if (!IsLabelLayout()) {
+            const int below = gHumanFontSize > 0 ? gHumanFontSize : int(10 * mag / 100);
+            const int above = gHumanFontSize > 0 ? int(gHumanFontSize * mag / 100) : int(10 * mag / 100);
+            if (gHumanReadable != 0) box.bottom += below;
+            if (gHumanTextAbove == 1) box.bottom += above;
+        }
     }
     return box;
 }

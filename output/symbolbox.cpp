@@ -161,6 +161,12 @@ class MarkMeter {
     void Fill();
     void Stroke();
     void Transform(const Matrix &m) { state_.ctm = Concatenate(m, state_.ctm); }
+    void ClearPath() {
+        path_.clear();
+        dots_.clear();
+        hasCurrent_ = false;
+        lonePoint_ = false;
+    }
 
     std::vector<double> operands_;
     std::vector<double> array_;
@@ -170,12 +176,19 @@ class MarkMeter {
     std::vector<Segment> path_;
     Point start_{}, current_{}; // user space
     bool hasCurrent_ = false;
+    // Subpaths of a lone point (page coordinates): a stroke may paint them as a dot.
+    std::vector<Point> dots_;
+    Point dot_{};
+    bool lonePoint_ = false;
     PointBox marks_ = kEmptyBox;
 };
 
 void MarkMeter::MoveTo(double x, double y) {
+    if (lonePoint_) dots_.push_back(dot_);
     start_ = current_ = Point{x, y};
     hasCurrent_ = true;
+    lonePoint_ = true;
+    dot_ = Apply(state_.ctm, x, y);
 }
 
 void MarkMeter::LineTo(double x, double y) {
@@ -183,6 +196,7 @@ void MarkMeter::LineTo(double x, double y) {
     const Matrix &m = state_.ctm;
     path_.push_back(Segment{false, {Apply(m, current_.x, current_.y), Apply(m, x, y), {}, {}}});
     current_ = Point{x, y};
+    lonePoint_ = false;
 }
 
 void MarkMeter::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -191,6 +205,7 @@ void MarkMeter::CurveTo(double x1, double y1, double x2, double y2, double x3, d
     path_.push_back(
         Segment{true, {Apply(m, current_.x, current_.y), Apply(m, x1, y1), Apply(m, x2, y2), Apply(m, x3, y3)}});
     current_ = Point{x3, y3};
+    lonePoint_ = false;
 }
 
 void MarkMeter::Close() {
@@ -209,6 +224,9 @@ void MarkMeter::Fill() {
 void MarkMeter::Stroke() {
     const Matrix &m = state_.ctm;
     const double half = state_.lineWidth * std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) / 2;
+    if (lonePoint_) dots_.push_back(dot_);
+    for (const Point &p : dots_)
+        Include(marks_, PointBox{p.x - half, p.y - half, p.x + half, p.y + half});
     for (const Segment &s : path_) {
         const PointBox box = SegmentBox(s);
         if (half <= 0) {
@@ -254,22 +272,18 @@ void MarkMeter::Operator(const std::string &op) {
         Close();
     } else if (op == "f" || op == "F" || op == "f*" || op == "fill" || op == "eofill") {
         Fill();
-        path_.clear();
-        hasCurrent_ = false;
+        ClearPath();
     } else if (op == "S" || op == "s" || op == "stroke") {
         if (op == "s") Close();
         Stroke();
-        path_.clear();
-        hasCurrent_ = false;
+        ClearPath();
     } else if (op == "B" || op == "B*" || op == "b" || op == "b*") {
         if (op[0] == 'b') Close();
         Fill();
         Stroke();
-        path_.clear();
-        hasCurrent_ = false;
+        ClearPath();
     } else if (op == "n" || op == "N" || op == "newpath") {
-        path_.clear();
-        hasCurrent_ = false;
+        ClearPath();
     } else if (op == "q" || op == "gsave") {
         saved_.push_back(state_);
     } else if (op == "Q" || op == "grestore") {

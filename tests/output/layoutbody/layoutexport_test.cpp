@@ -365,3 +365,64 @@ TEST_F(LayoutExportTest, TurnedTextLiesWhereTheScreenPutsIt) {
         }
     }
 }
+
+// The raster turned a quarter turn clockwise (its width becomes its height).
+static Raster TurnedClockwise(const Raster &r) {
+    Raster t;
+    t.width = r.height;
+    t.height = r.width;
+    t.pixels.resize(r.pixels.size());
+    for (int y = 0; y < r.height; y++)
+        for (int x = 0; x < r.width; x++)
+            t.pixels[size_t(x) * size_t(t.width) + size_t(r.height - 1 - y)] =
+                r.pixels[size_t(y) * size_t(r.width) + size_t(x)];
+    return t;
+}
+
+// A barcode item turned by the layout window was written upright. Turned by 90, 180 and 270: in
+// Illustrator 5 and PDF its bars lie where the screen puts them (within 1.5 points, as unturned),
+// running across the page at a quarter turn; the export reads back only when turned back.
+TEST_F(LayoutExportTest, TurnedBarcodeLiesWhereTheScreenPutsIt) {
+    for (int angle : {90, 180, 270}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        DisposeItemList(gItems, &gSheet);
+        const int n = AddBarcode("Code 128", "TURN-128", 60, 40, 20);
+        gItems[n]->fontRotation = int16_t((angle * 2) & 1023);
+        ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+        const Raster screen = ScreenPng();
+        const Rect all = Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0);
+        const Rect a = InkBox(screen, all);
+        ASSERT_GT(a.right, a.left);
+        for (int format : {int(kFormatIllustrator5), int(kFormatPdf13)}) {
+            SCOPED_TRACE(testing::Message() << "format " << format);
+            const Raster exported = ExportedPng(format);
+            const Rect b = InkBox(exported, all);
+            SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+            EXPECT_LE(std::abs(b.left - a.left), kScale * 3 / 2);
+            EXPECT_LE(std::abs(b.right - a.right), kScale * 3 / 2);
+            EXPECT_LE(std::abs(b.top - a.top), kScale * 3 / 2);
+            EXPECT_LE(std::abs(b.bottom - a.bottom), kScale * 3 / 2);
+            // Turned back by the rest of a full turn, the bars stand upright and read.
+            Raster back = exported;
+            for (int turn = 0; turn < angle; turn += 90)
+                back = TurnedClockwise(back);
+            if (angle != 180) EXPECT_FALSE(DecodeRaster(exported, "Code128").ok);
+            EXPECT_EQ(DecodeRaster(back, "Code128").text, "TURN-128");
+        }
+    }
+}
+
+// A text item of font size 0 is written in the default size: Ghostscript renders every dialect
+// without an error (a font of size 0 stopped it in stringwidth) and the text shows.
+TEST_F(LayoutExportTest, TextOfSizeZeroTakesTheDefaultSize) {
+    const int n = AddText(Rect{20, 20, 200, 80}, "ZERO", 0);
+    gItems[n]->fontSize = 0;
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    for (int format : {95, 25, 93, 88, 1, int(kFormatPdf13)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const Raster exported = ExportedPng(format);
+        ASSERT_EQ(exported.width, kLabelWidth * kScale) << ReadFileBytes("gs-output.txt");
+        const Rect ink = InkBox(exported, Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0));
+        EXPECT_GT(ink.right - ink.left, 20 * kScale); // four letters of 10 points
+    }
+}
