@@ -122,7 +122,7 @@ TEST_F(PrintLoopTest, SerialLabelsLandWhereTheOrderPutsThem) {
         const std::map<Position, std::string> read = ReadLabels(pdf, c.pdfPages);
         std::map<Position, std::string> expected;
         for (size_t k = 0; k < c.positions.size(); k++) {
-            char serial[16];
+            char serial[24];
             std::snprintf(serial, sizeof serial, "SN%04zu", k / size_t(c.repeat) + 1);
             expected[c.positions[k]] = serial;
         }

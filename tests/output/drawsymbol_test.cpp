@@ -615,7 +615,9 @@ TEST_F(VintrelTest, DataMatrixModuleGeometry) {
             EXPECT_NEAR(r.left - left, std::round(columns) * pitch, 1.0);
             EXPECT_EQ((r.top - top) % side, 0);
         }
-        if (label) EXPECT_EQ(left, 1 + 3); // h + 1, then one module
+        if (label) {
+            EXPECT_EQ(left, 1 + 3); // h + 1, then one module
+        }
     }
 }
 
