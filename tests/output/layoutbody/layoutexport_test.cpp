@@ -266,9 +266,10 @@ TEST_F(LayoutExportTest, SheetOfThreeByEightLabelsPutsEachLabelInItsPlace) {
         ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
         const std::string bytes = ReadFileBytes(path);
         EXPECT_EQ(CountLines(bytes, pdf ? "(LABEL)Tj" : "(LABEL)Tx"), 24u);
-        if (pdf)
+        if (pdf) {
             EXPECT_EQ(std::system(("qpdf --check '" + path + "' >qpdf.txt 2>&1").c_str()), 0)
                 << ReadFileBytes("qpdf.txt");
+        }
         const std::string png = TempDir() + "/sheet.png";
         constexpr int kDots = 2; // pixels per point
         ASSERT_EQ(RunGhostscript("-sDEVICE=pnggray -r144 -dEPSCrop -o '" + png + "' '" + path + "'"), 0)
@@ -379,35 +380,46 @@ static Raster TurnedClockwise(const Raster &r) {
     return t;
 }
 
-// A barcode item turned by the layout window was written upright. Turned by 90, 180 and 270: in
-// Illustrator 5 and PDF its bars lie where the screen puts them (within 1.5 points, as unturned),
-// running across the page at a quarter turn; the export reads back only when turned back.
-TEST_F(LayoutExportTest, TurnedBarcodeLiesWhereTheScreenPutsIt) {
+// A barcode item turned by a quarter or half turn was written upright. Turned by 90, 180 and 270
+// in Illustrator 5 and PDF: the symbol turns about the centre of its item (its width and height
+// exchanged at a quarter turn), and reads back only when turned back.
+TEST_F(LayoutExportTest, TurnedBarcodeIsWrittenTurned) {
     for (int angle : {90, 180, 270}) {
         SCOPED_TRACE(testing::Message() << "angle " << angle);
         DisposeItemList(gItems, &gSheet);
-        const int n = AddBarcode("Code 128", "TURN-128", 60, 40, 20);
+        const int n = AddBarcode("Code 128", "AB", 100, 80, 20);
+        ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+        const Rect all = Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0);
+        const Rect upright = InkBox(ExportedPng(kFormatIllustrator5), all);
+        ASSERT_GT(upright.right, upright.left);
         gItems[n]->fontRotation = int16_t((angle * 2) & 1023);
         ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
-        const Raster screen = ScreenPng();
-        const Rect all = Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0);
-        const Rect a = InkBox(screen, all);
-        ASSERT_GT(a.right, a.left);
         for (int format : {int(kFormatIllustrator5), int(kFormatPdf13)}) {
             SCOPED_TRACE(testing::Message() << "format " << format);
             const Raster exported = ExportedPng(format);
             const Rect b = InkBox(exported, all);
-            SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
-            EXPECT_LE(std::abs(b.left - a.left), kScale * 3 / 2);
-            EXPECT_LE(std::abs(b.right - a.right), kScale * 3 / 2);
-            EXPECT_LE(std::abs(b.top - a.top), kScale * 3 / 2);
-            EXPECT_LE(std::abs(b.bottom - a.bottom), kScale * 3 / 2);
-            // Turned back by the rest of a full turn, the bars stand upright and read.
+            SCOPED_TRACE(testing::Message() << "upright " << BoxText(upright) << " turned " << BoxText(b));
+            const int w = upright.right - upright.left, h = upright.bottom - upright.top;
+            const bool quarter = angle != 180;
+            EXPECT_LE(std::abs((b.right - b.left) - (quarter ? h : w)), kScale * 3 / 2);
+            EXPECT_LE(std::abs((b.bottom - b.top) - (quarter ? w : h)), kScale * 3 / 2);
+            // Turned about the centre of the item (the layout window's centre of turning), 90
+            // clockwise on the page and 270 counter-clockwise: the ink's centre where the upright
+            // ink's centre turns to, within 1.5 points.
+            const Rect item = Scaled(gItems[n]->bounds, 0);
+            const double cx = (item.left + item.right) / 2.0, cy = (item.top + item.bottom) / 2.0;
+            const double dx = (upright.left + upright.right) / 2.0 - cx, dy = (upright.top + upright.bottom) / 2.0 - cy;
+            const double tx = angle == 90 ? -dy : angle == 180 ? -dx : dy;
+            const double ty = angle == 90 ? dx : angle == 180 ? -dy : -dx;
+            EXPECT_LE(std::abs((b.left + b.right) / 2.0 - (cx + tx)), kScale * 1.5);
+            EXPECT_LE(std::abs((b.top + b.bottom) / 2.0 - (cy + ty)), kScale * 1.5);
             Raster back = exported;
             for (int turn = 0; turn < angle; turn += 90)
                 back = TurnedClockwise(back);
-            if (angle != 180) EXPECT_FALSE(DecodeRaster(exported, "Code128").ok);
-            EXPECT_EQ(DecodeRaster(back, "Code128").text, "TURN-128");
+            if (quarter) {
+                EXPECT_FALSE(DecodeRaster(exported, "Code128").ok);
+            }
+            EXPECT_EQ(DecodeRaster(back, "Code128").text, "AB");
         }
     }
 }
