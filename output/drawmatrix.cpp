@@ -213,7 +213,9 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
         z = 10 * m * scale;
         SetScaledTextSize(int(z), 10);
     }
-    const double descent = float(z) * 0.1;
+    // The text's row under the symbol is its cell (1.35 sizes, see ComputeSymbolBox): the base
+    // line stands the cell's descent above the bottom, so that the letters end inside the frame.
+    const double descent = gHumanReadable != 0 ? float(z) * kMatrixTextDescent : float(z) * 0.1;
     const int length = std::clamp(gCodeDataLength, 0, kCodeDataSize - 1);
     const int tw = MeasureTextBytes(gCodeData, length);
     int x = int((width * scale - tw) / 2);

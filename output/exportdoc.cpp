@@ -307,11 +307,12 @@ void MeasureExportSymbolBox() {
     gExportBoxHeight = h;
 }
 
-// The box of a single code holds every mark of its body, which is moved into it.
+// The box of a single code holds every mark of its body, which is moved into it: it begins at
+// the origin whatever the lift of the text's base line.
 static void WriteSymbolBoxes(int32_t left, int32_t bottom) {
     MeasureSingleSymbolBox();
     const double w = gSingleSymbolBox.width, h = gSingleSymbolBox.height;
-    ExportFormat("%%%%BoundingBox: %d %d %lf %lf\r", left, bottom, w, h);
+    ExportFormat("%%%%BoundingBox: %d %d %lf %lf\r", 0, 0, w, h);
     ExportFormat("%%%%TemplateBox: %d %d %d %d\r", left, bottom, 612, 864);
     ExportFormat("%%%%TileBox: %d %d %d %d\r", left, bottom, 612, 864);
 }

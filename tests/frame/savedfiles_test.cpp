@@ -299,3 +299,33 @@ TEST_F(SavedFilesTest, MatrixTiffsHoldTheWholeSymbolWithoutSeams) {
         EXPECT_EQ(DecodeRaster(framed).text, c.expected);
     }
 }
+
+namespace {
+
+int32_t Little32(const std::string &b, size_t at) {
+    return int32_t(uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+                   uint32_t(uint8_t(b[at + 3])) << 24);
+}
+
+} // namespace
+
+// The metafile of a Data Matrix whose text is wider than the symbol: a reader shows the frame its
+// header declares, and every mark (the header's bounds, in the drawing's units) lies inside it.
+// The text had no room of its own and covered the bottom row of modules; the raster played from
+// the same picture reads back.
+TEST_F(SavedFilesTest, MatrixMetafileFrameHoldsItsMarks) {
+    const std::string path = Save("type:\"DataMatrix\",data:\"Vintrel 2026\",size:\"100\",saved:\"pictfile\"");
+    ASSERT_FALSE(path.empty());
+    const std::string emf = ReadAll(path);
+    ASSERT_GE(emf.size(), 88u);
+    ASSERT_EQ(Little32(emf, 0), 1); // the header record
+    const double px = Little32(emf, 72), py = Little32(emf, 76);
+    const double mx = Little32(emf, 80) * 100.0, my = Little32(emf, 84) * 100.0;
+    const double frame[4] = {std::round(Little32(emf, 24) * px / mx), std::round(Little32(emf, 28) * py / my),
+                             std::round(Little32(emf, 32) * px / mx), std::round(Little32(emf, 36) * py / my)};
+    const int32_t bounds[4] = {Little32(emf, 8), Little32(emf, 12), Little32(emf, 16), Little32(emf, 20)};
+    EXPECT_GE(bounds[0], frame[0] - 1);
+    EXPECT_GE(bounds[1], frame[1] - 1);
+    EXPECT_LE(bounds[2], frame[2] + 1);
+    EXPECT_LE(bounds[3], frame[3] + 1);
+}
