@@ -173,6 +173,14 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
         PaintRect(&quiet);
         SetForeColorCmyk(gColourCyan, gColourMagenta, gColourYellow, gColourBlack);
     }
+    // A module reaches to where the next one begins, less the bar-width reduction: the module
+    // positions are truncated to whole units, and modules of one fixed width would leave a gap of
+    // a unit every few modules, which a raster of the picture shows as a white seam.
+    const int full = std::max(1, int(72.0 * int(1000 * scale * m) / 25400));
+    int d = int(1000 * scale * m) - gBwrMicrons;
+    if (d < 0) d = 0;
+    const int reduction = std::max(0, full - int(72.0 * d / 25400));
+    auto position = [&](long long c) { return int(72 * (int(c * scale) * m) / 25400); };
     long long c = 0;
     for (int i = 0; i < end; i++) {
         const int glyph = gElementBuffer[i];
@@ -181,14 +189,16 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
             c = 0;
             continue;
         }
-        int d = int(1000 * scale * m) - gBwrMicrons;
-        if (d < 0) d = 0;
-        d = int(72.0 * d / 25400);
-        const int p = int(72 * (int(c * scale) * m) / 25400);
+        const int left = h + position(c) + k + s;
+        const int right = std::max(left + 1, h + position(c + 1000) + k + s - reduction);
         if (glyph >= kElemBandFirst && glyph <= kElemBandLast) {
             const int mask = glyph - kElemBandFirst;
-            for (const BandBit &bit : kBandBits)
-                if (mask & bit.mask) DrawModuleRect(h + p + k + s, d, 0, int(y + bit.row * b / 4.0), 0, 0);
+            for (const BandBit &bit : kBandBits) {
+                if (!(mask & bit.mask)) continue;
+                const int top = int(y + bit.row * b / 4.0);
+                Rect module{left, top, right, std::max(top + 1, int(y + (bit.row + 1) * b / 4.0) - reduction)};
+                gBarRectProc(&module);
+            }
         }
         c += 1000;
     }
@@ -203,7 +213,9 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
         z = 10 * m * scale;
         SetScaledTextSize(int(z), 10);
     }
-    const double descent = float(z) * 0.1;
+    // The text's row under the symbol is its cell (1.35 sizes, see ComputeSymbolBox): the base
+    // line stands the cell's descent above the bottom, so that the letters end inside the frame.
+    const double descent = gHumanReadable != 0 ? float(z) * kMatrixTextDescent : float(z) * 0.1;
     const int length = std::clamp(gCodeDataLength, 0, kCodeDataSize - 1);
     const int tw = MeasureTextBytes(gCodeData, length);
     int x = int((width * scale - tw) / 2);

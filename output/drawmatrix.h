@@ -3,6 +3,11 @@
 // MicroPDF417; DataBar rows with their composite component.
 #pragma once
 
+// The human-readable row under a single matrix code: its height and the descent of its cell, in
+// text sizes (the letters' cells reach about a third of the size below their base line).
+constexpr double kMatrixTextRow = 1.35;
+constexpr double kMatrixTextDescent = 0.35;
+
 // Matrix symbols: the bands of four module rows from (h, v); n not used; scale the length factor
 // (1 points, 35 hundredths); width and height the symbol rectangle in points. 0.
 int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height);

@@ -24,9 +24,11 @@
 #include "toolbox/shapes.h"
 #include "toolbox/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 // The program's symbol font, selected by DrawSymbol whatever the settings name.
 static const unsigned char kSymbolFont[] = "\x09VintrelAB";
@@ -146,7 +148,17 @@ struct SymbolBox {
     int right, bottom; // points
     int lineSize;
     int textExtra; // X: room below linear ITF-6 and Ethel Austin symbols
+    int overhang;  // points on each side by which a single matrix code's text is wider than it
 };
+
+// The width in points of a single matrix code's text, in the human-readable font at the size its
+// drawing takes (measured at ten times that size for its fractions).
+static double MatrixTextWidth(double points) {
+    const int length = std::min(std::max(gCodeDataLength, 0), kCodeDataSize - 1);
+    const std::string text(gCodeData, strnlen(gCodeData, size_t(length)));
+    const std::string font(reinterpret_cast<const char *>(gHumanFontName) + 1, gHumanFontName[0]);
+    return MeasureTextWidth(text.c_str(), font.c_str(), int32_t(points * 10)) * 72.0 / 96 / 10;
+}
 
 // The symbol rectangle from (h, v) at the current magnification. measuring: the differences of
 // MeasureSymbolBounds (UPC-A room for its last digit, ISSN room only for variant 0, the base-line
@@ -182,6 +194,21 @@ static SymbolBox ComputeSymbolBox(int h, int v, bool measuring) {
         box.bottom = v + (box.right - h);
         int rows = 0, columns = 0;
         if (ReadMatrixSize(&rows, &columns)) box.bottom = int(v + double(box.right - h) / columns * rows);
+        // A single code's text has rows of its own under and over the symbol (the symbol is moved
+        // down by the upper one): drawn inside the square, it covered the bottom row of modules. A
+        // text wider than the symbol widens the box by as much on each side.
+        if (!IsLabelLayout() && (gHumanReadable != 0 || gHumanTextAbove == 1)) {
+            const int below = int(std::ceil(kMatrixTextRow * (gHumanFontSize > 0 ? gHumanFontSize : 10 * mag / 100)));
+            const int above = gHumanFontSize > 0 ? int(gHumanFontSize * mag / 100) : int(10 * mag / 100);
+            if (gHumanReadable != 0) box.bottom += below;
+            if (gHumanTextAbove == 1) box.bottom += above;
+            const double text = MatrixTextWidth(gHumanFontSize > 0 ? gHumanFontSize : 10 * mag / 100);
+            const int side = box.right - h;
+            if (text > side) {
+                box.overhang = int(std::ceil((text - side) / 2));
+                box.right += 2 * box.overhang;
+            }
+        }
     }
     return box;
 }
@@ -454,7 +481,7 @@ int DrawSymbol(int h, int v, int *rightOut, int *bottomOut, int item) {
         const int q = int(m * scale * int(gQuietZoneMm * 1000.0 / 25400 * 72));
         int a = 0;
         if (gHumanTextAbove == 1) a = gHumanFontSize > 0 ? int(gHumanFontSize * m * scale) : int(10 * m * scale);
-        const double o = gMatrixTextOverhang > 0 ? gMatrixTextOverhang * scale : 0;
+        const double o = box.overhang * scale;
         DrawMatrixSymbol(int(B + I + h + E + 1 + q + o), int(X + B + I + v + q + a), n, scale, width, height);
         break;
     }

@@ -17,6 +17,7 @@
 #include "output/drawsymbol.h"
 #include "output/outputlayout.h"
 #include "output/saveoutput.h"
+#include "output/symbolbox.h"
 #include "output/symbolwidth.h"
 #include "output/textobjects.h"
 #include "platform/shell/shell.h"
@@ -306,10 +307,12 @@ void MeasureExportSymbolBox() {
     gExportBoxHeight = h;
 }
 
+// The box of a single code holds every mark of its body, which is moved into it: it begins at
+// the origin whatever the lift of the text's base line.
 static void WriteSymbolBoxes(int32_t left, int32_t bottom) {
-    MeasureExportSymbolBox();
-    const double w = gExportBoxWidth, h = gExportBoxHeight;
-    ExportFormat("%%%%BoundingBox: %d %d %lf %lf\r", left, bottom, w, h);
+    MeasureSingleSymbolBox();
+    const double w = gSingleSymbolBox.width, h = gSingleSymbolBox.height;
+    ExportFormat("%%%%BoundingBox: %d %d %lf %lf\r", 0, 0, w, h);
     ExportFormat("%%%%TemplateBox: %d %d %d %d\r", left, bottom, 612, 864);
     ExportFormat("%%%%TileBox: %d %d %d %d\r", left, bottom, 612, 864);
 }
@@ -580,6 +583,8 @@ void GetExportPageRect(Rect *r) {
 
 int WriteExportHeader(OutputFile *file, int page) {
     gExportFile = file;
+    // A label, a sheet and a Type 3 glyph are not moved; a single code's box sets its offset.
+    ResetSymbolBoxGlobals();
     SetPort(gMainWindow);
     const bool wideText = (gCodeFamily >= kFamilyItf && gCodeFamily <= kFamilyCodabar) || gCodeFamily == kFamilySick ||
                           gCodeFamily == kFamilyPharmacode;
@@ -644,7 +649,7 @@ int ExportSingleLabel(OutputFile *file, int page) {
     WriteExportHeader(file, page);
     const bool pdf = gOutputFormat == kFormatPdf13;
     const int32_t start = pdf ? GetOutputFileLength(file) : 0;
-    WriteLabelBody(0.0, 0.0);
+    WriteLabelBody(gSingleSymbolBox.offsetX, gSingleSymbolBox.offsetY);
     if (pdf && gOutputWriters.pdfStreamWritten) gOutputWriters.pdfStreamWritten(start, GetOutputFileLength(file));
     EndExport(file);
     SetPort(port);

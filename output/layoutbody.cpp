@@ -306,6 +306,9 @@ static void WriteTextItem(int itemIndex, const Rect &R) {
     }
     // A Type 3 font's glyph carries no text objects.
     if (gOutputFormat == kFormatType3PostScript) return;
+    // A text of no size takes the default size, as a barcode written as font text does: a font of
+    // size 0 cannot be measured.
+    if (gHumanFontSize == 0) gHumanFontSize = 10;
     SetScaledTextSize(gHumanFontSize, gHumanFontSize);
     const int size = int(std::trunc(gHumanTextScale * 1000000));
     WriteFontSelection(size, size, gHumanFontName, itemIndex);
@@ -353,34 +356,58 @@ static void WriteFontTextBarcode(int itemIndex, const Rect &R) {
     if (gOverprint == 1 && !IsPdf()) ExportWriteText("1 O\r0 O\r");
 }
 
+// The drawing that follows turned by `angle` degrees counter-clockwise about (cx, cy), until
+// EndTurn: a saved graphics state with the turn added to its matrix.
+static void BeginTurn(int angle, double cx, double cy) {
+    const int quarter = angle / 90;
+    static const int kCos[] = {1, 0, -1, 0}, kSin[] = {0, 1, 0, -1};
+    const int c = kCos[quarter & 3], s = kSin[quarter & 3];
+    const double e = cx - c * cx + s * cy, f = cy - s * cx - c * cy;
+    if (IsPdf())
+        ExportFormat("q\r%d %d %d %d %f %f cm\r", c, s, -s, c, e, f);
+    else
+        ExportFormat("gsave\r[%d %d %d %d %f %f] concat\r", c, s, -s, c, e, f);
+}
+
+static void EndTurn() {
+    ExportWriteText(IsPdf() ? "Q\r" : "grestore\r");
+}
+
 static void WriteItem(int itemIndex, const Rect &label) {
     const LayoutItem *item = ItemAt(itemIndex);
     if (!item) return;
     Rect R{};
     FlipRectVertically(label.bottom, &gItemRect, &R);
-    // Texts turn by quarter turns; any other angle is drawn unturned, as the layout window does.
-    // The layout window turns an item of rotation a by 360 - a counter-clockwise (a clockwise),
-    // and the export's angles turn counter-clockwise: the export turns the item by 360 - a.
+    // Texts and barcodes turn by quarter turns; any other angle is drawn unturned, as the layout
+    // window does (which draws shapes unturned). The layout window turns an item of rotation a by
+    // 360 - a counter-clockwise (a clockwise), and the export's angles turn counter-clockwise: the
+    // export turns the item by 360 - a.
     const int angle = gRotation == 90 || gRotation == 270 ? 360 - gRotation : gRotation;
     const bool turned = angle == 90 || angle == 180 || angle == 270;
-    if (turned) SetExportRotation(200, &R, angle);
     switch (item->kind) {
     case kItemText:
+        if (turned) SetExportRotation(200, &R, angle);
         WriteTextItem(itemIndex, R);
+        if (turned) SetExportRotation(201, &R, angle);
         break;
     case kItemBarcode:
         if (IsFontTextBarcode()) {
+            if (turned) SetExportRotation(200, &R, angle);
             WriteFontTextBarcode(itemIndex, R);
+            if (turned) SetExportRotation(201, &R, angle);
         } else {
             MakeBarcode();
+            // The symbol is drawn upright in the item's rectangle and turned about its centre, as
+            // the layout window turns it.
+            if (turned) BeginTurn(angle, (R.left + R.right) / 2.0, (R.top + R.bottom) / 2.0);
             WriteSymbolFrame(itemIndex, &label, 0, 0);
+            if (turned) EndTurn();
         }
         break;
     default:
         WriteShapeItem(item->kind, R, itemIndex);
         break;
     }
-    if (turned) SetExportRotation(201, &R, angle);
 }
 
 // ---- WriteLayoutBody -------------------------------------------------------------------------

@@ -36,6 +36,7 @@ struct OutputFile {
 };
 
 OutputFile *gExportFile;
+std::string *gExportCapture;
 
 static OutputFile *gOpenOutputFiles[kMaxOutputFiles];
 
@@ -160,8 +161,15 @@ void DiscardOutputFile(OutputFile *file) {
 }
 
 int ExportWrite(const void *bytes, int32_t length) {
-    if (!gExportFile || !bytes || length <= 0) return 0;
+    if (!bytes || length <= 0) return 0;
     const char *text = static_cast<const char *>(bytes);
+    if (gExportCapture) {
+        const size_t at = gExportCapture->size();
+        gExportCapture->append(text, size_t(length));
+        std::replace(gExportCapture->begin() + std::ptrdiff_t(at), gExportCapture->end(), '\0', '0');
+        return 0;
+    }
+    if (!gExportFile) return 0;
     if (!memchr(text, 0, size_t(length))) {
         WriteOutputBytes(gExportFile, text, length);
         return 0;
@@ -244,4 +252,5 @@ void ResetOutputFiles() {
         if (file) DiscardOutputFile(file);
     }
     gExportFile = nullptr;
+    gExportCapture = nullptr;
 }

@@ -5,12 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // One output file being written (opaque).
 struct OutputFile;
 
 // The open output stream that ExportWrite appends to; null when none is open.
 extern OutputFile *gExportFile;
+// While set, ExportWrite appends to this text instead of any file (a body written only to be
+// measured). Null at start-up.
+extern std::string *gExportCapture;
 
 // Starts the new file for the target `path` (a path of the program, Windows-1252): a file of
 // its own in the same folder, empty. The target is not touched. Null when it cannot be created.
@@ -35,8 +39,9 @@ int CommitOutputFile(OutputFile *file);
 // Closes and deletes the new file; the target stays as it was. The record is freed.
 void DiscardOutputFile(OutputFile *file);
 
-// Appends `length` bytes to gExportFile, each zero byte written as the character "0"; no
-// line-end translation. Does nothing without an open stream. Returns 0.
+// Appends `length` bytes to gExportFile (or to gExportCapture while it is set), each zero byte
+// written as the character "0"; no line-end translation. Does nothing without an open stream.
+// Returns 0.
 int ExportWrite(const void *bytes, int32_t length);
 // ExportWrite of a zero-terminated text.
 int ExportWriteText(const char *text);

@@ -14,6 +14,7 @@
 #include "output/exportdoc.h"
 #include "output/fontfiles.h"
 #include "output/outputfile.h"
+#include "output/symbolbox.h"
 #include "platform/gdi/gdi.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -211,8 +212,8 @@ void WritePdfFontDictionary(std::string *block) {
 
 // ---- Header, stream and trailer --------------------------------------------------------------
 
-// The media box of the page: the label or symbol, or the export sheet's page (A4 when it has no
-// page size, which the sheet then keeps).
+// The media box of the page: the label, the single code's box, or the export sheet's page (A4
+// when it has no page size, which the sheet then keeps).
 static void WriteMediaBox() {
     if (gExportSheetLayout.labelWidth != 0) {
         if (gExportSheetLayout.pageWidth == 0) {
@@ -225,15 +226,15 @@ static void WriteMediaBox() {
                      gExportSheetLayout.pageHeight / double(kSheetUnitsPerPoint));
         return;
     }
-    Rect page{};
-    GetExportPageRect(&page);
-    if (page.right <= 0 || page.bottom <= 0) {
-        // A single code without an item: the page is the symbol's box, as an EPS's bounding box.
-        MeasureExportSymbolBox();
-        page.right = int32_t(std::ceil(gExportBoxWidth));
-        page.bottom = int32_t(std::ceil(gExportBoxHeight));
+    if (gSheet.labelWidth != 0) {
+        Rect page{};
+        GetExportPageRect(&page);
+        ExportFormat("/MediaBox [0 0 %d %d]\r", page.right, page.bottom);
+        return;
     }
-    ExportFormat("/MediaBox [0 0 %d %d]\r", page.right, page.bottom);
+    // A single code: the page is its box, as an EPS file's bounding box, in fractional points.
+    MeasureSingleSymbolBox();
+    ExportFormat("/MediaBox [0 0 %f %f]\r", gSingleSymbolBox.width, gSingleSymbolBox.height);
 }
 
 int WritePdfHeader() {

@@ -251,6 +251,46 @@ void DisposeExportWorld() {
     gExportWorld = nullptr;
 }
 
+// ---- The picture's place ---------------------------------------------------------------------
+
+// The image a picture is played into: `r` is the place of the picture's frame, whose size is the
+// image's own; marks the picture holds beyond its frame (text wider than a matrix symbol, a
+// caption over a margin) grow the image on their side, so that nothing is cut. `target` is then
+// the frame's place in the grown image.
+struct PictureImage {
+    int64_t width, height;
+    Rect target;
+};
+
+static PictureImage FitPictureImage(PicHandle picture, const Rect &r) {
+    const int64_t width = int64_t(r.right) - r.left, height = int64_t(r.bottom) - r.top;
+    PictureImage image{width, height, Rect{0, 0, int32_t(width), int32_t(height)}};
+    ENHMETAHEADER header{};
+    if (!picture || width <= 0 || height <= 0 || GetEnhMetaFileHeader(picture, sizeof header, &header) == 0)
+        return image;
+    const RECT &b = header.rclBounds;
+    if (b.right < b.left || b.bottom < b.top) return image; // nothing drawn
+    // The frame in the units of the drawing, as the player takes it.
+    const double px = std::max<LONG>(1, header.szlDevice.cx), py = std::max<LONG>(1, header.szlDevice.cy);
+    const double mx = std::max<LONG>(1, header.szlMillimeters.cx) * 100.0;
+    const double my = std::max<LONG>(1, header.szlMillimeters.cy) * 100.0;
+    const double fx0 = std::round(header.rclFrame.left * px / mx), fx1 = std::round(header.rclFrame.right * px / mx);
+    const double fy0 = std::round(header.rclFrame.top * py / my), fy1 = std::round(header.rclFrame.bottom * py / my);
+    if (fx1 <= fx0 || fy1 <= fy0) return image;
+    const double sx = double(width) / (fx1 - fx0), sy = double(height) / (fy1 - fy0);
+    // Whole pixels beyond each side of the frame; a part of a pixel is no mark of its own.
+    auto beyond = [](double units, double scale) {
+        return units > 0 && std::isfinite(units * scale) ? int64_t(std::ceil(units * scale - 0.5)) : int64_t(0);
+    };
+    const int64_t left = beyond(fx0 - b.left, sx), right = beyond(b.right + 1 - fx1, sx);
+    const int64_t top = beyond(fy0 - b.top, sy), bottom = beyond(b.bottom + 1 - fy1, sy);
+    if (left + width + right > INT32_MAX / 4 || top + height + bottom > INT32_MAX / 4) return image;
+    image.width = left + width + right;
+    image.height = top + height + bottom;
+    image.target = Rect{int32_t(left), int32_t(top), int32_t(left + width), int32_t(top + height)};
+    return image;
+}
+
 // ---- TIFF ------------------------------------------------------------------------------------
 
 enum class TiffKind { kGrey, kPalette, kBilevel };
@@ -342,13 +382,16 @@ static void ReadWorldRows(int32_t first, int32_t count, int32_t width, std::vect
 int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
     if (!path || !r) return 0;
     const TiffOptions o = ReadTiffOptions(options);
-    const int64_t width = int64_t(r->right) - r->left, height = int64_t(r->bottom) - r->top;
+    if (int64_t(r->right) - r->left <= 0 || int64_t(r->bottom) - r->top <= 0) return 0;
+    const PictureImage image = FitPictureImage(picture, *r);
+    const int64_t width = image.width, height = image.height;
     if (width <= 0 || height <= 0 || width > INT32_MAX / 4 || height > INT32_MAX) return 0;
 
     WindowPtr port = nullptr;
     GetPort(&port);
     gScaleMode = kScaleNone;
-    // The image is the rectangle's size, its top left corner at the world's origin.
+    // The image is the rectangle's size (grown by the marks beyond the picture's frame), its top
+    // left corner at the world's origin.
     const Rect frame{0, 0, int32_t(width), int32_t(height)};
     Rect world = frame;
     if (NewExportWorld(&world, o.bilevel ? 1 : 8) != 0) {
@@ -358,7 +401,7 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     }
     SetWhiteBackColor();
     EraseRect(&frame);
-    if (picture) DrawPicture(picture, &frame);
+    if (picture) DrawPicture(picture, &image.target);
     gScaleMode = kScaleScreen;
 
     ColourTable table;
@@ -474,7 +517,9 @@ int WriteMonochromeBmp(const char *path, HDC context, HBITMAP bitmap, int dpi) {
 
 int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     if (!path || !r) return 0;
-    const int64_t width = int64_t(r->right) - r->left, height = int64_t(r->bottom) - r->top;
+    if (int64_t(r->right) - r->left <= 0 || int64_t(r->bottom) - r->top <= 0) return 0;
+    const PictureImage image = FitPictureImage(picture, *r);
+    const int64_t width = image.width, height = image.height;
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return 0;
     HBITMAP bitmap = CreateBitmap(int(width), int(height), 1, 1, nullptr);
     if (!bitmap) return 0;
@@ -483,12 +528,13 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     SetMapMode(context, MM_TEXT);
     SetBkColor(context, RGB(255, 255, 255));
     HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    // The picture fills the bitmap: the rectangle's top left corner at its origin.
+    // The picture's frame at its place in the bitmap, which holds every mark of the picture.
     const RECT rect{0, 0, int(width), int(height)};
     FillRect(context, &rect, white);
     const RECT area{0, 0, int(width) + kBmpWhiteBorder, int(height) + kBmpWhiteBorder};
     FillRect(context, &area, white);
-    if (picture) PlayEnhMetaFile(context, picture, &rect);
+    const RECT target{image.target.left, image.target.top, image.target.right, image.target.bottom};
+    if (picture) PlayEnhMetaFile(context, picture, &target);
     const int written = WriteMonochromeBmp(path, context, bitmap, dpi);
     SelectObject(context, previous);
     DeleteDC(context);

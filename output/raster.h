@@ -12,7 +12,8 @@
 // The drawing surface of the TIFF writer; it exists only while one TIFF is written.
 extern GWorldPtr gExportWorld;
 
-// Writes the picture, stretched onto `r` (pixels), as a TIFF to `path` (a path of the program;
+// Writes the picture, its frame stretched onto `r` (pixels; the image grows on any side where the
+// picture draws beyond its frame, so that no mark is cut), as a TIFF to `path` (a path of the program;
 // "HeadTiff.tif" stands for the preview scratch file) at `dpi`. The option text can choose the
 // compression ("-none", "-packbits" (the default), "-lzw", "-g3", "-g4"), the fill order
 // ("-msb2lsb", "-lsb2msb"), bilevel output ("B/W"), G3 options ("-2d", "-fill"), "-predictor n"
@@ -30,7 +31,8 @@ int16_t NewExportWorld(Rect *r, int16_t depth);
 // Makes the frame window's port current again and disposes of gExportWorld.
 void DisposeExportWorld();
 
-// Writes the picture, played into a monochrome bitmap of r's size (pixels), as a 1-bit BMP to
+// Writes the picture, played into a monochrome bitmap of r's size (pixels; grown as the TIFF's where
+// the picture draws beyond its frame), as a 1-bit BMP to
 // `path`, declaring `dpi` (300 and 600 are recorded in the header, any other as 0). 1 when
 // written, 0 when the bitmap or the file cannot be made.
 int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi);

@@ -21,6 +21,7 @@
 #include "output/pathwriters.h"
 #include "output/pdfwriter.h"
 #include "output/raster.h"
+#include "output/symbolbox.h"
 #include "output/symbolframe.h"
 #include "output/textobjects.h"
 #include "output/textoutlines.h"
@@ -43,8 +44,8 @@ static const int kAlertPictureOnClipboard = 42;
 // The preview is appended to the EPS in pieces of this size.
 static const int32_t kPreviewBlockSize = 2048;
 // The raster outputs' size rectangles: points scaled to 600 dpi TIFF and BMP pixels (the BMP as
-// the TIFF, so that its size agrees with the resolution its header declares).
-static const double kTiffScale = 8.33;
+// the TIFF), so that the size agrees with the resolution the file declares.
+static const double kTiffScale = 600.0 / 72;
 static const double kBmpScale = kTiffScale;
 // The layout window's rectangle is reduced by these when item sizes are shown.
 static const int32_t kItemSizeRight = 64;
@@ -331,6 +332,7 @@ void ResetSaveOutputState() {
     ResetSaveOutputGlobals();
     ResetOutputNameGlobals();
     ResetExportDocumentGlobals();
+    ResetSymbolBoxGlobals();
     ResetFontTextGlobals();
     ResetPdfWriterGlobals();
     ResetRasterGlobals();

@@ -188,7 +188,9 @@ int WriteSmallEanFrame(int x1, int y1, int x2, int y2, int w) {
     WriteWholeMove(x2, y1);
     WriteWholeLine(x2, y2);
     ExportWriteText("s\r");
-    WriteWholeMove((x2 - x1) / 2, (y2 - y1) / 2);
+    // The frame's centre point, as every stroked frame has one (it was written at half the
+    // frame's size from the page's corner, below the symbol).
+    WriteWholeMove((x1 + x2) / 2, (y1 + y2) / 2);
     ExportWriteText("S\r\r");
     return 0;
 }
@@ -536,6 +538,7 @@ int WriteVariableAreaBody(int page, int itemIndex) {
         } else {
             WriteCmykColour(kCmykProcessFill, symbol.c, symbol.m, symbol.y, symbol.k);
         }
+        if (gHumanFontSize == 0) gHumanFontSize = 10; // a font of size 0 cannot be measured
         SetScaledTextSize(gHumanFontSize, gHumanFontSize);
         const int size = int(std::trunc(gHumanTextScale * 1000000));
         WriteFontSelection(size, size, gHumanFontName, itemIndex);

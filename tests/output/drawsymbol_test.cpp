@@ -586,7 +586,10 @@ TEST_F(VintrelTest, SymbolDrawingEdgeCases) {
 
 // Module geometry of a small Data Matrix at 100 %: bands of 12 points with 3-point modules,
 // the first column one module right of the symbol's left (plus its one-point edge); in
-// single-code mode modules of 99 hundredths of a millimetre standing 99 apart.
+// single-code mode module rows of 99 hundredths of a millimetre standing 99 apart, and columns
+// 1000 micrometres apart (each position truncated), each module reaching to where the next
+// column begins: modules of one width left a gap of a hundredth every few columns, which a
+// raster of the picture showed as a white seam.
 TEST_F(VintrelTest, DataMatrixModuleGeometry) {
     for (int label = 1; label >= 0; label--) {
         SCOPED_TRACE(label);
@@ -604,7 +607,11 @@ TEST_F(VintrelTest, DataMatrixModuleGeometry) {
         const int side = label ? 3 : 99;
         int left = 1 << 30, top = 1 << 30;
         for (const Rect &r : gRecordedBars) {
-            EXPECT_EQ(r.right - r.left, side);
+            if (label) {
+                EXPECT_EQ(r.right - r.left, side);
+            } else {
+                EXPECT_TRUE(r.right - r.left == side || r.right - r.left == side + 1) << r.right - r.left;
+            }
             EXPECT_EQ(r.bottom - r.top, side);
             left = std::min(left, r.left);
             top = std::min(top, r.top);
@@ -615,6 +622,12 @@ TEST_F(VintrelTest, DataMatrixModuleGeometry) {
         for (const Rect &r : gRecordedBars) {
             const double columns = (r.left - left) / pitch;
             EXPECT_NEAR(r.left - left, std::round(columns) * pitch, 1.0);
+            if (!label) {
+                // The right edge is the next column's left edge, truncated as every position is.
+                const int column = int(std::round(columns));
+                EXPECT_EQ(r.left - left, int(column * pitch));
+                EXPECT_EQ(r.right - left, int((column + 1) * pitch));
+            }
             EXPECT_EQ((r.top - top) % side, 0);
         }
         if (label) {

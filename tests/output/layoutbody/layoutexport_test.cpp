@@ -366,3 +366,75 @@ TEST_F(LayoutExportTest, TurnedTextLiesWhereTheScreenPutsIt) {
         }
     }
 }
+
+// The raster turned a quarter turn clockwise (its width becomes its height).
+static Raster TurnedClockwise(const Raster &r) {
+    Raster t;
+    t.width = r.height;
+    t.height = r.width;
+    t.pixels.resize(r.pixels.size());
+    for (int y = 0; y < r.height; y++)
+        for (int x = 0; x < r.width; x++)
+            t.pixels[size_t(x) * size_t(t.width) + size_t(r.height - 1 - y)] =
+                r.pixels[size_t(y) * size_t(r.width) + size_t(x)];
+    return t;
+}
+
+// A barcode item turned by a quarter or half turn was written upright. Turned by 90, 180 and 270
+// in Illustrator 5 and PDF: the symbol turns about the centre of its item (its width and height
+// exchanged at a quarter turn), and reads back only when turned back.
+TEST_F(LayoutExportTest, TurnedBarcodeIsWrittenTurned) {
+    for (int angle : {90, 180, 270}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        DisposeItemList(gItems, &gSheet);
+        const int n = AddBarcode("Code 128", "AB", 100, 80, 20);
+        ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+        const Rect all = Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0);
+        const Rect upright = InkBox(ExportedPng(kFormatIllustrator5), all);
+        ASSERT_GT(upright.right, upright.left);
+        gItems[n]->fontRotation = int16_t((angle * 2) & 1023);
+        ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+        for (int format : {int(kFormatIllustrator5), int(kFormatPdf13)}) {
+            SCOPED_TRACE(testing::Message() << "format " << format);
+            const Raster exported = ExportedPng(format);
+            const Rect b = InkBox(exported, all);
+            SCOPED_TRACE(testing::Message() << "upright " << BoxText(upright) << " turned " << BoxText(b));
+            const int w = upright.right - upright.left, h = upright.bottom - upright.top;
+            const bool quarter = angle != 180;
+            EXPECT_LE(std::abs((b.right - b.left) - (quarter ? h : w)), kScale * 3 / 2);
+            EXPECT_LE(std::abs((b.bottom - b.top) - (quarter ? w : h)), kScale * 3 / 2);
+            // Turned about the centre of the item (the layout window's centre of turning), 90
+            // clockwise on the page and 270 counter-clockwise: the ink's centre where the upright
+            // ink's centre turns to, within 1.5 points.
+            const Rect item = Scaled(gItems[n]->bounds, 0);
+            const double cx = (item.left + item.right) / 2.0, cy = (item.top + item.bottom) / 2.0;
+            const double dx = (upright.left + upright.right) / 2.0 - cx, dy = (upright.top + upright.bottom) / 2.0 - cy;
+            const double tx = angle == 90 ? -dy : angle == 180 ? -dx : dy;
+            const double ty = angle == 90 ? dx : angle == 180 ? -dy : -dx;
+            EXPECT_LE(std::abs((b.left + b.right) / 2.0 - (cx + tx)), kScale * 1.5);
+            EXPECT_LE(std::abs((b.top + b.bottom) / 2.0 - (cy + ty)), kScale * 1.5);
+            Raster back = exported;
+            for (int turn = 0; turn < angle; turn += 90)
+                back = TurnedClockwise(back);
+            if (quarter) {
+                EXPECT_FALSE(DecodeRaster(exported, "Code128").ok);
+            }
+            EXPECT_EQ(DecodeRaster(back, "Code128").text, "AB");
+        }
+    }
+}
+
+// A text item of font size 0 is written in the default size: Ghostscript renders every dialect
+// without an error (a font of size 0 stopped it in stringwidth) and the text shows.
+TEST_F(LayoutExportTest, TextOfSizeZeroTakesTheDefaultSize) {
+    const int n = AddText(Rect{20, 20, 200, 80}, "ZERO", 0);
+    gItems[n]->fontSize = 0;
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    for (int format : {95, 25, 93, 88, 1, int(kFormatPdf13)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const Raster exported = ExportedPng(format);
+        ASSERT_EQ(exported.width, kLabelWidth * kScale) << ReadFileBytes("gs-output.txt");
+        const Rect ink = InkBox(exported, Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0));
+        EXPECT_GT(ink.right - ink.left, 20 * kScale); // four letters of 10 points
+    }
+}

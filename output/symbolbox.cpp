@@ -1,0 +1,441 @@
+// The box of a single code's vector file. A placing program crops the symbol at its box, so the
+// box must hold whatever the body draws: the body is written once into a text and the marks of
+// that text are measured, whatever writer placed them.
+//
+// Map: geometry - the body's marks - the single code's box.
+#include "output/symbolbox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "output/barwriters.h"
+#include "output/drawlinear.h"
+#include "output/drawsymbol.h"
+#include "output/exportdoc.h"
+#include "output/globals/globals.h"
+#include "output/outputfile.h"
+#include "output/pathwriters.h"
+#include "output/saveoutput.h"
+#include "output/symbolframe.h"
+#include "symbology/settings.h"
+
+SingleSymbolBox gSingleSymbolBox;
+
+// ---- Geometry --------------------------------------------------------------------------------
+
+namespace {
+
+struct Point {
+    double x, y;
+};
+
+// An affine transformation as PostScript writes it: x' = a x + c y + e, y' = b x + d y + f.
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+Point Apply(const Matrix &m, double x, double y) {
+    return Point{m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f};
+}
+
+// `first` applied, then `then`: the matrix that "cm" and "translate" make of the current one.
+Matrix Concatenate(const Matrix &first, const Matrix &then) {
+    Matrix r;
+    r.a = first.a * then.a + first.b * then.c;
+    r.b = first.a * then.b + first.b * then.d;
+    r.c = first.c * then.a + first.d * then.c;
+    r.d = first.c * then.b + first.d * then.d;
+    r.e = first.e * then.a + first.f * then.c + then.e;
+    r.f = first.e * then.b + first.f * then.d + then.f;
+    return r;
+}
+
+constexpr PointBox kEmptyBox{0, 0, -1, -1};
+
+bool IsEmpty(const PointBox &box) {
+    return box.right < box.left;
+}
+
+void Include(PointBox &box, Point p) {
+    if (IsEmpty(box)) {
+        box = PointBox{p.x, p.y, p.x, p.y};
+        return;
+    }
+    box.left = std::min(box.left, p.x);
+    box.right = std::max(box.right, p.x);
+    box.bottom = std::min(box.bottom, p.y);
+    box.top = std::max(box.top, p.y);
+}
+
+void Include(PointBox &box, const PointBox &other) {
+    if (IsEmpty(other)) return;
+    Include(box, Point{other.left, other.bottom});
+    Include(box, Point{other.right, other.top});
+}
+
+// The values t in (0, 1) where one coordinate of the cubic curve p0 p1 p2 p3 turns.
+int CurveTurns(double p0, double p1, double p2, double p3, double t[2]) {
+    // The derivative / 3: a t^2 + b t + c.
+    const double a = -p0 + 3 * p1 - 3 * p2 + p3;
+    const double b = 2 * (p0 - 2 * p1 + p2);
+    const double c = p1 - p0;
+    int n = 0;
+    auto keep = [&](double value) {
+        if (value > 0 && value < 1) t[n++] = value;
+    };
+    if (std::fabs(a) < 1e-12) {
+        if (std::fabs(b) > 1e-12) keep(-c / b);
+        return n;
+    }
+    const double discriminant = b * b - 4 * a * c;
+    if (discriminant < 0) return 0;
+    const double root = std::sqrt(discriminant);
+    keep((-b + root) / (2 * a));
+    keep((-b - root) / (2 * a));
+    return n;
+}
+
+double CurveAt(double p0, double p1, double p2, double p3, double t) {
+    const double u = 1 - t;
+    return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+}
+
+// One piece of a path in page coordinates: a line (p[0] to p[1]) or a cubic curve (p[0] to p[3]).
+struct Segment {
+    bool curve;
+    Point p[4];
+};
+
+// The box of a segment: its ends, and a curve's turning points.
+PointBox SegmentBox(const Segment &s) {
+    PointBox box = kEmptyBox;
+    Include(box, s.p[0]);
+    if (!s.curve) {
+        Include(box, s.p[1]);
+        return box;
+    }
+    Include(box, s.p[3]);
+    double t[2];
+    const int nx = CurveTurns(s.p[0].x, s.p[1].x, s.p[2].x, s.p[3].x, t);
+    for (int i = 0; i < nx; i++)
+        Include(box, Point{CurveAt(s.p[0].x, s.p[1].x, s.p[2].x, s.p[3].x, t[i]),
+                           CurveAt(s.p[0].y, s.p[1].y, s.p[2].y, s.p[3].y, t[i])});
+    const int ny = CurveTurns(s.p[0].y, s.p[1].y, s.p[2].y, s.p[3].y, t);
+    for (int i = 0; i < ny; i++)
+        Include(box, Point{CurveAt(s.p[0].x, s.p[1].x, s.p[2].x, s.p[3].x, t[i]),
+                           CurveAt(s.p[0].y, s.p[1].y, s.p[2].y, s.p[3].y, t[i])});
+    return box;
+}
+
+// ---- The body's marks ------------------------------------------------------------------------
+
+struct GraphicsState {
+    Matrix ctm;
+    double lineWidth = 1;
+    int lineCap = 0;
+};
+
+class MarkMeter {
+  public:
+    void Operator(const std::string &op);
+    void Number(double value) { operands_.push_back(value); }
+    void ArrayStart() { arrayStart_ = operands_.size(); }
+    void ArrayEnd() {
+        const size_t from = std::min(arrayStart_, operands_.size());
+        array_.assign(operands_.begin() + std::ptrdiff_t(from), operands_.end());
+        operands_.resize(from);
+    }
+    PointBox Marks() const { return marks_; }
+
+  private:
+    bool Take(size_t n) const { return operands_.size() >= n; }
+    double At(size_t n, size_t i) const { return operands_[operands_.size() - n + i]; }
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+    void Close();
+    void Fill();
+    void Stroke();
+    void Transform(const Matrix &m) { state_.ctm = Concatenate(m, state_.ctm); }
+    void ClearPath() {
+        path_.clear();
+        dots_.clear();
+        hasCurrent_ = false;
+        lonePoint_ = false;
+    }
+
+    std::vector<double> operands_;
+    std::vector<double> array_;
+    size_t arrayStart_ = 0;
+    GraphicsState state_;
+    std::vector<GraphicsState> saved_;
+    std::vector<Segment> path_;
+    Point start_{}, current_{}; // user space
+    bool hasCurrent_ = false;
+    // Subpaths of a lone point (page coordinates): a stroke may paint them as a dot.
+    std::vector<Point> dots_;
+    Point dot_{};
+    bool lonePoint_ = false;
+    PointBox marks_ = kEmptyBox;
+};
+
+void MarkMeter::MoveTo(double x, double y) {
+    if (lonePoint_) dots_.push_back(dot_);
+    start_ = current_ = Point{x, y};
+    hasCurrent_ = true;
+    lonePoint_ = true;
+    dot_ = Apply(state_.ctm, x, y);
+}
+
+void MarkMeter::LineTo(double x, double y) {
+    if (!hasCurrent_) MoveTo(x, y);
+    const Matrix &m = state_.ctm;
+    path_.push_back(Segment{false, {Apply(m, current_.x, current_.y), Apply(m, x, y), {}, {}}});
+    current_ = Point{x, y};
+    lonePoint_ = false;
+}
+
+void MarkMeter::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (!hasCurrent_) MoveTo(x1, y1);
+    const Matrix &m = state_.ctm;
+    path_.push_back(
+        Segment{true, {Apply(m, current_.x, current_.y), Apply(m, x1, y1), Apply(m, x2, y2), Apply(m, x3, y3)}});
+    current_ = Point{x3, y3};
+    lonePoint_ = false;
+}
+
+void MarkMeter::Close() {
+    if (!hasCurrent_) return;
+    if (current_.x != start_.x || current_.y != start_.y) LineTo(start_.x, start_.y);
+    current_ = start_;
+}
+
+void MarkMeter::Fill() {
+    for (const Segment &s : path_)
+        Include(marks_, SegmentBox(s));
+}
+
+// A stroke reaches half the line width to each side of its path; butt ends stop at the ends of
+// a line, other ends (and curves) are counted as reaching that far every way.
+void MarkMeter::Stroke() {
+    const Matrix &m = state_.ctm;
+    const double half = state_.lineWidth * std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) / 2;
+    if (lonePoint_) dots_.push_back(dot_);
+    for (const Point &p : dots_)
+        Include(marks_, PointBox{p.x - half, p.y - half, p.x + half, p.y + half});
+    for (const Segment &s : path_) {
+        const PointBox box = SegmentBox(s);
+        if (half <= 0) {
+            Include(marks_, box);
+            continue;
+        }
+        if (s.curve || state_.lineCap != 0) {
+            Include(marks_, PointBox{box.left - half, box.bottom - half, box.right + half, box.top + half});
+            continue;
+        }
+        const double dx = s.p[1].x - s.p[0].x, dy = s.p[1].y - s.p[0].y;
+        const double length = std::hypot(dx, dy);
+        if (length == 0) continue; // a butt-ended line of no length draws nothing
+        const double nx = -dy / length * half, ny = dx / length * half;
+        for (const Point &p : {s.p[0], s.p[1]}) {
+            Include(marks_, Point{p.x + nx, p.y + ny});
+            Include(marks_, Point{p.x - nx, p.y - ny});
+        }
+    }
+}
+
+void MarkMeter::Operator(const std::string &op) {
+    if (op == "m" || op == "moveto") {
+        if (Take(2)) MoveTo(At(2, 0), At(2, 1));
+    } else if (op == "l" || op == "L" || op == "lineto") {
+        if (Take(2)) LineTo(At(2, 0), At(2, 1));
+    } else if (op == "c" || op == "C" || op == "curveto") {
+        if (Take(6)) CurveTo(At(6, 0), At(6, 1), At(6, 2), At(6, 3), At(6, 4), At(6, 5));
+    } else if (op == "v" || op == "V") {
+        if (Take(4)) CurveTo(current_.x, current_.y, At(4, 0), At(4, 1), At(4, 2), At(4, 3));
+    } else if (op == "y" || op == "Y") {
+        if (Take(4)) CurveTo(At(4, 0), At(4, 1), At(4, 2), At(4, 3), At(4, 2), At(4, 3));
+    } else if (op == "re") {
+        if (Take(4)) {
+            const double x = At(4, 0), y = At(4, 1), w = At(4, 2), h = At(4, 3);
+            MoveTo(x, y);
+            LineTo(x + w, y);
+            LineTo(x + w, y + h);
+            LineTo(x, y + h);
+            Close();
+        }
+    } else if (op == "h" || op == "closepath") {
+        Close();
+    } else if (op == "f" || op == "F" || op == "f*" || op == "fill" || op == "eofill") {
+        Fill();
+        ClearPath();
+    } else if (op == "S" || op == "s" || op == "stroke") {
+        if (op == "s") Close();
+        Stroke();
+        ClearPath();
+    } else if (op == "B" || op == "B*" || op == "b" || op == "b*") {
+        if (op[0] == 'b') Close();
+        Fill();
+        Stroke();
+        ClearPath();
+    } else if (op == "n" || op == "N" || op == "newpath") {
+        ClearPath();
+    } else if (op == "q" || op == "gsave") {
+        saved_.push_back(state_);
+    } else if (op == "Q" || op == "grestore") {
+        if (!saved_.empty()) {
+            state_ = saved_.back();
+            saved_.pop_back();
+        }
+    } else if (op == "cm") {
+        if (Take(6)) Transform(Matrix{At(6, 0), At(6, 1), At(6, 2), At(6, 3), At(6, 4), At(6, 5)});
+    } else if (op == "concat") {
+        if (array_.size() == 6) Transform(Matrix{array_[0], array_[1], array_[2], array_[3], array_[4], array_[5]});
+    } else if (op == "translate") {
+        if (Take(2)) Transform(Matrix{1, 0, 0, 1, At(2, 0), At(2, 1)});
+    } else if (op == "scale") {
+        if (Take(2)) Transform(Matrix{At(2, 0), 0, 0, At(2, 1), 0, 0});
+    } else if (op == "rotate") {
+        if (Take(1)) {
+            const double r = At(1, 0) * M_PI / 180;
+            Transform(Matrix{std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0});
+        }
+    } else if (op == "w" || op == "setlinewidth") {
+        if (Take(1)) state_.lineWidth = std::fabs(At(1, 0));
+    } else if (op == "J" || op == "setlinecap") {
+        if (Take(1)) state_.lineCap = int(At(1, 0));
+    }
+    operands_.clear();
+}
+
+bool IsDelimiter(char c) {
+    return strchr("()<>[]{}/%", c) != nullptr;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == 0;
+}
+
+} // namespace
+
+PointBox MeasureBodyMarks(const char *text, size_t length) {
+    MarkMeter meter;
+    if (!text) return meter.Marks();
+    size_t i = 0;
+    while (i < length) {
+        const char c = text[i];
+        if (IsBlank(c)) {
+            i++;
+        } else if (c == '%') {
+            while (i < length && text[i] != '\r' && text[i] != '\n')
+                i++;
+        } else if (c == '(') {
+            // A string, with its nested brackets and escapes: an operand that is not measured.
+            int depth = 0;
+            for (; i < length; i++) {
+                if (text[i] == '\\') {
+                    i++;
+                } else if (text[i] == '(') {
+                    depth++;
+                } else if (text[i] == ')' && --depth == 0) {
+                    i++;
+                    break;
+                }
+            }
+        } else if (c == '[') {
+            meter.ArrayStart();
+            i++;
+        } else if (c == ']') {
+            meter.ArrayEnd();
+            i++;
+        } else if (IsDelimiter(c)) {
+            i++;
+            // A name: its characters up to the next blank or delimiter.
+            if (c == '/')
+                while (i < length && !IsBlank(text[i]) && !IsDelimiter(text[i]))
+                    i++;
+        } else {
+            const size_t from = i;
+            while (i < length && !IsBlank(text[i]) && !IsDelimiter(text[i]))
+                i++;
+            const std::string token(text + from, i - from);
+            char *end = nullptr;
+            const double value = strtod(token.c_str(), &end);
+            if (end && *end == 0 && std::isfinite(value))
+                meter.Number(value);
+            else
+                meter.Operator(token);
+        }
+    }
+    return meter.Marks();
+}
+
+// ---- The single code's box -------------------------------------------------------------------
+
+namespace {
+
+// The settings that writing a body changes for a while (the ITF retailer bearer, the scales of
+// the glyphs, ...): kept around the body written only to be measured.
+struct KeptBodyState {
+    double bearerLineWidth, barYCorrection, humanTextScale, humanTextTracking;
+    double glyphSizeScale, glyphAdvanceScale, glyphUnitScale;
+    int inset, bwrLevel, humanFontSize, postalBarState, boldGlyph, gaugeMarkAdvance, textAboveBaseline;
+    int type3GlyphOpen;
+    int cyan, magenta, yellow, black;
+};
+
+KeptBodyState KeepBodyState() {
+    return KeptBodyState{gBearerLineWidth,  gBarYCorrection,    gHumanTextScale, gHumanTextTracking,
+                         gGlyphSizeScale,   gGlyphAdvanceScale, gGlyphUnitScale, gInset,
+                         gBwrLevel,         gHumanFontSize,     gPostalBarState, gBoldGlyph,
+                         gGaugeMarkAdvance, gTextAboveBaseline, gType3GlyphOpen, gColourCyan,
+                         gColourMagenta,    gColourYellow,      gColourBlack};
+}
+
+void RestoreBodyState(const KeptBodyState &k) {
+    gBearerLineWidth = k.bearerLineWidth;
+    gBarYCorrection = k.barYCorrection;
+    gHumanTextScale = k.humanTextScale;
+    gHumanTextTracking = k.humanTextTracking;
+    gGlyphSizeScale = k.glyphSizeScale;
+    gGlyphAdvanceScale = k.glyphAdvanceScale;
+    gGlyphUnitScale = k.glyphUnitScale;
+    gInset = k.inset;
+    gBwrLevel = k.bwrLevel;
+    gHumanFontSize = k.humanFontSize;
+    gPostalBarState = k.postalBarState;
+    gBoldGlyph = k.boldGlyph;
+    gGaugeMarkAdvance = k.gaugeMarkAdvance;
+    gTextAboveBaseline = k.textAboveBaseline;
+    gType3GlyphOpen = k.type3GlyphOpen;
+    gColourCyan = k.cyan;
+    gColourMagenta = k.magenta;
+    gColourYellow = k.yellow;
+    gColourBlack = k.black;
+}
+
+} // namespace
+
+void MeasureSingleSymbolBox() {
+    MeasureExportSymbolBox();
+    PointBox box{0, 0, gExportBoxWidth, gExportBoxHeight};
+    if (gOutputWriters.layoutBody) {
+        std::string body;
+        const KeptBodyState kept = KeepBodyState();
+        std::string *previous = gExportCapture;
+        gExportCapture = &body;
+        gOutputWriters.layoutBody(0, 0);
+        gExportCapture = previous;
+        RestoreBodyState(kept);
+        Include(box, MeasureBodyMarks(body.data(), body.size()));
+    }
+    gSingleSymbolBox = SingleSymbolBox{box.right - box.left, box.top - box.bottom, -box.left, -box.bottom};
+}
+
+void ResetSymbolBoxGlobals() {
+    gSingleSymbolBox = SingleSymbolBox{};
+}
