@@ -89,7 +89,6 @@ static const int kFileClose = 15;
 // The size dimensions around the picture.
 static const int kDimensionBand = 32;
 static const int kBottomArea = 20; // left below the picture area
-static const RGBColor kStripFace{59904, 59904, 59904};
 
 static bool HasLabelLayout() {
     return gSheet.labelWidth != 0;

@@ -54,7 +54,6 @@ static const ColourLibrary kLibraries[] = {
     {"Spot Colour", "", "", nullptr, "%s"},
     {"Pantone", "", "", "Pantone.lib", "PANTONE %s CVU"},
 };
-constexpr int kLibraryCount = int(sizeof kLibraries / sizeof kLibraries[0]);
 
 static const unsigned char kSearchingMessage[] = "\x12Searching Database";
 static const char kAgentName[] = "Vintrel.exe";

@@ -36,8 +36,6 @@ constexpr int kDashAdvance = 2000;
 constexpr int kNarrowAdvance = 1700;
 constexpr int kAddOnStep = 2970;
 constexpr int kMaxTextLine = 255;
-// Characters without a width of their own in the element buffer.
-constexpr int kCharacterWidth = 111;
 
 // ---- Helpers ----
 

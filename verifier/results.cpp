@@ -56,7 +56,6 @@ constexpr int kTabList = 140;
 constexpr int kFilmSpecTab = 30;
 constexpr int kPrintSpecTab = 31;
 
-constexpr int16_t kWhite = 30;
 constexpr int kMrdInSpec = 20;       // a minimum reflectance difference of at least this is in spec
 constexpr double kSampleRise = 4.25; // reflectance per unit of the graph: 255 rises 60 units
 
