@@ -26,7 +26,7 @@ static const size_t kFlushSize = size_t(1) << 20;
 struct OutputFile {
     HFILE file;
     bool failed;
-    int error; // the errno of the first failure
+    int error;                 // the errno of the first failure
     std::vector<char> pending; // bytes not yet on the disk, from pendingStart on
     int64_t pendingStart;      // the file offset of pending[0]
     int64_t position;          // where the next write goes
