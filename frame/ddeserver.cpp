@@ -137,9 +137,21 @@ int StartDdeServer() {
     gDdeContextFilter.qos.Length = sizeof gDdeContextFilter.qos;
     gDdeContextFilter.qos.ImpersonationLevel = SecurityImpersonation;
     CreateDdeStrings();
-    if (!DdeNameService(gDdeInstance, gDdeService, nullptr, DNS_REGISTER))
-        fprintf(stderr, "vintrel: the automation service is served by another program already\n");
+    if (!DdeNameService(gDdeInstance, gDdeService, nullptr, DNS_REGISTER)) {
+        // Said once, with the real reason and what it means for the user.
+        const bool elsewhere = DdeGetLastError(gDdeInstance) == DMLERR_DLL_USAGE;
+        fprintf(stderr, "vintrel: the automation service \"Vintrel\" is not offered by this program: %s; %s\n",
+                StandInDdeServiceFailure().c_str(),
+                elsewhere ? "automation commands go to the program that serves it"
+                          : "other programs cannot send it automation commands");
+    }
     return 1;
+}
+
+void StopDdeServer() {
+    if (gDdeInstance == 0) return;
+    DdeUninitialize(gDdeInstance); // closes the conversations and removes the service's socket
+    gDdeInstance = 0;
 }
 
 int CompareDdeContext(const CONVCONTEXT *c) {

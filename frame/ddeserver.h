@@ -20,6 +20,8 @@ extern const char gDdeHelpText[];
 // Starts the server (the frame window's creation runs it): 1, or 0 when DDE cannot be initialised.
 // A service name that another running program already serves leaves this one without a server.
 int StartDdeServer();
+// Ends the server at a clean quit: its conversations are closed and its socket removed.
+void StopDdeServer();
 HDDEDATA DdeServerCallback(UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR data1,
                            ULONG_PTR data2);
 // 1 to accept a connection with the client's context (or none), 0 to refuse it.

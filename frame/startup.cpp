@@ -402,6 +402,7 @@ int EndProgram() {
         }
     }
     ShutdownGdiPlus();
+    StopDdeServer();
     TraceStep("Quit");
     return msg.message == WM_QUIT ? int(msg.wParam) : 0;
 }

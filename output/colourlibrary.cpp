@@ -18,6 +18,7 @@
 #include "output/globals/colours.h"
 #include "platform/net/net.h"
 #include "platform/shell/shell.h"
+#include "platform/user/user.h"
 #include "symbology/settings.h"
 #include "toolbox/progress.h"
 #include "toolbox/prompts.h"
@@ -143,8 +144,22 @@ static bool ValidPercentages(const double v[4], double top) {
     return true;
 }
 
-// The Pantone web look-up: percentages, truncated.
+// While the host is asked: the automation server's conversations are served and the windows
+// repainted (keys and clicks wait in the queue); Escape held down cancels the look-up.
+static int ServeDuringLookUp(void *context) {
+    (void)context;
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // serves the wait sources
+    for (int i = 0; i < 16 && PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageA(&msg);
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) ? 1 : 0;
+}
+
+// The Pantone web look-up: percentages, truncated. One at a time: a look-up asked for while
+// another waits for its host (from a command served meanwhile) finds nothing.
 static bool LookUpOnWeb(const char *name, int percent[4]) {
+    static bool lookingUp = false;
+    if (lookingUp) return false;
     char host[256];
     GetProfileStringA(kColourLookupSection, kColourLookupHostKey, "", host, sizeof host);
     if (!host[0]) return false;
@@ -152,7 +167,11 @@ static bool LookUpOnWeb(const char *name, int percent[4]) {
     if (!PercentEncode(name, query, sizeof query)) return false;
     OpenProgressWindow(kSearchingMessage);
     static char reply[kHttpReplySize];
+    lookingUp = true;
+    StandInSetHttpWaitCallback(ServeDuringLookUp, nullptr);
     const char *text = HttpGetText(host, kColourLookupPath, query, reply);
+    StandInSetHttpWaitCallback(nullptr, nullptr);
+    lookingUp = false;
     CloseProgress();
     if (!text) return false;
     const char *at = std::strstr(text, name);

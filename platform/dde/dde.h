@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/wintypes.h"
@@ -150,9 +151,24 @@ std::string StandInPrepareDdeFolder();
 struct DdeHooks {
     // The uid of the peer of a connected socket: false when it cannot be told (refused).
     bool (*peerUid)(int fd, uid_t *uid);
+    // A monotonic clock in milliseconds (idle and stalled conversations are timed by it).
+    uint64_t (*nowMillis)();
 };
 extern DdeHooks gDdeHooks;
 bool StandInSocketPeerUid(int fd, uid_t *uid); // the default: SO_PEERCRED
+uint64_t StandInDdeMonotonicMillis();          // the default: CLOCK_MONOTONIC
+
+// The server's bounds: conversations open at once (at the limit the longest idle one makes room,
+// or the new client is closed), a conversation's time without a transaction before it is closed,
+// and the time a peer may leave its answers untaken before it is dropped. Answers wait in a queue
+// of their own per conversation, so one peer never holds up another.
+constexpr int kDdeMaxConversations = 64;
+constexpr int kDdeIdleMillis = 300000;
+constexpr int kDdeStallMillis = 30000;
+
+// Why the last DdeNameService registration failed (the folder, the socket, another live server);
+// empty when it did not fail.
+std::string StandInDdeServiceFailure();
 
 // Closes every server socket and forgets every instance, string and data handle.
 void ResetPlatformDde();

@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -41,7 +43,10 @@ struct Conversation {
     std::string service;
     HSZ topic = nullptr; // kept for the conversation's life once connected
     bool connected = false;
-    std::string inbox;
+    std::string inbox;         // bytes received, at most one partial frame once frames are taken
+    std::string outbox;        // whole frames not yet taken by the peer
+    uint64_t lastActive = 0;   // the last frame received or answer taken
+    uint64_t waitingSince = 0; // when the outbox last stopped moving (0: empty)
 };
 
 struct AdviseLink {
@@ -57,10 +62,19 @@ struct PendingAdvise {
 
 } // namespace
 
-constexpr UINT kClipboardText = 1;        // CF_TEXT
-constexpr int kSendTimeoutMillis = 10000; // a client that reads nothing for this long is dropped
+constexpr UINT kClipboardText = 1; // CF_TEXT
+// Answers queued for one peer that does not read them: beyond this it is dropped.
+constexpr size_t kMaxQueuedBytes = size_t(2) * kMaxFrame + 64;
+// Partial frames held for all conversations together: the one that would pass it is dropped.
+constexpr size_t kMaxHeldBytes = size_t(8) * kMaxFrame;
 
-DdeHooks gDdeHooks{StandInSocketPeerUid};
+uint64_t StandInDdeMonotonicMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000 + uint64_t(t.tv_nsec) / 1000000;
+}
+
+DdeHooks gDdeHooks{StandInSocketPeerUid, StandInDdeMonotonicMillis};
 
 static std::map<DWORD, Instance> gInstances;
 static DWORD gNextInstance = 1;
@@ -69,6 +83,9 @@ static uintptr_t gNextConversation = 1;
 static std::vector<AdviseLink> gLinks;
 static std::vector<PendingAdvise> gPendingAdvises;
 static int gCallbackDepth = 0;
+static std::string gServiceFailure;
+static int gSpareFd = -1;            // given up for a moment when descriptors run out
+static bool gToldOutOfFiles = false; // the log says it once
 
 static void OnConversationReady(int fd, void *context);
 
@@ -90,8 +107,10 @@ static void SuspendConversations() {
 }
 
 static void ResumeConversations() {
-    for (auto &entry : gConversations)
+    for (auto &entry : gConversations) {
         StandInAddWaitSource(entry.second.fd, OnConversationReady, reinterpret_cast<void *>(entry.first));
+        if (!entry.second.outbox.empty()) StandInWaitForWritable(entry.second.fd, true);
+    }
 }
 
 static void RunPendingAdvises();
@@ -124,14 +143,54 @@ static void CloseConversation(uintptr_t id, bool notify) {
         if (gLinks[i].conv == id) gLinks.erase(gLinks.begin() + i);
 }
 
-static void Reply(uintptr_t id, uint32_t result, const std::string &data) {
+// Sends what the peer takes of the conversation's queued answers without waiting; the rest waits
+// for the socket to be writable. False when the conversation was closed (the peer is gone).
+static bool FlushAnswers(uintptr_t id) {
+    auto it = gConversations.find(id);
+    if (it == gConversations.end()) return false;
+    Conversation &conv = it->second;
+    size_t sent = 0;
+    while (sent < conv.outbox.size()) {
+        const ssize_t n =
+            send(conv.fd, conv.outbox.data() + sent, conv.outbox.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        CloseConversation(id, true);
+        return false;
+    }
+    const uint64_t now = gDdeHooks.nowMillis();
+    if (sent > 0) {
+        conv.outbox.erase(0, sent);
+        conv.lastActive = now;
+        conv.waitingSince = conv.outbox.empty() ? 0 : now;
+    }
+    if (!conv.outbox.empty() && conv.waitingSince == 0) conv.waitingSince = now;
+    if (gCallbackDepth == 0) StandInWaitForWritable(conv.fd, !conv.outbox.empty());
+    return true;
+}
+
+// Queues one frame for the peer and sends what it takes at once. A peer that leaves more than
+// kMaxQueuedBytes of answers untaken is dropped.
+static void SendToPeer(uintptr_t id, const std::string &body) {
     auto it = gConversations.find(id);
     if (it == gConversations.end()) return;
+    if (body.size() > kMaxFrame || it->second.outbox.size() + body.size() + 4 > kMaxQueuedBytes)
+        return CloseConversation(id, true);
+    PutU32(it->second.outbox, uint32_t(body.size()));
+    it->second.outbox += body;
+    FlushAnswers(id);
+}
+
+static void Reply(uintptr_t id, uint32_t result, const std::string &data) {
     std::string body;
     PutU8(body, kReply);
     PutU32(body, result);
     PutData(body, data);
-    if (!SendFrame(it->second.fd, body, kSendTimeoutMillis)) CloseConversation(id, true);
+    SendToPeer(id, body);
 }
 
 // The bytes of a callback's data answer; the handle is freed unless the program keeps it.
@@ -281,32 +340,117 @@ static void HandleFrame(uintptr_t id, const std::string &body) {
     }
 }
 
+// Bytes of partial frames held for every conversation.
+static size_t HeldBytes() {
+    size_t total = 0;
+    for (const auto &entry : gConversations)
+        total += entry.second.inbox.size();
+    return total;
+}
+
+// Runs the whole frames received so far. False when the conversation was closed.
+static bool TakeFrames(uintptr_t id) {
+    for (;;) {
+        auto it = gConversations.find(id);
+        if (it == gConversations.end()) return false;
+        std::string body;
+        const int taken = TakeFrame(it->second.inbox, &body);
+        if (taken < 0) {
+            CloseConversation(id, true);
+            return false;
+        }
+        if (taken == 0) return true;
+        it->second.lastActive = gDdeHooks.nowMillis();
+        HandleFrame(id, body);
+    }
+}
+
+static bool HasAdviseLink(uintptr_t id) {
+    for (const AdviseLink &link : gLinks)
+        if (link.conv == id) return true;
+    return false;
+}
+
+// Closes the conversations whose peer left its answers untaken too long, and those without an
+// advise link that have been idle too long. Never while a callback runs.
+static void CloseStaleConversations() {
+    if (gCallbackDepth > 0) return;
+    const uint64_t now = gDdeHooks.nowMillis();
+    std::vector<uintptr_t> stale;
+    for (const auto &entry : gConversations) {
+        const Conversation &c = entry.second;
+        if (c.waitingSince && now - c.waitingSince > uint64_t(kDdeStallMillis))
+            stale.push_back(entry.first);
+        else if (c.outbox.empty() && now - c.lastActive > uint64_t(kDdeIdleMillis) && !HasAdviseLink(entry.first))
+            stale.push_back(entry.first);
+    }
+    for (uintptr_t id : stale)
+        CloseConversation(id, true);
+}
+
+// Makes room for one more conversation: the longest idle one without queued answers or advise
+// links is closed. False when none can be (the new client is then refused).
+static bool CloseLongestIdle() {
+    if (gCallbackDepth > 0) return false;
+    uintptr_t oldest = 0;
+    uint64_t oldestTime = 0;
+    for (const auto &entry : gConversations) {
+        const Conversation &c = entry.second;
+        if (!c.outbox.empty() || !c.inbox.empty() || HasAdviseLink(entry.first)) continue;
+        if (oldest == 0 || c.lastActive < oldestTime) {
+            oldest = entry.first;
+            oldestTime = c.lastActive;
+        }
+    }
+    if (oldest == 0) return false;
+    CloseConversation(oldest, true);
+    return true;
+}
+
 static void OnConversationReady(int fd, void *context) {
     const uintptr_t id = reinterpret_cast<uintptr_t>(context);
     auto it = gConversations.find(id);
     if (it == gConversations.end() || it->second.fd != fd) return;
+    if (!it->second.outbox.empty() && !FlushAnswers(id)) return;
     char chunk[65536];
     for (;;) {
         const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
+            it = gConversations.find(id);
+            if (it == gConversations.end()) return;
+            if (HeldBytes() + size_t(n) > kMaxHeldBytes) return CloseConversation(id, true);
             it->second.inbox.append(chunk, size_t(n));
-            if (it->second.inbox.size() > kMaxFrame + 4) break;
+            // Each whole frame is run as it arrives, so that no more than one partial frame waits.
+            if (!TakeFrames(id)) return;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        // The client hung up (its frames already read are still answered below, to nobody).
+        // The client hung up.
         return CloseConversation(id, true);
     }
-    for (;;) {
-        it = gConversations.find(id);
-        if (it == gConversations.end()) return;
-        std::string body;
-        const int taken = TakeFrame(it->second.inbox, &body);
-        if (taken < 0) return CloseConversation(id, true);
-        if (taken == 0) return;
-        HandleFrame(id, body);
+    CloseStaleConversations();
+}
+
+// Out of descriptors: the longest idle conversation gives its descriptor back; when none can,
+// the spare descriptor is given up for a moment so that the waiting client is taken and closed at
+// once, instead of the listening socket waking the wait again and again.
+static void RefuseForWantOfDescriptors(int fd) {
+    if (!gToldOutOfFiles) {
+        fprintf(stderr,
+                "vintrel: automation: out of file descriptors (%s); new clients are refused until some "
+                "are free\n",
+                strerror(errno));
+        gToldOutOfFiles = true;
     }
+    if (CloseLongestIdle()) return;
+    if (gSpareFd >= 0) {
+        close(gSpareFd);
+        gSpareFd = -1;
+    }
+    const int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client >= 0) close(client);
+    gSpareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 // A new client on a service socket: kept only when it runs as our own user.
@@ -317,15 +461,25 @@ static void OnServiceReady(int fd, void *context) {
     std::string service;
     for (const Service &s : inst->services)
         if (s.fd == fd) service = s.name;
-    for (;;) {
+    CloseStaleConversations();
+    for (int taken = 0; taken < 4 * kDdeMaxConversations; ++taken) {
         const int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0) {
             if (errno == EINTR) continue;
+            if (errno == EMFILE || errno == ENFILE) {
+                RefuseForWantOfDescriptors(fd);
+                continue;
+            }
             return;
         }
+        gToldOutOfFiles = false;
         uid_t uid;
         if (!gDdeHooks.peerUid || !gDdeHooks.peerUid(client, &uid) || uid != geteuid()) {
             close(client); // another user's program: refused before it can say anything
+            continue;
+        }
+        if (int(gConversations.size()) >= kDdeMaxConversations && !CloseLongestIdle()) {
+            close(client); // every conversation is busy: the client may try again
             continue;
         }
         const uintptr_t id = gNextConversation++;
@@ -333,6 +487,7 @@ static void OnServiceReady(int fd, void *context) {
         conv.fd = client;
         conv.instance = instance;
         conv.service = service;
+        conv.lastActive = gDdeHooks.nowMillis();
         gConversations[id] = conv;
         if (gCallbackDepth == 0) StandInAddWaitSource(client, OnConversationReady, reinterpret_cast<void *>(id));
     }
@@ -366,7 +521,7 @@ static void RunPendingAdvises() {
             PutText(body, link.item);
             PutU16(body, uint16_t(link.format));
             PutData(body, bytes);
-            if (!SendFrame(it->second.fd, body, kSendTimeoutMillis)) CloseConversation(link.conv, true);
+            SendToPeer(link.conv, body);
         }
     }
 }
@@ -419,29 +574,40 @@ static bool SocketAlive(const std::string &path) {
     return alive;
 }
 
+static UINT ServiceFailure(UINT error, const std::string &why) {
+    gServiceFailure = why;
+    return error;
+}
+
 static UINT OpenService(DWORD instance, Instance &inst, const std::string &name) {
-    if (!StandInPrepareDdeFolder().empty()) return DMLERR_SYS_ERROR;
+    const std::string folderProblem = StandInPrepareDdeFolder();
+    if (!folderProblem.empty()) return ServiceFailure(DMLERR_SYS_ERROR, "the socket folder " + folderProblem);
     const std::string path = StandInDdeSocketPath(name.c_str());
     sockaddr_un addr{};
-    if (path.size() >= sizeof addr.sun_path) return DMLERR_SYS_ERROR;
+    if (path.size() >= sizeof addr.sun_path)
+        return ServiceFailure(DMLERR_SYS_ERROR, path + ": the socket path is too long");
     struct stat st;
     if (lstat(path.c_str(), &st) == 0) {
         // A socket left by a program that ended is ours to replace; anything else stays.
-        if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid() || SocketAlive(path)) return DMLERR_DLL_USAGE;
+        if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid())
+            return ServiceFailure(DMLERR_DLL_USAGE, path + ": something other than our socket has its name");
+        if (SocketAlive(path)) return ServiceFailure(DMLERR_DLL_USAGE, path + ": another running program serves it");
         unlink(path.c_str());
     }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return DMLERR_SYS_ERROR;
+    if (fd < 0) return ServiceFailure(DMLERR_SYS_ERROR, std::string("no socket: ") + strerror(errno));
     addr.sun_family = AF_UNIX;
     memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     const mode_t old = umask(077);
     const bool bound = bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
     umask(old);
     if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 16) != 0) {
+        const std::string why = path + ": " + strerror(errno);
         if (bound) unlink(path.c_str());
         close(fd);
-        return DMLERR_SYS_ERROR;
+        return ServiceFailure(DMLERR_SYS_ERROR, why);
     }
+    if (gSpareFd < 0) gSpareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     inst.services.push_back(Service{name, path, fd});
     StandInAddWaitSource(fd, OnServiceReady, reinterpret_cast<void *>(uintptr_t(instance)));
     return DMLERR_NO_ERROR;
@@ -467,6 +633,7 @@ HDDEDATA DdeNameService(DWORD instance, HSZ service, HSZ reserved, UINT command)
     }
     for (const Service &s : inst->services)
         if (strcasecmp(s.name.c_str(), name.c_str()) == 0) return reinterpret_cast<HDDEDATA>(1);
+    gServiceFailure.clear();
     const UINT error = OpenService(instance, *inst, name);
     if (error != DMLERR_NO_ERROR) {
         inst->lastError = error;
@@ -489,6 +656,10 @@ BOOL DdeUninitialize(DWORD instance) {
             CloseService(s);
     gInstances.erase(instance);
     return TRUE;
+}
+
+std::string StandInDdeServiceFailure() {
+    return gServiceFailure;
 }
 
 BOOL DdeImpersonateClient(HCONV conv) {
@@ -517,6 +688,10 @@ void ResetPlatformDde() {
     gCallbackDepth = 0;
     gNextInstance = 1;
     gNextConversation = 1;
-    gDdeHooks = DdeHooks{StandInSocketPeerUid};
+    gDdeHooks = DdeHooks{StandInSocketPeerUid, StandInDdeMonotonicMillis};
+    gServiceFailure.clear();
+    gToldOutOfFiles = false;
+    if (gSpareFd >= 0) close(gSpareFd);
+    gSpareFd = -1;
     dde_impl::ResetHandles();
 }

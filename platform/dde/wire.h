@@ -35,8 +35,9 @@ enum Op : uint8_t {
     kAdviseData = 0x81,
 };
 
-// No frame is longer: a peer that announces more is dropped.
-constexpr uint32_t kMaxFrame = 32u << 20;
+// No frame is longer: a peer that announces more is dropped. Enough for what a transaction
+// carries (the longest command text, the test data of up to 2,162,624 characters).
+constexpr uint32_t kMaxFrame = 4u << 20;
 
 struct Context {
     bool given = false;

@@ -23,6 +23,9 @@ struct HINTERNET__ {
 
 static long sConnectTimeoutMs = 10000;
 static long sTotalTimeoutMs = 30000;
+static int (*sWaitCallback)(void *) = nullptr;
+static void *sWaitContext = nullptr;
+constexpr int kServeEveryMs = 50;
 static std::vector<HINTERNET__ *> sRoots;
 
 static HINTERNET__ *NewHandle(int kind, HINTERNET__ *parent) {
@@ -125,7 +128,27 @@ BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LP
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request->body);
     // A fresh answer every time, as the reload flag asks.
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    const CURLcode result = curl_easy_perform(curl);
+    // The transfer runs in short steps: between them the caller's wait callback serves the
+    // program (and may cancel), so that a slow host never holds the program still.
+    CURLcode result = CURLE_FAILED_INIT;
+    CURLM *multi = curl_multi_init();
+    if (multi && curl_multi_add_handle(multi, curl) == CURLM_OK) {
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            if (!running) break;
+            curl_multi_poll(multi, nullptr, 0, kServeEveryMs, nullptr);
+            if (sWaitCallback && sWaitCallback(sWaitContext)) {
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+        }
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+        curl_multi_remove_handle(multi, curl);
+    }
+    if (multi) curl_multi_cleanup(multi);
     curl_easy_cleanup(curl);
     // An answer cut at the limit is kept; every other failure is no answer.
     if (result == CURLE_WRITE_ERROR && request->body.size() == kStandInHttpBodyLimit) return TRUE;
@@ -163,7 +186,14 @@ void StandInSetHttpTimeouts(long connectMs, long totalMs) {
     sTotalTimeoutMs = totalMs;
 }
 
+void StandInSetHttpWaitCallback(int (*serve)(void *context), void *context) {
+    sWaitCallback = serve;
+    sWaitContext = context;
+}
+
 void ResetPlatformNet() {
+    sWaitCallback = nullptr;
+    sWaitContext = nullptr;
     for (HINTERNET__ *root : sRoots)
         FreeHandle(root);
     sRoots.clear();

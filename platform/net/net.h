@@ -40,5 +40,9 @@ BOOL InternetCloseHandle(HINTERNET internet);
 
 // Time limits of a request (connect, whole transfer), milliseconds; tests shorten them.
 void StandInSetHttpTimeouts(long connectMs, long totalMs);
+// While HttpSendRequestA waits for an answer, `serve` runs about every 50 ms on the program's
+// thread (the caller keeps its server and windows answering there); a nonzero result cancels the
+// request, which then fails. Null: the request just waits. Set by the caller around its request.
+void StandInSetHttpWaitCallback(int (*serve)(void *context), void *context);
 // Closes every handle still open and restores the time limits.
 void ResetPlatformNet();

@@ -28,6 +28,7 @@ struct WaitSource {
     int fd;
     void (*ready)(int, void *);
     void *context;
+    bool writable; // also ready when the descriptor can be written
 };
 
 struct ExternalSend {
@@ -135,12 +136,12 @@ static void ServeWaitSources(int timeoutMillis) {
     if (gWaitSources.empty()) return;
     std::vector<pollfd> fds;
     for (const WaitSource &s : gWaitSources)
-        fds.push_back(pollfd{s.fd, POLLIN, 0});
+        fds.push_back(pollfd{s.fd, short(s.writable ? POLLIN | POLLOUT : POLLIN), 0});
     int n = poll(fds.data(), fds.size(), timeoutMillis);
     if (n <= 0) return;
     // A callback may add or remove sources: look each ready one up again.
     for (const pollfd &p : fds) {
-        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (!(p.revents & (POLLIN | POLLOUT | POLLHUP | POLLERR))) continue;
         for (const WaitSource &s : gWaitSources) {
             if (s.fd == p.fd) {
                 WaitSource copy = s;
@@ -581,7 +582,12 @@ void StandInAdvanceClock(DWORD millis) {
 void StandInAddWaitSource(int fd, void (*ready)(int fd, void *context), void *context) {
     if (fd < 0 || !ready) return;
     StandInRemoveWaitSource(fd);
-    gWaitSources.push_back(WaitSource{fd, ready, context});
+    gWaitSources.push_back(WaitSource{fd, ready, context, false});
+}
+
+void StandInWaitForWritable(int fd, bool wanted) {
+    for (WaitSource &s : gWaitSources)
+        if (s.fd == fd) s.writable = wanted;
 }
 
 void StandInRemoveWaitSource(int fd) {

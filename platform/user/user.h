@@ -1235,6 +1235,9 @@ COLORREF StandInWindowPixel(HWND hwnd, int x, int y);
 // (on the one thread, inside PeekMessage or GetMessage).
 void StandInAddWaitSource(int fd, void (*ready)(int fd, void *context), void *context);
 void StandInRemoveWaitSource(int fd);
+// While `wanted`, the source's `ready` also runs when `fd` can be written (a socket with answers
+// queued for a peer that has not taken them yet).
+void StandInWaitForWritable(int fd, bool wanted);
 
 // A message another program sent (a DDE request): while entered, InSendMessage is TRUE, and
 // ReplyMessage calls `onReply` with its result (once). Leave returns whether it was replied to.

@@ -161,6 +161,45 @@ TEST_F(AutomationProgramTest, PrintsTheOpenLayoutWithoutTheWindow) {
     EXPECT_EQ(read, expected);
 }
 
+// A second program started while this one serves says why it offers no automation and what
+// that means; a clean Quit of the serving program removes its socket.
+TEST_F(AutomationProgramTest, SecondInstanceSaysWhyAndQuitRemovesTheSocket) {
+    const std::string log = TempDir() + "/second.log";
+    const pid_t second = fork();
+    if (second == 0) {
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 2);
+        const int null = open("/dev/null", 1);
+        dup2(null, 1);
+        execl(VINTREL_PROGRAM, VINTREL_PROGRAM, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    std::string said;
+    for (int i = 0; i < 200 && said.find("automation") == std::string::npos; ++i) {
+        usleep(50000);
+        std::ifstream in(log);
+        said.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    kill(second, SIGKILL);
+    int status = 0;
+    waitpid(second, &status, 0);
+    EXPECT_NE(said.find("vintrel: the automation service \"Vintrel\" is not offered by this program: "),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("another running program serves it; automation commands go to the program that serves it"),
+              std::string::npos)
+        << said;
+
+    const std::string socket = TempDir() + "/run/vintrel-dde/vintrel";
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    Client("Vintrel Quit execute ''");
+    for (int i = 0; i < 200 && waitpid(child_, &status, WNOHANG) == 0; ++i)
+        usleep(50000);
+    child_ = -1;
+    EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
 } // namespace
 
 #endif

@@ -187,6 +187,55 @@ TEST_F(ColourLibraryTest, WebLookUpAgainstALoopbackServer) {
     EXPECT_NE(requests[0].find("User-Agent: Vintrel.exe\r\n"), std::string::npos);
 }
 
+// A host that takes the connection and never answers holds nobody still: while the look-up
+// waits, the program's wait sources (the automation server's sockets) are served, and Escape
+// held down cancels it at once, long before the time limits of a working host.
+static int gEscapePipe[2];
+static bool gServedDuringLookUp = false;
+static void PressEscapeWhenReady(int fd, void *) {
+    char byte;
+    if (read(fd, &byte, 1) == 1) {
+        gServedDuringLookUp = true;
+        InjectKeyDown(VK_ESCAPE);
+    }
+}
+
+TEST_F(ColourLibraryTest, SilentHostNeitherBlocksNorOutlastsEscape) {
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length);
+    const std::string host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    WriteProfileStringA(kColourLookupSection, kColourLookupHostKey, host.c_str());
+    StandInSetHttpTimeouts(10000, 30000);
+    ASSERT_EQ(pipe(gEscapePipe), 0);
+    gServedDuringLookUp = false;
+    StandInAddWaitSource(gEscapePipe[0], PressEscapeWhenReady, nullptr);
+    std::thread writer([] {
+        usleep(300000);
+        const char byte = 1;
+        (void)!write(gEscapePipe[1], &byte, 1);
+    });
+    int c = -1, m = -1, y = -1, k = -1;
+    const auto start = std::chrono::steady_clock::now();
+    const int found = LookUpLibraryColour(kLibraryPantoneC, &c, &m, &y, &k, "Reflex Blue C");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    writer.join();
+    InjectKeyUp(VK_ESCAPE);
+    StandInRemoveWaitSource(gEscapePipe[0]);
+    close(gEscapePipe[0]);
+    close(gEscapePipe[1]);
+    close(silent);
+    EXPECT_EQ(found, 0);
+    EXPECT_TRUE(gServedDuringLookUp);
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_EQ(gProgressWindow, nullptr);
+}
+
 TEST_F(ColourLibraryTest, WebAnswersThatAreCutMalformedOrMissing) {
     // 100,000 bytes: only the first 32,767 are read, with a zero byte behind them.
     const std::string longBody = std::string(40000, 'x') + "Reflex Blue C<BR>1 2 3 4" + std::string(60000, 'y');

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -245,6 +247,118 @@ TEST_F(DdeTest, BadFramesEndOnlyTheirConversation) {
         DdeClientConversation conv;
         if (conv.Connect("Testsvc", "Alpha").empty()) afterwards = conv.Request("Count").data;
     });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(afterwards, std::string("7\0", 2));
+}
+
+// A raw connection to the test service (no frames sent yet); -1 when it cannot connect.
+static int RawConnection() {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    strcpy(addr.sun_path, StandInDdeSocketPath("Testsvc").c_str());
+    if (connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+static void SendRawFrame(int fd, const std::string &body) {
+    std::string frame;
+    dde_wire::PutU32(frame, uint32_t(body.size()));
+    frame += body;
+    for (size_t sent = 0; sent < frame.size();) {
+        const ssize_t n = send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += size_t(n);
+    }
+}
+
+// Many idle connections and a peer that asks for a large item again and again without ever
+// reading its answers hold up nobody: another client's transactions are answered within a second,
+// the idle connections beyond the limit make room, and the peer that takes nothing is dropped
+// once its untaken answers pass the bound.
+TEST_F(DdeTest, NoClientHoldsUpAnother) {
+    ASSERT_TRUE(StartServer());
+    gItems["Big"] = std::string(1 << 20, 'b');
+    std::vector<int> idle;
+    double slowest = 0;
+    bool answered = false, greedyDropped = false;
+    WithClient([&] {
+        for (int i = 0; i < 100; ++i) {
+            const int fd = RawConnection();
+            if (fd >= 0) idle.push_back(fd);
+        }
+        const int greedy = RawConnection();
+        ASSERT_GE(greedy, 0);
+        std::string connect;
+        dde_wire::PutU8(connect, dde_wire::kConnect);
+        dde_wire::PutText(connect, "Testsvc");
+        dde_wire::PutText(connect, "Alpha");
+        dde_wire::PutContext(connect, dde_wire::Context());
+        SendRawFrame(greedy, connect);
+        std::string request;
+        dde_wire::PutU8(request, dde_wire::kRequest);
+        dde_wire::PutText(request, "Big");
+        dde_wire::PutU16(request, 1);
+        for (int i = 0; i < 40; ++i)
+            SendRawFrame(greedy, request);
+        DdeClientConversation conv;
+        conv.timeoutMillis = 5000;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const std::string error = conv.Connect("Testsvc", "Beta");
+            const DdeClientReply reply = error.empty() ? conv.Execute("go") : DdeClientReply();
+            conv.Disconnect();
+            answered = reply.answered && reply.result == DDE_FACK;
+            slowest =
+                std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (!answered) break;
+        }
+        // The greedy peer's connection has been closed: reading reaches its end.
+        timeval wait{5, 0};
+        setsockopt(greedy, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char chunk[65536];
+        ssize_t n;
+        while ((n = recv(greedy, chunk, sizeof chunk, 0)) > 0) {
+        }
+        greedyDropped = n == 0;
+        close(greedy);
+    });
+    for (int fd : idle)
+        close(fd);
+    EXPECT_TRUE(answered);
+    EXPECT_LT(slowest, 1.0);
+    EXPECT_TRUE(greedyDropped);
+    EXPECT_EQ(idle.size(), 100u);
+}
+
+// Idle conversations are closed after the idle time; a peer's answers left untaken past the
+// stall time end its conversation. The clock is the hook's.
+static uint64_t gFakeNow = 1000;
+static uint64_t FakeNow() {
+    return gFakeNow;
+}
+
+TEST_F(DdeTest, IdleConversationsAreClosed) {
+    gDdeHooks.nowMillis = FakeNow;
+    ASSERT_TRUE(StartServer());
+    int idle = -1;
+    bool closed = false;
+    WithClient([&] { idle = RawConnection(); });
+    ASSERT_GE(idle, 0);
+    gFakeNow += kDdeIdleMillis + 1;
+    std::string afterwards;
+    WithClient([&] {
+        DdeClientConversation conv;
+        if (conv.Connect("Testsvc", "Alpha").empty()) afterwards = conv.Request("Count").data;
+        char byte;
+        timeval wait{5, 0};
+        setsockopt(idle, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        closed = recv(idle, &byte, 1, 0) == 0;
+    });
+    close(idle);
     EXPECT_TRUE(closed);
     EXPECT_EQ(afterwards, std::string("7\0", 2));
 }
