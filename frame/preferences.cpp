@@ -2,11 +2,13 @@
 // fields and an OK button, run as a nested event loop.
 #include "frame/preferences.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frame/eventloop.h"
 #include "frame/globals/globals.h"
@@ -17,6 +19,7 @@
 #include "layout/widgets.h"
 #include "output/globals/globals.h"
 #include "output/outputfile.h"
+#include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "toolbox/controls.h"
 #include "toolbox/interface.h"
@@ -30,6 +33,8 @@
 #include "toolbox/windows.h"
 
 const char kPreferencesFile[] = "Pref.def";
+// The longest preferences file read (it holds nine integers).
+static const size_t kPreferencesFileLimit = 4096;
 
 // The first eight values of the file, in its order; the ninth is gPrefFlags (16 bits).
 static int *const kFileValues[kPreferencesValueCount - 1] = {
@@ -94,11 +99,11 @@ static bool PreferencesPath(char *path, size_t size) {
 static void ReadPreferencesFile() {
     char path[MAX_PATH];
     if (!PreferencesPath(path, sizeof path)) return;
-    FILE *file = StandInFopen(path, "rb");
-    if (!file) return;
-    unsigned char bytes[kPreferencesValueCount * 4];
-    const size_t got = fread(bytes, 1, sizeof bytes, file);
-    fclose(file);
+    // Only a small regular file is read; anything else at the name is set aside as damaged.
+    std::string text;
+    if (ReadSettingsFile(StandInNativePath(path), kPreferencesFileLimit, &text) != kSettingsFileRead) return;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    const size_t got = std::min<size_t>(text.size(), kPreferencesValueCount * 4);
     // Only values the file holds whole are taken.
     for (size_t i = 0; i < got / 4; i++) {
         const unsigned char *b = bytes + 4 * i;

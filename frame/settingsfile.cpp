@@ -18,10 +18,12 @@
 #include "frame/outputmenus.h"
 #include "layout/globals/sheet.h"
 #include "output/globals/globals.h"
+#include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "symbology/apply.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
+#include "symbology/variants.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
 #include "toolbox/textedit.h"
@@ -30,10 +32,17 @@ constexpr int kFieldCount = 61;
 constexpr size_t kReadLimit = 32767;
 static const char kRecordEnd[] = "<end>\r\n";
 
-// The 61 fields as read, before they are applied.
+// The largest magnification (percent) a settings file may hold.
+constexpr double kSettingsMaxMagnification = 10000;
+// The largest variant number of any code type.
+constexpr int32_t kMaxVariant = 255;
+
+// The 61 fields as read, before they are applied; `present` counts the fields the file held (a
+// file of an earlier version is shorter).
 struct SettingsRecord {
     int32_t value[kFieldCount + 1] = {};
     std::string name, data, addOn, font;
+    int present = kFieldCount;
 };
 
 // ---- where the file is ---------------------------------------------------------------------
@@ -140,12 +149,8 @@ int SaveCodeSettings(const char *file, const char *settingsName, int unused) {
                         gQuietZoneMm, gHumanTextAbove, gOverprint})
         PutNumber(out, v);
 
-    // Written beside the file and renamed over it once complete.
-    const std::string fresh = path + ".new";
-    FILE *f = fopen(fresh.c_str(), "wb");
-    if (!f) return 0;
-    const bool written = fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (fclose(f) != 0 || !written || rename(fresh.c_str(), path.c_str()) != 0) remove(fresh.c_str());
+    // Written beside the file and renamed over it once complete; only the user may read it.
+    SaveFileSafely(path, out, 0600);
     return 0;
 }
 
@@ -284,7 +289,10 @@ static void ApplySettingsRecord(const SettingsRecord &r, char *settingsName, int
     gCodeDataLength = int(r.data.size());
     PutFieldText(gCodeFields[16], r.data);
     gNoCheckDigit = v[30];
-    if (!showName) UpdateCodeTypeName();
+    if (!showName) {
+        UpdateCodeTypeName();
+        gWideRatio = v[13]; // the name leaves the ratio read as it was (family 4 would set 5)
+    }
     gHumanFontSize = v[31];
     gStripCodeTypeFromName = v[32];
     CheckItem(nullptr, 3, v[32] != 0 ? 1 : 0);
@@ -337,13 +345,10 @@ static void RedrawMainWindow() {
 
 // ---- reading -----------------------------------------------------------------------------------
 
+// The whole file when it is a regular file within the limit; anything else at its name (a folder,
+// a FIFO, a file far too long) is set aside as damaged and said once.
 static bool ReadFile(const std::string &path, std::string *bytes) {
-    FILE *f = path.empty() ? nullptr : fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes->assign(kReadLimit, '\0');
-    bytes->resize(fread(bytes->data(), 1, kReadLimit, f));
-    fclose(f);
-    return true;
+    return ReadSettingsFile(path, kReadLimit, bytes) == kSettingsFileRead;
 }
 
 static bool HasRecordEnd(const std::string &bytes) {
@@ -371,11 +376,37 @@ static bool ParseTextForm(const std::string &bytes, SettingsRecord *r) {
             r->font = text.substr(0, n);
             break;
         }
-        default:
+        default: {
+            const char *before = p;
             r->value[field] = ReadSettingsNumber(&p, end);
+            if (p == before && r->present == kFieldCount) r->present = field - 1;
+        }
         }
     }
     return true;
+}
+
+// Fields out of their range take their defaults, the others are kept; true when one was
+// replaced (a field the file did not hold takes its default silently).
+static bool CheckSettingsRecord(SettingsRecord *r) {
+    int32_t *v = r->value;
+    bool replaced = false;
+    auto fix = [&](int field, bool ok, int32_t standard) {
+        if (ok) return;
+        v[field] = standard;
+        replaced = replaced || field <= r->present;
+    };
+    fix(2, v[2] >= 0 && v[2] < kFamilyCount, 0);
+    fix(3, v[3] >= 0 && v[3] <= kMaxVariant, 0);
+    fix(13, v[13] == -1 || v[13] == 0 || v[13] == 2 || v[13] == 3 || v[13] == 5, 5);
+    // The magnification: whole percent in field 14, hundredths in field 46.
+    const double magnification = double(v[14]) + double(v[46]) / 100.0;
+    if (!(magnification > 0 && magnification <= kSettingsMaxMagnification)) {
+        replaced = replaced || 14 <= r->present;
+        v[14] = 100;
+        v[46] = 0;
+    }
+    return replaced;
 }
 
 int LoadCodeSettings(const char *file, char *settingsName, int showName) {
@@ -383,7 +414,13 @@ int LoadCodeSettings(const char *file, char *settingsName, int showName) {
     if (!ReadFile(ResolveReference(file, false), &bytes)) return 0;
     if (!HasRecordEnd(bytes)) return LoadOldCodeSettings(file, settingsName, showName);
     SettingsRecord r;
-    if (!ParseTextForm(bytes, &r)) return 0;
+    if (!ParseTextForm(bytes, &r)) {
+        SetAsideDamagedFile(ResolveReference(file, false), "a record longer than it may be");
+        return 0;
+    }
+    if (CheckSettingsRecord(&r))
+        LogNotice("the settings file " + ResolveReference(file, false) +
+                  " holds values out of range; their defaults are used");
     ApplySettingsRecord(r, settingsName, showName, false);
     RedrawMainWindow();
     return 1;
@@ -465,9 +502,15 @@ static bool ParseOldForm(const std::string &bytes, SettingsRecord *r) {
 
 int LoadOldCodeSettings(const char *file, char *settingsName, int showName) {
     std::string bytes;
-    if (!ReadFile(ResolveReference(file, true), &bytes)) return 0;
+    const std::string path = ResolveReference(file, true);
+    if (!ReadFile(path, &bytes)) return 0;
     SettingsRecord r;
-    if (!ParseOldForm(bytes, &r)) return 0;
+    if (!ParseOldForm(bytes, &r)) {
+        SetAsideDamagedFile(path, "neither form can be read");
+        return 0;
+    }
+    if (CheckSettingsRecord(&r))
+        LogNotice("the settings file " + path + " holds values out of range; their defaults are used");
     ApplySettingsRecord(r, settingsName, showName, true);
     RedrawMainWindow();
     return 1;

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "frame/globals/globals.h"
 #include "layout/items.h"
@@ -56,6 +57,10 @@ static const int kMacSheetBytes = 44;
 static const int kSkippedBytes = 4;           // after the reserved block of a header without page size
 static const int32_t kTextBlockCap = 1024000; // a text block longer than this keeps its first bytes
 static const int kMaxImportNameBytes = 60;    // a linked import name of 60 bytes or more is skipped
+// An item's corners lie within this many points of the label's corner (about 1.5 km): far beyond
+// any sheet, and small enough that a label's offset and the symbol's size added to them stay
+// within 32 bits.
+static const int32_t kMaxItemCoordinate = 1 << 22;
 static const OSType kCreatorCode = MakeOSType('J', 'Q', 'T', 'W');
 static const OSType kLayoutType = MakeOSType('l', 'a', 'b', 'l');
 static const OSType kTemplateType = MakeOSType('l', 'a', 'b', 't');
@@ -236,7 +241,11 @@ int WriteFileInPlace(const char *path, const std::function<bool(int16_t)> &write
         ok = false;
     }
     const std::string from = StandInNativePath(temporary.c_str());
-    if (ok && gShellHooks.fileRename(from.c_str(), StandInNativePath(path).c_str()) == 0) return 0;
+    const std::string to = StandInNativePath(path);
+    // The saved file keeps the mode of the one it replaces.
+    struct stat old;
+    if (ok && stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode)) chmod(from.c_str(), old.st_mode & 07777);
+    if (ok && gShellHooks.fileRename(from.c_str(), to.c_str()) == 0) return 0;
     if (ok) error = errno;
     std::remove(from.c_str());
     errno = error;
@@ -524,6 +533,9 @@ static ParseResult ParseLayout(FileReader &r, const Reading &way, NewDocument &d
         if (item->dataLength < 0 || item->dataLength >= kCodeDataSize || item->secondLength < 0 ||
             item->secondLength >= kCodeDataSize)
             return kParseBad;
+        // The corners are drawn with the label's offset added: they stay within the coordinates.
+        for (int32_t corner : {item->bounds.left, item->bounds.top, item->bounds.right, item->bounds.bottom})
+            if (corner < -kMaxItemCoordinate || corner > kMaxItemCoordinate) return kParseBad;
     }
     for (int i = 0; i < count; i++)
         if (!ReadItemExtra(r, doc.items[i])) return kParseBad;

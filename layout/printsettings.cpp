@@ -11,7 +11,9 @@
 #include "output/outputfile.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
+#include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
+#include "platform/shell/shell.h"
 #include "symbology/settings.h"
 #include "toolbox/files.h"
 #include "toolbox/input.h"
@@ -34,6 +36,8 @@
 #include <string>
 
 // The thermal models' names (ThermalModel 1 to 5); the Kestrine's depends on gThermalDirect.
+// The longest print or thermal settings file read (they hold a few integers).
+static const size_t kSettingsFileLimit = 4096;
 static const char *const kThermalModelNames[] = {"", "CItoh EZ-4", "TEC B470", "TEC B570", "Kestrine TT", "Datamax"};
 static const char kKestrineDirect[] = "Kestrine DT";
 
@@ -88,23 +92,17 @@ static int WriteSettingsFile(const char *name, const int32_t *values, int count)
 }
 
 // Reads `count` 32-bit little-endian integers from the settings file of that bare name. True only
-// when the file exists and holds all of them.
-static bool ReadSettingsFile(const char *name, int32_t *values, int count) {
+// when the file exists and holds all of them. Anything but a small regular file at the name is set
+// aside as damaged (and never waited for).
+static bool ReadSettingsValues(const char *name, int32_t *values, int count) {
     char path[1024] = {};
     MakeAppDataPath(path, name);
     if (!path[0] || std::strlen(path) > 255) return false;
-    Str255 pathName = {};
-    pathName[0] = uint8_t(std::strlen(path));
-    std::memcpy(pathName + 1, path, pathName[0]);
-    int16_t refNum = 0;
-    if (HOpen(0, 0, pathName, 1, &refNum) != noErr) return false;
-    unsigned char bytes[64] = {};
-    int32_t length = count * 4;
-    const OSErr error = FSRead(refNum, &length, bytes);
-    FSClose(refNum);
-    if (error != noErr || length != count * 4) return false;
+    std::string bytes;
+    if (ReadSettingsFile(StandInNativePath(path), kSettingsFileLimit, &bytes) != kSettingsFileRead) return false;
+    if (bytes.size() < size_t(count) * 4) return false;
     for (int i = 0; i < count; i++) {
-        const unsigned char *b = bytes + 4 * i;
+        const unsigned char *b = reinterpret_cast<const unsigned char *>(bytes.data()) + 4 * i;
         values[i] = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     }
     return true;
@@ -117,7 +115,7 @@ int SavePrintSettings() {
 
 int LoadPrintSettings() {
     int32_t values[5];
-    if (!ReadSettingsFile(kPrintSettingsFile, values, 5)) return 0;
+    if (!ReadSettingsValues(kPrintSettingsFile, values, 5)) return 0;
     gPrintDownFirst = values[0];
     gDrawCutMarks = values[1];
     gPrintForm = values[2];
@@ -135,7 +133,7 @@ int SaveThermalSettings() {
 
 int LoadThermalSettings() {
     int32_t values[10];
-    if (!ReadSettingsFile(kThermalSettingsFile, values, 10)) return 0;
+    if (!ReadSettingsValues(kThermalSettingsFile, values, 10)) return 0;
     int *const targets[10] = {&gThermalModel,      &gThermalPort,     &gThermalStripper,    &gThermalCutter,
                               &gThermalContinuous, &gThermalHeat,     &gThermalEjectLength, &gThermalDirect,
                               &gThermalSpeed,      &gThermalGapLength};

@@ -11,12 +11,16 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 static const char kSuffix[] = ".part";
 static const char kHiddenPrefix[] = ".~";
 static const char kHiddenSuffix[] = ".vintrel";
 static const char kDamagedSuffix[] = ".damaged";
+// The mark (an extended attribute) on the program's "NAME.part" files: other programs use that
+// suffix too (browsers for their downloads), and only marked ones are ever removed as stale.
+static const char kPartMark[] = "user.vintrel.part";
 // Names tried for a new file before giving up: the plain name, then fresh random ones.
 static const int kPartNameTries = 100;
 static const int kRandomLetters = 6;
@@ -90,6 +94,12 @@ int RemoveStalePartFiles(const std::string &folder, bool again) {
         if (file < 0) continue;
         // A writer holds its new file locked until it is renamed or removed.
         struct stat opened, now;
+        const bool hidden = name.compare(0, 2, kHiddenPrefix) == 0 && EndsWith(name, kHiddenSuffix);
+        char mark[4];
+        if (!hidden && fgetxattr(file, kPartMark, mark, sizeof mark) < 0) {
+            close(file);
+            continue;
+        }
         if (flock(file, LOCK_EX | LOCK_NB) == 0 && fstat(file, &opened) == 0 &&
             fstatat(dirFile, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == opened.st_ino &&
             now.st_dev == opened.st_dev && S_ISREG(now.st_mode) && unlinkat(dirFile, name.c_str(), 0) == 0)
@@ -131,6 +141,8 @@ int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMod
             close(file);
             continue;
         }
+        // Marked as the program's, where the file system keeps such marks.
+        if (style == kPartFileSuffix) fsetxattr(file, kPartMark, "1", 1, 0);
         if (replaces) {
             // The owner first: changing it may clear the set-id bits that the mode then restores.
             if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {

@@ -30,8 +30,10 @@ int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMod
 bool IsPartFileName(const std::string &name);
 
 // Removes the files of `folder` named as new files of a save that are regular files no live
-// writer holds locked (an interrupted save's leftovers); any other file is left alone. Runs once
-// per folder for the life of the program unless `again`. Returns the number removed.
+// writer holds locked (an interrupted save's leftovers): every ".~*.vintrel", and the "*.part"
+// files that carry the program's mark (other programs name their partial files so too); any
+// other file is left alone. Runs once per folder for the life of the program unless `again`.
+// Returns the number removed.
 int RemoveStalePartFiles(const std::string &folder, bool again = false);
 
 // Opening a settings file.

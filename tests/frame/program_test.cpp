@@ -1,12 +1,14 @@
 // The program itself: `vintrel` started as a process, headless, driven by an input script
 // (VINTREL_INPUT), with its window PNGs, its trace and the files it writes read back.
 #include <cairo/cairo.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -537,3 +539,34 @@ TEST_F(ProgramTest, KeysTypedAfterAMenuBarChoiceGoOnInThePalette) {
     EXPECT_EQ(Trace().back(), "Quit");
     EXPECT_NE(ReadText(SettingsFile()).find("\r\nabcd.z<end>\r\n"), std::string::npos);
 }
+
+namespace {
+
+TEST_F(ProgramTest, StartsAtOnceWithAFifoInPlaceOfItsSettingsFiles) {
+    // A plain start and quit, for the time it takes here.
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 12914\n"), 0);
+    const auto plain = std::chrono::steady_clock::now() - start;
+
+    // FIFOs at the names of the settings files read at start-up: none has a writer, so opening
+    // or reading one as a file would wait for ever while the automation socket already listens.
+    std::vector<std::string> fifos = {TempDir() + "/config/vintrel/registry.ini"};
+    for (const char *name : {"vintrel6e.def", "Pref.def", "Print.def", "Therm.def"}) {
+        char path[MAX_PATH] = {};
+        MakeAppDataPath(path, name);
+        fifos.push_back(StandInNativePath(path));
+    }
+    for (const std::string &fifo : fifos) {
+        std::filesystem::remove(fifo);
+        std::filesystem::create_directories(std::filesystem::path(fifo).parent_path());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    }
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run("clock manual\nmenu Vintrel 12914\n"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, plain + std::chrono::seconds(2));
+    EXPECT_EQ(Trace().back(), "Quit");
+    // The code settings written at the end are a regular file again.
+    EXPECT_TRUE(std::filesystem::is_regular_file(SettingsFile()));
+}
+
+} // namespace

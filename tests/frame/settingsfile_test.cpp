@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "frame/globals/globals.h"
 #include "frame/settingsfile.h"
 #include "layout/globals/sheet.h"
 #include "output/globals/globals.h"
+#include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -162,7 +164,8 @@ TEST_F(SettingsFileTest, HundredthsSurvive) {
         SaveCodeSettings("vintrel6e.def", "X", 0);
         gMagnification = gBarHeight = 0;
         ASSERT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 0), 1);
-        EXPECT_NEAR(gMagnification, std::round(v * 100) / 100, 1e-9) << v;
+        // A negative magnification is out of range: it reads back as the default.
+        EXPECT_NEAR(gMagnification, v > 0 ? std::round(v * 100) / 100 : 100, 1e-9) << v;
         EXPECT_NEAR(gBarHeight, std::round(v * 100) / 100, 1e-9) << v;
     }
 }
@@ -291,6 +294,159 @@ TEST_F(SettingsFileTest, FullPathReference) {
     const std::string ref = "*" + folder + "/custom.def";
     SaveCodeSettings(ref.c_str(), "Mine", 0);
     EXPECT_NE(Read(StandInNativePath(ref.c_str() + 1)).find("4<end>\r\nMine<end>\r\n3<end>"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// An ITF code (family 4) saved with ratio 0 came back with ratio 5: the code type's name, made
+// while the file was read, put the type's own ratio over the one read.
+TEST_F(SettingsFileTest, SaveLoadSaveKeepsTheWideRatio) {
+    for (const int ratio : {0, 2, 3, -1, 5}) {
+        SCOPED_TRACE(ratio);
+        SetEveryField();
+        gCodeFamily = 4;
+        gCodeVariant = 2;
+        gWideRatio = ratio;
+        SaveCodeSettings("vintrel6e.def", "Default", 0);
+        const std::string first = Read(SettingsPath("vintrel6e.def"));
+        // The user's alone.
+        EXPECT_EQ(std::filesystem::status(SettingsPath("vintrel6e.def")).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        ResetAllGlobals();
+        ASSERT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 0), 1);
+        EXPECT_EQ(gWideRatio, ratio);
+        SaveCodeSettings("vintrel6e.def", "Default", 0);
+        EXPECT_EQ(Read(SettingsPath("vintrel6e.def")), first);
+    }
+}
+
+// A file that neither form can read, or no regular file at all, is kept aside as "name.damaged",
+// said once, and the settings stay as they were; files of the older form and short files of
+// earlier versions still load and stay where they are.
+TEST_F(SettingsFileTest, ADamagedFileIsSetAsideAndSaidOnce) {
+    const std::string path = SettingsPath("vintrel6e.def");
+    struct Case {
+        const char *label;
+        void (*make)(const std::string &);
+        int loaded;
+    };
+    const Case cases[] = {
+        {"random bytes",
+         [](const std::string &p) {
+             std::string bytes;
+             for (int i = 0; i < 100; ++i)
+                 bytes.push_back(char((i * 97 + 13) & 0xFF));
+             std::ofstream(p, std::ios::binary) << bytes;
+         },
+         0},
+        {"10 MB", [](const std::string &p) { std::ofstream(p, std::ios::binary) << std::string(10 << 20, '1'); }, 0},
+        {"a folder", [](const std::string &p) { std::filesystem::create_directories(p + "/inside"); }, 0},
+        {"a FIFO", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, 0},
+        {"a short file of an earlier version",
+         [](const std::string &p) { std::ofstream(p, std::ios::binary) << "3<end>\r\nOld<end>\r\n4<end>\r\n"; }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(path + ".damaged");
+        c.make(path);
+        ClearLoggedNotices();
+        gInset = 77;
+        EXPECT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 1), c.loaded);
+        if (c.loaded) {
+            EXPECT_TRUE(LoggedNotices().empty());
+            EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+            EXPECT_TRUE(std::filesystem::exists(path));
+            continue;
+        }
+        EXPECT_EQ(gInset, 77);
+        ASSERT_EQ(LoggedNotices().size(), 1u);
+        EXPECT_NE(LoggedNotices()[0].find("vintrel6e.def.damaged"), std::string::npos) << LoggedNotices()[0];
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".damaged")));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+        // Said once: the next start finds no file and goes on with the defaults silently.
+        EXPECT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 1), 0);
+        EXPECT_EQ(LoggedNotices().size(), 1u);
+        // The next save makes a good file again; the damaged one stays aside.
+        SaveCodeSettings("vintrel6e.def", "Default", 0);
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".damaged")));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Fields out of range (a file of zeros gave a symbol 2 x 0 points) take their defaults, the
+// valid fields are kept, and it is said once for the file.
+TEST_F(SettingsFileTest, FieldsOutOfRangeTakeTheirDefaults) {
+    SetEveryField();
+    SaveCodeSettings("vintrel6e.def", "Default", 0);
+    const std::string good = Read(SettingsPath("vintrel6e.def"));
+    // Record n + 1 holds field n up to field 28 (the name takes two records); field 46, the
+    // magnification's hundredths, is record 50 (three more texts of two records before it).
+    auto withRecord = [&](std::string text, int record, const std::string &value) {
+        size_t at = 0;
+        for (int i = 1; i < record; ++i)
+            at = text.find("<end>\r\n", at) + 7;
+        const size_t end = text.find("<end>\r\n", at);
+        return text.replace(at, end - at, value);
+    };
+    const struct {
+        const char *what;
+        int record;
+        const char *value;
+        int family, variant, ratio;
+        double magnification;
+    } cases[] = {
+        {"family past the last", 3, "46", 0, 1, 3, 87},
+        {"family negative", 3, "-1", 0, 1, 3, 87},
+        {"variant negative", 4, "-3", kFamilyCode128, 0, 3, 87},
+        {"variant far past any", 4, "100000", kFamilyCode128, 0, 3, 87},
+        {"ratio unknown", 14, "7", kFamilyCode128, 1, 5, 87},
+        {"magnification zero", 15, "0", kFamilyCode128, 1, 3, 100},
+        {"magnification negative", 15, "-50", kFamilyCode128, 1, 3, 100},
+        {"magnification not a number", 15, "nan", kFamilyCode128, 1, 3, 100},
+        {"magnification far too large", 15, "2000000000", kFamilyCode128, 1, 3, 100},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Without hundredths (field 46, record 50), so that the whole percent alone is the
+        // magnification.
+        Write(SettingsPath("vintrel6e.def"), withRecord(withRecord(good, 50, "0"), c.record, c.value));
+        ResetAllGlobals();
+        ClearLoggedNotices();
+        ASSERT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 1), 1);
+        EXPECT_EQ(gCodeFamily, c.family);
+        EXPECT_EQ(gCodeVariant, c.variant);
+        EXPECT_EQ(gWideRatio, c.ratio);
+        EXPECT_DOUBLE_EQ(std::trunc(gMagnification), c.magnification);
+        EXPECT_EQ(gInset, 20); // a valid field is kept
+        EXPECT_EQ(gColourCyan, 20);
+        ASSERT_EQ(LoggedNotices().size(), 1u);
+        EXPECT_NE(LoggedNotices()[0].find("out of range"), std::string::npos);
+    }
+
+    // A file of zeros: the magnification is the only field out of range.
+    std::string zeros;
+    for (int i = 0; i < 65; ++i)
+        zeros += "0<end>\r\n";
+    Write(SettingsPath("vintrel6e.def"), zeros);
+    ResetAllGlobals();
+    ClearLoggedNotices();
+    ASSERT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 1), 1);
+    EXPECT_DOUBLE_EQ(gMagnification, 100);
+    EXPECT_EQ(LoggedNotices().size(), 1u);
+    // A short file of an earlier version: the fields it lacks take their defaults silently.
+    Write(SettingsPath("vintrel6e.def"), "3<end>\r\nOld<end>\r\n4<end>\r\n");
+    ClearLoggedNotices();
+    ASSERT_EQ(LoadCodeSettings("vintrel6e.def", nullptr, 1), 1);
+    EXPECT_EQ(gCodeFamily, kFamilyItf);
+    EXPECT_DOUBLE_EQ(gMagnification, 100);
+    EXPECT_TRUE(LoggedNotices().empty());
 }
 
 } // namespace

@@ -340,6 +340,31 @@ TEST_F(RefusedFileTest, LyingCounts) {
     ExpectRefused(std::vector<unsigned char>(5000, 0xFF), "5,000 bytes of 0xFF");
 }
 
+// A mutated item rectangle: drawing the item added its corner to the label's offset and overflowed.
+TEST_F(RefusedFileTest, ItemCornersBeyondTheCoordinates) {
+    const size_t firstItem = 232, bounds = firstItem + 4;
+    const struct {
+        const char *what;
+        size_t at;
+        int32_t value;
+    } cases[] = {
+        {"left at the largest value", bounds, INT32_MAX},
+        {"top at the smallest value", bounds + 4, INT32_MIN},
+        {"right past the coordinates", bounds + 8, (1 << 22) + 1},
+        {"bottom of the second item past the coordinates", bounds + 2156 + 12, -(1 << 22) - 1},
+    };
+    for (const auto &c : cases) {
+        std::vector<unsigned char> bad = good_;
+        Put32(bad, c.at, c.value);
+        ExpectRefused(bad, c.what);
+    }
+    // At the limit the file still opens.
+    std::vector<unsigned char> wide = good_;
+    Put32(wide, bounds + 8, 1 << 22);
+    WriteFileBytes(PathOf("wide.lbl"), wide);
+    EXPECT_NE(ReadLayoutDocument(PathOf("wide.lbl").c_str()), kLayoutReadRefused);
+}
+
 TEST_F(RefusedFileTest, MissingFileSaysSoAndChangesNothing) {
     EXPECT_EQ(ReadLayoutDocument(PathOf("none.lbl").c_str()), kLayoutReadRefused);
     EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Error opening File"});

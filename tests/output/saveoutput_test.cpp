@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "layout/globals/sheet.h"
 #include "output/outputnames.h"
@@ -375,6 +376,38 @@ TEST_F(SaveOutputTest, FontTextFileAndUnicodeTextGoToTheirWriters) {
     gOutputFormat = kFormatTextUnicode;
     SaveOutput();
     EXPECT_EQ(ReadFileBytes(folder_ + "EAN-13-5012345678900.TXT"), std::string("\0A", 2));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SaveOutputTest, ALinkPlantedAtTheNewFilesNameIsNeverFollowed) {
+    // The new file of a save used to be opened through whatever stood at its name.
+    const std::string victim = TempDir() + "/victim.txt";
+    WriteFileBytes(victim, "someone else's file");
+    const std::string planted = folder_ + ".~EAN-13-5012345678900.EPS.vintrel";
+    std::filesystem::create_symlink(victim, planted);
+    ASSERT_EQ(WriteOutputFile(0), 1);
+    EXPECT_EQ(ReadFileBytes(victim), "someone else's file");
+    EXPECT_EQ(ReadFileBytes(Target()).substr(0, 24), "%!PS-Adobe-3.0 EPSF-3.0\r");
+    EXPECT_TRUE(std::filesystem::is_symlink(planted));
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(SaveOutputTest, ASaveOverAnOldFileKeepsItsMode) {
+    const mode_t oldMask = umask(022);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
+        SCOPED_TRACE(mode);
+        WriteFileBytes(Target(), "old");
+        chmod(Target().c_str(), mode);
+        ASSERT_EQ(WriteOutputFile(0), 1);
+        struct stat info {};
+        ASSERT_EQ(stat(Target().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_NE(ReadFileBytes(Target()), "old");
+    }
+    umask(oldMask);
 }
 
 } // namespace

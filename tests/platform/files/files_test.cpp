@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -28,6 +29,11 @@ mode_t ModeOf(const std::string &path) {
     struct stat info {};
     stat(path.c_str(), &info);
     return info.st_mode & 07777;
+}
+
+// The program's mark on a new file named "NAME.part", as an interrupted save leaves it.
+void MarkAsTheProgramsPart(const std::string &path) {
+    ASSERT_EQ(setxattr(path.c_str(), "user.vintrel.part", "1", 1, 0), 0);
 }
 
 class PartFileTest : public VintrelTest {};
@@ -63,6 +69,7 @@ TEST_F(PartFileTest, APlantedLinkAtTheNewFilesNameIsNeverFollowed) {
         EXPECT_NE(part, link); // a fresh name
         EXPECT_EQ(fs::path(part).parent_path(), fs::path(folder));
         EXPECT_TRUE(IsPartFileName(fs::path(part).filename().string()));
+        EXPECT_EQ(RemoveStalePartFiles(folder, true), 0); // held while it is open
         ASSERT_EQ(write(file, "new", 3), 3);
         close(file);
         EXPECT_EQ(ReadAll(part), "new");
@@ -120,8 +127,10 @@ TEST_F(PartFileTest, StaleNewFilesGoWhenNoWriterHoldsThemAndNothingElseDoes) {
     // Left by interrupted saves: no writer holds them.
     for (const char *name : {".~Code-128-A.EPS.vintrel", "Vintrel Printing 1.pdf.part", ".~x.AbC123.vintrel"})
         WriteAll(folder + "/" + name, "half a file");
-    // Not of the program's naming, or not a plain file.
-    for (const char *name : {"keep.EPS", ".~keep", "keep.vintrel", "part", ".part.keep", ".~.vintrel"})
+    MarkAsTheProgramsPart(folder + "/Vintrel Printing 1.pdf.part");
+    // Not of the program's naming, not a plain file, or another program's partial download.
+    for (const char *name :
+         {"keep.EPS", ".~keep", "keep.vintrel", "part", ".part.keep", ".~.vintrel", "download.zip.part"})
         WriteAll(folder + "/" + name, "keep");
     fs::create_directory(folder + "/folder.part");
     fs::create_symlink(folder + "/keep.EPS", folder + "/link.part");
@@ -130,14 +139,15 @@ TEST_F(PartFileTest, StaleNewFilesGoWhenNoWriterHoldsThemAndNothingElseDoes) {
     const int writer = open(live.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(flock(writer, LOCK_EX), 0);
+    MarkAsTheProgramsPart(live);
 
     EXPECT_EQ(RemoveStalePartFiles(folder), 3);
     std::vector<std::string> left;
     for (const auto &entry : fs::directory_iterator(folder))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".part.keep", ".~.vintrel", ".~keep", "folder.part", "keep.EPS",
-                                              "keep.vintrel", "link.part", "live.pdf.part", "part"}));
+    EXPECT_EQ(left, (std::vector<std::string>{".part.keep", ".~.vintrel", ".~keep", "download.zip.part", "folder.part",
+                                              "keep.EPS", "keep.vintrel", "link.part", "live.pdf.part", "part"}));
     // Once per folder, unless asked again; the writer's file goes once it has let go.
     close(writer);
     EXPECT_EQ(RemoveStalePartFiles(folder), 0);
@@ -149,6 +159,7 @@ TEST_F(PartFileTest, TheFirstSaveInAFolderRemovesItsStaleNewFilesButNeverALiveOn
     const std::string folder = TempDir() + "/out";
     fs::create_directories(folder);
     WriteAll(folder + "/Vintrel Printing 1.pdf.part", "half");
+    MarkAsTheProgramsPart(folder + "/Vintrel Printing 1.pdf.part");
     std::string first, second;
     const int a = CreatePartFile(folder + "/a.eps", kPartFileHidden, 0666, &first);
     ASSERT_GE(a, 0);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -174,7 +175,11 @@ TEST_F(PrintDialogTest, SpoolingOnlyWithAQueueAndAFile) {
 TEST_F(PrintDialogTest, StalePartialPrintsAreRemovedAndTheirNumbersUsed) {
     for (const char *name : {"Vintrel Printing 1.pdf.part", "Vintrel Printing 2.pdf.part", ".~x.EPS.vintrel"})
         std::ofstream(TempDir() + "/" + name) << std::string(1000, 'x');
+    // The program marks its own "NAME.part" files; another program's partial download is not.
+    for (const char *name : {"Vintrel Printing 1.pdf.part", "Vintrel Printing 2.pdf.part"})
+        ASSERT_EQ(setxattr((TempDir() + "/" + name).c_str(), "user.vintrel.part", "1", 1, 0), 0);
     std::ofstream(TempDir() + "/notes.txt") << "mine";
+    std::ofstream(TempDir() + "/download.zip.part") << "someone else's";
     // A print still being written by another program holds its new file locked.
     const std::string live = TempDir() + "/Vintrel Printing 3.pdf.part";
     const int writer = open(live.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
@@ -190,5 +195,6 @@ TEST_F(PrintDialogTest, StalePartialPrintsAreRemovedAndTheirNumbersUsed) {
     EXPECT_FALSE(fs::exists(TempDir() + "/.~x.EPS.vintrel"));
     EXPECT_TRUE(fs::exists(live));
     EXPECT_TRUE(fs::exists(TempDir() + "/notes.txt"));
+    EXPECT_TRUE(fs::exists(TempDir() + "/download.zip.part"));
     close(writer);
 }
