@@ -325,6 +325,7 @@ static void OnConversationReady(int fd, void *context) {
     auto it = gConversations.find(id);
     if (it == gConversations.end() || it->second.fd != fd) return;
     char chunk[65536];
+    bool hungUp = false;
     for (;;) {
         const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
@@ -334,8 +335,9 @@ static void OnConversationReady(int fd, void *context) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        // The client hung up (its frames already read are still answered below, to nobody).
-        return CloseConversation(id, true);
+        // The client hung up: its frames already read are still run below, then it is closed.
+        hungUp = true;
+        break;
     }
     for (;;) {
         it = gConversations.find(id);
@@ -343,7 +345,7 @@ static void OnConversationReady(int fd, void *context) {
         std::string body;
         const int taken = TakeFrame(it->second.inbox, &body);
         if (taken < 0) return CloseConversation(id, true);
-        if (taken == 0) return;
+        if (taken == 0) return hungUp ? CloseConversation(id, true) : void();
         HandleFrame(id, body);
     }
 }
