@@ -273,7 +273,6 @@ static void ApplySettingsRecord(const SettingsRecord &r, char *settingsName, int
     ShowNumber(gMagentaField, "%i", v[20]);
     gBwrMicrons = v[21];
     ShowNumber(gBwrField, "%i", v[21]);
-    DeriveBwrLevel();
     gHideBatchDialogs = v[22];
     gHumanFontChosen = v[23];
     gCutMarks = v[24];
@@ -308,6 +307,9 @@ static void ApplySettingsRecord(const SettingsRecord &r, char *settingsName, int
     gBarHeight += v[44] / 100.0;
     gBarHeightEntered += v[45] / 100.0;
     gMagnification += v[46] / 100.0;
+    // The level from the whole magnification as it now stands, so that a file whose hundredths
+    // carry into the whole number gives the level its own save writes.
+    DeriveBwrLevel();
     ShowSizeField(older);
     gHumanTextStyle = v[47];
     gHumanTextBaseline = v[48] / 10000.0;
