@@ -86,11 +86,21 @@ static std::string FieldText(WindowPtr field) {
     return text;
 }
 
+// The glyph level of the bar-width reduction from the micrometres and the whole magnification
+// (for the output kinds that keep one).
+static void DeriveBwrLevel() {
+    const int d = int(std::trunc(std::trunc(gMagnification) * 50 / 100));
+    gBwrLevel = d != 0 && OutputKeepsBwrLevel() ? gBwrMicrons / d : 0;
+}
+
 int SaveCodeSettings(const char *file, const char *settingsName, int unused) {
     (void)unused;
     const std::string path = ResolveReference(file, false);
     if (path.empty()) return 0;
-    if (gMagnification < 10 && gSheet.labelHeight != 0) gMagnification = 100;
+    if (gMagnification < 10 && gSheet.labelHeight != 0) {
+        gMagnification = 100;
+        DeriveBwrLevel(); // the level written is the one this magnification gives when read back
+    }
     if (gHeightUnit > 0) gHeightUnit = 0;
     int32_t magWhole, magHundredths, barWhole, barHundredths, enteredWhole, enteredHundredths;
     SplitHundredths(gMagnification, &magWhole, &magHundredths);
@@ -207,12 +217,6 @@ static void ShowNumber(WindowPtr field, const char *format, double v) {
     else
         snprintf(text, sizeof text, format, (long)v);
     TESetText(text, int(strlen(text)), field);
-}
-
-// The glyph level of the bar-width reduction from the micrometres and the magnification.
-static void DeriveBwrLevel() {
-    const int d = int(std::trunc(std::trunc(gMagnification) * 50 / 100));
-    gBwrLevel = d != 0 && OutputKeepsBwrLevel() ? gBwrMicrons / d : 0;
 }
 
 static void ShowSizeField(bool older) {

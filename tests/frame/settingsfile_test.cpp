@@ -15,6 +15,7 @@
 #include "frame/settingsfile.h"
 #include "layout/globals/sheet.h"
 #include "output/globals/globals.h"
+#include "output/saveoutput.h"
 #include "platform/shell/shell.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -194,6 +195,22 @@ TEST_F(SettingsFileTest, LevelFromTheWholeMagnificationSurvivesSaveLoadSave) {
     ASSERT_EQ(LoadCodeSettings("first.def", name, 0), 1);
     SaveCodeSettings("second.def", name, 0);
     EXPECT_EQ(Read(SettingsPath("second.def")), Read(SettingsPath("first.def")));
+}
+
+// A magnification below 10 with a label is saved as 100: the level saved with it is the one 100
+// gives (what reading the file back derives), not the one of the old magnification.
+TEST_F(SettingsFileTest, LevelFollowsTheMagnificationTheSaveWrites) {
+    gSheet.labelHeight = 2000;
+    gOutputKind = kOutputTiff;
+    gMagnification = 9;
+    gBwrMicrons = 14;
+    gBwrLevel = 3; // 14 over 4 (the whole 9 at 50 %)
+    SaveCodeSettings("first.def", "X", 0);
+    EXPECT_EQ(gBwrLevel, 0); // 14 over 50
+    const std::string first = Read(SettingsPath("first.def"));
+    ASSERT_EQ(LoadCodeSettings("first.def", nullptr, 0), 1);
+    SaveCodeSettings("second.def", "X", 0);
+    EXPECT_EQ(Read(SettingsPath("second.def")), first);
 }
 
 // A file cut short sets its missing fields to 0; a bad one loads nothing.
