@@ -1,6 +1,8 @@
 // The frame's routines behind the hooks the lower layers call, and the bar-width-reduction level.
 #include "frame/mainwindow.h"
 
+#include <cstdint>
+
 #include "frame/commandstring.h"
 #include "frame/coupon.h"
 #include "frame/globals/globals.h"
@@ -20,7 +22,10 @@ void InstallFrameHooks() {
 }
 
 void UpdateBwrLevel() {
-    const int divisor = int(gMagnification * 50 / 100);
+    // Steps of half the magnification; one too large for an int (or not a number) gives level 0,
+    // as any such step would.
+    const double step = gMagnification * 50 / 100;
+    const int divisor = step >= 1 && step < double(INT32_MAX) ? int(step) : 0;
     int level = divisor > 0 ? gBwrMicrons / divisor : 0;
     int limit = 5;
     switch (gCodeFamily) {

@@ -95,11 +95,21 @@ static std::string FieldText(WindowPtr field) {
     return text;
 }
 
+// The glyph level of the bar-width reduction from the micrometres and the whole magnification
+// (for the output kinds that keep one).
+static void DeriveBwrLevel() {
+    const int d = int(std::trunc(std::trunc(gMagnification) * 50 / 100));
+    gBwrLevel = d != 0 && OutputKeepsBwrLevel() ? gBwrMicrons / d : 0;
+}
+
 int SaveCodeSettings(const char *file, const char *settingsName, int unused) {
     (void)unused;
     const std::string path = ResolveReference(file, false);
     if (path.empty()) return 0;
-    if (gMagnification < 10 && gSheet.labelHeight != 0) gMagnification = 100;
+    if (gMagnification < 10 && gSheet.labelHeight != 0) {
+        gMagnification = 100;
+        DeriveBwrLevel(); // the level written is the one this magnification gives when read back
+    }
     if (gHeightUnit > 0) gHeightUnit = 0;
     int32_t magWhole, magHundredths, barWhole, barHundredths, enteredWhole, enteredHundredths;
     SplitHundredths(gMagnification, &magWhole, &magHundredths);
@@ -214,12 +224,6 @@ static void ShowNumber(WindowPtr field, const char *format, double v) {
     TESetText(text, int(strlen(text)), field);
 }
 
-// The glyph level of the bar-width reduction from the micrometres and the magnification.
-static void DeriveBwrLevel() {
-    const int d = int(std::trunc(std::trunc(gMagnification) * 50 / 100));
-    gBwrLevel = d != 0 && OutputKeepsBwrLevel() ? gBwrMicrons / d : 0;
-}
-
 static void ShowSizeField(bool older) {
     if (older || !(gSizeOptions & 3))
         ShowNumber(gSizeField, "%0.2f", gMagnification);
@@ -278,7 +282,6 @@ static void ApplySettingsRecord(const SettingsRecord &r, char *settingsName, int
     ShowNumber(gMagentaField, "%i", v[20]);
     gBwrMicrons = v[21];
     ShowNumber(gBwrField, "%i", v[21]);
-    DeriveBwrLevel();
     gHideBatchDialogs = v[22];
     gHumanFontChosen = v[23];
     gCutMarks = v[24];
@@ -316,6 +319,9 @@ static void ApplySettingsRecord(const SettingsRecord &r, char *settingsName, int
     gBarHeight += v[44] / 100.0;
     gBarHeightEntered += v[45] / 100.0;
     gMagnification += v[46] / 100.0;
+    // The level from the whole magnification as it now stands, so that a file whose hundredths
+    // carry into the whole number gives the level its own save writes.
+    DeriveBwrLevel();
     ShowSizeField(older);
     gHumanTextStyle = v[47];
     gHumanTextBaseline = v[48] / 10000.0;

@@ -2,6 +2,7 @@
 // option words, output names, colours, imports and printer models of their keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -123,6 +124,22 @@ TEST_F(CommandStringTest, SizesOutOfRangeAreRefused) {
             EXPECT_STREQ(gCommandRefused, "");
         }
     }
+}
+
+// The bwr key's level at a magnification no step of which fits an int (from any source): level 0,
+// never a conversion out of range.
+TEST_F(CommandStringTest, BwrLevelAtAMagnificationBeyondAnyStep) {
+    for (double magnification : {1e13, 1e308, -100.0, std::nan(""), HUGE_VAL}) {
+        gMagnification = magnification;
+        gBwrLevel = 9;
+        ParseCommandString("bwr:\"60\"", 0);
+        EXPECT_EQ(gBwrLevel, 0) << magnification;
+        EXPECT_EQ(gBwrMicrons, 60);
+    }
+    gMagnification = 20;
+    gCodeFamily = kFamilyCode39;
+    ParseCommandString("bwr:\"60\"", 0);
+    EXPECT_EQ(gBwrLevel, 5) << "60 / 10, at most 5";
 }
 
 TEST_F(CommandStringTest, DataAndItsSecondField) {

@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "frame/globals/globals.h"
 #include "frame/settingsfile.h"
 #include "layout/globals/sheet.h"
 #include "output/globals/globals.h"
+#include "output/saveoutput.h"
 #include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "symbology/codetypes.h"
@@ -168,6 +171,49 @@ TEST_F(SettingsFileTest, HundredthsSurvive) {
         EXPECT_NEAR(gMagnification, v > 0 ? std::round(v * 100) / 100 : 100, 1e-9) << v;
         EXPECT_NEAR(gBarHeight, std::round(v * 100) / 100, 1e-9) << v;
     }
+}
+
+// The bar width reduction level is derived from the whole magnification once its hundredths are
+// in, so a file whose hundredths carry into the whole number (1 and 150 hundredths) is saved,
+// read and saved again to the same bytes.
+TEST_F(SettingsFileTest, LevelFromTheWholeMagnificationSurvivesSaveLoadSave) {
+    std::vector<std::string> records = {
+        "7",      "Default", "5",  "1",  "1",  "2", "1", "4",        "1", "0", "2",  "1",  "1", "3",  "87", "22", "0",
+        "90",     "10",      "20", "30", "15", "1", "1", "1",        "1", "1", "20", "1",  "0", "",   "1",  "9",  "1",
+        "95",     "0",       "14", "1",  "0",  "",  "9", "OCR-BxyZ", "1", "0", "10", "40", "1", "85", "10", "50", "2",
+        "-12500", "3",       "1",  "1",  "3",  "0", "0", "1",        "1", "1", "2",  "4",  "1", "1"};
+    records[14] = "1";   // the magnification's whole number
+    records[21] = "60";  // bar width reduction, micrometres
+    records[49] = "150"; // the magnification's hundredths
+    std::string text;
+    for (const std::string &r : records)
+        text += r + "<end>\r\n";
+    Write(SettingsPath("outside.def"), text);
+    char name[256] = {};
+    ASSERT_EQ(LoadCodeSettings("outside.def", name, 0), 1);
+    EXPECT_EQ(gMagnification, 2.5);
+    EXPECT_EQ(gBwrLevel, 60); // 60 micrometres over 1 (the whole 2 at 50 %)
+    SaveCodeSettings("first.def", name, 0);
+    ResetAllGlobals();
+    ASSERT_EQ(LoadCodeSettings("first.def", name, 0), 1);
+    SaveCodeSettings("second.def", name, 0);
+    EXPECT_EQ(Read(SettingsPath("second.def")), Read(SettingsPath("first.def")));
+}
+
+// A magnification below 10 with a label is saved as 100: the level saved with it is the one 100
+// gives (what reading the file back derives), not the one of the old magnification.
+TEST_F(SettingsFileTest, LevelFollowsTheMagnificationTheSaveWrites) {
+    gSheet.labelHeight = 2000;
+    gOutputKind = kOutputTiff;
+    gMagnification = 9;
+    gBwrMicrons = 14;
+    gBwrLevel = 3; // 14 over 4 (the whole 9 at 50 %)
+    SaveCodeSettings("first.def", "X", 0);
+    EXPECT_EQ(gBwrLevel, 0); // 14 over 50
+    const std::string first = Read(SettingsPath("first.def"));
+    ASSERT_EQ(LoadCodeSettings("first.def", nullptr, 0), 1);
+    SaveCodeSettings("second.def", "X", 0);
+    EXPECT_EQ(Read(SettingsPath("second.def")), first);
 }
 
 // A file cut short sets its missing fields to 0; a bad one loads nothing.

@@ -15,8 +15,10 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <strings.h>
 #include <thread>
+#include <vector>
 
 #include "platform/dde/client.h"
 #include "platform/dde/dde.h"
@@ -361,6 +363,43 @@ TEST_F(DdeTest, IdleConversationsAreClosed) {
     close(idle);
     EXPECT_TRUE(closed);
     EXPECT_EQ(afterwards, std::string("7\0", 2));
+}
+
+// A client that sends its frames and hangs up at once (as a shell pipe does) still has every
+// whole frame run, and its conversation then ends.
+TEST_F(DdeTest, FramesSentBeforeAHangUpAreRun) {
+    ASSERT_TRUE(StartServer());
+    bool closed = false;
+    WithClient([&] {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        strcpy(addr.sun_path, StandInDdeSocketPath("Testsvc").c_str());
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        std::string connectBody, executeBody;
+        dde_wire::PutU8(connectBody, dde_wire::kConnect);
+        dde_wire::PutText(connectBody, "Testsvc");
+        dde_wire::PutText(connectBody, "Alpha");
+        dde_wire::PutContext(connectBody, dde_wire::Context{});
+        dde_wire::PutU8(executeBody, dde_wire::kExecute);
+        dde_wire::PutData(executeBody, std::string("hello\0", 6));
+        std::string stream;
+        for (const std::string *body : {&connectBody, &executeBody}) {
+            dde_wire::PutU32(stream, uint32_t(body->size()));
+            stream += *body;
+        }
+        stream += std::string("\x10\0\0\0\x04", 5); // a frame cut short by the hang-up
+        ASSERT_EQ(send(fd, stream.data(), stream.size(), 0), ssize_t(stream.size()));
+        shutdown(fd, SHUT_WR);
+        char chunk[256];
+        ssize_t n;
+        while ((n = recv(fd, chunk, sizeof chunk, 0)) > 0) {
+        }
+        closed = n == 0;
+        close(fd);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(gExecutes, std::vector<std::string>{"Alpha:hello"});
 }
 
 TEST_F(DdeTest, StringAndDataHandles) {
