@@ -290,13 +290,13 @@ void PrintAfterCommand() {
     OpenPrintSetupWindow(); // printing goes on from the window, which ends the freeze when done
 }
 
-void PrintFromCommand() {
+int PrintFromCommand() {
     RunCommandString(nullptr);
     // A client that turned the print screen off has no one to press Print: the labels go straight
     // to the default printer, counted as the Print Setup window counts them.
     if (gShowPrintScreen != 0 || gSheet.labelWidth == 0 || gThermalPrinting != 0) {
         PrintAfterCommand();
-        return;
+        return 1;
     }
     TraceStep("PrintWithoutWindow");
     SelectAllItems(0);
@@ -305,8 +305,9 @@ void PrintFromCommand() {
     gCopies = 1;
     gRepeatEachLabel = 1;
     UpdatePrintCounts();
-    PrintLabels(kPrintPrinter);
+    const int result = PrintLabels(kPrintPrinter);
     // Redrawn after the job, as the Print Setup window does, so that the palette shows the layout
     // as the job left it.
     DeselectAndRedraw();
+    return result == kPrintDone;
 }

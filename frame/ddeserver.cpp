@@ -369,7 +369,8 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
         RunDdeCommand(gDdeCommand, 2);
         break;
     case kTopicPrint:
-        PrintFromCommand();
+        // A job that failed is answered as not done.
+        if (!PrintFromCommand()) return reinterpret_cast<HDDEDATA>(uintptr_t(DDE_FNOTPROCESSED));
         break;
     case kTopicSave:
         SaveLayoutFile(0);

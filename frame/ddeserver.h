@@ -40,7 +40,8 @@ void DescribeLayoutItem(int item, char *text, size_t size);
 // After a print command: the Print Setup window.
 void PrintAfterCommand();
 // The Print topic: the command's print keys, then the Print Setup window; with showprint:"0" and a
-// label layout the labels are printed at once on the default printer, without the window.
-void PrintFromCommand();
+// label layout the labels are printed at once on the default printer, without the window. 0 when
+// that job failed (the printer or the queue refused it), else 1.
+int PrintFromCommand();
 
 void ResetDdeServerGlobals();
