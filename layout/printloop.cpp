@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 // The alerts of a failing printer (list 136).
@@ -120,6 +121,11 @@ int StartPrintJob(Handle record, int showDialog, int firstPage, int lastPage, in
         return -1;
     }
     SetRecordPages(record, firstPage, lastPage, copies);
+    // The job takes the document's name (without its folder) as its title.
+    const std::string document(reinterpret_cast<const char *>(gDocName + 1), gDocName[0]);
+    const size_t separator = document.find_last_of("\\/");
+    const std::string title = separator == std::string::npos ? document : document.substr(separator + 1);
+    snprintf(gPrintDocumentName, sizeof gPrintDocumentName, "%s", title.c_str());
     if (PrOpenDoc(record, nullptr, nullptr) <= 0) {
         AlertListString(kAlertFileError);
         gPrintContinue = 0;
@@ -135,6 +141,26 @@ void ReportPrinterFailure() {
     AlertListString(kAlertFileError);
 }
 
+// The queue refused the document: the port's alert, with the spooler's reason and where the
+// document is kept.
+static void ReportSpoolFailure() {
+    const StandInSpoolFailureRecord &failure = StandInSpoolFailure();
+    unsigned char text[256];
+    GetIndString(text, 136, kAlertPortFailed);
+    text[sizeof text - 1] = 0;
+    std::string message(reinterpret_cast<const char *>(text));
+    std::string reason = failure.reason;
+    while (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    if (!reason.empty()) message += ": " + reason;
+    if (!failure.keptFile.empty()) message += ". The document is kept in " + failure.keptFile;
+    Str255 alert = {};
+    const size_t length = std::min<size_t>(message.size(), 255);
+    alert[0] = uint8_t(length);
+    std::memcpy(alert + 1, message.data(), length);
+    AlertMessage(alert);
+}
+
 int EndPrintJob(int failed) {
     int printed = 0;
     if (failed || !gPrintContinue || !gPrinterDC) {
@@ -142,7 +168,7 @@ int EndPrintJob(int failed) {
     } else if (EndDoc(gPrinterDC) <= 0) {
         ReportPrinterFailure();
     } else if (!StandInSpoolDocument(gPrinterDC)) {
-        AlertListString(kAlertPortFailed);
+        ReportSpoolFailure();
     } else {
         printed = 1;
     }

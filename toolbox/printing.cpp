@@ -19,6 +19,7 @@ double gPrintScale = 1.0;
 int gPrintDialogResult;
 Handle gPrintRecord;
 DOCINFOA gPrintDocInfo;
+char gPrintDocumentName[256];
 int gPrintContinue;
 HWND gPrintCancelDialog;
 
@@ -179,7 +180,7 @@ int16_t PrStlDialog(Handle record) {
 
 int PrOpenDoc(Handle record, void *port, void *buffer) {
     if (!IsNtFamily() && !gPrintDlg.hDevNames) gPortDC = nullptr;
-    InitDocInfo(&gPrintDocInfo, kDocumentName);
+    InitDocInfo(&gPrintDocInfo, gPrintDocumentName[0] ? gPrintDocumentName : kDocumentName);
     int result = StartDocA(gPrinterDC, &gPrintDocInfo);
     gPrintContinue = 1;
     return result;
@@ -288,6 +289,7 @@ void ResetPrintingGlobals() {
     gPrintDialogResult = 0;
     gPrintRecord = nullptr;
     memset(&gPrintDocInfo, 0, sizeof gPrintDocInfo);
+    gPrintDocumentName[0] = 0;
     gPrintContinue = 0;
     gPrintCancelDialog = nullptr;
 }

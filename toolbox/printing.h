@@ -32,15 +32,16 @@ constexpr int32_t kPrintRecordSize = 152;
 // The port's drawing context gPortDC and the print-job flag gPrinting (1 from a confirmed job
 // dialog until the document is closed) belong to the port calls (toolbox/ports.h).
 
-extern PRINTDLGA gPrintDlg;     // the print-dialog record, kept between print calls
-extern HDC gPrinterDC;          // the printer context of the current job
-extern double gPrinterDpi;      // the printer's horizontal dots per inch
-extern double gPrintScale;      // gPrinterDpi / 72 during a job, 1 otherwise
-extern int gPrintDialogResult;  // result of the last job dialog
-extern Handle gPrintRecord;     // the print record while the job dialog fills it
-extern DOCINFOA gPrintDocInfo;  // the document handed to the platform
-extern int gPrintContinue;      // 1 while printing may go on; Cancel sets 0
-extern HWND gPrintCancelDialog; // the modeless "PrCancel" dialog while it is open
+extern PRINTDLGA gPrintDlg;          // the print-dialog record, kept between print calls
+extern HDC gPrinterDC;               // the printer context of the current job
+extern double gPrinterDpi;           // the printer's horizontal dots per inch
+extern double gPrintScale;           // gPrinterDpi / 72 during a job, 1 otherwise
+extern int gPrintDialogResult;       // result of the last job dialog
+extern char gPrintDocumentName[256]; // the name the next job takes (its title); "": "Vintrel Printing"
+extern Handle gPrintRecord;          // the print record while the job dialog fills it
+extern DOCINFOA gPrintDocInfo;       // the document handed to the platform
+extern int gPrintContinue;           // 1 while printing may go on; Cancel sets 0
+extern HWND gPrintCancelDialog;      // the modeless "PrCancel" dialog while it is open
 
 // Does nothing.
 void PrOpen();

@@ -671,6 +671,8 @@ void StandInSetScreenMetrics(int width, int height, int dpi);
 // the working folder), and the path of the last file a finished print job wrote ("" if none).
 void StandInSetPrintOutputFolder(const char *folder);
 const char *StandInLastPrintFile();
+// The document name a printer context's job was started with (DOCINFO), "" when none.
+const char *StandInPrintDocumentName(HDC hdc);
 
 // The font file fontconfig chooses for a face name, weight and italic flag (through the
 // program's alias file); FALSE when no font is installed at all.

@@ -27,6 +27,7 @@ struct PrintJob {
     bool docOpen = false, inPage = false;
     int pages = 0;
     ABORTPROC abortProc = nullptr;
+    std::string title; // the document's name (DOCINFO), once a document was started
     double widthPt = 595, heightPt = 842;
 };
 
@@ -138,6 +139,7 @@ int StartDocA(HDC hdc, const DOCINFOA *info) {
     PrintJob *job = JobOf(hdc);
     if (!job || job->docOpen || !info) return SP_ERROR;
     std::string ext = job->postscript ? ".ps" : ".pdf";
+    job->title = info->lpszDocName ? info->lpszDocName : "";
     if (info->lpszOutput && *info->lpszOutput && strcasecmp(info->lpszOutput, "FILE:") != 0) {
         job->path = info->lpszOutput;
     } else if (!job->port.empty()) {
@@ -234,4 +236,9 @@ void StandInSetPrintOutputFolder(const char *folder) {
 }
 const char *StandInLastPrintFile() {
     return gLastPrintFile.c_str();
+}
+
+const char *StandInPrintDocumentName(HDC hdc) {
+    const PrintJob *job = JobOf(hdc);
+    return job ? job->title.c_str() : "";
 }

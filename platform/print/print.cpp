@@ -4,6 +4,7 @@
 #include "platform/files/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -35,6 +36,7 @@ namespace {
 struct PrinterJob {
     std::string output; // the file it writes (native)
     std::string queue;  // the CUPS queue, or empty
+    std::string media;  // the paper of the settings it was made with, as lp names it
 };
 
 } // namespace
@@ -42,18 +44,42 @@ struct PrinterJob {
 static std::map<HDC, PrinterJob> gPrinterJobs;
 static std::vector<StandInPrintDialogRecord> gPrintDialogs;
 static std::vector<std::vector<std::string>> gSpooled;
+static StandInSpoolFailureRecord gSpoolFailure;
+static std::string gRunErrors; // what the last program run said on its standard error
 
 // ---- The default hook ------------------------------------------------------------------------
 
+// Runs the program; its exit status. What it writes on its standard error is kept in gRunErrors
+// (the first 4 KB), so that a failure can be told with its reason.
 static int RunProgram(const char *const *argv) {
+    gRunErrors.clear();
+    int errors[2];
+    if (pipe(errors) != 0) return -1;
     pid_t child = fork();
-    if (child < 0) return -1;
+    if (child < 0) {
+        close(errors[0]);
+        close(errors[1]);
+        return -1;
+    }
     if (child == 0) {
         int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDOUT_FILENO);
+        dup2(errors[1], STDERR_FILENO);
+        close(errors[0]);
         execvp(argv[0], const_cast<char *const *>(argv));
+        const char message[] = "cannot be started\n";
+        if (write(STDERR_FILENO, message, sizeof message - 1) < 0) _exit(127);
         _exit(127);
     }
+    close(errors[1]);
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = read(errors[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (gRunErrors.size() < 4096) gRunErrors.append(buffer, size_t(n));
+    }
+    close(errors[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return -1;
@@ -122,6 +148,22 @@ static short PaperCode() {
         if (strcasecmp(p.name, paper.c_str()) == 0) return p.code;
     }
     return DMPAPER_A4;
+}
+
+// The paper of a device mode as lp's media option names it: the paper's name, or a custom size
+// in millimetres.
+static std::string MediaName(const DEVMODEA *mode) {
+    if (!mode) return "";
+    if ((mode->dmFields & DM_PAPERWIDTH) && (mode->dmFields & DM_PAPERLENGTH) && mode->dmPaperWidth > 0 &&
+        mode->dmPaperLength > 0) {
+        char custom[64];
+        snprintf(custom, sizeof custom, "Custom.%gx%gmm", mode->dmPaperWidth / 10.0, mode->dmPaperLength / 10.0);
+        return custom;
+    }
+    if (mode->dmFields & DM_PAPERSIZE)
+        for (const auto &p : kPapers)
+            if (p.code == mode->dmPaperSize) return p.name;
+    return "";
 }
 
 static short Resolution() {
@@ -262,6 +304,7 @@ BOOL PrintDlgA(PRINTDLGA *dialog) {
         // The port names the file the context writes (a native path).
         HDC context = (dialog->Flags & PD_RETURNDC) ? CreateDCA(kDriver, printer, output.c_str(), mode)
                                                     : CreateICA(kDriver, printer, output.c_str(), mode);
+        const std::string media = MediaName(mode);
         GlobalUnlock(dialog->hDevMode);
         if (!context) {
             Record(record);
@@ -269,7 +312,7 @@ BOOL PrintDlgA(PRINTDLGA *dialog) {
             return FALSE;
         }
         dialog->hDC = context;
-        gPrinterJobs[context] = PrinterJob{output, Setting("queue", "")};
+        gPrinterJobs[context] = PrinterJob{output, Setting("queue", ""), media};
         record.output = output;
     }
     record.confirmed = true;
@@ -284,13 +327,41 @@ BOOL StandInSpoolDocument(HDC printer) {
     PrinterJob job = found->second;
     gPrinterJobs.erase(found);
     if (job.queue.empty()) return TRUE;
+    gSpoolFailure = StandInSpoolFailureRecord{};
     struct stat info;
-    if (stat(job.output.c_str(), &info) != 0) return FALSE; // the document never reached its file
-    const char *argv[] = {"lp", "-d", job.queue.c_str(), "--", job.output.c_str(), nullptr};
-    gSpooled.push_back({"lp", "-d", job.queue, "--", job.output});
-    if (gPrintHooks.run(argv) != 0) return FALSE;
+    if (stat(job.output.c_str(), &info) != 0) {
+        gSpoolFailure.reason = "the document was not written";
+        return FALSE;
+    }
+    // The paper the document was laid out on, so that the queue neither scales nor moves it, and
+    // the document's name as the job's title.
+    std::vector<std::string> args{"lp", "-d", job.queue};
+    if (!job.media.empty()) args.insert(args.end(), {"-o", "media=" + job.media});
+    const std::string title = StandInPrintDocumentName(printer);
+    if (!title.empty()) args.insert(args.end(), {"-t", title});
+    args.insert(args.end(), {"--", job.output});
+    std::vector<const char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    gSpooled.push_back(args);
+    gRunErrors.clear();
+    const int status = gPrintHooks.run(argv.data());
+    if (status != 0) {
+        std::string reason = gRunErrors;
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+            reason.pop_back();
+        if (reason.empty()) reason = "lp ended with status " + std::to_string(status);
+        gSpoolFailure.reason = reason;
+        gSpoolFailure.keptFile = job.output;
+        return FALSE;
+    }
     unlink(job.output.c_str());
     return TRUE;
+}
+
+const StandInSpoolFailureRecord &StandInSpoolFailure() {
+    return gSpoolFailure;
 }
 
 const std::vector<StandInPrintDialogRecord> &StandInPrintDialogs() {
@@ -306,4 +377,6 @@ void ResetPlatformPrint() {
     gPrinterJobs.clear();
     gPrintDialogs.clear();
     gSpooled.clear();
+    gSpoolFailure = StandInSpoolFailureRecord{};
+    gRunErrors.clear();
 }

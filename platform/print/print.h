@@ -8,7 +8,8 @@
 //   printer=PDF file | PostScript file   the default printer (default PDF file); "none": no
 //                                        printer at all
 //   folder=<path>                        the output folder (default: the home folder)
-//   queue=<CUPS queue>                   send finished files to this queue (default: none)
+//   queue=<CUPS queue>                   send finished files to this queue with lp, with the paper
+//                                        and the document's name (default: none)
 //   dpi=<dots per inch>                  the printers' resolution (default 600)
 //   paper=A4 | A3 | A5 | Letter | Legal  the paper (default A4)
 //
@@ -79,9 +80,18 @@ constexpr DWORD PDERR_CREATEICFAILURE = 0x100A;
 BOOL PrintDlgA(PRINTDLGA *dialog);
 
 // The spooler's step after EndDoc on a printer context that PrintDlgA made: with a queue set, the
-// finished file goes to `lp -d <queue> -- <file>` and is removed once lp has taken it. TRUE when
+// finished file goes to `lp -d <queue> -o media=<paper> -t <document name> -- <file>` (the paper
+// of the device mode the context was made with) and is removed once lp has taken it. TRUE when
 // nothing was to be sent or lp took it; FALSE (the file is kept) when lp failed.
 BOOL StandInSpoolDocument(HDC printer);
+
+// Why the last spooling failed: lp's own words on its standard error (or its exit status), and
+// the file kept in the output folder ("" when none was written).
+struct StandInSpoolFailureRecord {
+    std::string reason;
+    std::string keptFile;
+};
+const StandInSpoolFailureRecord &StandInSpoolFailure();
 
 // One print dialog shown (or a default printer asked for).
 struct StandInPrintDialogRecord {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -324,3 +325,116 @@ TEST_F(LabelWorkTest, OnlyCommandsThatCanChangeTheLayoutMarkItChanged) {
         EXPECT_EQ(Trace().back(), "Quit");
     }
 }
+
+namespace {
+
+// A stand-in for `lp` first on the PATH: it writes its arguments, one a line, to the file
+// LP_RECORD names, and fails with lp's own words when LP_FAIL is set.
+class QueueTest : public LabelWorkTest {
+  protected:
+    void SetUp() override {
+        LabelWorkTest::SetUp();
+        const std::string bin = TempDir() + "/bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin + "/lp") << "#!/bin/sh\n"
+                                      "printf '%s\\n' \"$@\" > \"$LP_RECORD\"\n"
+                                      "if [ -n \"$LP_FAIL\" ]; then\n"
+                                      "  echo 'lp: The printer or class does not exist.' >&2\n"
+                                      "  exit 1\n"
+                                      "fi\n";
+        chmod((bin + "/lp").c_str(), 0755);
+        path_ = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", (bin + ":" + path_).c_str(), 1);
+        setenv("LP_RECORD", Recorded().c_str(), 1);
+        unsetenv("LP_FAIL");
+    }
+    void TearDown() override {
+        setenv("PATH", path_.c_str(), 1);
+        unsetenv("LP_RECORD");
+        unsetenv("LP_FAIL");
+        LabelWorkTest::TearDown();
+    }
+    std::string Recorded() const { return TempDir() + "/lp-arguments.txt"; }
+
+    std::string path_;
+};
+
+} // namespace
+
+// A sheet on Letter paper printed through a queue: lp is told the paper of the print settings
+// (so that a queue whose default is A4 neither scales nor moves it) and the document's name as the
+// job's title, and the file it took is removed. When lp fails, the alert says its reason and where
+// the document is kept (it used to say only "Sorry I failed to start up the port").
+TEST_F(QueueTest, LpGetsThePaperAndTheTitleAndItsFailureIsTold) {
+    const std::string document = WriteSerialLayout("shelf labels.lbl", "0001", "9999");
+    WriteProfileStringA("printing", "queue", "office");
+    WriteProfileStringA("printing", "paper", "Letter");
+    const std::string messages = TempDir() + "/messages.txt";
+    const std::string script =
+        "clock manual\nmenu Vintrel 12911\nkey RETURN\nmessages " + messages + "\nmenu Vintrel 12914\nkey RETURN\n";
+    ASSERT_EQ(Run(script, {document}), 0);
+    const std::vector<std::string> arguments = Lines(ReadAll(Recorded()));
+    ASSERT_EQ(arguments.size(), 8u) << testing::PrintToString(arguments);
+    EXPECT_EQ(arguments, (std::vector<std::string>{"-d", "office", "-o", "media=Letter", "-t", "shelf labels.lbl", "--",
+                                                   PrintFolder() + "/Vintrel Printing 1.pdf"}));
+    EXPECT_TRUE(Printed().empty()) << "the file lp took is removed";
+    EXPECT_TRUE(ReadAll(messages).empty());
+
+    // lp fails: its reason and the kept file are told; the kept file is the Letter sheet.
+    setenv("LP_FAIL", "1", 1);
+    ASSERT_EQ(Run(script, {document}), 0);
+    const std::vector<std::string> printed = Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(Lines(ReadAll(messages)),
+              std::vector<std::string>{"Sorry I failed to start up the port Please try again: lp: The printer or class "
+                                       "does not exist. The document is kept in " +
+                                       printed[0]});
+    std::string info;
+    if (FILE *p = popen(("pdfinfo '" + printed[0] + "' 2>/dev/null").c_str(), "r")) {
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;)
+            info.append(chunk, n);
+        pclose(p);
+    }
+    EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
+}
+
+#ifdef VINTREL_DDE_CLIENT
+// An automation Print without the window, to a queue whose lp fails: the client is answered that
+// the command failed (it used to be answered as done), and the document stays in the folder.
+TEST_F(QueueTest, AutomationPrintAnswersFailureWhenLpFails) {
+    const std::string document = WriteSerialLayout("automation.lbl", "0001", "9999");
+    WriteProfileStringA("printing", "queue", "office");
+    setenv("LP_FAIL", "1", 1);
+    setenv("XDG_RUNTIME_DIR", (TempDir() + "/run").c_str(), 1);
+    const pid_t program = fork();
+    if (program == 0) {
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("VINTREL_HEADLESS", "1", 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(VINTREL_PROGRAM, VINTREL_PROGRAM, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    auto client = [](const std::string &arguments) {
+        const std::string command = std::string(VINTREL_DDE_CLIENT) + " " + arguments + " >/dev/null 2>&1";
+        const int status = system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (int i = 0; i < 300 && client("Vintrel System request Topics") != 0; ++i)
+        usleep(50000);
+    EXPECT_EQ(client("Vintrel Open execute '" + document + "'"), 0);
+    EXPECT_NE(client("--timeout 30 Vintrel Print execute 'number:\"16\",showprint:\"0\"'"), 0);
+    EXPECT_EQ(Printed().size(), 1u) << "the document is kept";
+    client("Vintrel Quit execute ''");
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(program, &status, WNOHANG) == 0; ++i)
+        usleep(50000);
+    if (kill(program, 0) == 0) {
+        kill(program, SIGKILL);
+        waitpid(program, &status, 0);
+    }
+    unsetenv("XDG_RUNTIME_DIR");
+}
+#endif

@@ -271,9 +271,12 @@ TEST_F(PrintLoopTest, FailingPrinterEndsTheJobWithItsAlert) {
     WriteProfileStringA("printing", "queue", "office");
     gPrintHooks.run = [](const char *const *argv) { return 1; };
     EXPECT_EQ(PrintLabels(kPrintPrinter), kPrintJobFailed);
-    EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Sorry I failed to start up the port Please try again"});
     ASSERT_EQ(StandInSpooledDocuments().size(), 1u);
     ASSERT_EQ(Printed().size(), 1u);
+    // The alert says why and where the document is kept.
+    EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Sorry I failed to start up the port Please try again: lp ended "
+                                                     "with status 1. The document is kept in " +
+                                                     Printed()[0]});
     EXPECT_EQ(PdfPages(Printed()[0]), 2);
     EXPECT_EQ(Counter(code), "0001");
     std::remove(Printed()[0].c_str());

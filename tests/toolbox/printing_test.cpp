@@ -279,7 +279,9 @@ TEST_F(PrintingTest, QueueTakesTheFinishedFile) {
     gRunStatus = 0;
     PrintPages(1);
     std::string output = TempDir() + "/Printed/Vintrel Printing 1.pdf";
-    EXPECT_EQ(gRun, (std::vector<std::string>{"lp", "-d", "labels", "--", output}));
+    // With the paper of the settings and the job's name as its title.
+    EXPECT_EQ(gRun, (std::vector<std::string>{"lp", "-d", "labels", "-o", "media=A4", "-t", "Vintrel Printing", "--",
+                                              output}));
     EXPECT_FALSE(fs::exists(output)); // lp has it
     // When lp fails the file stays where it is.
     gRunStatus = 1;

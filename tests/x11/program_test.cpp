@@ -318,6 +318,74 @@ TEST_F(ProgramTest, MainRoadMakesAnEan13AndExportsItAsEps) {
     EXPECT_EQ(LastTraced(), "Quit");
 }
 
+// A label layout by the mouse and keys through the X server: PC EPS Illustrator chosen from the
+// Barcode menu, File > Export answered in the file dialog, then File > Save As answered likewise.
+// What Save As wrote is the layout, which opens with its item (the export used to leave the
+// program without its layout, so that Save As wrote another EPS).
+TEST_F(ProgramTest, ExportThenSaveAsByTheMouseKeepsTheLayout) {
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    gItems[0]->bounds = Rect{10, 10, 120, 60};
+    const std::string document = TempDir() + "/shelf.lbl";
+    ASSERT_EQ(WriteLayoutDocument(document.c_str(), false), 0);
+    DisposeItemList(gItems, &gSheet);
+    gSheet = SheetLayout{};
+    gSheet.lastItemIndex = -1;
+    const std::string eps = TempDir() + "/label.eps", after = TempDir() + "/after.lbl";
+
+    ASSERT_NE(StartProgram("", {document}), 0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    ASSERT_TRUE(PumpUntil([&] { return Traced("OpenLayoutWindow"); }, 10000));
+    Pump(500);
+    const RECT frameRect = XRect(frame);
+    const int barY = frameRect.top + 32, fileX = frameRect.left + 58, barcodeX = frameRect.left + 162;
+    auto choose = [&](int titleX, int rows, int row, int subRow, const std::string &traced) {
+        SCOPED_TRACE(traced);
+        const RECT menu = OpenMenuAt(titleX, barY, true);
+        ASSERT_GT(menu.right, menu.left) << "no menu dropped down";
+        POINT item = MenuRow(menu, rows, row);
+        if (subRow >= 0) {
+            const RECT sub = OpenMenuAt(item.x, item.y, false);
+            ASSERT_GT(sub.right, sub.left) << "no submenu opened";
+            const int pitch = (menu.bottom - menu.top - 2) / rows;
+            item = POINT{sub.left + 40, sub.top + 1 + pitch * subRow + pitch / 2};
+            ASSERT_EQ(Xdotool({"mousemove", std::to_string(item.x), std::to_string(MenuRow(menu, rows, row).y)}), 0);
+        }
+        ASSERT_EQ(Xdotool({"mousemove", std::to_string(item.x), std::to_string(item.y), "click", "1"}), 0);
+        ASSERT_TRUE(PumpUntil([&] { return Traced(traced); }, 10000)) << "the command did not come";
+    };
+    // The file dialog: the proposed name replaced by what is typed, then Return.
+    auto answer = [&](const std::string &path) {
+        ASSERT_EQ(FindWindows("Save As").size(), 1u);
+        Pump(300);
+        ASSERT_EQ(Xdotool({"type", "--delay", "20", path}), 0);
+        ASSERT_EQ(Xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(PumpUntil([&] { return access(path.c_str(), R_OK) == 0; }, 10000)) << path << " not written";
+    };
+
+    choose(barcodeX, 21, 0, 0, "DoPopupMenuCommand 13308"); // Barcode > Save Output As > PC EPS Illustrator
+    choose(fileX, 11, 4, -1, "SaveOutput");                 // File > Export
+    answer(eps);
+    choose(fileX, 11, 3, -1, "SaveLayoutFile 1"); // File > Save As
+    answer(after);
+    Pump(500);
+
+    std::string header(4, '\0');
+    std::ifstream(after, std::ios::binary).read(header.data(), std::streamsize(header.size()));
+    EXPECT_NE(header, "%!PS") << "an EPS written in the layout's place";
+    ASSERT_EQ(ReadLayoutDocument(after.c_str()), kLayoutReadDone);
+    EXPECT_EQ(gSheet.labelWidth, 1440);
+    EXPECT_EQ(gSheet.lastItemIndex, 0);
+    DisposeItemList(gItems, &gSheet);
+
+    // Nothing changed since the save: the window manager's close quits without a question.
+    xtest::SendWindowManagerClose(frame);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(Traced("AskTwoButtons"));
+}
+
 TEST_F(ProgramTest, ClosingTheMainWindowThroughTheWindowManagerQuits) {
     ASSERT_NE(StartProgram(""), 0);
     unsigned long frame, palette;

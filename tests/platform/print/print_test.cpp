@@ -165,7 +165,8 @@ TEST_F(PrintDialogTest, SpoolingOnlyWithAQueueAndAFile) {
     EXPECT_EQ(ReadNames(queued.hDevNames).output, output);
     std::ofstream(output) << "%PDF-1.5";
     EXPECT_TRUE(StandInSpoolDocument(queued.hDC));
-    EXPECT_EQ(gRun, (std::vector<std::string>{"lp", "-d", "office", "--", output}));
+    // The paper of the settings goes with it (no title: no document was started on the context).
+    EXPECT_EQ(gRun, (std::vector<std::string>{"lp", "-d", "office", "-o", "media=A4", "--", output}));
     EXPECT_FALSE(fs::exists(output));
     EXPECT_TRUE(StandInSpoolDocument(nullptr)); // not a context of these dialogs
 }
