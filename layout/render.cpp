@@ -799,6 +799,7 @@ static bool MeasureSingleCode(int mode, Rect *frame, Rect *window) {
     return true;
 }
 
+// The least a small screen leaves the Preview window.
 static const int kPreviewMinWidth = 200, kPreviewMinHeight = 120;
 
 // Mode 0: the layout window sized to the symbol, or the "Preview" window opened.
@@ -810,13 +811,12 @@ static void FitLayoutWindow(const Rect &window, bool labelSize) {
     }
     // The text of a two-dimensional symbol takes more room below it.
     r.bottom += IsTwoDimensionalFamily(gCodeFamily) && gHumanReadable == 1 ? 60 : 40;
-    // Wide enough for its title, header and Export button, and never beyond the screen, so that its
-    // button and close box stay where a person can reach them.
+    // Never beyond the screen, so that its Export button and close box stay where a person can
+    // reach them.
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN) - r.left - 8;
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN) - r.top - 8;
-    r.right = r.left + std::max(kPreviewMinWidth, std::min(r.right - r.left, std::max(kPreviewMinWidth, screenWidth)));
-    r.bottom =
-        r.top + std::max(kPreviewMinHeight, std::min(r.bottom - r.top, std::max(kPreviewMinHeight, screenHeight)));
+    r.right = r.left + std::min(r.right - r.left, std::max(kPreviewMinWidth, screenWidth));
+    r.bottom = r.top + std::min(r.bottom - r.top, std::max(kPreviewMinHeight, screenHeight));
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (gLayoutWindow) {
         if (labelSize) return;
