@@ -200,7 +200,10 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // Until then (an activation made by the program itself brings no activate event), the
         // palette holds the focus, so that keys come as characters and commands rather than as
         // system keys.
-        if (LOWORD(wParam) != WA_INACTIVE && GetFocus() != hwnd && !IsChild(hwnd, GetFocus())) SetFocus(hwnd);
+        if (LOWORD(wParam) != WA_INACTIVE && GetFocus() != hwnd && !IsChild(hwnd, GetFocus())) {
+            LastMessageKeeper keeper; // the activation stays the message the event is made of
+            SetFocus(hwnd);
+        }
         return 0;
     case WM_PAINT:
         if (hwnd == gFrameWindow || PortableViews::gPortDialogRunning)

@@ -18,6 +18,7 @@
 #include "output/saveoutput.h"
 #include "output/symbolwidth.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
 #include "symbology/codetypes.h"
 #include "symbology/maker.h"
 #include "symbology/refusal.h"
@@ -798,6 +799,9 @@ static bool MeasureSingleCode(int mode, Rect *frame, Rect *window) {
     return true;
 }
 
+// The least a small screen leaves the Preview window.
+static const int kPreviewMinWidth = 200, kPreviewMinHeight = 120;
+
 // Mode 0: the layout window sized to the symbol, or the "Preview" window opened.
 static void FitLayoutWindow(const Rect &window, bool labelSize) {
     Rect r = window;
@@ -807,6 +811,12 @@ static void FitLayoutWindow(const Rect &window, bool labelSize) {
     }
     // The text of a two-dimensional symbol takes more room below it.
     r.bottom += IsTwoDimensionalFamily(gCodeFamily) && gHumanReadable == 1 ? 60 : 40;
+    // Never beyond the screen, so that its Export button and close box stay where a person can
+    // reach them.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN) - r.left - 8;
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN) - r.top - 8;
+    r.right = r.left + std::min(r.right - r.left, std::max(kPreviewMinWidth, screenWidth));
+    r.bottom = r.top + std::min(r.bottom - r.top, std::max(kPreviewMinHeight, screenHeight));
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (gLayoutWindow) {
         if (labelSize) return;

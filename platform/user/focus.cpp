@@ -69,8 +69,8 @@ void ActivateWindow(HWND hwnd, WORD how) {
     // where it was when the window was last deactivated, else no window has it.
     if (gActive == top && gFocus && !InTree(top, gFocus)) KillFocus(nullptr);
     auto was = gFocusWhenDeactivated.find(top);
-    if (gActive == top && !gFocus && was != gFocusWhenDeactivated.end() && InTree(top, was->second) &&
-        IsWindowVisible(was->second) && IsWindowEnabled(was->second))
+    if (gActive == top && (!gFocus || gFocus == top) && was != gFocusWhenDeactivated.end() && was->second != top &&
+        InTree(top, was->second) && IsWindowVisible(was->second) && IsWindowEnabled(was->second))
         SetFocus(was->second);
 }
 
@@ -110,7 +110,7 @@ void WindowLosingInput(HWND hwnd, bool destroying) {
     gFocusWhenDeactivated.erase(hwnd);
     // Back from a window that went (a dialog closed): unless the window placed the focus itself, it
     // returns to where it was, else to the window, so that keys arrive as keys, not system keys.
-    if (!next || gActive != next || InTree(next, gFocus)) return;
+    if (!next || gActive != next || (InTree(next, gFocus) && gFocus != next)) return;
     auto was = gFocusWhenDeactivated.find(next);
     if (was != gFocusWhenDeactivated.end() && InTree(next, was->second) && IsWindowVisible(was->second) &&
         IsWindowEnabled(was->second))

@@ -93,6 +93,20 @@ TEST_F(EventLoopTest, ControlKeysNeverReachTheWindowsKeyRoutine) {
     ASSERT_EQ(NewLayoutItem(), 0);
     ASSERT_EQ(NewLayoutItem(), 0);
     gItems[0]->selected = gItems[1]->selected = 0;
+    // In the palette's data field Ctrl+A selects the field's text, and no item.
+    ASSERT_EQ(GetFocus(), gCodeFields[16]);
+    TESetText("4006", 4, gCodeFields[16]);
+    TESetSelect(4, 4, gCodeFields[16]);
+    InjectChord(VK_CONTROL, 'A');
+    Settle();
+    EXPECT_EQ(gItems[0]->selected, 0);
+    int32_t start = -1, end = -1;
+    TEGetSelect(&start, &end, gCodeFields[16]);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4);
+    TESetText("", 0, gCodeFields[16]);
+    // With the keys on the palette itself, the command selects every item.
+    SetFocus(gMainWindow);
     InjectChord(VK_CONTROL, 'A');
     Settle();
     EXPECT_EQ(TracedSteps(), std::vector<std::string>{"LayoutKeyCommand A"});
