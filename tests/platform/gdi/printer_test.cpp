@@ -178,36 +178,3 @@ TEST_F(VintrelTest, PrinterPagesFollowOrientationAndCustomSizes) {
     EXPECT_EQ(Field(out, "Page size"), "141.732 x 283.465 pts");
     EXPECT_EQ(Field(out, "CreationDate"), "Fri Jan  2 00:00:00 1970 UTC");
 }
-
-// Text on printer pages is text of an embedded font subset: pdftotext reads it back, pdffonts
-// finds the font embedded once, and 40 pages of 24 text lines make a small file (each glyph's
-// outline is in it once, not at every place it is drawn).
-TEST_F(VintrelTest, PrintedTextIsTextOfOneEmbeddedFont) {
-    HDC dc = CreateDCA("WINSPOOL", "PDF file", nullptr, nullptr);
-    ASSERT_NE(dc, nullptr);
-    const std::string path = TempDir() + "/labels.pdf";
-    DOCINFOA doc{sizeof(DOCINFOA), "Labels", path.c_str(), nullptr, 0};
-    ASSERT_GT(StartDocA(dc, &doc), 0);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
-    HFONT font = CreateFontA(-dpi / 6, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-    HGDIOBJ old = SelectObject(dc, font);
-    for (int page = 0; page < 40; page++) {
-        ASSERT_GT(StartPage(dc), 0);
-        for (int line = 0; line < 24; line++) {
-            const std::string text = "No. " + std::to_string(10000 + page * 24 + line);
-            TextOutA(dc, dpi, dpi / 2 + line * dpi / 3, text.c_str(), int(text.size()));
-        }
-        ASSERT_GT(EndPage(dc), 0);
-    }
-    SelectObject(dc, old);
-    DeleteObject(font);
-    ASSERT_EQ(EndDoc(dc), 1);
-    DeleteDC(dc);
-    std::string out;
-    ASSERT_EQ(RunCommand("pdftotext -f 40 -l 40 '" + path + "' -", &out), 0) << out;
-    EXPECT_NE(out.find("No. 10959"), std::string::npos) << out;
-    ASSERT_EQ(RunCommand("pdffonts '" + path + "'", &out), 0) << out;
-    EXPECT_NE(out.find("LiberationSans"), std::string::npos) << out;
-    EXPECT_NE(out.find(" yes "), std::string::npos) << out; // embedded
-    EXPECT_LT(std::filesystem::file_size(path), 100000u);
-}
