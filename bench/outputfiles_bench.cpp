@@ -11,6 +11,7 @@
 // The work of one file is in OursFileOnce / ZintFileOnce (bench/count.py counts their
 // instructions). After the timing each benchmark reads its last file back with an oracle
 // (zbarimg, through Ghostscript for EPS and PDF) and fails when it does not decode.
+#include "frame/commandstring.h"
 #include "frame/ddeserver.h"
 #include "frame/globals/globals.h"
 #include "frame/mainwindow.h"
@@ -22,6 +23,8 @@
 #include <unistd.h>
 #include <zint.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,8 +61,9 @@ const Kind kKinds[] = {
     {"pdf", ".pdf", ".eps"},    {"tiff", ".tif", ".tif"}, {nullptr, ".bmp", ".bmp"}, {"pictfile", ".emf", ".emf"},
 };
 
-std::string Folder() {
-    static const std::string folder = [] {
+// The run's folder (kept for the whole run, removed at its end).
+const std::string &Folder() {
+    static const std::string &folder = *new std::string([] {
         const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         const std::string f = std::string(base) + "/vintrel-bench-files-" + std::to_string(getpid());
         for (const char *sub : {"/out", "/zint", "/data", "/config"})
@@ -68,9 +72,10 @@ std::string Folder() {
         setenv("XDG_DATA_HOME", (f + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (f + "/config").c_str(), 1);
         ResetPlatformShell();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        // VINTREL_BENCH_KEEP set keeps the files for a look.
+        if (!std::getenv("VINTREL_BENCH_KEEP")) std::atexit([] { std::filesystem::remove_all(Folder()); });
         return f;
-    }();
+    }());
     return folder;
 }
 
@@ -89,7 +94,9 @@ std::string NewestFile(const std::string &folder) {
 // nothing. EMF has no reader here that zbarimg could use: "(not checked)".
 std::string Decode(const std::string &path) {
     std::string image = path;
-    const std::string extension = std::filesystem::path(path).extension();
+    std::string extension = std::filesystem::path(path).extension();
+    for (char &c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     if (extension == ".emf") return "(not checked)";
     if (extension == ".eps" || extension == ".pdf") {
         image = path + ".png";
@@ -110,8 +117,11 @@ std::string Decode(const std::string &path) {
     return text;
 }
 
+// What the server does with an execute on the topic Vintrel.
 __attribute__((noinline)) bool OursFileOnce(const std::string &command) {
-    RunDdeCommand(command.c_str(), 1);
+    std::memset(gDdeCommand, 0, sizeof gDdeCommand);
+    std::memcpy(gDdeCommand, command.data(), std::min(command.size(), sizeof gDdeCommand - 1));
+    RunDdeCommand(gDdeCommand, 1);
     return true;
 }
 
@@ -147,7 +157,7 @@ void BM_OursFile(benchmark::State &state) {
     gHideBatchDialogs = 1;
     // Each file's name is its data (save mode "saveto" keeps every file); the same data every
     // time, so each call replaces the last file.
-    std::string command = std::string("type:\"") + s.name + "\",data:\"" + s.data + "\"";
+    std::string command = std::string("type:\"") + s.name + "\",size:\"100\",height:\"20\",data:\"" + s.data + "\"";
     if (k.saved) command += std::string(",saved:\"") + k.saved + "\"";
     command += ",saveto:\"" + out + "/\"";
     if (!k.saved) {

@@ -38,7 +38,7 @@ namespace {
 void AddItem(int kind, const Rect &bounds, const std::string &prefix) {
     LayoutItem *item = gItems[labelbench::AddSerialItem(kind, bounds, prefix, "00001", "99999")];
     if (kind == kItemBarcode) {
-        item->magnification = 10000;
+        item->magnification = 6000; // 60 %: the symbol and its quiet zones fit the 70 mm label
         item->barHeight = 2000;
     } else {
         item->fontSize = 10;
@@ -114,6 +114,7 @@ void BM_PrintSheetToPdf(benchmark::State &state) {
         }
         bytes = std::filesystem::file_size(pdf);
         if (!checked) {
+            if (std::getenv("VINTREL_BENCH_KEEP")) std::filesystem::copy_file(pdf, pdf + ".kept");
             const std::string read = DecodeFirstPage(pdf);
             if (read.find("SN00001") == std::string::npos) {
                 state.SkipWithError(("the first page does not read SN00001: " + read).c_str());
@@ -122,8 +123,7 @@ void BM_PrintSheetToPdf(benchmark::State &state) {
             checked = true;
         }
         DisposeItemList(gItems, &gSheet);
-        std::filesystem::remove_all(printed);
-        std::filesystem::create_directories(printed);
+        std::filesystem::remove(pdf);
         state.ResumeTiming();
     }
     rusage usage{};
@@ -133,7 +133,7 @@ void BM_PrintSheetToPdf(benchmark::State &state) {
         benchmark::Counter(double(labels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["pdf_KB"] = double(bytes) / 1024;
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
-    std::filesystem::remove_all(home);
+    if (!std::getenv("VINTREL_BENCH_KEEP")) std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_PrintSheetToPdf)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

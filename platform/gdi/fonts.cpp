@@ -368,10 +368,8 @@ static BOOL DrawTextRun(DcObj *dc, int x, int y, UINT options, const RECT *rect,
         if (run.glyphs[i] != unsigned(-1)) glyphs.push_back(cairo_glyph_t{run.glyphs[i], pen, 0});
         pen += run.dx[i];
     }
-    // Large text on a raster as outlines: the rasteriser then works only where the clip lets it.
-    // A printer page takes the glyphs as text of an embedded font subset: each glyph's outline
-    // is then written once in the file, not again at every place it is drawn.
-    if (t.raster && run.font.ppem * m.Scale() > 256) {
+    // Large text as outlines: the rasteriser then works only where the clip lets it.
+    if (run.font.ppem * m.Scale() > 256 || !t.raster) {
         cairo_glyph_path(cr, glyphs.data(), int(glyphs.size()));
         cairo_fill(cr);
     } else {
