@@ -32,8 +32,6 @@ constexpr int kFieldCount = 61;
 constexpr size_t kReadLimit = 32767;
 static const char kRecordEnd[] = "<end>\r\n";
 
-// The largest magnification (percent) a settings file may hold.
-constexpr double kSettingsMaxMagnification = 10000;
 // The largest variant number of any code type.
 constexpr int32_t kMaxVariant = 255;
 
@@ -407,7 +405,7 @@ static bool CheckSettingsRecord(SettingsRecord *r) {
     fix(13, v[13] == -1 || v[13] == 0 || v[13] == 2 || v[13] == 3 || v[13] == 5, 5);
     // The magnification: whole percent in field 14, hundredths in field 46.
     const double magnification = double(v[14]) + double(v[46]) / 100.0;
-    if (!(magnification > 0 && magnification <= kSettingsMaxMagnification)) {
+    if (!IsValidMagnification(magnification)) {
         replaced = replaced || 14 <= r->present;
         v[14] = 100;
         v[46] = 0;
