@@ -128,7 +128,7 @@ TEST_F(PrintLoopTest, SerialLabelsLandWhereTheOrderPutsThem) {
         }
         EXPECT_EQ(read, expected);
         // The next job continues after the last number printed.
-        char next[8];
+        char next[16];
         std::snprintf(next, sizeof next, "%04d", c.labels / c.repeat + 1);
         EXPECT_EQ(Counter(code), next);
         EXPECT_EQ(Counter(code), std::string(gItems[code]->itemTemplate).substr(0, 4));

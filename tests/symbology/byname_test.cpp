@@ -342,8 +342,9 @@ TEST_F(VintrelTest, NamedItfRatiosStandWhenTheTypeIsApplied) {
             found = found || gElementBuffer[i] == c.wideBar;
         EXPECT_TRUE(found);
         // 2.0:1 and 3.0:1 are written as two and three narrow bars: no 2.5:1 wide bar at all.
-        if (c.ratio != 5)
+        if (c.ratio != 5) {
             for (int i = 0; i < gElementCount; i++)
                 EXPECT_NE(gElementBuffer[i], kElemWideBar);
+        }
     }
 }

@@ -3,11 +3,14 @@
 // Exit 0 when a symbol was read, 1 when none ("no symbol" on stderr), 2 when the file cannot be
 // read as a PNG image.
 //
-// Some images make the reader stop on an internal assertion. Each read therefore runs in a child
-// process: all formats at once first; if that child dies, each format on its own (trying harder,
-// then plainly), so one format's failure neither ends the tool nor hides the others' symbols.
+// Some images make the reader stop on an internal assertion (zxing-cpp 1.4 compares the reads of
+// a linear symbol at several scales and asserts on them). Each read therefore runs in a child
+// process, with one set of hints after another: all formats at once first, then without reading
+// at reduced scales, then each format on its own; so the tool neither dies nor misses a symbol
+// that one of the sets reads.
 #define ZX_USE_UTF8 1 // text() as UTF-8
 #include <ZXing/ReadBarcode.h>
+#include <fcntl.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,11 +45,19 @@ struct Image {
     int height = 0;
 };
 
-// The "Format:text" lines of one read with the given formats.
-static std::string Read(const Image &image, ZXing::BarcodeFormats formats, bool tryHarder) {
+struct HintSet {
+    ZXing::BarcodeFormats formats;
+    bool tryDownscale; // also read the image at reduced scales
+    int maxSymbols;    // stop after this many symbols
+};
+
+// The "Format:text" lines of one read with the given hints (always trying harder).
+static std::string Read(const Image &image, const HintSet &set) {
     ZXing::DecodeHints hints;
-    hints.setFormats(formats);
-    hints.setTryHarder(tryHarder);
+    hints.setFormats(set.formats);
+    hints.setTryHarder(true);
+    hints.setTryDownscale(set.tryDownscale);
+    hints.setMaxNumberOfSymbols(uint8_t(set.maxSymbols));
     const ZXing::Results results = ZXing::ReadBarcodes(
         ZXing::ImageView(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum), hints);
     std::string lines;
@@ -59,7 +70,7 @@ static std::string Read(const Image &image, ZXing::BarcodeFormats formats, bool 
 
 // Runs one read in a child process. True when the child ended normally (its lines, possibly none,
 // are in `lines`); false when it died.
-static bool ReadInChild(const Image &image, ZXing::BarcodeFormats formats, bool tryHarder, std::string &lines) {
+static bool ReadInChild(const Image &image, const HintSet &set, std::string &lines) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return false;
     std::fflush(nullptr);
@@ -71,7 +82,10 @@ static bool ReadInChild(const Image &image, ZXing::BarcodeFormats formats, bool 
     }
     if (child == 0) {
         close(pipeEnds[0]);
-        const std::string text = Read(image, formats, tryHarder);
+        // A read that dies says why on stderr; that is expected here and not the tool's output.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        const std::string text = Read(image, set);
         size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = write(pipeEnds[1], text.data() + done, text.size() - done);
@@ -112,13 +126,15 @@ static std::vector<std::string> ReadAll(const Image &image) {
         }
     };
     std::string lines;
-    if (ReadInChild(image, ZXing::BarcodeFormat::Any, true, lines)) {
+    if (ReadInChild(image, {ZXing::BarcodeFormat::Any, true, 255}, lines) ||
+        ReadInChild(image, {ZXing::BarcodeFormat::Any, false, 255}, lines)) {
         take(lines);
         return found;
     }
     for (int bit = 0; (1 << bit) <= int(ZXing::BarcodeFormat::_max); bit++) {
         const auto format = ZXing::BarcodeFormat(1 << bit);
-        if (ReadInChild(image, format, true, lines) || ReadInChild(image, format, false, lines)) take(lines);
+        if (ReadInChild(image, {format, false, 255}, lines) || ReadInChild(image, {format, true, 1}, lines))
+            take(lines);
     }
     return found;
 }
