@@ -17,6 +17,7 @@
 #include "output/drawsymbol.h"
 #include "output/exportdoc.h"
 #include "output/globals/globals.h"
+#include "output/layoutbody.h"
 #include "output/outputfile.h"
 #include "output/pathwriters.h"
 #include "output/saveoutput.h"
@@ -423,12 +424,14 @@ void RestoreBodyState(const KeptBodyState &k) {
 void MeasureSingleSymbolBox() {
     MeasureExportSymbolBox();
     PointBox box{0, 0, gExportBoxWidth, gExportBoxHeight};
+    // The layout body writer's own body is measured: a writer linked in its place (a test's
+    // recorder) sees the one body the file holds.
     if (gOutputWriters.layoutBody) {
         std::string body;
         const KeptBodyState kept = KeepBodyState();
         std::string *previous = gExportCapture;
         gExportCapture = &body;
-        gOutputWriters.layoutBody(0, 0);
+        WriteLayoutBody(0, 0);
         gExportCapture = previous;
         RestoreBodyState(kept);
         Include(box, MeasureBodyMarks(body.data(), body.size()));

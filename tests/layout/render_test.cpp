@@ -776,8 +776,9 @@ TEST_F(RenderTest, SingleCodeFilesHaveTheSymbolsSize) {
     const std::string bytes = FileText(pdf);
     const size_t box = bytes.find("/MediaBox [0 0 ");
     ASSERT_NE(box, std::string::npos);
-    int w = 0, h = 0;
-    ASSERT_EQ(sscanf(bytes.c_str() + box, "/MediaBox [0 0 %d %d]", &w, &h), 2);
+    // The page in fractional points, as the EPS file's box.
+    double w = 0, h = 0;
+    ASSERT_EQ(sscanf(bytes.c_str() + box, "/MediaBox [0 0 %lf %lf]", &w, &h), 2);
     EXPECT_NEAR(w, 108, 4);
     EXPECT_NEAR(h, 65, 4);
     ASSERT_EQ(

@@ -19,6 +19,7 @@
 #include "output/glyphtables.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
+#include "output/symbolbox.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/settings.h"
@@ -374,12 +375,13 @@ TEST_F(SymbolTextTest, QrCodeTextIsCentredBelowTheModules) {
         const Page page = SaveAndRender(kFamilyQrCode, 0, "0123456789", "", format, "QRCode", "0123456789");
         if (page.raster.width == 0) continue;
         // The digits of the data, at the glyph scale of 100 %, one point above the bottom and
-        // starting at the centring offset of the export box.
+        // starting at the centring offset of the export box; in the file's box, which holds the
+        // text wider than the symbol, the whole body lies moved by the box's offset.
         static const unsigned char kFont[] = "\011VintrelAB";
         SelectFontName(kFont);
         TextSize(10);
         const int w = MeasureTextBytes(gCodeData, gCodeDataLength);
-        const double start = std::trunc((gExportBoxWidth - w) / 2);
+        const double start = std::trunc((gExportBoxWidth - w) / 2) + gSingleSymbolBox.offsetX;
         std::vector<double> centres;
         for (int i = 0; i < 10; i++)
             centres.push_back(BuiltInCentre('0' + i, start + MicronsToPoints(2310 * i), 1, 1, 4));
