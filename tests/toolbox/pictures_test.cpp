@@ -73,7 +73,7 @@ class PictureTest : public VintrelTest {
         name[0] = uint8_t(path.size());
         std::memcpy(name + 1, path.data(), path.size());
         name[path.size() + 1] = 0;
-        HCreate(0, 0, name, 'JQTW', 'labl');
+        HCreate(0, 0, name, MakeOSType('J', 'Q', 'T', 'W'), MakeOSType('l', 'a', 'b', 'l'));
         int16_t ref = kBadFileRef;
         EXPECT_EQ(HOpen(0, 0, name, 0, &ref), noErr);
         return ref;
