@@ -112,7 +112,8 @@ int RemoveStalePartFiles(const std::string &folder, bool again) {
 
 // ---- the new file of a save ------------------------------------------------------------------------
 
-int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMode, std::string *partPath) {
+int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMode, std::string *partPath,
+                   int (*openFile)(const char *path, int flags, int mode)) {
     std::string folder, name;
     SplitPath(target, &folder, &name);
     if (name.empty() || name == "." || name == "..") {
@@ -130,8 +131,9 @@ int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMod
     for (int attempt = 0; attempt < kPartNameTries; attempt++) {
         const std::string path = folder + PartName(name, style, attempt);
         // Never through a link, never an existing file: a name that is taken gets a fresh one.
-        const int file =
-            open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replaces ? mode_t(0600) : newMode);
+        const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        const int mode = int(replaces ? mode_t(0600) : newMode);
+        const int file = openFile ? openFile(path.c_str(), flags, mode) : open(path.c_str(), flags, mode);
         if (file < 0 && (errno == EEXIST || errno == ELOOP)) continue;
         if (file < 0) return -1;
         struct stat made, there;

@@ -160,7 +160,8 @@ HFILE StandInCreatePartFile(LPCSTR target, BOOL hidden, LPSTR part, size_t partS
     std::string nativePart;
     // A file new to the per-user folders is the user's alone (0600); elsewhere 0666 less the umask.
     const mode_t mode = IsPerUserPath(native) ? 0600 : 0666;
-    const int file = CreatePartFile(native, hidden ? kPartFileHidden : kPartFileSuffix, mode, &nativePart);
+    const int file =
+        CreatePartFile(native, hidden ? kPartFileHidden : kPartFileSuffix, mode, &nativePart, gShellHooks.fileOpen);
     if (file < 0) return HFILE_ERROR;
     // The path handed back keeps the target's folder as the caller wrote it.
     const char *name = target;

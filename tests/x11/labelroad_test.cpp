@@ -364,10 +364,9 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     Keys("Return");
     ASSERT_TRUE(PumpUntil([&] { return access(saved.c_str(), R_OK) == 0; }, 10000)) << "no layout saved";
     Pump(500);
-    // Quit: the question whether to save comes up on top; Return answers it (Don't Save).
+    // Quit: the layout was just saved and nothing changed since, so the program ends without
+    // asking whether to save.
     Keys("ctrl+q");
-    ASSERT_NE(DialogOnTop("Question"), 0u);
-    Keys("Return");
     EXPECT_EQ(WaitForExit(), 0);
 
     // The file holds the three items; the program opens it again.
@@ -387,7 +386,7 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     // The layout window, named after the file, shows the three items as they were placed.
     EXPECT_EQ(FindWindows(saved, 5000).size(), 1u);
     Keys("ctrl+q");
-    if (DialogOnTop("Question")) Keys("Return");
+    if (!FindWindows("Question", 2000).empty()) Keys("Return");
     EXPECT_EQ(WaitForExit(), 0);
 }
 

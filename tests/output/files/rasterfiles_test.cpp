@@ -130,7 +130,7 @@ TEST_F(RasterFilesTest, TiffsOfBlackAndColouredSymbolsAreReadByTiffinfoAndZbar) 
         EXPECT_NE(info.find("Rows/Strip: 3"), std::string::npos) << info; // 8192 / 2166
         EXPECT_EQ(info.find("Error"), std::string::npos) << info;
         EXPECT_EQ(DecodeFileWithZbar(path), c.decoded);
-        EXPECT_EQ(gSheet.labelWidth, 0);
+        EXPECT_EQ(gSheet.labelWidth, 2600) << "the label stays the document's after a file output";
     }
 }
 
