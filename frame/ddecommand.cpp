@@ -24,6 +24,8 @@
 #include "output/globals/globals.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
+#include "symbology/byname.h"
+#include "symbology/maker.h"
 #include "symbology/settings.h"
 #include "toolbox/memory.h"
 
@@ -150,25 +152,23 @@ static Handle CopyOfItemText() {
     return copy;
 }
 
-static void MakeCodes() {
+// 1 when the code could not be made (its message shown, no file written).
+static int MakeCodes() {
+    gUnknownCodeTypeName[0] = 0;
     RunCommandString(nullptr);
     gHideBatchDialogs = 1;
     gNoLengthCheck = 10;
-    if (gExpectedDigits > 0) {
-        PadLeftWithZeros(gCodeData, gCodeDataLength, gExpectedDigits);
-        gCodeDataLength = int(strlen(gCodeData));
-        PadLeftWithZeros(gHumanText, gHumanTextLength, gExpectedDigits);
-        gHumanTextLength = int(strlen(gHumanText));
-    }
+    if (FitDataToCodeType() != 0) return 1;
     SetAsideDocument document;
     SetDocumentAside(document);
     MakeSingleBarcodeItem();
     Handle borrowed = gItemText;
     gItemText = CopyOfItemText();
     StoreItemSettings(0, kItemBarcode);
-    MakeCodeBatch();
+    const int refused = MakeCodeBatch();
     TakeDocumentBack(document);
     gItemText = borrowed;
+    return refused;
 }
 
 static void SetOptionsOrItem() {
@@ -216,9 +216,10 @@ int RunDdeCommand(const char *text, int mode) {
     gPalettePage = 0;
     memcpy(gHumanFontName, gSymbolFontName, sizeof gHumanFontName);
     gKeepFileType = 1;
+    int result = 0;
     switch (mode) {
     case 1:
-        MakeCodes();
+        result = MakeCodes();
         break;
     case 2:
         DescribeItems(gDdeCommand);
@@ -231,7 +232,7 @@ int RunDdeCommand(const char *text, int mode) {
     }
     gAutoImport.count = 0;
     RestoreCommandState(saved);
-    return 0;
+    return result;
 }
 
 void DescribeLayoutItem(int item, char *text, size_t size) {

@@ -32,7 +32,8 @@ HDDEDATA MakeTestData(int32_t n, int32_t seed, int32_t multiplier, int32_t incre
 int CheckTestData(HDDEDATA data);
 
 // Runs the command text of an execute: mode 1 makes codes, 2 describes layout items into
-// gDdeReply, 3 sets options and exports or updates the item of the key item. Returns 0.
+// gDdeReply, 3 sets options and exports or updates the item of the key item. Returns 1 when
+// mode 1's code could not be made (refused with its message, no file written), else 0.
 int RunDdeCommand(const char *text, int mode);
 // Appends "item:%d,mode:%s,left:%d,top:%d,right:%d,bottom:%d\r" for the item to the text (of
 // `size` bytes; a line that does not fit is left out).

@@ -448,9 +448,11 @@ static void EndBatchWindows(bool hidden) {
     if (gMainWindow) SetPort(gMainWindow);
 }
 
-static void MakeCodePageCode() {
+static int MakeCodePageCode() {
     gRenderResult = RenderLayout(0, 0, kRenderScreen);
-    if (!BatchDialogsHidden()) return;
+    // A code that cannot be made has said why; no file is written for it.
+    if (gSingleCodeRefused) return 1;
+    if (!BatchDialogsHidden()) return 0;
     SaveOutput();
     const bool matrix = std::find(std::begin(kMatrixPreviewFamilies), std::end(kMatrixPreviewFamilies), gCodeFamily) !=
                         std::end(kMatrixPreviewFamilies);
@@ -465,6 +467,7 @@ static void MakeCodePageCode() {
             StoreItemSettings(0, kItemBarcode);
         }
     }
+    return 0;
 }
 
 static void MakeSerialBatch() {
@@ -538,7 +541,7 @@ static void MakeSerialBatch() {
         gHideBatchDialogs = keptHidden;
         // Named from the code as composed: the encoder may have turned gCodeData into its own form.
         SetBatchName(data.c_str());
-        SaveOutput();
+        if (single || !gSingleCodeRefused) SaveOutput();
         // A sheet batch: the one file holds the series, stepped by the export itself.
         if (single) break;
         if (padded) {
@@ -661,7 +664,7 @@ static void MakeImportBatch() {
                     CopyCut(gOutputName, kOutputNameSize, gImportRecord[nameField - 1]);
                 else
                     SetBatchName(gHumanText);
-                SaveOutput();
+                if (single || !gSingleCodeRefused) SaveOutput();
             }
             if (hidden) UpdateProgressBar(i, howMany);
             if (single) {
@@ -683,13 +686,14 @@ static void MakeImportBatch() {
     gOutputName[0] = 0;
 }
 
-void MakeCodeBatch() {
+int MakeCodeBatch() {
     InstallLayoutOutputHooks();
+    int refused = 0;
     gSheetBatchKind = kSheetBatchNone;
     if (gTextAboveCodeMode == 2) PortableViews::RunXmlDialog("filetest.xml", "TextAboveCode");
     switch (gPalettePage) {
     case 0:
-        MakeCodePageCode();
+        refused = MakeCodePageCode();
         break;
     case 1:
         if (gSheet.labelWidth == 0) MakeSerialBatch();
@@ -701,6 +705,7 @@ void MakeCodeBatch() {
         break;
     }
     InitCursor();
+    return refused;
 }
 
 void ResetBatchGlobals() {
