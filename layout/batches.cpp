@@ -541,7 +541,7 @@ static void MakeSerialBatch() {
         gHideBatchDialogs = keptHidden;
         // Named from the code as composed: the encoder may have turned gCodeData into its own form.
         SetBatchName(data.c_str());
-        if (single || !gSingleCodeRefused) SaveOutput();
+        SaveOutput();
         // A sheet batch: the one file holds the series, stepped by the export itself.
         if (single) break;
         if (padded) {
@@ -664,7 +664,7 @@ static void MakeImportBatch() {
                     CopyCut(gOutputName, kOutputNameSize, gImportRecord[nameField - 1]);
                 else
                     SetBatchName(gHumanText);
-                if (single || !gSingleCodeRefused) SaveOutput();
+                SaveOutput();
             }
             if (hidden) UpdateProgressBar(i, howMany);
             if (single) {
