@@ -234,10 +234,12 @@ const char *BuildCouponData(const PortDialog &dialog, char *buffer) {
     };
     if (r.size() <= kCouponLimit) r += purchaseField("1", 8, 9, 10, 11, 12);
     if (r.size() <= kCouponLimit) r += purchaseField("2", 0, 13, 14, 15, 16);
-    if (r.size() <= kCouponLimit && !e.Text(17).empty()) r += "3" + e.Text(17);
-    if (r.size() <= kCouponLimit && !e.Text(18).empty()) r += "4" + e.Text(18);
-    if (r.size() <= kCouponLimit && !e.Text(19).empty()) r += "5" + LengthDigit(e.Text(19).size() - 6) + e.Text(19);
-    if (r.size() <= kCouponLimit && !e.Text(20).empty()) r += "6" + LengthDigit(e.Text(20).size() - 6) + e.Text(20);
+    if (r.size() <= kCouponLimit && !e.Text(17).empty()) r.append("3").append(e.Text(17));
+    if (r.size() <= kCouponLimit && !e.Text(18).empty()) r.append("4").append(e.Text(18));
+    if (r.size() <= kCouponLimit && !e.Text(19).empty())
+        r.append("5").append(LengthDigit(e.Text(19).size() - 6)).append(e.Text(19));
+    if (r.size() <= kCouponLimit && !e.Text(20).empty())
+        r.append("6").append(LengthDigit(e.Text(20).size() - 6)).append(e.Text(20));
     if (r.size() <= kCouponLimit && e.Chosen(21) && e.Chosen(22) && e.Chosen(23) && e.Chosen(24))
         r += "9" + e.Code(21) + e.Code(22) + e.Code(23) + e.Code(24);
     if (r.size() > kCouponLimit) return Refuse("Your data is over 70 digits and cannot be encoded", buffer);

@@ -46,8 +46,11 @@ char *GetPublicDataFolder(char *buffer, const char *name) {
     buffer[0] = 0;
     char path[MAX_PATH] = {};
     MakeAppDataPath(path, name ? name : ""); // makes the program's data folder
-    if (!path[0] || strlen(path) + 2 > size_t(MAX_PATH)) return buffer;
-    snprintf(buffer, MAX_PATH, "%s\\", path);
+    const size_t length = strlen(path);
+    if (!path[0] || length + 2 > size_t(MAX_PATH)) return buffer;
+    memcpy(buffer, path, length);
+    buffer[length] = '\\';
+    buffer[length + 1] = 0;
     return buffer;
 }
 

@@ -28,6 +28,7 @@
 #include "symbology/maker.h"
 #include "symbology/settings.h"
 #include "toolbox/memory.h"
+#include "toolbox/textcopy.h"
 
 // The settings a command runs in and gives back.
 struct SavedCommandState {
@@ -183,7 +184,7 @@ static void SetOptionsOrItem() {
     if (!item || (item->kind != kItemBarcode && item->kind != kItemText)) return;
     item->dataLength = gCodeDataLength;
     item->secondLength = gSecondFieldLength;
-    snprintf(item->data, sizeof item->data, "%s", gHumanText);
+    CopyCut(item->data, sizeof item->data, gHumanText);
     Handle fresh = CopyOfItemText();
     if (item->extra && item->extra != fresh) {
         if (gItemText == item->extra) gItemText = nullptr;

@@ -167,7 +167,7 @@ static HDDEDATA TextData(const DdeTransfer &t, const std::string &text) {
 static std::string JoinedNames(const DdeItem *items, int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += (i ? "\t" : "") + std::string(items[i].name);
+        text.append(i ? "\t" : "").append(items[i].name);
     return text;
 }
 
@@ -182,7 +182,7 @@ static HDDEDATA DdeTopicsItem(const DdeTransfer &t, int formatIndex) {
     if (!IsDataRequest(t)) return nullptr;
     std::string text;
     for (const DdeTopic &topic : gDdeTopics)
-        text += (text.empty() ? "" : "\t") + std::string(topic.name);
+        text.append(text.empty() ? "" : "\t").append(topic.name);
     return TextData(t, text);
 }
 

@@ -290,7 +290,7 @@ void SetImportSource(const char *value) {
     if (strcmp(value, "clip") == 0) {
         Handle h = NewHandle(0);
         int32_t offset = 0;
-        const int32_t n = GetScrap(h, 'TEXT', &offset);
+        const int32_t n = GetScrap(h, MakeOSType('T', 'E', 'X', 'T'), &offset);
         if (n > 0) {
             SetHandleSize(h, n + 1);
             char *text = reinterpret_cast<char *>(HLock(h));

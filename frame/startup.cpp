@@ -45,6 +45,7 @@
 #include "toolbox/printing.h"
 #include "toolbox/resources.h"
 #include "toolbox/strings.h"
+#include "toolbox/textcopy.h"
 #include "toolbox/windows.h"
 
 Str255 gModuleFolder;
@@ -180,7 +181,7 @@ int CreateFrameWindow(HINSTANCE instance, int showCommand) {
     GetApplicationFolder(folder);
     memset(gModuleFolder, 0, sizeof gModuleFolder);
     gModuleFolder[0] = 10;
-    strncpy(reinterpret_cast<char *>(gModuleFolder + 1), folder, 254);
+    CopyCut(reinterpret_cast<char *>(gModuleFolder + 1), sizeof gModuleFolder - 1, folder);
     gDdeFormats[0].number = CF_TEXT;
     gDdeFormats[1].number = uint16_t(RegisterClipboardFormatA("Dummy1"));
     gDdeFormats[2].number = uint16_t(RegisterClipboardFormatA("Dummy2"));
@@ -235,7 +236,7 @@ int RunApplication() {
         folder[length] = path[length] == '/' ? '/' : '\\';
         folder[length + 1] = 0;
     }
-    strncpy(gProgramFolder, folder, sizeof gProgramFolder - 1);
+    CopyCut(gProgramFolder, sizeof gProgramFolder, folder);
     LoadPreferences();
     TraceStep("LoadPreferences");
     gDesignToolsShown = 1;

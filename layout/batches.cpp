@@ -34,6 +34,7 @@
 #include "toolbox/shapes.h"
 #include "toolbox/strings.h"
 #include "toolbox/text.h"
+#include "toolbox/textcopy.h"
 #include "toolbox/textedit.h"
 #include "toolbox/windows.h"
 
@@ -84,12 +85,6 @@ char gSheetBatchCurrent[256];
 static int gSheetBatchEnded;
 
 // ---- Small helpers ---------------------------------------------------------------------------
-
-static void CopyCut(char *dest, size_t size, const char *source) {
-    const size_t n = strnlen(source, size - 1);
-    std::memmove(dest, source, n);
-    dest[n] = 0;
-}
 
 static void SetPText(StringPtr s, const char *text, size_t n) {
     n = std::min<size_t>(n, 255);

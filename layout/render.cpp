@@ -36,6 +36,7 @@
 #include "toolbox/shapes.h"
 #include "toolbox/text.h"
 #include "toolbox/textbox.h"
+#include "toolbox/textcopy.h"
 #include "toolbox/windows.h"
 
 #include <algorithm>
@@ -62,13 +63,6 @@ constexpr int kMaxInsetOrMargin = 50; // points of inset and extra margin a barc
 constexpr int kLinkedTextRoom = 1024; // room a linked-text reference may grow into
 
 // ---- Small helpers ----
-
-// Copies the C text into dest (size bytes), cut to size - 1 characters and ended by a NUL.
-static void CopyCut(char *dest, size_t size, const char *source) {
-    const size_t n = strnlen(source, size - 1);
-    std::memmove(dest, source, n);
-    dest[n] = 0;
-}
 
 // The length of the text up to its first vertical tab (or its end), at most limit.
 static size_t LengthBeforeTab(const char *text, size_t limit) {

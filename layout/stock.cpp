@@ -121,8 +121,10 @@ int ReadLabelStockCatalogue(char *text, int mode) {
                 stock.pageHeight = pageHeight;
             }
             if (count - 1 == gStockSelection) LoadStock(stock);
-            std::snprintf(text, kStockTextSize, "%s %0.2f x %0.2fmm %d across x %d down", stock.name, stock.width,
-                          stock.height, stock.across, stock.down);
+            const int length = std::snprintf(text, kStockTextSize, "%s %0.2f x %0.2fmm %d across x %d down", stock.name,
+                                             stock.width, stock.height, stock.across, stock.down);
+            // A line longer than the list holds (a long name, absurd sizes) is shown cut, marked so.
+            if (length >= kStockTextSize) std::memcpy(text + kStockTextSize - 4, "...", 4);
             if (mode == 1 && gSetupButtons[5]) AddListBoxItem(gSetupButtons[5], count - 1, text);
         }
     }

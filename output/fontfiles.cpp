@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/shell/shell.h"
+#include "toolbox/textcopy.h"
 
 // The program's OCR and barcode fonts and their PostScript names.
 struct FixedFontName {
@@ -132,12 +133,6 @@ long FindFontRegistryValue(void *root, const char *subKey, char *valueName, char
     return error;
 }
 
-// Copies `text` into a buffer of `size` bytes, cut to size - 1.
-static void CopyCut(char *out, int size, const char *text) {
-    if (!out || size <= 0) return;
-    snprintf(out, size_t(size), "%s", text);
-}
-
 int FindFontFile(const char *name, char *matched, int matchedSize, char *file, int fileSize) {
     if (!name || !name[0] || !matched || !file || matchedSize <= 0 || fileSize <= 0) return 0;
     int code = 0;
@@ -150,8 +145,8 @@ int FindFontFile(const char *name, char *matched, int matchedSize, char *file, i
     long error = FindFontRegistryValue(HKEY_LOCAL_MACHINE, key, valueName, valueData);
     while (error == ERROR_SUCCESS || error == ERROR_MORE_DATA) {
         if (error == ERROR_SUCCESS && strncmp(valueName, name, length) == 0) {
-            CopyCut(matched, matchedSize, valueName);
-            CopyCut(file, fileSize, valueData);
+            CopyCut(matched, size_t(matchedSize), valueName);
+            CopyCut(file, size_t(fileSize), valueData);
             found = 1;
             break;
         }
@@ -243,7 +238,7 @@ int ReadFontProperties(const char *path, FontProperties *properties) {
 static void FontFilePath(const char *file, char *path, int size) {
     const bool full = file[0] == '/' || file[0] == '\\' || (isalpha(uint8_t(file[0])) && file[1] == ':');
     if (full) {
-        CopyCut(path, size, file);
+        CopyCut(path, size_t(size), file);
         return;
     }
     char windows[MAX_PATH] = {};

@@ -17,6 +17,7 @@
 #include "toolbox/strings.h"
 #include "toolbox/text.h"
 #include "toolbox/textbox.h"
+#include "toolbox/textcopy.h"
 #include "toolbox/textedit.h"
 
 char gAnswerPrompt[kAnswerTextSize];
@@ -33,14 +34,6 @@ char gQuestionSuffix[kQuestionTextSize];
 // The program's module: its dialog resources are the ones compiled in.
 static const HINSTANCE kProgramInstance = reinterpret_cast<HINSTANCE>(uintptr_t(1));
 static const char kHowMany[] = "How Many";
-
-// Copies a NUL-terminated text into a buffer of `size` bytes, cut to fit (null reads as empty).
-static void CopyCut(char *destination, size_t size, const char *text) {
-    if (!destination || size == 0) return;
-    const size_t n = strnlen(text ? text : "", size - 1);
-    if (n) std::memcpy(destination, text, n);
-    destination[n] = 0;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The "Answer" dialog

@@ -86,7 +86,7 @@ std::string StandInDdeSocketPath(const char *service) {
         const unsigned char c = static_cast<unsigned char>(*p);
         name += (isalnum(c) || c == '.' || c == '-') ? char(tolower(c)) : '_';
     }
-    if (name.empty() || name[0] == '.') name.insert(0, "_");
+    if (name.empty() || name[0] == '.') name = std::string("_") + name;
     return StandInDdeFolder() + "/" + name;
 }
 

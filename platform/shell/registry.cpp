@@ -151,7 +151,7 @@ static bool WriteAll(int file, const std::string &text) {
 static bool SaveDocument(const Document &document) {
     std::string text = "; Registry and profile of Vintrel\n";
     for (const Section &section : document.sections) {
-        text += "[" + Escape(section.name, "[]") + "]\n";
+        text.append("[").append(Escape(section.name, "[]")).append("]\n");
         for (const Entry &entry : section.entries)
             text +=
                 (entry.name.empty() ? std::string("@") : EscapeName(entry.name)) + "=" + Escape(entry.value, "") + "\n";

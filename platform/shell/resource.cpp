@@ -18,7 +18,7 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     if (!name || !type) return nullptr;
     std::string wantedName = ResourceKey(name);
     // A numbered type is looked for in a folder named "#<number>".
-    std::string wantedType = IS_INTRESOURCE(type) ? "#" + ResourceKey(type) : std::string(type);
+    std::string wantedType = IS_INTRESOURCE(type) ? std::string("#").append(ResourceKey(type)) : std::string(type);
     for (unsigned i = 0; i < kEmbeddedResourceCount; i++) {
         const EmbeddedResource &resource = kEmbeddedResources[i];
         if (ShellSameText(resource.type, wantedType) && ShellSameText(resource.name, wantedName))

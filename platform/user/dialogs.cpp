@@ -755,7 +755,7 @@ static void PressId(HWND dialog, int id) {
 
 static int DefaultId(HWND dialog) {
     LRESULT r = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-    return HIWORD(uintptr_t(r)) == DC_HASDEFID ? LOWORD(uintptr_t(r)) : IDOK;
+    return HIWORD(uintptr_t(r)) == DC_HASDEFID ? int(LOWORD(uintptr_t(r))) : int(IDOK);
 }
 
 // The idle step of a modal loop: the next scripted answer, or the default button.

@@ -437,7 +437,7 @@ TEST_F(CodeTypeMenuTest, EachCommandsTypeMakesASymbolThatDecodes) {
                 if (MakeFromSample(e.command, *it->second)) sample = it->second;
         }
         if (!sample || gElementCount == 0) {
-            unmade += " " + std::to_string(e.command);
+            unmade.append(" ").append(std::to_string(e.command));
             continue;
         }
         if (sample->reader == kNoReader) {

@@ -195,7 +195,7 @@ TEST_F(CustomCodesTest, NamesThatWouldLeaveTheFolderAreRefused) {
 TEST_F(CustomCodesTest, TheMenusHoldNinetyEightTypes) {
     fs::create_directories(Folder());
     for (int i = 0; i < 99; ++i) {
-        char name[8];
+        char name[16];
         snprintf(name, sizeof name, "T%02d", i);
         WriteType(name, name, kFamilyEan13);
     }

@@ -195,7 +195,9 @@ TEST_F(OutputMenusTest, SaveModeItemsToggleWithZero) {
         CheckMenuItem(BarcodeSubmenu("&Options"), 23605, MF_BYCOMMAND | MF_CHECKED);
         Choose(c.command);
         EXPECT_EQ(gSaveMode, c.mode);
-        if (c.command == 23605) EXPECT_FALSE(Checked(23605));
+        if (c.command == 23605) {
+            EXPECT_FALSE(Checked(23605));
+        }
     }
     // Twice from 0: 1, then 0 again.
     gSaveMode = 0;

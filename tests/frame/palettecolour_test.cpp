@@ -284,7 +284,9 @@ TEST_F(PaletteColourTest, TheColourFieldsTakeTheFocusAndTheLineWidthOnlyForTheSy
         const Point p = Centre(*c.field);
         ColourPageClick(p.h, p.v, 0);
         EXPECT_EQ(gFocusField, c.focus);
-        if (c.focus >= 0) EXPECT_TRUE(AllSelected(*c.field));
+        if (c.focus >= 0) {
+            EXPECT_TRUE(AllSelected(*c.field));
+        }
     }
 }
 

@@ -260,7 +260,9 @@ TEST_F(PaletteOptionsTest, TheMenuBoxesPopUpTheirMenus) {
         const size_t before = MenusShown();
         OptionsPageClick(c.h, c.v, 0);
         ASSERT_EQ(MenusShown(), before + 1);
-        if (c.firstItem) EXPECT_EQ(StandInShownMenus().back().items, "+|-");
+        if (c.firstItem) {
+            EXPECT_EQ(StandInShownMenus().back().items, "+|-");
+        }
     }
 }
 

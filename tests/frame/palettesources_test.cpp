@@ -179,7 +179,9 @@ TEST_F(PaletteSourcesTest, ANumericOnlyDataLengthTakesNoClick) {
         if (c.page == 2) ImportPageClick(p.h, p.v, 0);
         if (c.page == 5) PrintTimePageClick(p.h, p.v, 0);
         EXPECT_EQ(*focus, c.focus);
-        if (c.focus >= 0) EXPECT_TRUE(AllSelected(field));
+        if (c.focus >= 0) {
+            EXPECT_TRUE(AllSelected(field));
+        }
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(BatchTest, SerialRangeWritesOneEpsPerNumber) {
                                                "Code-1280101.EPS", "Code-1280102.EPS"};
     ASSERT_EQ(Written(), expected);
     for (int n = 98; n <= 102; n++) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%04d", n);
         EXPECT_EQ(Decode(std::string("Code-128") + number + ".EPS"), number);
     }
@@ -213,7 +213,7 @@ TEST_F(BatchTest, SingleFileQuestionAnsweredByScript) {
     EXPECT_EQ(Written().size(), 5u);
     ASSERT_EQ(gSeen.size(), 5u * 8);
     for (size_t i = 0; i < gSeen.size(); i++) {
-        char number[8];
+        char number[24];
         std::snprintf(number, sizeof number, "%04zu", 98 + i / 8);
         EXPECT_EQ(gSeen[i].item, number) << i;
     }

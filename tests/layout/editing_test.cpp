@@ -45,7 +45,7 @@ class EditingTest : public LayoutTest {
     static std::string Order() {
         std::string names;
         for (int i = 0; i <= gSheet.lastItemIndex; i++)
-            names += (i ? " " : "") + std::string(gItems[i]->data);
+            names.append(i ? " " : "").append(gItems[i]->data);
         return names;
     }
 };

@@ -139,7 +139,7 @@ TEST_F(LayoutFileTest, OlderFormsOpen) {
     old.insert(old.end(), {9, 9, 9, 9});
     old.insert(old.end(), now.begin() + 232, now.begin() + 232 + 2140);
     old.insert(old.end(), now.begin() + 232 + 2156, now.begin() + 232 + 2 * 2156);
-    old.resize(old.size() - 16);
+    old.erase(old.end() - 16, old.end());
     old.insert(old.end(), now.begin() + 232 + 2 * 2156, now.end() - 32); // text, import name
     WriteFileBytes(PathOf("old.lbl"), old);
 

@@ -122,13 +122,13 @@ TEST_F(PrintLoopTest, SerialLabelsLandWhereTheOrderPutsThem) {
         const std::map<Position, std::string> read = ReadLabels(pdf, c.pdfPages);
         std::map<Position, std::string> expected;
         for (size_t k = 0; k < c.positions.size(); k++) {
-            char serial[16];
+            char serial[24];
             std::snprintf(serial, sizeof serial, "SN%04zu", k / size_t(c.repeat) + 1);
             expected[c.positions[k]] = serial;
         }
         EXPECT_EQ(read, expected);
         // The next job continues after the last number printed.
-        char next[8];
+        char next[16];
         std::snprintf(next, sizeof next, "%04d", c.labels / c.repeat + 1);
         EXPECT_EQ(Counter(code), next);
         EXPECT_EQ(Counter(code), std::string(gItems[code]->itemTemplate).substr(0, 4));

@@ -191,7 +191,7 @@ TEST_F(VariableTest, LongFieldsAndLongLines) {
     gImportKind = kImportCommas;
     std::string line = std::string(300, 'x') + ",next";
     for (int i = 3; i <= 21; i++)
-        line += "," + std::to_string(i);
+        line.append(",").append(std::to_string(i));
     OpenImport(line + "\r");
     EXPECT_EQ(ReadImportRecord(), 0);
     EXPECT_EQ(std::string(gImportRecord[0]), std::string(255, 'x')); // cut inside its field

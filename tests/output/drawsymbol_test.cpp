@@ -246,10 +246,11 @@ TEST_F(VintrelTest, EveryNamedTypeDrawnOnAPortReadsBack) {
             // zxing-cpp reads the PNG's pixels; where it finds nothing, zbarimg reads the file.
             const DecodedSymbol s = DecodeRaster(r, c.format);
             const std::string text = s.ok ? s.text : ZbarReading(path);
-            if (c.match == kExact && s.ok)
+            if (c.match == kExact && s.ok) {
                 EXPECT_EQ(text, c.expected);
-            else
+            } else {
                 EXPECT_NE(WithoutBrackets(text).find(c.expected), std::string::npos) << "read \"" << text << "\"";
+            }
             decoded++;
             continue;
         }
@@ -477,10 +478,11 @@ TEST_F(VintrelTest, DataMatrixRectangleSizes) {
         gSecondFieldLength = int(std::strlen(c.second));
         Rect bounds{};
         MeasureSymbolBounds(&bounds, nullptr);
-        if (c.square)
+        if (c.square) {
             EXPECT_EQ(bounds.bottom, bounds.right);
-        else
+        } else {
             EXPECT_EQ(bounds.bottom, int(double(bounds.right) / 18 * 8));
+        }
         WorldCanvas canvas(bounds.right + 20, bounds.bottom + 20);
         gScaleMode = kScaleNone;
         int right = 0, bottom = 0;
@@ -615,7 +617,9 @@ TEST_F(VintrelTest, DataMatrixModuleGeometry) {
             EXPECT_NEAR(r.left - left, std::round(columns) * pitch, 1.0);
             EXPECT_EQ((r.top - top) % side, 0);
         }
-        if (label) EXPECT_EQ(left, 1 + 3); // h + 1, then one module
+        if (label) {
+            EXPECT_EQ(left, 1 + 3); // h + 1, then one module
+        }
     }
 }
 

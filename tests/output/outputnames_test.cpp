@@ -252,7 +252,7 @@ TEST_F(OutputNameTest, SaveModesPlaceTheName) {
 
     // A folder and name too long for a path are no path at all, never a cut one.
     gSaveMode = kSaveToSaveFolder;
-    SetSaveFolder("/" + std::string(240, 'f') + "/");
+    SetSaveFolder(std::string("/").append(240, 'f').append("/"));
     ASSERT_EQ(MakeOutputName(name, nullptr, nullptr), 1);
     EXPECT_EQ(name[0], 0);
 

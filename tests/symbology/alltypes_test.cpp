@@ -73,10 +73,11 @@ TEST_F(VintrelTest, EveryNamedTypeMakesASymbolThatReadsBack) {
         const DecodedSymbol d = DecodeSample(c);
         ASSERT_TRUE(d.ok) << "no reader could read the symbol";
         EXPECT_EQ(d.format, c.format);
-        if (c.match == kExact)
+        if (c.match == kExact) {
             EXPECT_EQ(d.text, c.expected);
-        else
+        } else {
             EXPECT_NE(WithoutBrackets(d.text).find(c.expected), std::string::npos) << "decoded " << d.text;
+        }
         if (c.reader == kLinear && kZbarFamilies.count(family) && HaveZbar()) {
             const auto rows = ElementRows();
             std::string zbar;
@@ -88,10 +89,11 @@ TEST_F(VintrelTest, EveryNamedTypeMakesASymbolThatReadsBack) {
             }
             // zbarimg reports UPC-A as EAN-13 with a leading 0 and UPC-E expanded to its EAN-13 form.
             const std::string digits = std::string(c.expected).substr(c.expected[0] == '0' ? 1 : 0, 7);
-            if (family == 11)
+            if (family == 11) {
                 EXPECT_NE(zbar.find("EAN-13:"), std::string::npos) << "zbarimg read \"" << zbar << "\"";
-            else
+            } else {
                 EXPECT_NE(zbar.find(digits), std::string::npos) << "zbarimg read \"" << zbar << "\"";
+            }
         }
         decoded++;
     }

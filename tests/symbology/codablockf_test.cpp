@@ -36,7 +36,7 @@ std::vector<int> SymbolValues() {
 std::string List(const Row &row, size_t from, size_t count) {
     std::string s;
     for (size_t i = from; i < from + count && i < row.size(); i++)
-        s += (s.empty() ? "" : ",") + std::to_string(row[i]);
+        s.append(s.empty() ? "" : ",").append(std::to_string(row[i]));
     return s;
 }
 

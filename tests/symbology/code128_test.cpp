@@ -67,7 +67,7 @@ const char *const kQuiet = "59,59,59,59,59,59,59";
 std::string Join(std::initializer_list<const char *> parts) {
     std::string s;
     for (const char *p : parts)
-        s += (s.empty() ? "" : ",") + std::string(p);
+        s.append(s.empty() ? "" : ",").append(std::string(p));
     return s;
 }
 

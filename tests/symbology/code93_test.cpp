@@ -73,10 +73,11 @@ TEST_F(Code93Test, CheckCharactersByValue) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make93(c.data, 0), 0);
         const std::string encoded(gCodeData, std::strlen(gCodeData));
-        if (c.data.size() == 21)
+        if (c.data.size() == 21) {
             EXPECT_EQ(encoded.substr(0, 22), c.withChecks);
-        else
+        } else {
             EXPECT_EQ(encoded, c.withChecks);
+        }
         EXPECT_EQ(gCodeDataLength, int(c.data.size()));
         EXPECT_EQ(HumanRow(), c.data);
     }

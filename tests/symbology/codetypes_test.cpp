@@ -330,7 +330,9 @@ TEST_F(VintrelTest, ShowCodeTypeDigitsFillsTheLengthFieldOfTheShownPage) {
         EXPECT_EQ(FieldText(gSerialPageFields[3]), c.serialField);
         EXPECT_EQ(FieldText(gImportPageFields[6]), c.importField);
         for (int i = 0; i < 9; i++) {
-            if (i != 3) EXPECT_EQ(TEGetTextLength(gSerialPageFields[i]), 0);
+            if (i != 3) {
+                EXPECT_EQ(TEGetTextLength(gSerialPageFields[i]), 0);
+            }
         }
     }
 }

@@ -36,7 +36,7 @@ std::string Text(const Row &row) {
 std::string List(const Row &row, size_t from, size_t count) {
     std::string s;
     for (size_t i = from; i < from + count && i < row.size(); i++)
-        s += (s.empty() ? "" : ",") + std::to_string(row[i]);
+        s.append(s.empty() ? "" : ",").append(std::to_string(row[i]));
     return s;
 }
 
@@ -89,7 +89,9 @@ TEST_F(UpcTest, SymbolsDecodeAsUpc) {
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.format, c.format);
         EXPECT_EQ(d.text, c.expected);
-        if (c.zbar[0]) EXPECT_EQ(DecodeWithZbar(RasterizeRow(bars), TempDir()), c.zbar);
+        if (c.zbar[0]) {
+            EXPECT_EQ(DecodeWithZbar(RasterizeRow(bars), TempDir()), c.zbar);
+        }
     }
 }
 

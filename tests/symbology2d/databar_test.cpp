@@ -52,7 +52,7 @@ std::vector<int> Heights(const ModuleMatrix &m, int tall) {
 std::string Widths(const uint8_t *w, int from, int to) {
     std::string s;
     for (int i = from; i <= to; i++)
-        s += (s.empty() ? "" : ",") + std::to_string(w[i]);
+        s.append(s.empty() ? "" : ",").append(std::to_string(w[i]));
     return s;
 }
 

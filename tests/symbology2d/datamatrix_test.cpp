@@ -240,9 +240,15 @@ TEST_F(DataMatrixTest, EveryEncodationDecodesToTheData) {
             EXPECT_EQ(ReadBytes(), text);
             // The encodation's latch comes first (ASCII digit pairs aside).
             const int first = Codewords(1)[0];
-            if (encodation == 1 && text[0] >= 'A' && text[0] <= 'Z') EXPECT_EQ(first, 230);
-            if (encodation == 2 && text[0] >= 'a' && text[0] <= 'z') EXPECT_EQ(first, 239);
-            if (encodation == 3) EXPECT_EQ(first, 231);
+            if (encodation == 1 && text[0] >= 'A' && text[0] <= 'Z') {
+                EXPECT_EQ(first, 230);
+            }
+            if (encodation == 2 && text[0] >= 'a' && text[0] <= 'z') {
+                EXPECT_EQ(first, 239);
+            }
+            if (encodation == 3) {
+                EXPECT_EQ(first, 231);
+            }
         }
     }
     // The code type itself encodes in ASCII: the encoder state starts at 0 for every symbol.

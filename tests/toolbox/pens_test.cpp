@@ -149,7 +149,9 @@ TEST_F(VintrelTest, PenModeIsNotXorOnlyFor2And32) {
     for (int pass = 0; pass < 2; pass++) {
         MoveTo(2, 3);
         LineTo(27, 25);
-        if (pass == 0) EXPECT_NE(canvas.Snap(), before);
+        if (pass == 0) {
+            EXPECT_NE(canvas.Snap(), before);
+        }
     }
     EXPECT_EQ(canvas.Snap(), before);
 }

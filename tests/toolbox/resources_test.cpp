@@ -69,10 +69,11 @@ TEST_F(VintrelTest, ApplicationFolderEndsInItsSeparator) {
     char folder[256] = "junk";
     GetApplicationFolder(folder);
     std::string expected = fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
-    if (expected.size() <= 254)
+    if (expected.size() <= 254) {
         EXPECT_EQ(std::string(folder), expected);
-    else
+    } else {
         EXPECT_STREQ(folder, "");
+    }
 }
 
 TEST_F(VintrelTest, OpenInShellNamesItsTargets) {

@@ -46,8 +46,11 @@ TEST_F(LayoutWindowDrawTest, DrawingAndClicksShareOneMappingAtEveryZoom) {
             SelectAllItems(0);
             Click(gLayoutWindow, LayoutWindowClick, middle);
             EXPECT_EQ(gItems[n]->selected, 1);
-            for (int other : {a, b, c})
-                if (other != n) EXPECT_EQ(gItems[other]->selected, 0) << other;
+            for (int other : {a, b, c}) {
+                if (other != n) {
+                    EXPECT_EQ(gItems[other]->selected, 0) << other;
+                }
+            }
         }
     }
 }
@@ -164,10 +167,11 @@ TEST_F(LayoutWindowZonesTest, APreviewClickExportsAndCloses) {
         EXPECT_TRUE(gFileItems.empty());
         Click(gLayoutWindow, LayoutWindowClick, Point{100, 100});
         EXPECT_EQ(gLayoutWindow, nullptr);
-        if (page == 1 || page == 2)
+        if (page == 1 || page == 2) {
             EXPECT_TRUE(gFileItems.empty());
-        else
+        } else {
             EXPECT_EQ(gFileItems, std::vector<int>{5});
+        }
     }
 }
 

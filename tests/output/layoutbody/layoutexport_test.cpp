@@ -266,9 +266,10 @@ TEST_F(LayoutExportTest, SheetOfThreeByEightLabelsPutsEachLabelInItsPlace) {
         ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
         const std::string bytes = ReadFileBytes(path);
         EXPECT_EQ(CountLines(bytes, pdf ? "(LABEL)Tj" : "(LABEL)Tx"), 24u);
-        if (pdf)
+        if (pdf) {
             EXPECT_EQ(std::system(("qpdf --check '" + path + "' >qpdf.txt 2>&1").c_str()), 0)
                 << ReadFileBytes("qpdf.txt");
+        }
         const std::string png = TempDir() + "/sheet.png";
         constexpr int kDots = 2; // pixels per point
         ASSERT_EQ(RunGhostscript("-sDEVICE=pnggray -r144 -dEPSCrop -o '" + png + "' '" + path + "'"), 0)

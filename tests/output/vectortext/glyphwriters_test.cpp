@@ -220,10 +220,11 @@ TEST_F(GlyphWritersTest, GlyphTablesWindCountersAgainstTheirOutlines) {
             for (size_t c = 0; c < contours.size(); c++) {
                 // Each contour ends where it began; outlines run clockwise, counters anticlockwise.
                 EXPECT_EQ(contours[c].front(), contours[c].back());
-                if (int(c) < g.outlines)
+                if (int(c) < g.outlines) {
                     EXPECT_LT(SignedArea(contours[c]), 0);
-                else
+                } else {
                     EXPECT_GT(SignedArea(contours[c]), 0);
+                }
                 for (const auto &[x, y] : contours[c]) {
                     EXPECT_GE(x, set.x0);
                     EXPECT_LE(x, set.x1);

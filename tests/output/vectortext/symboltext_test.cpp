@@ -178,9 +178,10 @@ class SymbolTextTest : public VintrelTest {
         const std::string path = SaveOutputIntoFolder(folder_);
         EXPECT_FALSE(path.empty());
         bytes_ = ReadFileBytes(path);
-        if (format == kFormatPdf13)
+        if (format == kFormatPdf13) {
             EXPECT_EQ(std::system(("qpdf --check '" + path + "' >qpdf.txt 2>&1").c_str()), 0)
                 << ReadFileBytes("qpdf.txt");
+        }
         Page page = RenderPage(path, TempDir());
         EXPECT_GT(page.raster.width, 0) << ReadFileBytes("gs-output.txt");
         if (page.raster.width == 0) return page;

@@ -33,7 +33,9 @@ TEST_F(GdiplusTest, FamiliesAreFoundThroughTheAliasFile) {
         SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
         GpFontFamily *family = nullptr;
         EXPECT_EQ(GdipCreateFontFamilyFromName(c.name, nullptr, &family), c.status);
-        if (c.status == Ok) EXPECT_EQ(FamilyName(family), c.name);
+        if (c.status == Ok) {
+            EXPECT_EQ(FamilyName(family), c.name);
+        }
         GdipDeleteFontFamily(family);
     }
     GpFontFamily *family = nullptr;

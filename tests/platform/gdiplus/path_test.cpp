@@ -14,14 +14,18 @@ struct PathHolder {
         INT n = 0;
         GdipGetPointCount(path, &n);
         std::vector<PointF> p(static_cast<size_t>(n));
-        if (n) EXPECT_EQ(GdipGetPathPoints(path, p.data(), n), Ok);
+        if (n) {
+            EXPECT_EQ(GdipGetPathPoints(path, p.data(), n), Ok);
+        }
         return p;
     }
     std::vector<BYTE> Types() const {
         INT n = 0;
         GdipGetPointCount(path, &n);
         std::vector<BYTE> t(static_cast<size_t>(n));
-        if (n) EXPECT_EQ(GdipGetPathTypes(path, t.data(), n), Ok);
+        if (n) {
+            EXPECT_EQ(GdipGetPathTypes(path, t.data(), n), Ok);
+        }
         return t;
     }
     RectF Bounds() const {

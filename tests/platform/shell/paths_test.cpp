@@ -87,10 +87,11 @@ TEST_F(ShellPathTest, KnownFoldersAsTable) {
     for (size_t i = 0; i < 4; i++) {
         SCOPED_TRACE(i);
         std::string handedOut = StandInKnownFolderPath(kFolders[i].folder);
-        if (*kFolders[i].handedOut)
+        if (*kFolders[i].handedOut) {
             EXPECT_EQ(handedOut, kFolders[i].handedOut);
-        else
+        } else {
             EXPECT_EQ(handedOut, expectedNative[i]);
+        }
         EXPECT_EQ(StandInKnownFolderNative(kFolders[i].folder), expectedNative[i]);
         EXPECT_EQ(StandInNativePath(handedOut.c_str()), expectedNative[i]);
         EXPECT_TRUE(fs::is_directory(expectedNative[i]));

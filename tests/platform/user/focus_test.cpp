@@ -29,8 +29,12 @@ TEST_F(FocusTest, SetFocusKillsTheOldFocusFirst) {
     EXPECT_EQ(SetFocus(b), a);
     EXPECT_EQ(Trace(), (std::vector<std::pair<HWND, UINT>>{{a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
     for (const LoggedMessage &m : Log()) {
-        if (m.message == WM_KILLFOCUS) EXPECT_EQ(m.wParam, WPARAM(b)); // the window that gets it
-        if (m.message == WM_SETFOCUS) EXPECT_EQ(m.wParam, WPARAM(a));  // the window that had it
+        if (m.message == WM_KILLFOCUS) {
+            EXPECT_EQ(m.wParam, WPARAM(b)); // the window that gets it
+        }
+        if (m.message == WM_SETFOCUS) {
+            EXPECT_EQ(m.wParam, WPARAM(a)); // the window that had it
+        }
     }
     EXPECT_EQ(SetFocus(b), b); // no change: no messages
     EXPECT_EQ(SetFocus(reinterpret_cast<HWND>(0x1234)), nullptr);

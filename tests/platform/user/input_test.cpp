@@ -148,7 +148,9 @@ TEST_F(InputTest, AClickOnAnInactiveWindowActivatesItFirst) {
     std::vector<UINT> seqB = Messages(b, {WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS});
     EXPECT_EQ(seqB, (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS}));
     for (const LoggedMessage &m : Log())
-        if (m.hwnd == a && m.message == WM_ACTIVATE) EXPECT_EQ(LOWORD(m.wParam), WA_CLICKACTIVE);
+        if (m.hwnd == a && m.message == WM_ACTIVATE) {
+            EXPECT_EQ(LOWORD(m.wParam), WA_CLICKACTIVE);
+        }
     // A window that eats the activating click gets no button message.
     On(b, WM_MOUSEACTIVATE, [](HWND, UINT, WPARAM, LPARAM, LRESULT *r) {
         *r = MA_ACTIVATEANDEAT;
@@ -202,7 +204,9 @@ TEST_F(InputTest, TheCaptureGetsTheMouseEverywhere) {
     EXPECT_EQ(Messages(b), std::vector<UINT>{});
     ASSERT_EQ(Messages(a, {WM_MOUSEMOVE}).size(), 1u);
     for (const LoggedMessage &m : Log())
-        if (m.message == WM_MOUSEMOVE) EXPECT_EQ(m.lParam, MAKELPARAM(250, 50)); // a's client coordinates, outside it
+        if (m.message == WM_MOUSEMOVE) {
+            EXPECT_EQ(m.lParam, MAKELPARAM(250, 50)); // a's client coordinates, outside it
+        }
     Log().clear();
     EXPECT_EQ(SetCapture(b), a);
     EXPECT_EQ(Messages(a, {WM_CAPTURECHANGED}), (std::vector<UINT>{WM_CAPTURECHANGED}));
@@ -221,8 +225,9 @@ TEST_F(InputTest, KeysGoToTheFocusAndWithAltAsSystemKeys) {
     EXPECT_EQ(Messages(child, {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, WM_CHAR}),
               (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP}));
     for (const LoggedMessage &m : Log())
-        if (m.message == WM_SYSKEYDOWN && m.wParam == 'Z')
+        if (m.message == WM_SYSKEYDOWN && m.wParam == 'Z') {
             EXPECT_NE(m.lParam & (1 << 29), 0); // the context code: Alt held
+        }
     // No window has the focus: keys go to the active window as system keys.
     SetFocus(nullptr);
     Log().clear();
@@ -280,7 +285,9 @@ TEST_F(InputTest, SwitchingToAnotherProgramAndBack) {
     EXPECT_EQ(Messages(a, {WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}),
               (std::vector<UINT>{WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}));
     for (const LoggedMessage &m : Log())
-        if (m.message == WM_ACTIVATEAPP) EXPECT_EQ(m.wParam, WPARAM(TRUE));
+        if (m.message == WM_ACTIVATEAPP) {
+            EXPECT_EQ(m.wParam, WPARAM(TRUE));
+        }
 }
 
 TEST_F(InputTest, AClickOnADisabledOwnerBeepsAndBringsThePopupForward) {
@@ -316,7 +323,9 @@ TEST_F(InputTest, MenuChoicesArriveAsCommands) {
               (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP, WM_COMMAND}));
     EXPECT_EQ(Commands(w), (std::vector<std::pair<int, int>>{{12902, 0}}));
     for (const LoggedMessage &m : Log())
-        if (m.message == WM_COMMAND) EXPECT_EQ(m.lParam, 0);
+        if (m.message == WM_COMMAND) {
+            EXPECT_EQ(m.lParam, 0);
+        }
     // A disabled window takes no menu choice.
     EnableWindow(w, FALSE);
     Log().clear();

@@ -239,7 +239,9 @@ TEST_F(MessagesTest, TranslationGivesTheCharacterOfTheKeyboardState) {
     EXPECT_EQ(Messages(w, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
     EXPECT_EQ(Log()[0].wParam, WPARAM(VK_PACKET));
     for (const LoggedMessage &m : Log())
-        if (m.message == WM_CHAR) EXPECT_EQ(m.wParam, WPARAM(0xE9));
+        if (m.message == WM_CHAR) {
+            EXPECT_EQ(m.wParam, WPARAM(0xE9));
+        }
 }
 
 TEST_F(MessagesTest, RepliesToMessagesOfOtherPrograms) {

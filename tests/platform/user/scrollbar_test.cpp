@@ -69,7 +69,9 @@ TEST_F(ScrollBarTest, PressesSendLinePageAndThumbRequests) {
                                                                       {SB_PAGEDOWN, 0},
                                                                       {SB_ENDSCROLL, 0}}));
     for (const LoggedMessage &m : Log())
-        if (m.message == WM_VSCROLL) EXPECT_EQ(m.lParam, LPARAM(bar));
+        if (m.message == WM_VSCROLL) {
+            EXPECT_EQ(m.lParam, LPARAM(bar));
+        }
     // Dragging the thumb (at the top, 17 pixels below the arrow) to the middle.
     Log().clear();
     StandInAdvanceClock(1000);

@@ -208,7 +208,9 @@ TEST_F(WindowsTest, SetWindowPosSendsItsMessages) {
     EXPECT_EQ(Messages(child, {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
               (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
     for (const LoggedMessage &m : Log())
-        if (m.hwnd == child && m.message == WM_SIZE) EXPECT_EQ(m.lParam, MAKELPARAM(60, 40));
+        if (m.hwnd == child && m.message == WM_SIZE) {
+            EXPECT_EQ(m.lParam, MAKELPARAM(60, 40));
+        }
     // The parent shows again where the child was.
     RECT update;
     EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
