@@ -253,7 +253,10 @@ class SweepTest : public VintrelTest, public ::testing::WithParamInterface<Sweep
         return d.ok ? d.text : "";
     }
 
-    bool Decodes(const std::string &text) {
+    // GS1 element strings are compared without the brackets a reader may show around the AIs.
+    bool Decodes(std::string text) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](char ch) { return ch == '(' || ch == ')'; }),
+                   text.end());
         const TypeCase &s = GetParam().sample;
         return s.match == kExact ? text == s.expected : text.find(s.expected) != std::string::npos;
     }
