@@ -9,6 +9,7 @@
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/gs1.h"
 #include "symbology/settings.h"
 #include "symbology2d/databar.h"
 #include "symbology2d/datamatrix.h"
@@ -221,11 +222,17 @@ static bool EncodeForRender(RenderParams &p) {
         break;
     case kFamilyDataMatrix:
         p.textRise = 0;
-        if (p.gs1Mode == 1) MakeGs1Data();
-        CopyBounded(p.data, sizeof p.data, gCodeData);
         gDataMatrixSizeIndex = p.dataMatrixSizeIndex;
-        ExpandEscapes(gCodeData);
-        EncodeRenderDataMatrix(p.data, int(strnlen(p.data, sizeof p.data)), 0);
+        if (p.gs1Mode == 1) {
+            // The library's GS1 mode takes the element string with its AIs in brackets and puts
+            // in the FNC1 characters itself.
+            BracketGs1ElementString(gCodeData, p.data, int(sizeof p.data));
+            EncodeRenderDataMatrix(p.data, int(strnlen(p.data, sizeof p.data)), 1);
+        } else {
+            CopyBounded(p.data, sizeof p.data, gCodeData);
+            ExpandEscapes(gCodeData);
+            EncodeRenderDataMatrix(p.data, int(strnlen(p.data, sizeof p.data)), 0);
+        }
         p.dataMatrixSizeIndex = gDataMatrixSizeIndex;
         break;
     case kFamilyQrCode:

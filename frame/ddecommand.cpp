@@ -24,6 +24,8 @@
 #include "output/globals/globals.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
+#include "symbology/byname.h"
+#include "symbology/maker.h"
 #include "symbology/settings.h"
 #include "toolbox/memory.h"
 #include "toolbox/textcopy.h"
@@ -164,29 +166,26 @@ static void ClearItemVariables() {
     gAskPrompt[0] = 0;
 }
 
-// A command with a refused key value makes nothing: false then (the reason in gCommandRefused).
+// A command with a refused key value, or a code that cannot be made (its message shown, no file
+// written), makes nothing: false then.
 static bool MakeCodes() {
     ClearItemVariables();
+    gUnknownCodeTypeName[0] = 0;
     RunCommandString(nullptr);
     if (gCommandRefused[0]) return false;
     gHideBatchDialogs = 1;
     gNoLengthCheck = 10;
-    if (gExpectedDigits > 0) {
-        PadLeftWithZeros(gCodeData, gCodeDataLength, gExpectedDigits);
-        gCodeDataLength = int(strlen(gCodeData));
-        PadLeftWithZeros(gHumanText, gHumanTextLength, gExpectedDigits);
-        gHumanTextLength = int(strlen(gHumanText));
-    }
+    if (FitDataToCodeType() != 0) return false;
     SetAsideDocument document;
     SetDocumentAside(document);
     MakeSingleBarcodeItem();
     Handle borrowed = gItemText;
     gItemText = CopyOfItemText();
     StoreItemSettings(0, kItemBarcode);
-    MakeCodeBatch();
+    const int refused = MakeCodeBatch();
     TakeDocumentBack(document);
     gItemText = borrowed;
-    return true;
+    return refused == 0;
 }
 
 static bool SetOptionsOrItem() {

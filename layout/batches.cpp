@@ -443,9 +443,11 @@ static void EndBatchWindows(bool hidden) {
     if (gMainWindow) SetPort(gMainWindow);
 }
 
-static void MakeCodePageCode() {
+static int MakeCodePageCode() {
     gRenderResult = RenderLayout(0, 0, kRenderScreen);
-    if (!BatchDialogsHidden()) return;
+    // A code that cannot be made has said why; no file is written for it.
+    if (gSingleCodeRefused) return 1;
+    if (!BatchDialogsHidden()) return 0;
     SaveOutput();
     const bool matrix = std::find(std::begin(kMatrixPreviewFamilies), std::end(kMatrixPreviewFamilies), gCodeFamily) !=
                         std::end(kMatrixPreviewFamilies);
@@ -460,6 +462,7 @@ static void MakeCodePageCode() {
             StoreItemSettings(0, kItemBarcode);
         }
     }
+    return 0;
 }
 
 static void MakeSerialBatch() {
@@ -678,13 +681,14 @@ static void MakeImportBatch() {
     gOutputName[0] = 0;
 }
 
-void MakeCodeBatch() {
+int MakeCodeBatch() {
     InstallLayoutOutputHooks();
+    int refused = 0;
     gSheetBatchKind = kSheetBatchNone;
     if (gTextAboveCodeMode == 2) PortableViews::RunXmlDialog("filetest.xml", "TextAboveCode");
     switch (gPalettePage) {
     case 0:
-        MakeCodePageCode();
+        refused = MakeCodePageCode();
         break;
     case 1:
         if (gSheet.labelWidth == 0) MakeSerialBatch();
@@ -696,6 +700,7 @@ void MakeCodeBatch() {
         break;
     }
     InitCursor();
+    return refused;
 }
 
 void ResetBatchGlobals() {

@@ -39,8 +39,9 @@ extern char gSheetBatchCurrent[256];
 // Makes the code or codes of the palette page in use (gPalettePage): the code page's one code,
 // the serial page's series from start to end, or the import page's one code per record, each
 // drawn by RenderLayout and written by SaveOutput under a name made from the code; with an export
-// sheet set, the person may choose one sheet file for the whole batch.
-void MakeCodeBatch();
+// sheet set, the person may choose one sheet file for the whole batch. A code that cannot be made
+// is not saved (its message has been shown). 1 when the code page's code could not be made, else 0.
+int MakeCodeBatch();
 
 // Reads the serial page's fields: the data length, and the start, end and increment texts (each
 // without hyphens and, unless the start holds "|", padded with zeros to the counter width); the

@@ -285,6 +285,7 @@ void ResetRenderGlobals() {
     gDrawLayoutWindowHook = nullptr;
     gDrawLayoutGridHook = nullptr;
     gPrintEpsPictureHook = nullptr;
+    gSingleCodeRefused = 0;
 }
 
 // ---- DrawItem ----
@@ -835,8 +836,11 @@ static void FitLayoutWindow(const Rect &window, bool labelSize) {
     BringToFront(gLayoutWindow);
 }
 
+int gSingleCodeRefused;
+
 int RenderLayout(int x, int y, int mode) {
     InstallRenderHooks();
+    gSingleCodeRefused = 0;
     const bool labelSize = gSheet.labelWidth != 0;
     const bool print = IsPrintMode(mode);
     const bool screen = mode == kRenderScreen;
@@ -862,6 +866,7 @@ int RenderLayout(int x, int y, int mode) {
         frame = Rect{0, 0, width, height};
     } else if (!MeasureSingleCode(mode, &frame, &window)) {
         failed = true;
+        gSingleCodeRefused = 1;
         if (gLayoutWindow) {
             const WindowPtr closed = gLayoutWindow;
             DisposeWindow(gLayoutWindow);

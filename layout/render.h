@@ -42,6 +42,10 @@ extern void (*gPrintEpsPictureHook)(const unsigned char *fullName, int item);
 // job is stopped (gPrintContinue 0).
 int RenderLayout(int x, int y, int mode);
 
+// 1 after a RenderLayout in single-code mode whose code could not be made (its message shown):
+// there is no symbol to save. 0 after every other RenderLayout.
+extern int gSingleCodeRefused;
+
 // Draws a text (kind 2) or barcode (kind 4) item into r, turned by angle degrees about the centre
 // (measured from the item's top-left corner, which is where the pen is); flags go into the
 // rotation comment, mode is not used. 0.

@@ -61,7 +61,7 @@ constexpr CodeTypeNameEntry kCodeTypeNames[] = {
     /* 0 */ {{"EAN 13", "GS1 13"}, 0, 0, 12, {.margins = 1}, nullptr},
     {{"EAN-UCC 13"}, 0, 0, 12, {.margins = 1}, nullptr},
     {{"EAN Presscode"}, 0, 256, 12, {.margins = 1}, nullptr},
-    {{"Halfords"}, 0, 6, 12, {.margins = 1}, nullptr},
+    {{"Halfords"}, 0, 6, 5, {.margins = 1}, nullptr}, // the item code; the maker puts 5015025 in front
     {{"EAN 8", "GS1 8"}, 3, 0, 7, {.margins = 1}, nullptr},
     /* 5 */ {{"EAN-UCC 8"}, 3, 0, 7, {.margins = 1}, nullptr},
     {{"ITF"}, 4, 0, 0, kItfCheck, nullptr},
@@ -99,7 +99,7 @@ constexpr CodeTypeNameEntry kCodeTypeNames[] = {
     {{"Code 39 SS"}, 6, 1, 0, {.noCheck = 1}, nullptr},
     {{"Code 39 SS NC"}, 6, 1, 0, {.noCheck = 0}, nullptr},
     {{"ISBN -OCRB"}, 1, 0, 9, {.caption = kSymbolFont}, nullptr},
-    /* 40 */ {{"ISBN-13"}, 1, 3, 13, {.caption = kSymbolFont}, nullptr},
+    /* 40 */ {{"ISBN-13"}, 1, 3, 12, {.caption = kSymbolFont}, nullptr}, // the check digit is made
     {{"ISBN-13-10"}, 1, 4, 9, {.caption = kSymbolFont}, nullptr},
     {{"ISBN -OCRA"}, 1, 0, 9, {.caption = "OCR-ANormal"}, nullptr},
     {{"ISSN -OCRB"}, 2, 0, 9, {.caption = kSymbolFont}, nullptr},
@@ -224,7 +224,10 @@ void SetCodeTypeName(const char *name) {
     std::snprintf(gCodeTypeName, sizeof gCodeTypeName, "%s", name ? name : "");
 }
 
-void SetCodeTypeByName(const char *name) {
+char gUnknownCodeTypeName[kUnknownNameSize];
+
+int SetCodeTypeByName(const char *name) {
+    gUnknownCodeTypeName[0] = 0;
     gLightMarginMarks = 0;
     SetFont(gHumanFontName, kSymbolFont);
     gHumanTextStyle = 0;
@@ -234,7 +237,10 @@ void SetCodeTypeByName(const char *name) {
     gExpectedDigits = 0;
 
     const CodeTypeNameEntry *entry = name ? FindCodeTypeName(name) : nullptr;
-    if (!entry) return;
+    if (!entry) {
+        std::snprintf(gUnknownCodeTypeName, sizeof gUnknownCodeTypeName, "%s", name ? name : "");
+        return 1;
+    }
     gCodeFamily = entry->family;
     if (entry->variant != kKeepVariant) gCodeVariant = entry->variant;
     gExpectedDigits = entry->digits;
@@ -254,6 +260,7 @@ void SetCodeTypeByName(const char *name) {
     if (o.caption) SetFont(gCaptionFont, o.caption);
 
     SetCodeTypeName(entry->storedName ? entry->storedName : name);
+    return 0;
 }
 
 void SelectCodeTypeByName(const char *name) {

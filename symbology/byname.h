@@ -3,8 +3,13 @@
 
 // Resets the name-dependent options, then looks `name` up (exact, case-sensitive, first match
 // wins) and sets the family, variant, expected digits, the type's options and gCodeTypeName.
-// A name that matches nothing (or null) changes nothing beyond the resets.
-void SetCodeTypeByName(const char *name);
+// A name that matches nothing (or null) changes nothing beyond the resets, is kept in
+// gUnknownCodeTypeName and gives 1; a name found gives 0 and empties gUnknownCodeTypeName.
+int SetCodeTypeByName(const char *name);
+
+// The name the last SetCodeTypeByName did not know (cut to fit), "" when it knew it.
+constexpr int kUnknownNameSize = 256;
+extern char gUnknownCodeTypeName[kUnknownNameSize];
 
 // Selects a code type by name and applies it (SetCodeTypeByName, then ApplyCodeType), as the
 // scanner and any caller that applies a named type do. The wide:narrow ratio that the name

@@ -1,11 +1,13 @@
 // The data checks and rewrites the encoders share: the length check of the fixed-length types,
 // padding to odd or even length, the GS1 modulo-10 check digit and the small string helpers.
 #include "frame/globals/globals.h"
+#include "symbology/byname.h"
 #include "symbology/codetypes.h"
 #include "symbology/maker.h"
 #include "symbology/refusal.h"
 #include "symbology/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +33,37 @@ int CheckDataLength(const char *name, int digits, int addOnA, int addOnB) {
     if (addOnA != 0 && gNoLengthCheck != 1 && gSecondFieldLength > 0 && gSecondFieldLength != addOnA &&
         gSecondFieldLength != addOnB)
         ClearAddOn();
+    return 0;
+}
+
+// The text right-aligned in width characters with "0" on the left; a longer text keeps its first
+// width characters. Its new length.
+static int PadWithZeros(char *text, int length, int width) {
+    length = std::clamp(length, 0, kCodeDataSize - 1);
+    width = std::clamp(width, 0, kCodeDataSize - 1);
+    length = int(strnlen(text, size_t(length)));
+    if (length < width) {
+        std::memmove(text + (width - length), text, size_t(length));
+        std::memset(text, '0', size_t(width - length));
+    }
+    text[width] = 0;
+    return width;
+}
+
+int FitDataToCodeType() {
+    char text[600];
+    if (gUnknownCodeTypeName[0]) {
+        std::snprintf(text, sizeof text, "%s is not a code type.", gUnknownCodeTypeName);
+        return RefuseData(0, text);
+    }
+    const int digits = gExpectedDigits;
+    if (digits <= 0 || digits >= kCodeDataSize - 1) return 0;
+    if (gCodeDataLength > digits + 1) {
+        std::snprintf(text, sizeof text, "%.255s needs %d digits.", gCodeTypeName, digits);
+        return RefuseData(0, text);
+    }
+    gCodeDataLength = PadWithZeros(gCodeData, gCodeDataLength, digits);
+    gHumanTextLength = PadWithZeros(gHumanText, gHumanTextLength, digits);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "symbology/encoders.h"
 #include "symbology/settings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -241,6 +242,53 @@ int InsertGs1Separators(int start, const char *separator) {
     gCodeData[result.length] = 0;
     gCodeDataLength = result.length;
     return 0;
+}
+
+// The number of digits of the application identifier that the text begins with (its first two
+// digits tell), 0 when it does not begin with two digits.
+static int AiDigitCount(const char *text) {
+    if (text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return 0;
+    const int two = 10 * (text[0] - '0') + (text[1] - '0');
+    if (two == 23 || two == 24 || two == 25 || (two >= 40 && two <= 42) || two == 71) return 3;
+    if ((two >= 31 && two <= 36) || two == 39 || two == 43 || two == 70 || two == 72 || (two >= 80 && two <= 82))
+        return 4;
+    return 2;
+}
+
+int BracketGs1ElementString(const char *text, char *out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = 0;
+    if (!text) return 0;
+    const int n = int(strnlen(text, kCodeDataSize - 1));
+    int written = 0;
+    auto put = [&](char c) {
+        if (written < size - 1) out[written++] = c;
+    };
+    if (std::memchr(text, '(', size_t(n))) {
+        for (int i = 0; i < n; i++)
+            put(text[i]);
+    } else {
+        int pos = 0;
+        while (pos < n) {
+            const int ai = AiDigitCount(text + pos);
+            if (ai == 0 || pos + ai > n) {
+                while (pos < n)
+                    put(text[pos++]);
+                break;
+            }
+            const AiRow *row = FindAiRow(text + pos, n - pos);
+            int field = n - pos - ai;
+            if (row && !row->separated) field = std::min(field, std::max(row->length - ai - 1, 0));
+            put('(');
+            for (int k = 0; k < ai; k++)
+                put(text[pos++]);
+            put(')');
+            for (int k = 0; k < field; k++)
+                put(text[pos++]);
+        }
+    }
+    out[written] = 0;
+    return written;
 }
 
 // The position of the first backslash of text (n characters), or n.

@@ -365,8 +365,22 @@ void SetFamilyMaker(int family, FamilyMaker maker) {
     if (family >= kFamilyEan13 && family < kFamilyCount) sFamilyMakers[family] = maker;
 }
 
+// The EAN-13 variant whose caption is the text the person typed above the code.
+constexpr int kEan13TextAboveVariant = 11;
+
+// A caption that an encoder derives from one code's data (ISBN, ISMN, ISSN, Plus, PIP, ITF-6,
+// Halfords, the coupon) is made again for each code, so none is carried into the next code. The
+// captions a person typed stay: the EAN-13 text above the code and a batch's text above the code.
+static void ForgetDerivedCaption() {
+    if (gTextAboveCodeMode != 0) return;
+    if (gCodeFamily == kFamilyEan13 && gCodeVariant == kEan13TextAboveVariant) return;
+    std::memset(gCaptionText, 0, sizeof gCaptionText);
+    gCaptionLength = 0;
+}
+
 int MakeBarcode() {
     gElementCount = 0;
+    ForgetDerivedCaption();
     if (gCodeData[0] == 0) return 1;
     gEncodingAddOn = 0;
     gElementOverflow = 0;

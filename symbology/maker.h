@@ -25,6 +25,13 @@ void SetFamilyMaker(int family, FamilyMaker maker);
 // add-on of a length the type does not take. 0 accepted, 1 rejected.
 int CheckDataLength(const char *name, int digits, int addOnA, int addOnB);
 
+// The data of a code chosen by name (SetCodeTypeByName) made to fit the digits the type expects
+// (gExpectedDigits), as automation makes codes: shorter data is padded with zeros on the left,
+// data one character longer (the check digit) is cut so that the check digit is made again, and
+// longer data is refused with the type's " needs ... digits." message; a name that no type has
+// is refused with " is not a code type.". 0 the data may be made, 1 refused (RefuseData).
+int FitDataToCodeType();
+
 void PadToOddLength();
 void PadToEvenLength();
 

@@ -1,5 +1,6 @@
 // The current code settings and the working globals of the data being encoded.
 #include "symbology/settings.h"
+#include "symbology/byname.h"
 #include "symbology/refusal.h"
 
 #include "symbology/elements.h"
@@ -92,6 +93,7 @@ static void SetPlaceholderFontName(Str255 name) {
 }
 
 void ResetSymbologyGlobals() {
+    gUnknownCodeTypeName[0] = 0;
     gCodeFamily = 0;
     gCodeVariant = 0;
     gHumanTextNotBarcodeFont = 0;

@@ -128,6 +128,8 @@ static void EncodeDataBarLimited(DataBarParams *params);
 int EncodeDataBar(int symbolType) {
     gElementBuffer[0] = 0;
     gElementCount = 0;
+    // Nothing of the symbol before: its composite rows are counted again by the encoder that has them.
+    gCompositeRowCount = 0;
     BeginDataBarRows();
     sRefusalAlert = 0;
     sRefusalMessage = nullptr;

@@ -82,6 +82,25 @@ int ModulePixels(int family, int resolution) {
     return int(RoundToNearest((ean ? 1 : 2) * f));
 }
 
+// A GS1 Data Matrix reads back as GS1 (symbology identifier ]d2) with its element string, whether
+// the AIs were typed in brackets or not; no backslash reaches the symbol.
+TEST_F(RendererTest, Gs1DataMatrixReadsAsGs1) {
+    for (const char *data : {"(01)09501101530003(10)ABC", "010950110153000310ABC"}) {
+        SCOPED_TRACE(data);
+        RecordPtr p = NewRecord(kFamilyDataMatrix, data, 300);
+        p->gs1Mode = 1;
+        const RenderResult r = RenderRecord(p.get());
+        ASSERT_TRUE(r.image.ok);
+        const DecodedSymbol d = DecodeRaster(ToRaster(r.image, 5 * ModulePixels(kFamilyDataMatrix, 300)), "DataMatrix");
+        ASSERT_TRUE(d.ok) << ZbarPng(p->pngBytes, size_t(p->pngLength), TempDir()) << " " << r.image.width << "x"
+                          << r.image.height;
+        EXPECT_EQ(d.symbologyId, "]d2");
+        EXPECT_NE(d.text.find("0950110153000"), std::string::npos) << d.text;
+        EXPECT_NE(d.text.find("ABC"), std::string::npos) << d.text;
+        EXPECT_EQ(d.text.find('\\'), std::string::npos) << d.text;
+    }
+}
+
 TEST_F(RendererTest, EveryFamilyReadsBackAtThreeResolutions) {
     for (const FamilyCase &c : kFamilies) {
         for (int dpi : {203, 300, 600}) {
