@@ -85,13 +85,19 @@ class ManagedProgramTest : public DisplayTest {
     }
 
     // The frame window (its menu bar) and the palette, both named "Vintrel".
+    // The menu strip and the palette, both named "Vintrel"; they come up one after the other, so
+    // this waits (up to 15 s) until both are there.
     bool FindFrameAndPalette(unsigned long *frame, unsigned long *palette) {
-        *frame = *palette = 0;
-        for (unsigned long id : FindWindows("Vintrel")) {
-            RECT r = XRect(id);
-            (r.bottom - r.top < 60 ? *frame : *palette) = id;
+        for (int tries = 0; tries < 150; tries++) {
+            *frame = *palette = 0;
+            for (unsigned long id : FindWindows("Vintrel")) {
+                RECT r = XRect(id);
+                (r.bottom - r.top < 60 ? *frame : *palette) = id;
+            }
+            if (*frame && *palette) return true;
+            usleep(100000);
         }
-        return *frame && *palette;
+        return false;
     }
 
     // The top-most managed window, as the window manager stacks them.
