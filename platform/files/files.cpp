@@ -184,17 +184,6 @@ bool SaveFileSafely(const std::string &path, const std::string &bytes, mode_t ne
     return ok;
 }
 
-bool MakeFolderPath(const std::string &path, mode_t mode) {
-    if (path.empty()) return false;
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    const size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-    if (slash != std::string::npos && slash > 0 && !MakeFolderPath(path.substr(0, slash), mode)) return false;
-    if (mkdir(path.c_str(), mode) == 0 || errno == EEXIST)
-        return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    return false;
-}
-
 // ---- settings files --------------------------------------------------------------------------------
 
 bool SetAsideDamagedFile(const std::string &path, const char *why) {

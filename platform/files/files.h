@@ -57,10 +57,6 @@ SettingsFileState ReadSettingsFile(const std::string &path, size_t limit, std::s
 // start uses the defaults without a word. True when it was moved.
 bool SetAsideDamagedFile(const std::string &path, const char *why);
 
-// Makes the folder and any missing folder above it with the mode `mode` (less the umask); true
-// when it is a folder afterwards.
-bool MakeFolderPath(const std::string &path, mode_t mode);
-
 // Writes `bytes` to `path` with a safe save: a new file (CreatePartFile, hidden name) flushed and
 // renamed over the target, the old file untouched on any failure. `newMode` is the mode of a file
 // that did not exist. True when the file holds the bytes.
