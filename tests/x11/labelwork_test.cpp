@@ -306,8 +306,8 @@ TEST_F(LabelWorkTest, ExportThenSaveWritesTheLayoutThatReopensWithItsItems) {
 
 // A text item placed with the text tool, its text typed into the palette's text field after a
 // click there, and the field left by a click on the Size field (no Return): the saved layout holds
-// the text, in the font the palette shows.
-TEST_F(LabelWorkTest, TextTypedAndClickedAwayIsSaved) {
+// the text, in the font the palette shows, and the printed PDF shows it (Ghostscript).
+TEST_F(LabelWorkTest, TextTypedAndClickedAwayIsSavedAndPrinted) {
     const std::string document = TempDir() + "/text.lbl";
     WriteLayout(document, 1, 1, 280, 140, 0, [] {});
     const unsigned long layout = StartWithLayout(document);
@@ -328,7 +328,17 @@ TEST_F(LabelWorkTest, TextTypedAndClickedAwayIsSaved) {
     Keys("ctrl+s");
     ASSERT_TRUE(PumpUntil([&] { return Traced("SaveLayoutFile 0"); }, 10000)) << "nothing saved";
     Pump(800);
+    const std::string pdf = Print(1);
     Quit();
+    ASSERT_FALSE(pdf.empty());
+    // The text's ink on the printed label, where the item was placed (the label's corner is 28
+    // points from the page's left and 40 from its top).
+    const Pixels page = Render(pdf, 595, 842);
+    int ink = 0;
+    for (int y = 2 * (40 + 15); y < 2 * (40 + 45); y++)
+        for (int x = 2 * (28 + 25); x < 2 * (28 + 140); x++)
+            ink += (page.At(x, y) & 0xFF) < 128;
+    EXPECT_GT(ink, 200) << "the text is not printed";
     std::vector<std::string> texts;
     const std::vector<int> kinds = ItemKinds(document, &texts);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), int(kItemText)), 1);
