@@ -6,10 +6,12 @@
 #include "output/symbolbox.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/barwriters.h"
@@ -142,7 +144,7 @@ struct GraphicsState {
 
 class MarkMeter {
   public:
-    void Operator(const std::string &op);
+    void Operator(std::string_view op);
     void Number(double value) { operands_.push_back(value); }
     void ArrayStart() { arrayStart_ = operands_.size(); }
     void ArrayEnd() {
@@ -249,7 +251,7 @@ void MarkMeter::Stroke() {
     }
 }
 
-void MarkMeter::Operator(const std::string &op) {
+void MarkMeter::Operator(std::string_view op) {
     if (op == "m" || op == "moveto") {
         if (Take(2)) MoveTo(At(2, 0), At(2, 1));
     } else if (op == "l" || op == "L" || op == "lineto") {
@@ -321,6 +323,17 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == 0;
 }
 
+// A number token (a sign, digits, a point, an exponent): true with its value when the whole
+// token is a finite number.
+bool ReadNumber(std::string_view token, double *value) {
+    const char *first = token.data(), *last = token.data() + token.size();
+    if (first != last && *first == '+' && !(token.size() > 1 && token[1] == '-')) first++;
+    if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '-' || *first == '.'))
+        return false;
+    const std::from_chars_result r = std::from_chars(first, last, *value);
+    return r.ec == std::errc() && r.ptr == last && std::isfinite(*value);
+}
+
 } // namespace
 
 PointBox MeasureBodyMarks(const char *text, size_t length) {
@@ -363,10 +376,9 @@ PointBox MeasureBodyMarks(const char *text, size_t length) {
             const size_t from = i;
             while (i < length && !IsBlank(text[i]) && !IsDelimiter(text[i]))
                 i++;
-            const std::string token(text + from, i - from);
-            char *end = nullptr;
-            const double value = strtod(token.c_str(), &end);
-            if (end && *end == 0 && std::isfinite(value))
+            const std::string_view token(text + from, i - from);
+            double value = 0;
+            if (ReadNumber(token, &value))
                 meter.Number(value);
             else
                 meter.Operator(token);
