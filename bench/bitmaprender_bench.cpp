@@ -35,7 +35,7 @@ void StartGdiplus() {
 
 // One image: the record filled as a caller fills it, the symbol made and drawn, the PNG bytes
 // made (and freed, as the caller frees them). Its size in PNG bytes.
-__attribute__((noinline)) size_t RenderOnce(RenderParams *p, int family, int resolution, const char *data) {
+size_t RenderImageBytes(RenderParams *p, int family, int resolution, const char *data) {
     InitRenderParams(p);
     p->family = family;
     p->resolution = resolution;
@@ -54,11 +54,16 @@ __attribute__((noinline)) size_t RenderOnce(RenderParams *p, int family, int res
     return bytes;
 }
 
+// The image of one counted call (bench/count.py counts this routine's calls).
+__attribute__((noinline)) size_t RenderOnce(RenderParams *p, int family, int resolution, const char *data) {
+    return RenderImageBytes(p, family, resolution, data);
+}
+
 void BM_RenderPng(benchmark::State &state, int family, const char *data) {
     StartGdiplus();
     auto *p = static_cast<RenderParams *>(std::calloc(1, sizeof(RenderParams)));
     const int resolution = int(state.range(0));
-    RenderOnce(p, family, resolution, data); // the first image alone opens the fonts
+    RenderImageBytes(p, family, resolution, data); // the first image alone opens the fonts: not counted
     size_t bytes = 0;
     for (auto _ : state)
         bytes = RenderOnce(p, family, resolution, data);
