@@ -56,6 +56,16 @@ FILE_PAIRS = [
 ]
 PAIRS += FILE_PAIRS
 
+# The bitmap renderer's PNG (bench/bitmaprender_bench.cpp) against zint's PNG of the same data and
+# module size, at the renderer's two resolutions.
+PAIRS += [
+    (f"{symbol} PNG {dpi}", "bitmaprender_bench", f"BM_Render{key}/{dpi}", f"BM_Zint{key}/{dpi}", "RenderOnce",
+     "ZintPngOnce")
+    for symbol, key in [("EAN-13", "Ean13"), ("Code 128", "Code128"), ("QR Code", "QrCode"),
+                        ("Data Matrix", "DataMatrix")]
+    for dpi in (203, 600)
+]
+
 
 def per_call(out_file, routine):
     """Inclusive instructions per call of routine, summed over its callers."""
@@ -84,6 +94,9 @@ def main():
     print(f"{'symbol':22} {'ours':>10} {'zint':>10} {'ours/zint':>9}")
     for name, binary, ours, zint, ours_fn, zint_fn in PAIRS:
         if only and only not in name:
+            continue
+        if not os.path.exists(os.path.join(build, "bench", binary)):
+            print(f"{name:22} (not built: {binary})")
             continue
         with tempfile.TemporaryDirectory() as tmp:
             out = os.path.join(tmp, "callgrind.out")

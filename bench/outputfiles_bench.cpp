@@ -18,6 +18,7 @@
 #include "output/saveoutput.h"
 #include "platform/shell/shell.h"
 #include "symbology/settings.h"
+#include "symbology2d/makers.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,6 +33,10 @@
 #include <iterator>
 #include <string>
 
+#ifndef VINTREL_DECODE_IMAGE
+#define VINTREL_DECODE_IMAGE "decode-image"
+#endif
+
 namespace {
 
 struct Symbol {
@@ -41,13 +46,14 @@ struct Symbol {
     int zintSymbology;
     const char *zintData;
     float zintScale; // zint's pixels per module / 2 at our 600 dpi module size
+    int zintOptions; // zint's Data Matrix takes its quiet zone, without which zxing-cpp reads nothing
 };
 
 const Symbol kSymbols[] = {
-    {"EAN 13", "ean13", "501234567890", BARCODE_EANX, "501234567890", 4},
-    {"Code 128", "code128", "VINTREL-12345", BARCODE_CODE128, "VINTREL-12345", 4},
-    {"QRCode", "qrcode", "VINTREL-12345-QR", BARCODE_QRCODE, "VINTREL-12345-QR", 4},
-    {"DataMatrix", "datamatrix", "VINTREL-12345-DM", BARCODE_DATAMATRIX, "VINTREL-12345-DM", 4},
+    {"EAN 13", "ean13", "501234567890", BARCODE_EANX, "501234567890", 4, 0},
+    {"Code 128", "code128", "VINTREL-12345", BARCODE_CODE128, "VINTREL-12345", 4, 0},
+    {"QRCode", "qrcode", "VINTREL-12345-QR", BARCODE_QRCODE, "VINTREL-12345-QR", 4, 0},
+    {"DataMatrix", "datamatrix", "VINTREL-12345-DM", BARCODE_DATAMATRIX, "VINTREL-12345-DM", 4, BARCODE_QUIET_ZONES},
 };
 
 struct Kind {
@@ -90,38 +96,59 @@ std::string NewestFile(const std::string &folder) {
     return newest;
 }
 
-// What zbarimg reads in the file (EPS and PDF rendered by Ghostscript at 300 dpi first); "" when
-// nothing. EMF has no reader here that zbarimg could use: "(not checked)".
-std::string Decode(const std::string &path) {
-    std::string image = path;
-    std::string extension = std::filesystem::path(path).extension();
-    for (char &c : extension)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".emf") return "(not checked)";
-    if (extension == ".eps" || extension == ".pdf") {
-        image = path + ".png";
-        const std::string gs = "gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile='" +
-                               image + "' '" + path + "' >/dev/null 2>&1";
-        if (std::system(gs.c_str()) != 0) return "";
-    }
+// The text quoted for the shell: any character, a quote too, stays part of the one word.
+std::string Quoted(const std::string &text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What a command prints, without its trailing line ends.
+std::string Output(const std::string &command) {
     std::string text;
-    if (FILE *p = popen(("zbarimg -q --raw '" + image + "' 2>/dev/null").c_str(), "r")) {
+    if (FILE *p = popen(command.c_str(), "r")) {
         char line[512];
         while (fgets(line, sizeof line, p))
             text += line;
         pclose(p);
     }
-    if (image != path) std::remove(image.c_str());
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
 }
 
+// What the oracles read in the file: EPS and PDF rendered by Ghostscript at 300 dpi, TIFF and
+// BMP made PNG by ImageMagick, then zbarimg, and zxing-cpp (decode-image, beside the program's
+// tools) where zbarimg reads nothing (it has no Data Matrix); "" when nothing. EMF has no
+// reader here: "(not checked)".
+std::string Decode(const std::string &path) {
+    std::string extension = std::filesystem::path(path).extension();
+    for (char &c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".emf") return "(not checked)";
+    const std::string image = path + ".png";
+    const std::string make =
+        extension == ".eps" || extension == ".pdf"
+            ? "gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile=" + Quoted(image) + " " +
+                  Quoted(path)
+            : "convert " + Quoted(path) + " -flatten " + Quoted("png:" + image);
+    if (std::system((make + " >/dev/null 2>&1").c_str()) != 0) return "";
+    std::string text = Output("zbarimg -q --raw " + Quoted(image) + " 2>/dev/null");
+    if (text.empty()) text = Output(Quoted(VINTREL_DECODE_IMAGE) + " " + Quoted(image) + " 2>/dev/null");
+    std::remove(image.c_str());
+    return text;
+}
+
 // What the server does with an execute on the topic Vintrel.
-__attribute__((noinline)) bool OursFileOnce(const std::string &command) {
+void RunCommand(const std::string &command) {
     std::memset(gDdeCommand, 0, sizeof gDdeCommand);
     std::memcpy(gDdeCommand, command.data(), std::min(command.size(), sizeof gDdeCommand - 1));
     RunDdeCommand(gDdeCommand, 1);
+}
+
+__attribute__((noinline)) bool OursFileOnce(const std::string &command) {
+    RunCommand(command);
     return true;
 }
 
@@ -129,6 +156,7 @@ __attribute__((noinline)) int ZintFileOnce(zint_symbol *symbol, const Symbol &s,
     ZBarcode_Clear(symbol);
     symbol->symbology = s.zintSymbology;
     symbol->scale = s.zintScale;
+    symbol->output_options = s.zintOptions;
     std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s", path.c_str());
     return ZBarcode_Encode_and_Print(symbol, reinterpret_cast<const unsigned char *>(s.zintData),
                                      int(std::strlen(s.zintData)), 0);
@@ -151,6 +179,7 @@ void BM_OursFile(benchmark::State &state) {
     static bool started = false;
     if (!started) {
         InstallFrameHooks();
+        InstallSymbology2dMakers();
         started = true;
     }
     gBarHeight = 20;
@@ -164,6 +193,9 @@ void BM_OursFile(benchmark::State &state) {
         gOutputKind = kOutputBmp600; // the Barcode menu's "600 dpi BMP To File"
         gOutputToFile = kToClipboard;
     }
+    // One file first, outside the counted routine: what the first file alone pays (the fonts
+    // found and opened, the caches filled) is not counted as every file's.
+    RunCommand(command);
     for (auto _ : state)
         benchmark::DoNotOptimize(OursFileOnce(command));
     CheckDecodes(state, NewestFile(out), s.name[0] == 'E' ? "501234567890" : s.data);
@@ -174,6 +206,12 @@ void BM_ZintFile(benchmark::State &state) {
     const Kind &k = kKinds[state.range(1)];
     const std::string path = Folder() + "/zint/" + s.fileName + k.zintExtension;
     zint_symbol *symbol = ZBarcode_Create();
+    symbol->symbology = s.zintSymbology;
+    symbol->scale = s.zintScale;
+    symbol->output_options = s.zintOptions;
+    std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s", path.c_str());
+    ZBarcode_Encode_and_Print(symbol, reinterpret_cast<const unsigned char *>(s.zintData), int(std::strlen(s.zintData)),
+                              0);
     for (auto _ : state) {
         if (ZintFileOnce(symbol, s, path) >= ZINT_ERROR) {
             state.SkipWithError(symbol->errtxt);

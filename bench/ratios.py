@@ -5,7 +5,7 @@ Each binary runs once with repetitions in random interleaving; the ratio is take
 medians of the two benchmarks of a pair (the pairs of bench/count.py). Times move with the
 machine's load: bench/count.py gives the stable instruction counts.
 
-    python3 bench/ratios.py [BUILD_DIR] [REPETITIONS]
+    python3 bench/ratios.py [BUILD_DIR] [REPETITIONS] [NAME_FILTER]
 """
 import json
 import os
@@ -34,7 +34,13 @@ def main():
     repetitions = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     times = {}
     print(f"{'symbol':18} {'ours ns':>10} {'zint ns':>10} {'ours/zint':>9}")
+    only = sys.argv[3] if len(sys.argv) > 3 else ""
     for name, binary, ours, zint, _, _ in PAIRS:
+        if only and only not in name:
+            continue
+        if not os.path.exists(os.path.join(build, "bench", binary)):
+            print(f"{name:18} (not built: {binary})")
+            continue
         if binary not in times:
             times[binary] = medians(build, binary, repetitions)
         a, b = times[binary].get(ours), times[binary].get(zint)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -189,6 +190,38 @@ int ExportWriteText(const char *text) {
     return text ? ExportWrite(text, int32_t(strlen(text))) : 0;
 }
 
+// A double as printf's "%f" writes it: the exact value rounded to six decimals, ties to even, a
+// minus for every negative value (also one that rounds to zero). Coordinates below 9e9 are done
+// in integers: the product with a million is split into its rounded part and its exact error, so
+// that the rounding is that of the exact value; the rest go through to_chars.
+static std::to_chars_result FormatFixed6(char *out, char *end, double value) {
+    const double a = std::fabs(value);
+    if (!(a < 9e9)) return std::to_chars(out, end, value, std::chars_format::fixed, 6);
+    const double p = a * 1e6;
+    const double error = std::fma(a, 1e6, -p); // a * 1e6 - p, exactly
+    double r = std::nearbyint(p);              // ties to even
+    const double f = p - r;                    // exact
+    if (f == 0.5 && error > 0) r += 1;
+    if (f == -0.5 && error < 0) r -= 1;
+    const uint64_t units = uint64_t(r);
+    char digits[32];
+    char *d = digits + sizeof digits;
+    uint64_t rest = units;
+    for (int i = 0; i < 6; i++) {
+        *--d = char('0' + rest % 10);
+        rest /= 10;
+    }
+    *--d = '.';
+    do {
+        *--d = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (std::signbit(value)) *--d = '-';
+    const size_t length = size_t(digits + sizeof digits - d);
+    if (length > size_t(end - out)) return std::to_chars_result{end, std::errc::value_too_large};
+    return std::to_chars_result{std::copy_n(d, length, out), std::errc()};
+}
+
 // The plain conversions of the writers' formats (%d, %f, %lf, %s, %%) done without the C
 // library's printf, which spends most of a vector file's time formatting coordinates: the same
 // characters (to_chars gives the shortest correctly rounded fixed form, as printf does). Returns
@@ -206,7 +239,7 @@ static int FormatPlain(char *line, size_t size, const char *format, va_list argu
         std::to_chars_result r{out, std::errc()};
         switch (*f) {
         case 'f':
-            r = std::to_chars(out, end, va_arg(arguments, double), std::chars_format::fixed, 6);
+            r = FormatFixed6(out, end, va_arg(arguments, double));
             break;
         case 'd':
             r = std::to_chars(out, end, va_arg(arguments, int));

@@ -6,10 +6,13 @@
 #include "output/symbolbox.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/barwriters.h"
@@ -142,7 +145,7 @@ struct GraphicsState {
 
 class MarkMeter {
   public:
-    void Operator(const std::string &op);
+    void Operator(std::string_view op);
     void Number(double value) { operands_.push_back(value); }
     void ArrayStart() { arrayStart_ = operands_.size(); }
     void ArrayEnd() {
@@ -249,7 +252,7 @@ void MarkMeter::Stroke() {
     }
 }
 
-void MarkMeter::Operator(const std::string &op) {
+void MarkMeter::Operator(std::string_view op) {
     if (op == "m" || op == "moveto") {
         if (Take(2)) MoveTo(At(2, 0), At(2, 1));
     } else if (op == "l" || op == "L" || op == "lineto") {
@@ -314,11 +317,62 @@ void MarkMeter::Operator(const std::string &op) {
 }
 
 bool IsDelimiter(char c) {
-    return strchr("()<>[]{}/%", c) != nullptr;
+    switch (c) {
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '/':
+    case '%':
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == 0;
+}
+
+// A plain decimal ("-12.375": a sign, at most 15 digits, a point) read exactly: its digits as an
+// integer divided by a power of ten, both exact, give the correctly rounded value as from_chars
+// does. False for any other form.
+bool ReadPlainDecimal(const char *first, const char *last, double *value) {
+    static const double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = first != last && *first == '-';
+    if (negative) first++;
+    uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (const char *c = first; c != last; c++) {
+        if (*c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (*c < '0' || *c > '9' || ++count > 15) return false;
+        digits = digits * 10 + uint64_t(*c - '0');
+        if (decimals >= 0) decimals++;
+    }
+    if (count == 0) return false;
+    const double v = decimals > 0 ? double(digits) / kPowers[decimals] : double(digits);
+    *value = negative ? -v : v;
+    return true;
+}
+
+// A number token (a sign, digits, a point, an exponent): true with its value when the whole
+// token is a finite number.
+bool ReadNumber(std::string_view token, double *value) {
+    const char *first = token.data(), *last = token.data() + token.size();
+    if (ReadPlainDecimal(first, last, value)) return true;
+    if (first != last && *first == '+' && !(token.size() > 1 && token[1] == '-')) first++;
+    if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '-' || *first == '.'))
+        return false;
+    const std::from_chars_result r = std::from_chars(first, last, *value);
+    return r.ec == std::errc() && r.ptr == last && std::isfinite(*value);
 }
 
 } // namespace
@@ -363,10 +417,9 @@ PointBox MeasureBodyMarks(const char *text, size_t length) {
             const size_t from = i;
             while (i < length && !IsBlank(text[i]) && !IsDelimiter(text[i]))
                 i++;
-            const std::string token(text + from, i - from);
-            char *end = nullptr;
-            const double value = strtod(token.c_str(), &end);
-            if (end && *end == 0 && std::isfinite(value))
+            const std::string_view token(text + from, i - from);
+            double value = 0;
+            if (ReadNumber(token, &value))
                 meter.Number(value);
             else
                 meter.Operator(token);

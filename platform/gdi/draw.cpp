@@ -265,6 +265,17 @@ static BOOL DrawShape(DcObj *dc, ShapeKind kind, int l, int t, int r, int b, int
     double dcw = SaturateCoordinate(cw * scale), dch = SaturateCoordinate(ch * scale);
     PenInfo pen = GetPenInfo(dc);
     BrushObj *brush = CurrentBrush(dc);
+    if (tg.raster && kind == ShapeKind::Rect && pen.none && brush->style != BS_NULL &&
+        DeviceTransform(dc).IsAxisAligned()) {
+        // A filled rectangle without a frame on a raster, the mapping without turns: the whole
+        // pixels its coverage mask would hold, filled by rows without making the mask (the bars
+        // of a played symbol are such rectangles).
+        const RECT fill{std::min(in.left, in.right), std::min(in.top, in.bottom), std::max(in.left, in.right),
+                        std::max(in.top, in.bottom)};
+        if (RectEmpty(fill)) return TRUE;
+        FillRasterRegion(tg, IntersectRegions(tg.clip, Region::FromRect(fill)), BrushPaint(dc, brush), dc->s.rop2);
+        return TRUE;
+    }
     std::vector<ShapePart> parts;
     if (brush->style != BS_NULL) {
         double L = in.left, T = in.top, R = in.right, B = in.bottom;

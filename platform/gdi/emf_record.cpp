@@ -64,11 +64,14 @@ static void Emit(DcObj *dc, uint32_t type, const std::vector<uint8_t> &payload) 
     w->records++;
 }
 
+// A record of whole 32-bit values, appended in place (many per drawing: no payload of its own).
 void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> values) {
-    std::vector<uint8_t> p;
+    EmfWriter *w = dc->emf.get();
+    Put32(&w->data, type);
+    Put32(&w->data, uint32_t(8 + 4 * values.size()));
     for (uint32_t v : values)
-        Put32(&p, v);
-    Emit(dc, type, p);
+        Put32(&w->data, v);
+    w->records++;
 }
 
 static void RecordBounds(DcObj *dc, const RECT &box) {

@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ struct FontFace {
     FT_Face ft = nullptr;
     std::string family, style, file;
     cairo_font_face_t *cairo[4] = {nullptr, nullptr, nullptr, nullptr}; // by synthesis flags
+    cairo_font_face_t *page[4] = {nullptr, nullptr, nullptr, nullptr};  // for PDF and PostScript pages
     std::map<std::pair<int, unsigned>, int> advances;                   // (ppem, glyph) -> units
     int weight = 400;
     bool italic = false;
@@ -204,6 +206,52 @@ static cairo_font_face_t *CairoFace(const RealizedFont &font) {
     return cf;
 }
 
+// The face drawn on a PDF or PostScript page. A TrueType face is cairo's own, which embeds a
+// subset of the font file. cairo's subsetter drops other outlines (CFF OpenType such as OCR-B:
+// the page then names a font object that the file lacks), so those faces go through a user font
+// that draws each glyph from the face's outline: the file holds each used glyph once, as a Type 3
+// font.
+static const cairo_user_data_key_t kOutlineFaceKey{};
+
+static cairo_status_t RenderOutlineGlyph(cairo_scaled_font_t *scaled, unsigned long glyph, cairo_t *cr,
+                                         cairo_text_extents_t *extents) {
+    auto *outline = static_cast<cairo_font_face_t *>(
+        cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(scaled), &kOutlineFaceKey));
+    if (!outline) return CAIRO_STATUS_USER_FONT_ERROR;
+    cairo_set_font_face(cr, outline);
+    cairo_set_font_size(cr, 1);
+    cairo_font_options_t *fo = cairo_font_options_create();
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+    cairo_glyph_t g{glyph, 0, 0};
+    cairo_glyph_extents(cr, &g, 1, extents);
+    cairo_glyph_path(cr, &g, 1);
+    cairo_fill(cr);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+static bool HasTrueTypeOutlines(FT_Face ft) {
+    FT_ULong length = 0;
+    return FT_IS_SFNT(ft) && FT_Load_Sfnt_Table(ft, TTAG_glyf, 0, nullptr, &length) == 0 && length > 0;
+}
+
+static cairo_font_face_t *PageFace(const RealizedFont &font) {
+    if (HasTrueTypeOutlines(font.face->ft)) return CairoFace(font);
+    int flags = (font.synthBold ? 1 : 0) | (font.synthItalic ? 2 : 0);
+    cairo_font_face_t *&pf = font.face->page[flags];
+    if (!pf) {
+        pf = cairo_user_font_face_create();
+        cairo_user_font_face_set_render_glyph_func(pf, RenderOutlineGlyph);
+        cairo_font_face_t *outline = cairo_font_face_reference(CairoFace(font));
+        cairo_font_face_set_user_data(pf, &kOutlineFaceKey, outline, [](void *face) {
+            cairo_font_face_destroy(static_cast<cairo_font_face_t *>(face));
+        });
+    }
+    return pf;
+}
+
 void ResetFonts() {} // faces and matches are caches of installed files; they stay valid
 
 // ----- text layout --------------------------------------------------------------------------------
@@ -352,7 +400,7 @@ static BOOL DrawTextRun(DcObj *dc, int x, int y, UINT options, const RECT *rect,
     cairo_translate(cr, ox, oy);
     cairo_rotate(cr, -angle);
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
-    cairo_set_font_face(cr, CairoFace(run.font));
+    cairo_set_font_face(cr, t.raster ? CairoFace(run.font) : PageFace(run.font));
     cairo_matrix_t fm;
     cairo_matrix_init_scale(&fm, run.font.ppem * run.font.xScale, run.font.ppem);
     cairo_set_font_matrix(cr, &fm);
@@ -368,10 +416,25 @@ static BOOL DrawTextRun(DcObj *dc, int x, int y, UINT options, const RECT *rect,
         if (run.glyphs[i] != unsigned(-1)) glyphs.push_back(cairo_glyph_t{run.glyphs[i], pen, 0});
         pen += run.dx[i];
     }
-    // Large text as outlines: the rasteriser then works only where the clip lets it.
-    if (run.font.ppem * m.Scale() > 256 || !t.raster) {
+    // Large text on a raster as outlines: the rasteriser then works only where the clip lets it.
+    // A printer page takes the glyphs as text of an embedded font (PageFace): each glyph's
+    // outline is then in the file once, not again at every place it is drawn.
+    if (t.raster && run.font.ppem * m.Scale() > 256) {
         cairo_glyph_path(cr, glyphs.data(), int(glyphs.size()));
         cairo_fill(cr);
+    } else if (!t.raster) {
+        // With the characters of each glyph, so that the page's text can be read back.
+        std::string utf8;
+        std::vector<cairo_text_cluster_t> clusters;
+        for (size_t i = 0; i < run.text.size(); i++) {
+            if (run.glyphs[i] == unsigned(-1)) continue;
+            const size_t units = i + 1 < run.text.size() && run.glyphs[i + 1] == unsigned(-1) ? 2 : 1;
+            const std::string chars = Utf16ToUtf8(std::u16string_view(run.text).substr(i, units));
+            utf8 += chars;
+            clusters.push_back(cairo_text_cluster_t{int(chars.size()), 1});
+        }
+        cairo_show_text_glyphs(cr, utf8.data(), int(utf8.size()), glyphs.data(), int(glyphs.size()), clusters.data(),
+                               int(clusters.size()), cairo_text_cluster_flags_t(0));
     } else {
         cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
     }

@@ -125,7 +125,8 @@ TEST_F(OutputBufferTest, AFailedDiskWriteIsAFailedSaveAndKeepsTheOldFile) {
 // exact ties, integers, texts, and formats it alone handles.
 TEST_F(OutputBufferTest, FormattedLinesAreThoseOfPrintf) {
     std::vector<double> values = {0.0, 1.0, -1.5, 0.0078125, 2.5e-7, 5e-7, 1.0000005, 123456.7890125, 1e15, 1e300};
-    for (double v : {-0.0, -987654321.125, -1e-300, 72.0 / 254 * 600, 0.1 + 0.2})
+    for (double v : {-0.0, -987654321.125, -1e-300, 72.0 / 254 * 600, 0.1 + 0.2, -0.0078125, 0.0234375, -0.0234375,
+                     0.0390625, 8999999999.9999995, 9e9, -9e9, 4503599627.3704995, -0.0000004, 0.9999995, 1e-7})
         values.push_back(v);
     uint64_t seed = 12345;
     for (int i = 0; i < 2000; i++) {

@@ -47,7 +47,8 @@ PointBox GhostscriptMarks(const std::string &body, const std::string &dir) {
 
 // Bodies in the forms the dialects write: a filled bar, a stroked bar with butt ends, a bar moved
 // by "translate" and by "cm" (inside q/Q, which give the matrix back), a glyph's curve whose
-// extreme lies between its points, a stroked frame with its centre point, a turned item.
+// extreme lies between its points, a stroked frame with its centre point, a turned item, numbers
+// with a sign, a point or an exponent.
 TEST_F(SymbolBoxTest, MarksAreWhereGhostscriptPaintsThem) {
     struct Case {
         const char *label, *body;
@@ -59,6 +60,7 @@ TEST_F(SymbolBoxTest, MarksAreWhereGhostscriptPaintsThem) {
         {"curve", "0 0 m\r0 40 40 40 40 0 c\rf\r"},
         {"frame and centre", "2 w\r10 10 m\r10 60 L\r80 60 L\r80 10 L\r10 10 L\rs\r45 35 m\rS\r"},
         {"turned", "gsave\r[0 1 -1 0 100 0] concat\r10 20 m\r60 20 L\r60 30 L\r10 30 L\rf\rgrestore\r"},
+        {"number forms", "+10 2e1 m\r.5e2 20. L\r50 -.5E2 L\r+10 -50 L\rf\r"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

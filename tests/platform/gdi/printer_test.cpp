@@ -202,3 +202,74 @@ TEST_F(VintrelTest, APrintJobNeverFollowsALinkAtItsNewFilesName) {
     EXPECT_EQ(std::filesystem::file_size(victim), 19u);
     EXPECT_TRUE(std::filesystem::is_symlink(path + ".part"));
 }
+
+// Text on printer pages is text of an embedded font, whatever the face's outlines (TrueType for
+// Arial, CFF for the barcode font VintrelAB, which cairo's own subsetter left out of the file):
+// qpdf finds the file whole, pdffonts finds the font embedded, pdftotext reads the text back,
+// Ghostscript renders it, and 40 pages of 24 lines make a small file (each glyph's outline is in
+// it once, not at every place it is drawn).
+TEST_F(VintrelTest, PrintedTextIsTextOfAnEmbeddedFont) {
+    struct Case {
+        const char *face;
+        const char *device;
+        const char *file;
+        uintmax_t most; // bytes (PostScript's pages are not compressed)
+    };
+    const Case cases[] = {
+        {"Arial", "PDF file", "arial.pdf", 100000},
+        {"VintrelAB", "PDF file", "ocrb.pdf", 100000},
+        {"Arial", "PostScript file", "arial.ps", 250000},
+        {"VintrelAB", "PostScript file", "ocrb.ps", 250000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.file);
+        HDC dc = CreateDCA(nullptr, c.device, nullptr, nullptr);
+        ASSERT_NE(dc, nullptr);
+        const std::string path = TempDir() + "/" + c.file;
+        DOCINFOA doc{sizeof(DOCINFOA), "Labels", path.c_str(), nullptr, 0};
+        ASSERT_GT(StartDocA(dc, &doc), 0);
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+        HFONT font = CreateFontA(-dpi / 6, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, c.face);
+        HGDIOBJ old = SelectObject(dc, font);
+        for (int page = 0; page < 40; page++) {
+            ASSERT_GT(StartPage(dc), 0);
+            for (int line = 0; line < 24; line++) {
+                const std::string text = "No. " + std::to_string(10000 + page * 24 + line);
+                TextOutA(dc, dpi, dpi / 2 + line * dpi / 3, text.c_str(), int(text.size()));
+            }
+            ASSERT_GT(EndPage(dc), 0);
+        }
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ASSERT_EQ(EndDoc(dc), 1);
+        DeleteDC(dc);
+        std::string out;
+        if (std::string(c.device) == "PDF file") {
+            EXPECT_EQ(RunCommand("qpdf --check '" + path + "'", &out), 0) << out;
+            ASSERT_EQ(RunCommand("pdftotext -f 40 -l 40 '" + path + "' -", &out), 0) << out;
+            EXPECT_NE(out.find("No. 10959"), std::string::npos) << out;
+            ASSERT_EQ(RunCommand("pdffonts '" + path + "'", &out), 0) << out;
+            EXPECT_NE(out.find(" yes "), std::string::npos) << out; // embedded
+        }
+        // The last page's lines are black where Ghostscript draws them.
+        const std::string png = TempDir() + "/text.png";
+        ASSERT_EQ(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=40 -dLastPage=40 -sDEVICE=pnggray -r72 "
+                             "-sOutputFile='" +
+                                 png + "' '" + path + "'",
+                             &out),
+                  0)
+            << out;
+        EXPECT_EQ(out, "");
+        cairo_surface_t *s = cairo_image_surface_create_from_png(png.c_str());
+        ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+        const uint8_t *data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        int dark = 0;
+        for (int y = 0; y < cairo_image_surface_get_height(s); y++)
+            for (int x = 0; x < cairo_image_surface_get_width(s); x++)
+                dark += (reinterpret_cast<const uint32_t *>(data + y * stride)[x] & 0xFF) < 128;
+        cairo_surface_destroy(s);
+        EXPECT_GT(dark, 24 * 100); // every line's glyphs
+        EXPECT_LT(std::filesystem::file_size(path), c.most);
+    }
+}
