@@ -432,7 +432,7 @@ static void DrawBottomStrip(int32_t height) {
     InvertRect(&current);
 }
 
-void DrawLayoutWindow() {
+static void PaintLayoutWindow(bool givePaletteTheKeys) {
     if (gUiFrozen || !gLayoutWindow) return;
     gLayoutRedrawPending = 0;
     WindowPtr saved = nullptr;
@@ -488,12 +488,20 @@ void DrawLayoutWindow() {
     PenNormal();
     DisposeRgn(clip);
     RestorePort(saved);
-    if (!HasLabelLayout() && gMainWindow) {
+    if (givePaletteTheKeys && !HasLabelLayout() && gMainWindow) {
         // The palette keeps the keyboard: activating it does not give its field the focus back
         // (its window procedure leaves activation to the program), so the focused field takes it.
         SetActiveWindow(gMainWindow);
         if (!GetFocus() && gActivateFocusedFieldHook) gActivateFocusedFieldHook();
     }
+}
+
+void DrawLayoutWindow() {
+    PaintLayoutWindow(true);
+}
+
+void RedrawLayoutWindowPicture() {
+    PaintLayoutWindow(false);
 }
 
 void DrawLayoutGrid(WindowPtr w) {

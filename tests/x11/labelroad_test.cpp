@@ -204,6 +204,59 @@ class ManagedProgramTest : public DisplayTest {
         return DialogOnTop("Save As");
     }
 
+    // File > New Label Layout from the keyboard, its setup typed into the dialog (on top, holding
+    // the keys): the layout window and the Tools window, 0 when they did not come up.
+    bool NewLayout(unsigned long *layout, unsigned long *tools) {
+        *layout = *tools = 0;
+        if (MenuAfterKeys("alt+f").right <= 0) return false;
+        Keys("Return");
+        if (DialogOnTop("Layout") == 0) return false;
+        const char *values[] = {"210", "297", "10", "5", "2", "5", "100", "50"};
+        for (size_t i = 0; i < 8; i++) {
+            if (i) Keys("Tab");
+            Type(values[i]);
+        }
+        Keys("Return");
+        if (!PumpUntil([&] { return Traced("OpenLayoutWindow"); }, 10000)) return false;
+        const std::vector<unsigned long> layouts = FindWindows("Untitled"), toolWindows = FindWindows("Tools");
+        if (layouts.size() != 1 || toolWindows.size() != 1) return false;
+        *layout = layouts[0];
+        *tools = toolWindows[0];
+        Pump(500);
+        return true;
+    }
+
+    // The toolbar strip: the program's visible window without a name, wide and low, near the
+    // bottom of the screen.
+    unsigned long ToolbarStrip() {
+        std::string out;
+        if (Run({"xdotool", "search", "--onlyvisible", "--classname", "vintrel"}, &out) != 0) return 0;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty()) continue;
+            const unsigned long id = std::stoul(line);
+            const RECT r = XRect(id);
+            if (r.right - r.left > 250 && r.bottom - r.top < 40 && r.top > 700) return id;
+        }
+        return 0;
+    }
+
+    // How many pixels of the screen's rectangle `part` (in the X window `id`) are of `kind`: dark
+    // (ink: lines and letters) or not white (anything drawn).
+    enum class Ink { kDark, kNotWhite };
+    int Count(const Pixels &screen, unsigned long id, RECT part, Ink kind) {
+        const RECT r = XRect(id);
+        int n = 0;
+        for (int y = r.top + part.top; y < r.top + part.bottom; y++)
+            for (int x = r.left + part.left; x < r.left + part.right; x++) {
+                const int32_t c = screen.At(x, y);
+                if (c < 0) continue;
+                const int lum = ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF);
+                n += kind == Ink::kDark ? lum < 200 : c != 0xFFFFFF;
+            }
+        return n;
+    }
+
     std::string trace_;
     pid_t program_ = 0;
 };
@@ -280,6 +333,89 @@ TEST_F(ManagedProgramTest, ThePaletteLooksTheSameAfterADialogClosedOverIt) {
         differing += before[i] != after[i];
     EXPECT_EQ(differing, 0) << "the palette after the dialog differs in " << differing << " pixels";
     Keys("ctrl+q");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The Tools window and the toolbar strip are drawn whole as soon as the layout opens: the Tools
+// window's title band and its lock box at the bottom, the strip's buttons.
+TEST_F(ManagedProgramTest, TheToolWindowsAreDrawnWholeFromTheStart) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette, layout, tools;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    ASSERT_TRUE(NewLayout(&layout, &tools));
+    const unsigned long strip = ToolbarStrip();
+    ASSERT_NE(strip, 0u) << "no toolbar strip on the screen";
+    Pump(500);
+    const Pixels screen = ReadPngColour(Screenshot("tools"));
+    const RECT t = XRect(tools);
+    ASSERT_GE(t.right - t.left, 48);
+    // The title band's right end, grey; the lock box below the Align box, framed and titled.
+    EXPECT_EQ(Count(screen, tools, RECT{44, 13, 47, 29}, Ink::kNotWhite), 3 * 16);
+    EXPECT_GT(Count(screen, tools, RECT{9, 176, 44, 191}, Ink::kDark), 40);
+    // The strip's tab buttons: their frames and titles below the strip's top line.
+    EXPECT_GT(Count(screen, strip, RECT{10, 8, 320, 24}, Ink::kDark), 300);
+    const RECT l = XRect(layout);
+    Click(l.left + 600, l.top + 380); // the layout window takes the keys
+    Keys("ctrl+q");
+    if (!FindWindows("Question", 3000).empty()) Keys("Return"); // Don't Save
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A dialog moved over the palette and away again, while it waits: the palette is drawn whole
+// meanwhile, its labels as they were (the save question, then the open dialog).
+TEST_F(ManagedProgramTest, ThePaletteLooksTheSameUnderADialogMovedOverItAndAway) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette, layout, tools;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    ASSERT_TRUE(NewLayout(&layout, &tools));
+    const RECT l = XRect(layout), t = XRect(tools);
+    const int lx = l.left + 32, ly = l.top + 51;
+    // A box drawn on the label: the layout has changed.
+    Click(t.left + 15, t.top + 85);
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(lx + 60), std::to_string(ly + 15), "mousedown", "1", "sleep", "0.2",
+                       "mousemove", std::to_string(lx + 90), std::to_string(ly + 35), "sleep", "0.2", "mousemove",
+                       std::to_string(lx + 120), std::to_string(ly + 55), "sleep", "0.2", "mouseup", "1"}),
+              0);
+    Pump(1000);
+    const std::vector<int32_t> before = Shot(palette, "before");
+    ASSERT_GT(before.size(), 10000u);
+    const struct {
+        std::vector<std::string> open; // the keys that bring the dialog up
+        const char *title;
+        const char *close; // the key that answers it
+    } dialogs[] = {
+        {{"ctrl+o"}, "Question", "Return"}, // Don't Save: the open dialog follows
+        {{}, "Open", "Escape"},
+    };
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.title);
+        for (const std::string &key : d.open) {
+            Keys(key);
+            Pump(300);
+        }
+        const unsigned long dialog = DialogOnTop(d.title);
+        ASSERT_NE(dialog, 0u);
+        const RECT p = XRect(palette);
+        ASSERT_EQ(
+            Xdotool({"windowmove", std::to_string(dialog), std::to_string(p.left + 10), std::to_string(p.top + 30)}),
+            0);
+        Pump(600);
+        ASSERT_EQ(Xdotool({"windowmove", std::to_string(dialog), "700", "600"}), 0);
+        Pump(1000);
+        const std::vector<int32_t> after = Shot(palette, "after");
+        ASSERT_EQ(after.size(), before.size());
+        int differing = 0;
+        for (size_t i = 0; i < before.size(); i++)
+            differing += before[i] != after[i];
+        EXPECT_EQ(differing, 0) << "the palette under the dialog differs in " << differing << " pixels";
+        Keys(d.close);
+        Pump(500);
+    }
+    Click(l.left + 600, l.top + 380);
+    Keys("ctrl+q");
+    if (!FindWindows("Question", 3000).empty()) Keys("Return");
     EXPECT_EQ(WaitForExit(), 0);
 }
 
