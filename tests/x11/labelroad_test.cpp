@@ -420,8 +420,9 @@ TEST_F(ManagedProgramTest, ThePaletteLooksTheSameUnderADialogMovedOverItAndAway)
 }
 
 // The label road: File > New Label Layout from the keyboard, the layout's setup typed into its
-// dialog, a barcode, a text and a box placed from the Tools window with the mouse, the barcode
-// dragged to another place, File > Print to the PDF printer, the layout saved under a typed name,
+// dialog, a barcode placed from the Tools window with the mouse and numbered from the palette's
+// serial page, a text and a box placed, the barcode dragged to another place, File > Print by the
+// mouse to the PDF printer (consecutive numbers on the labels), the layout saved under a typed name,
 // the program quit and started again with the file.
 TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     if (!xtest::OnPath("zbarimg") || !xtest::OnPath("gs")) GTEST_SKIP() << "zbarimg or Ghostscript missing";
@@ -451,9 +452,27 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     const POINT barcodeTool{t.left + 35, t.top + 65}, textTool{t.left + 35, t.top + 45},
         boxTool{t.left + 15, t.top + 85};
 
-    // A barcode, a text and a box placed on the label.
+    // A barcode placed on the label, numbered from the palette's serial page: its start, end and
+    // step typed into the page's fields, then OK.
     Click(barcodeTool.x, barcodeTool.y);
     Click(lx + 90, ly + 65);
+    Pump(500);
+    const RECT p = XRect(palette);
+    Click(p.left + 86, p.top + 246); // the serial page's tab
+    Pump(500);
+    const struct {
+        int v;
+        const char *text;
+    } serialFields[] = {{36, "501234567890"}, {76, "501234567899"}, {97, "1"}}; // start, end, step
+    for (const auto &field : serialFields) {
+        Click(p.left + 106, p.top + field.v);
+        Type(field.text);
+        Pump(200);
+    }
+    Click(p.left + 88, p.top + 219); // OK
+    ASSERT_TRUE(PumpUntil([&] { return Traced("MakeCodeFromPalette"); }, 5000));
+
+    // A text and a box placed on the label.
     Click(textTool.x, textTool.y);
     Click(lx + 30, ly + 15);
     Type("Shelf");
@@ -476,9 +495,21 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     const std::vector<int32_t> moved = Shot(layouts[0], "moved");
     EXPECT_NE(placed, moved) << "the drag changed nothing on the screen";
 
-    // File > Print (Ctrl+P): the Print Setup window on top, its Print button clicked; the print
-    // dialog on top, where Return prints to the PDF printer.
-    Keys("ctrl+p");
+    // File > Print by the mouse (the File menu's title in the menu strip, then its Print item): the
+    // Print Setup window on top, its Print button clicked; the print dialog on top, where Return
+    // prints to the PDF printer.
+    const RECT bar = XRect(frame);
+    Click(bar.left + 54, bar.top + 9);
+    RECT fileMenu{};
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            auto menus = MenuWindows();
+            if (!menus.empty()) fileMenu = menus.front().second;
+            return !menus.empty();
+        },
+        5000))
+        << "a click on File opened no menu";
+    Click(fileMenu.left + 40, fileMenu.top + 169); // Print, below Label Setup and Print Setup
     unsigned long setup = DialogOnTop("Print Setup");
     ASSERT_NE(setup, 0u);
     const RECT s = XRect(setup);
@@ -495,7 +526,21 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
               0);
     std::string codes;
     Run({"zbarimg", "-q", rendered}, &codes, 30000);
-    EXPECT_NE(codes.find("EAN-13:5012345678900"), std::string::npos) << codes;
+    // The ten labels of the sheet carry the serial numbers 501234567890 to 501234567899, each
+    // with its check digit.
+    std::vector<std::string> read, expected;
+    std::istringstream lines(codes);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("EAN-13:", 0) == 0) read.push_back(line);
+    for (int n = 0; n < 10; n++) {
+        const std::string digits = "50123456789" + std::to_string(n);
+        int sum = 0;
+        for (size_t i = 0; i < 12; i++)
+            sum += (digits[i] - '0') * (i % 2 ? 3 : 1);
+        expected.push_back("EAN-13:" + digits + char('0' + (10 - sum % 10) % 10));
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, expected) << codes;
 
     // Save: the file dialog on top takes the typed path.
     const std::string saved = TempDir() + "/road.lbl";
