@@ -12,6 +12,7 @@
 
 static const WPARAM kFirstMenuCommand = 12800; // command ids above this are menu choices
 static bool gEventSourceEnded;
+WindowPtr gEventPaintWindow = nullptr;
 
 WindowPtr EventWindow(int32_t message) {
     return reinterpret_cast<WindowPtr>(uintptr_t(uint32_t(message)));
@@ -225,7 +226,9 @@ int GetNextEvent(int32_t eventMask, EventRecord *event) {
         return 0;
     }
     TranslateMessage(&msg);
+    gEventPaintWindow = msg.message == WM_PAINT ? msg.hwnd : nullptr;
     DispatchMessageA(&msg);
+    gEventPaintWindow = nullptr;
     EventRecord built = *event;
     built.when = int32_t(msg.time);
     if (!BuildEvent(msg, &built)) return 0;
@@ -239,6 +242,7 @@ bool EventSourceEnded() {
 
 void ResetEventSource() {
     gEventSourceEnded = false;
+    gEventPaintWindow = nullptr;
 }
 
 int WaitNextEvent(int32_t eventMask, EventRecord *event, int32_t sleepTime, void *mouseRegion) {

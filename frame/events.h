@@ -23,6 +23,11 @@ int GetNextEvent(int32_t eventMask, EventRecord *event);
 // GetNextEvent; the sleep time and the mouse region are not used.
 int WaitNextEvent(int32_t eventMask, EventRecord *event, int32_t sleepTime, void *mouseRegion);
 
+// The window whose paint request GetNextEvent is dispatching (null otherwise): its update event
+// draws it, so its window procedure leaves it alone. A paint request dispatched by any other loop
+// (a dialog's, a question's, a menu's) is drawn by the window procedure itself.
+extern WindowPtr gEventPaintWindow;
+
 // True once the message queue reported that nothing can ever arrive again (no window, timer or
 // input is left); GetNextEvent then also sets gLoopResult to -1.
 bool EventSourceEnded();

@@ -139,6 +139,10 @@ static void DrawPage() {
 
 void DrawMainWindow() {
     if (gUiFrozen == 1 || !gMainWindow) return;
+    // The palette is drawn with its left margin (the name strip lies left of its pages), whatever
+    // window's click or drawing asked for it.
+    const int margin = gLeftMarginFlag;
+    gLeftMarginFlag = 1;
     WindowPtr previous = nullptr;
     GetPort(&previous);
     SetPort(gMainWindow);
@@ -159,6 +163,7 @@ void DrawMainWindow() {
     PlacePaletteFields();
     EndUpdate(gMainWindow);
     RestorePort(previous);
+    gLeftMarginFlag = margin;
 }
 
 void InvalidateMainWindowRect(const Rect &r) {

@@ -3,9 +3,11 @@
 // procedure that keeps keys and most clicks away from the platform's controls.
 #include "frame/windowprocs.h"
 
+#include <cstring>
 #include <strings.h>
 
 #include "frame/coupon.h"
+#include "frame/events.h"
 #include "frame/focus.h"
 #include "frame/mainwindow.h"
 #include "frame/menucommands.h"
@@ -123,6 +125,51 @@ static bool RedrawKnownWindow(HWND hwnd) {
     return true;
 }
 
+// Whether a dialog, a common dialog or the two-button question waits in a loop of its own.
+static bool InsideModalLoop() {
+    if (gInCommonDialog || PortableViews::gPortDialogRunning || (gQuestionWindow && IsWindowVisible(gQuestionWindow)))
+        return true;
+    char className[16] = {};
+    HWND active = GetActiveWindow();
+    return active && GetClassNameA(active, className, sizeof className) && strcmp(className, "#32770") == 0;
+}
+
+// A paint request met outside the event loop's own fetch while a dialog or the question waits:
+// that loop would mark it done undrawn, or leave what a closed window uncovered blank (the
+// controls on it painted, the program's own drawing around them not) until the loop ends. The
+// windows the program draws are drawn at once; the layout window from the picture it last
+// recorded, its request left for the event loop, which renders the layout anew. Nothing is drawn
+// while a picture is recorded or a page printed (the drawing port is theirs), while the interface
+// is frozen, or inside another window's drawing; the request then waits for the event loop. True
+// when the window is drawn and its request done.
+static bool PaintOutsideEventLoop(HWND hwnd) {
+    static bool painting = false;
+    if (painting || !InsideModalLoop() || gUiFrozen == 1 || gRecordingPicture == 1 || gPrinting == 1) return false;
+    if (hwnd != gMainWindow && hwnd != gLayoutWindow && hwnd != gNumberedWindows[kPreferencesWindowNumber] &&
+        hwnd != gToolBoxWindow && hwnd != gToolbarWindow && hwnd != gRulersWindow && hwnd != gSheetSetupWindow &&
+        hwnd != gPrintSetupWindow)
+        return false;
+    painting = true;
+    LastMessageKeeper keeper;
+    const int margin = gLeftMarginFlag; // the interrupted code goes on with its own
+    WindowPtr previous = nullptr;
+    GetPort(&previous);
+    RECT update{};
+    GetUpdateRect(hwnd, &update, FALSE);
+    bool done = true;
+    if (hwnd == gLayoutWindow) {
+        RedrawLayoutWindowPicture();
+        InvalidateRect(hwnd, &update, FALSE);
+        done = false;
+    } else {
+        RedrawKnownWindow(hwnd);
+    }
+    RestorePort(previous);
+    gLeftMarginFlag = margin;
+    painting = false;
+    return done;
+}
+
 static LRESULT ActivateApp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (!wParam) {
         if (GetWindowLongPtrA(hwnd, GWLP_USERDATA) == kHiddenWhileInactive) ShowWindow(hwnd, SW_HIDE);
@@ -187,6 +234,14 @@ static LRESULT ScrollRequest(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     RecordMessage(hwnd, message, wParam, lParam, true);
+    // The program's windows are painted, and never erased by the platform, in every loop: a
+    // common dialog's too.
+    if (message == WM_PAINT && hwnd != gFrameWindow) {
+        if (hwnd == gEventPaintWindow) return 1; // painted by the update event
+        if (PaintOutsideEventLoop(hwnd)) return 0;
+        return 1;
+    }
+    if (message == WM_ERASEBKGND) return 1;
     if (gInCommonDialog) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_DESTROY:
@@ -206,9 +261,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_PAINT:
-        if (hwnd == gFrameWindow || PortableViews::gPortDialogRunning)
-            return DefWindowProcA(hwnd, message, wParam, lParam);
-        return 1; // painted by the update event
+        return DefWindowProcA(hwnd, message, wParam, lParam); // the frame window: its menu strip
     case WM_CLOSE:
         if (hwnd == gMainWindow || hwnd == gFrameWindow) {
             // The close box quits as File > Quit does, a changed label layout offered for saving.
@@ -218,8 +271,6 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         return CloseOtherWindow();
-    case WM_ERASEBKGND:
-        return 1;
     case WM_ACTIVATEAPP:
         return ActivateApp(hwnd, wParam, lParam);
     case WM_DRAWITEM: {

@@ -45,6 +45,8 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 // The fields of the palette's serial page (gSerialPageFields) and import page (gImportPageFields).
 enum : int { kSerialStart = 0, kSerialEnd = 1, kSerialIncrement = 2, kSerialLength = 3 };
@@ -284,6 +286,7 @@ int AskTwoButtons(int list, int question, int firstButton, int secondButton) {
     DrawQuestion(window, list, question);
 
     int answer = -1;
+    std::vector<std::pair<HWND, RECT>> putAside;
     while (answer < 0) {
         MSG msg;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -315,11 +318,18 @@ int AskTwoButtons(int list, int question, int firstButton, int secondButton) {
         }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
-        // A window that left its update region would be painted again and again.
-        if (msg.message == WM_PAINT) ValidateRect(msg.hwnd, nullptr);
+        // A window its procedure could not draw now (the event loop draws it) keeps its request
+        // for the event loop: put aside meanwhile, so that it is not offered again and again.
+        RECT update{};
+        if (msg.message == WM_PAINT && msg.hwnd && GetUpdateRect(msg.hwnd, &update, FALSE)) {
+            putAside.emplace_back(msg.hwnd, update);
+            ValidateRect(msg.hwnd, nullptr);
+        }
         if (ClickedButton(msg, first)) answer = 0;
         if (ClickedButton(msg, second)) answer = 1;
     }
+    for (const auto &[left, update] : putAside)
+        if (IsWindow(left)) InvalidateRect(left, &update, FALSE);
     if (gQuestionWindow == window) gQuestionWindow = nullptr;
     DisposeWindow(window);
     RestorePort(savedPort);

@@ -377,7 +377,7 @@ static void FormatLength(Str255 label, double mm, bool twoDecimals) {
 
 // The symbol's size around the picture rectangle b inside the area r: its width above, "Image
 // Size" below, its height on the left and its bar height on the right.
-static void DrawSizeDimensions(const Rect &r, const Rect &b, int32_t w) {
+static void DrawSizeDimensions(const Rect &r, const Rect &b) {
     const double widthMm = PointsToMillimetres(b.right - b.left);
     const double heightMm = PointsToMillimetres(b.bottom - b.top);
     const int family = gCodeFamily;
@@ -385,12 +385,14 @@ static void DrawSizeDimensions(const Rect &r, const Rect &b, int32_t w) {
         (family == kFamilyDataMatrix && gSecondFieldLength == 0) || family == kFamilyQrCode || family == kFamilyAztec;
     Str255 label;
     FormatLength(label, widthMm, false);
-    DrawDimensionLine(Rect{kDimensionBand, r.top, w - kDimensionBand, r.top + kDimensionBand}, 0, label);
+    DrawDimensionLine(Rect{r.left + kDimensionBand, r.top, r.right - kDimensionBand, r.top + kDimensionBand}, 0, label);
     static const unsigned char kImageSize[] = "\x0AImage Size";
-    DrawDimensionLine(Rect{kDimensionBand, r.bottom - kDimensionBand, w - kDimensionBand, r.bottom}, 0, kImageSize);
+    DrawDimensionLine(Rect{r.left + kDimensionBand, r.bottom - kDimensionBand, r.right - kDimensionBand, r.bottom}, 0,
+                      kImageSize);
     if (!square) {
         FormatLength(label, heightMm > gBarHeight ? heightMm : gBarHeight, true);
-        DrawDimensionLine(Rect{0, r.top + kDimensionBand, kDimensionBand, r.bottom - kDimensionBand}, 1, label);
+        DrawDimensionLine(Rect{r.left, r.top + kDimensionBand, r.left + kDimensionBand, r.bottom - kDimensionBand}, 1,
+                          label);
     }
     if (family == kFamilyDataMatrix && gSecondFieldLength != 0) return;
     double textMm = 0;
@@ -399,8 +401,9 @@ static void DrawSizeDimensions(const Rect &r, const Rect &b, int32_t w) {
     double barMm = (gSizeOptions & 4) != 0 ? gBarHeightEntered : gBarHeight - textMm;
     if (square) barMm = widthMm;
     FormatLength(label, barMm, false);
-    DrawDimensionLine(Rect{w - kDimensionBand, r.top + kDimensionBand, w, r.bottom - kDimensionBand - textPoints}, 1,
-                      label);
+    DrawDimensionLine(
+        Rect{r.right - kDimensionBand, r.top + kDimensionBand, r.right, r.bottom - kDimensionBand - textPoints}, 1,
+        label);
 }
 
 // The bottom strip's zones: zoom out and in, the scale, the two layers (the current one pressed).
@@ -432,7 +435,7 @@ static void DrawBottomStrip(int32_t height) {
     InvertRect(&current);
 }
 
-void DrawLayoutWindow() {
+static void PaintLayoutWindow(bool givePaletteTheKeys) {
     if (gUiFrozen || !gLayoutWindow) return;
     gLayoutRedrawPending = 0;
     WindowPtr saved = nullptr;
@@ -451,11 +454,21 @@ void DrawLayoutWindow() {
     PenMode(0);
 
     DrawLayoutHeaderStrip(gLayoutWindow);
-    const Rect r{0, gLayoutHeaderHeight, w, h - kBottomArea};
+    // A Preview window wider than its symbol (for its title, header and labels) shows the symbol
+    // at its own width in the middle, its size lines around it.
+    int32_t left = 0, zone = w;
+    if (!HasLabelLayout() && gPreviewSymbolWidth > 0) {
+        const int32_t natural = gPreviewSymbolWidth + (gShowItemSize > 0 ? 2 * kDimensionBand : 0);
+        if (w > natural) {
+            left = (w - natural) / 2;
+            zone = natural;
+        }
+    }
+    const Rect r{left, gLayoutHeaderHeight, left + zone, h - kBottomArea};
     Rect b = r;
     if (gShowItemSize > 0) {
         InsetRect(&b, kDimensionBand, kDimensionBand);
-        DrawSizeDimensions(r, b, w);
+        DrawSizeDimensions(r, b);
     }
     if (gOutputPicture) {
         if (HasLabelLayout()) {
@@ -488,12 +501,20 @@ void DrawLayoutWindow() {
     PenNormal();
     DisposeRgn(clip);
     RestorePort(saved);
-    if (!HasLabelLayout() && gMainWindow) {
+    if (givePaletteTheKeys && !HasLabelLayout() && gMainWindow) {
         // The palette keeps the keyboard: activating it does not give its field the focus back
         // (its window procedure leaves activation to the program), so the focused field takes it.
         SetActiveWindow(gMainWindow);
         if (!GetFocus() && gActivateFocusedFieldHook) gActivateFocusedFieldHook();
     }
+}
+
+void DrawLayoutWindow() {
+    PaintLayoutWindow(true);
+}
+
+void RedrawLayoutWindowPicture() {
+    PaintLayoutWindow(false);
 }
 
 void DrawLayoutGrid(WindowPtr w) {

@@ -59,6 +59,10 @@ int LayoutWindowClick(int16_t part, WindowPtr window, const EventRecord *event);
 // Paints the layout window: header strip, size dimensions, the layout picture, the selection's
 // handles and the bottom strip. Nothing while gUiFrozen is set.
 void DrawLayoutWindow();
+// Paints the layout window again from the picture it last recorded, as DrawLayoutWindow does but
+// without giving the keyboard back to the palette: for a paint request met inside another loop (a
+// dialog's or a question's), where the window that has the keyboard keeps it.
+void RedrawLayoutWindowPicture();
 // The grid lines over the whole port of w (10 points apart), drawn on the current port.
 void DrawLayoutGrid(WindowPtr w);
 // Scrolling: the layout window's bars move the origin; the Print Setup window's bars keep their

@@ -47,8 +47,10 @@ static const Rect kFieldRects[5] = {
 static const Rect kPrintButton{381, 232, 436, 253};
 static const Rect kCancelButton{381, 257, 436, 278};
 static const Rect kProofButton{316, 232, 371, 253};
-static const Rect kVerticalBar{434, 0, 450, 274};
-static const Rect kHorizontalBar{60, 273, 435, 289};
+// The scroll bars stand outside the content (the title band, the preview, the counts and the
+// buttons end at 440 across and 280 down), at the window's right and bottom edges.
+static const Rect kVerticalBar{450, 0, 466, 288};
+static const Rect kHorizontalBar{0, 290, 448, 306};
 static const int kVerticalMaximum = 574, kHorizontalMaximum = 414;
 
 // The check boxes (12 x 12, the label 22 to the right and 10 lower) and what each shows.
@@ -236,8 +238,14 @@ void CreatePrintSetupControls() {
     gSetupButtons[kSetupProof] = NewButtonFromIndString(w, kProofButton.left, kProofButton.top, kProofButton.right,
                                                         kProofButton.bottom, kTitleList, kProofTitle);
     static const unsigned char kNoTitle[] = {0, 0};
-    gSetupButtons[kSetupVScroll] = NewControl(w, &kVerticalBar, kNoTitle, 1, 0, 0, kVerticalMaximum, 16, 0);
-    gSetupButtons[kSetupHScroll] = NewControl(w, &kHorizontalBar, kNoTitle, 1, 0, 0, kHorizontalMaximum, 16, 0);
+    // The whole panel shows in the window: the scroll bars are wanted only when the window reaches
+    // beyond the screen.
+    RECT window{};
+    GetWindowRect(w, &window);
+    const Boolean beyond =
+        window.right > GetSystemMetrics(SM_CXSCREEN) || window.bottom > GetSystemMetrics(SM_CYSCREEN);
+    gSetupButtons[kSetupVScroll] = NewControl(w, &kVerticalBar, kNoTitle, beyond, 0, 0, kVerticalMaximum, 16, 0);
+    gSetupButtons[kSetupHScroll] = NewControl(w, &kHorizontalBar, kNoTitle, beyond, 0, 0, kHorizontalMaximum, 16, 0);
     gStartColumn = 1;
     gStartRow = 1;
 }

@@ -35,6 +35,7 @@
 #include "toolbox/rects.h"
 #include "toolbox/scrap.h"
 #include "toolbox/shapes.h"
+#include "toolbox/strings.h"
 #include "toolbox/text.h"
 #include "toolbox/textbox.h"
 #include "toolbox/textcopy.h"
@@ -283,6 +284,7 @@ void ResetRenderGlobals() {
     gTextCaretRect = Rect{0, 0, 0, 0};
     gThermalPrinting = 0;
     gDrawLayoutWindowHook = nullptr;
+    gPreviewSymbolWidth = 0;
     gDrawLayoutGridHook = nullptr;
     gPrintEpsPictureHook = nullptr;
     gSingleCodeRefused = 0;
@@ -807,6 +809,23 @@ static bool MeasureSingleCode(int mode, Rect *frame, Rect *window) {
 // The least a small screen leaves the Preview window.
 static const int kPreviewMinWidth = 200, kPreviewMinHeight = 120;
 
+int gPreviewSymbolWidth;
+
+// The least width that shows the Preview window's title with its caption buttons, its header (the
+// code's name and text), its size labels and its Export button whole.
+static int PreviewContentWidth() {
+    const std::string header =
+        std::string(gCodeTypeName, strnlen(gCodeTypeName, sizeof gCodeTypeName)) + " " +
+        std::string(gHumanText,
+                    size_t(std::max(0, std::min<int>(gHumanTextLength, int(strnlen(gHumanText, kCodeDataSize))))));
+    int width = MeasureTextWidth(header.c_str(), "Geneva", 9) + 16;
+    char title[256] = {};
+    GetIndString(reinterpret_cast<unsigned char *>(title), kTitleList, kPreviewTitle);
+    width = std::max<int>(width, MeasureTextWidth(title, "Geneva", 9) + 4 * GetSystemMetrics(SM_CXSIZE) + 40);
+    if (gShowItemSize > 0) width = std::max<int>(width, 64 + MeasureTextWidth("Image Size", "Geneva", 9) + 24);
+    return std::max(width, 120 + 40); // the Export button and room beside it
+}
+
 // Mode 0: the layout window sized to the symbol, or the "Preview" window opened.
 static void FitLayoutWindow(const Rect &window, bool labelSize) {
     Rect r = window;
@@ -820,6 +839,9 @@ static void FitLayoutWindow(const Rect &window, bool labelSize) {
     // reach them.
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN) - r.left - 8;
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN) - r.top - 8;
+    // A small symbol sits in the middle of a window as wide as its title, header and labels.
+    gPreviewSymbolWidth = labelSize ? 0 : window.right - window.left;
+    if (!labelSize) r.right = std::max<int32_t>(r.right, r.left + PreviewContentWidth());
     r.right = r.left + std::min(r.right - r.left, std::max(kPreviewMinWidth, screenWidth));
     r.bottom = r.top + std::min(r.bottom - r.top, std::max(kPreviewMinHeight, screenHeight));
     const int w = r.right - r.left, h = r.bottom - r.top;

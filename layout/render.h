@@ -28,6 +28,9 @@ extern int gThermalPrinting;
 
 // Services of the layout window and the EPS pass-through, set by their owners at start-up; null
 // does nothing (no window to paint, no grid, no EPS sent).
+// The symbol's own width in the Preview window (single-code mode), 0 with a label layout: a window
+// made wider for its title, header and labels shows the symbol at this width in its middle.
+extern int gPreviewSymbolWidth;
 extern void (*gDrawLayoutWindowHook)();           // paints the layout window with gOutputPicture
 extern void (*gDrawLayoutGridHook)(int x, int y); // the layout window's grid over the label at (x, y)
 // Sends an EPS picture item to the printer: the full name (a Str255: the item's folder followed by

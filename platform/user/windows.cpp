@@ -832,9 +832,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (redraw) {
         if (wasVisible && (!visibleNow || moved || sized)) ExposeUnder(w, IsTopLevel(w) ? oldScreen : oldRect);
+        const bool clientMoved = w->client.left != oldClient.left || w->client.top != oldClient.top;
         if (visibleNow && (showing || (!wasVisible && visibleNow))) {
             InvalidateClient(w, nullptr, true, true);
-        } else if (visibleNow && sized) {
+        } else if (visibleNow && (pos.flags & SWP_FRAMECHANGED) && clientMoved) {
+            // A frame taken off or put on moves the client area: all of it shows anew.
+            InvalidateClient(w, nullptr, true, true);
+        } else if (visibleNow && (sized || (pos.flags & SWP_FRAMECHANGED))) {
             UINT cs = w->cls->style;
             int oldW = oldClient.right - oldClient.left, oldH = oldClient.bottom - oldClient.top;
             int newW = w->client.right - w->client.left, newH = w->client.bottom - w->client.top;

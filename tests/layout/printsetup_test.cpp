@@ -229,3 +229,49 @@ TEST_F(PrintSetupTest, WindowPicture) {
     EXPECT_EQ(gStartColumn, 2);
     EXPECT_EQ(gStartRow, 2);
 }
+
+// The panel's content shows whole in its window: on a screen that holds the window no scroll bar
+// shows; on one too small for it the scroll bars show at the window's edges, outside the content
+// (they used to lie over the counts column and the Cancel button).
+TEST_F(PrintSetupTest, ScrollBarsOnlyBeyondTheScreenAndOutsideTheContent) {
+    static const struct {
+        int width, height;
+        bool bars;
+    } kScreens[] = {{1280, 1024, false}, {600, 300, true}};
+    auto screenRect = [](HWND hwnd) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return r;
+    };
+    auto overlap = [](const RECT &a, const RECT &b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (const auto &screen : kScreens) {
+        SCOPED_TRACE(screen.width);
+        StandInSetScreen(screen.width, screen.height, 96);
+        OpenPrintSetupWindow();
+        ASSERT_NE(gPrintSetupWindow, nullptr);
+        StandInPumpMessages();
+        RECT client{};
+        GetClientRect(gPrintSetupWindow, &client);
+        POINT origin{0, 0};
+        ClientToScreen(gPrintSetupWindow, &origin);
+        const RECT inside{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+        for (int button : {kSetupCancel, kSetupPrint, kSetupProof}) {
+            const RECT b = screenRect(gSetupButtons[button]);
+            EXPECT_TRUE(b.left >= inside.left && b.right <= inside.right && b.bottom <= inside.bottom) << button;
+        }
+        for (int bar : {kSetupVScroll, kSetupHScroll}) {
+            EXPECT_EQ(IsWindowVisible(gSetupButtons[bar]) != FALSE, screen.bars) << bar;
+            if (!screen.bars) continue;
+            const RECT r = screenRect(gSetupButtons[bar]);
+            EXPECT_TRUE(r.right <= inside.right && r.bottom <= inside.bottom) << bar << " inside the window";
+            for (int button : {kSetupCancel, kSetupPrint, kSetupProof})
+                EXPECT_FALSE(overlap(r, screenRect(gSetupButtons[button]))) << bar << " over button " << button;
+            // The counts column's frame (its right edge at 440 units) stays clear.
+            EXPECT_TRUE(bar == kSetupHScroll || r.left >= origin.x + 440) << r.left - origin.x;
+        }
+        CloseToolWindow(gPrintSetupWindow, 0);
+        gPrintSetupWindow = nullptr;
+    }
+}

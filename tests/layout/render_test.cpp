@@ -8,6 +8,7 @@
 #include "frame/globals/globals.h"
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
+#include "layout/layoutwindow.h"
 #include "output/drawsymbol.h"
 #include "output/globals/colours.h"
 #include "output/outputnames.h"
@@ -1013,4 +1014,72 @@ TEST_F(RenderTest, HumanTextSize) {
     }
     EXPECT_EQ(gUnits, kUnitInch);
     EXPECT_EQ(GetHumanTextSize(nullptr), 8);
+}
+
+// The Preview window of a small symbol is as wide as its title, its header (the code's name and
+// text) and its size labels, the symbol in its middle, still read; a long symbol's window ends at
+// the screen (a 73-character Code 39's used to be 3,839 pixels wide, its Export button off the
+// screen).
+TEST_F(RenderTest, ThePreviewWindowShowsItsHeaderWholeAndStaysOnTheScreen) {
+    InstallLayoutWindowHooks();
+    StandInSetScreen(1280, 1024, 96);
+    const std::string longData(73, 'A');
+    const struct {
+        const char *type;
+        std::string data;
+        bool read; // read back from the window by zxing-cpp
+    } cases[] = {
+        {"QRCode", "SHELF LABEL 0042", true},
+        {"DataMatrix", "A1B2C3D4E5F6", true},
+        {"Royal Mail", "LE28HS9XY", false},
+        {"Code 39", longData, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        gSheet.labelWidth = 0;
+        SelectCodeTypeByName(c.type);
+        gMagnification = 100;
+        std::memcpy(gCodeData, c.data.c_str(), c.data.size() + 1);
+        gCodeDataLength = int(c.data.size());
+        MakeSingleBarcodeItem();
+        StoreItemSettings(0, 2);
+        SetField(gItems[0]->data, c.data);
+        gItems[0]->dataLength = int16_t(c.data.size());
+        StandInClearShownMessages();
+        RenderLayout(0, 0, kRenderScreen);
+        ASSERT_NE(gLayoutWindow, nullptr)
+            << (StandInShownMessages().empty() ? std::string() : StandInShownMessages()[0].text);
+        RECT outer{}, button{};
+        GetWindowRect(gLayoutWindow, &outer);
+        GetWindowRect(gExportCodeButton, &button);
+        EXPECT_LE(outer.right, 1280);
+        EXPECT_LE(button.right, 1280);
+        EXPECT_LE(button.bottom, 1024);
+        const std::string path = TempDir() + "/preview.png";
+        ASSERT_TRUE(StandInWriteWindowPng(gLayoutWindow, path.c_str(), TRUE));
+        const ColourImage shot = ReadPngColour(path);
+        // The header's white letters (on its dark strip) end inside the window, clear of its right edge.
+        int rightmost = 0;
+        for (int y = 3; y < 17; y++)
+            for (int x = 0; x < shot.width; x++)
+                if (const int32_t p = shot.At(x, y);
+                    ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200)
+                    rightmost = std::max(rightmost, x);
+        EXPECT_GT(rightmost, 20) << "no header text";
+        if (c.data.size() < 20) {
+            EXPECT_LT(rightmost, shot.width - 6) << "the header is cut at the window's edge";
+        }
+        if (c.read) {
+            Raster grey{shot.width, shot.height, {}};
+            for (int y = 0; y < shot.height; y++)
+                for (int x = 0; x < shot.width; x++) {
+                    const int32_t p = shot.At(x, y);
+                    grey.pixels.push_back(uint8_t((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3));
+                }
+            EXPECT_EQ(DecodeRaster(grey).text, c.data);
+        }
+        DisposeWindow(gLayoutWindow);
+        gLayoutWindow = nullptr;
+        gExportCodeButton = nullptr;
+    }
 }

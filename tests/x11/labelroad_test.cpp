@@ -204,6 +204,59 @@ class ManagedProgramTest : public DisplayTest {
         return DialogOnTop("Save As");
     }
 
+    // File > New Label Layout from the keyboard, its setup typed into the dialog (on top, holding
+    // the keys): the layout window and the Tools window, 0 when they did not come up.
+    bool NewLayout(unsigned long *layout, unsigned long *tools) {
+        *layout = *tools = 0;
+        if (MenuAfterKeys("alt+f").right <= 0) return false;
+        Keys("Return");
+        if (DialogOnTop("Layout") == 0) return false;
+        const char *values[] = {"210", "297", "10", "5", "2", "5", "100", "50"};
+        for (size_t i = 0; i < 8; i++) {
+            if (i) Keys("Tab");
+            Type(values[i]);
+        }
+        Keys("Return");
+        if (!PumpUntil([&] { return Traced("OpenLayoutWindow"); }, 10000)) return false;
+        const std::vector<unsigned long> layouts = FindWindows("Untitled"), toolWindows = FindWindows("Tools");
+        if (layouts.size() != 1 || toolWindows.size() != 1) return false;
+        *layout = layouts[0];
+        *tools = toolWindows[0];
+        Pump(500);
+        return true;
+    }
+
+    // The toolbar strip: the program's visible window without a name, wide and low, near the
+    // bottom of the screen.
+    unsigned long ToolbarStrip() {
+        std::string out;
+        if (Run({"xdotool", "search", "--onlyvisible", "--classname", "vintrel"}, &out) != 0) return 0;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty()) continue;
+            const unsigned long id = std::stoul(line);
+            const RECT r = XRect(id);
+            if (r.right - r.left > 250 && r.bottom - r.top < 40 && r.top > 700) return id;
+        }
+        return 0;
+    }
+
+    // How many pixels of the screen's rectangle `part` (in the X window `id`) are of `kind`: dark
+    // (ink: lines and letters) or not white (anything drawn).
+    enum class Ink { kDark, kNotWhite };
+    int Count(const Pixels &screen, unsigned long id, RECT part, Ink kind) {
+        const RECT r = XRect(id);
+        int n = 0;
+        for (int y = r.top + part.top; y < r.top + part.bottom; y++)
+            for (int x = r.left + part.left; x < r.left + part.right; x++) {
+                const int32_t c = screen.At(x, y);
+                if (c < 0) continue;
+                const int lum = ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF);
+                n += kind == Ink::kDark ? lum < 200 : c != 0xFFFFFF;
+            }
+        return n;
+    }
+
     std::string trace_;
     pid_t program_ = 0;
 };
@@ -283,9 +336,93 @@ TEST_F(ManagedProgramTest, ThePaletteLooksTheSameAfterADialogClosedOverIt) {
     EXPECT_EQ(WaitForExit(), 0);
 }
 
+// The Tools window and the toolbar strip are drawn whole as soon as the layout opens: the Tools
+// window's title band and its lock box at the bottom, the strip's buttons.
+TEST_F(ManagedProgramTest, TheToolWindowsAreDrawnWholeFromTheStart) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette, layout, tools;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    ASSERT_TRUE(NewLayout(&layout, &tools));
+    const unsigned long strip = ToolbarStrip();
+    ASSERT_NE(strip, 0u) << "no toolbar strip on the screen";
+    Pump(500);
+    const Pixels screen = ReadPngColour(Screenshot("tools"));
+    const RECT t = XRect(tools);
+    ASSERT_GE(t.right - t.left, 48);
+    // The title band's right end, grey; the lock box below the Align box, framed and titled.
+    EXPECT_EQ(Count(screen, tools, RECT{44, 13, 47, 29}, Ink::kNotWhite), 3 * 16);
+    EXPECT_GT(Count(screen, tools, RECT{9, 176, 44, 191}, Ink::kDark), 40);
+    // The strip's tab buttons: their frames and titles below the strip's top line.
+    EXPECT_GT(Count(screen, strip, RECT{10, 8, 320, 24}, Ink::kDark), 300);
+    const RECT l = XRect(layout);
+    Click(l.left + 600, l.top + 380); // the layout window takes the keys
+    Keys("ctrl+q");
+    if (!FindWindows("Question", 3000).empty()) Keys("Return"); // Don't Save
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A dialog moved over the palette and away again, while it waits: the palette is drawn whole
+// meanwhile, its labels as they were (the save question, then the open dialog).
+TEST_F(ManagedProgramTest, ThePaletteLooksTheSameUnderADialogMovedOverItAndAway) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette, layout, tools;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    ASSERT_TRUE(NewLayout(&layout, &tools));
+    const RECT l = XRect(layout), t = XRect(tools);
+    const int lx = l.left + 32, ly = l.top + 51;
+    // A box drawn on the label: the layout has changed.
+    Click(t.left + 15, t.top + 85);
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(lx + 60), std::to_string(ly + 15), "mousedown", "1", "sleep", "0.2",
+                       "mousemove", std::to_string(lx + 90), std::to_string(ly + 35), "sleep", "0.2", "mousemove",
+                       std::to_string(lx + 120), std::to_string(ly + 55), "sleep", "0.2", "mouseup", "1"}),
+              0);
+    Pump(1000);
+    const std::vector<int32_t> before = Shot(palette, "before");
+    ASSERT_GT(before.size(), 10000u);
+    const struct {
+        std::vector<std::string> open; // the keys that bring the dialog up
+        const char *title;
+        const char *close; // the key that answers it
+    } dialogs[] = {
+        {{"ctrl+o"}, "Question", "Return"}, // Don't Save: the open dialog follows
+        {{}, "Open", "Escape"},
+    };
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.title);
+        for (const std::string &key : d.open) {
+            Keys(key);
+            Pump(300);
+        }
+        const unsigned long dialog = DialogOnTop(d.title);
+        ASSERT_NE(dialog, 0u);
+        const RECT p = XRect(palette);
+        ASSERT_EQ(
+            Xdotool({"windowmove", std::to_string(dialog), std::to_string(p.left + 10), std::to_string(p.top + 30)}),
+            0);
+        Pump(600);
+        ASSERT_EQ(Xdotool({"windowmove", std::to_string(dialog), "700", "600"}), 0);
+        Pump(1000);
+        const std::vector<int32_t> after = Shot(palette, "after");
+        ASSERT_EQ(after.size(), before.size());
+        int differing = 0;
+        for (size_t i = 0; i < before.size(); i++)
+            differing += before[i] != after[i];
+        EXPECT_EQ(differing, 0) << "the palette under the dialog differs in " << differing << " pixels";
+        Keys(d.close);
+        Pump(500);
+    }
+    Click(l.left + 600, l.top + 380);
+    Keys("ctrl+q");
+    if (!FindWindows("Question", 3000).empty()) Keys("Return");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
 // The label road: File > New Label Layout from the keyboard, the layout's setup typed into its
-// dialog, a barcode, a text and a box placed from the Tools window with the mouse, the barcode
-// dragged to another place, File > Print to the PDF printer, the layout saved under a typed name,
+// dialog, a barcode placed from the Tools window with the mouse and numbered from the palette's
+// serial page, a text and a box placed, the barcode dragged to another place, File > Print by the
+// mouse to the PDF printer (consecutive numbers on the labels), the layout saved under a typed name,
 // the program quit and started again with the file.
 TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     if (!xtest::OnPath("zbarimg") || !xtest::OnPath("gs")) GTEST_SKIP() << "zbarimg or Ghostscript missing";
@@ -315,9 +452,27 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     const POINT barcodeTool{t.left + 35, t.top + 65}, textTool{t.left + 35, t.top + 45},
         boxTool{t.left + 15, t.top + 85};
 
-    // A barcode, a text and a box placed on the label.
+    // A barcode placed on the label, numbered from the palette's serial page: its start, end and
+    // step typed into the page's fields, then OK.
     Click(barcodeTool.x, barcodeTool.y);
     Click(lx + 90, ly + 65);
+    Pump(500);
+    const RECT p = XRect(palette);
+    Click(p.left + 86, p.top + 246); // the serial page's tab
+    Pump(500);
+    const struct {
+        int v;
+        const char *text;
+    } serialFields[] = {{36, "501234567890"}, {76, "501234567899"}, {97, "1"}}; // start, end, step
+    for (const auto &field : serialFields) {
+        Click(p.left + 106, p.top + field.v);
+        Type(field.text);
+        Pump(200);
+    }
+    Click(p.left + 88, p.top + 219); // OK
+    ASSERT_TRUE(PumpUntil([&] { return Traced("MakeCodeFromPalette"); }, 5000));
+
+    // A text and a box placed on the label.
     Click(textTool.x, textTool.y);
     Click(lx + 30, ly + 15);
     Type("Shelf");
@@ -340,9 +495,21 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     const std::vector<int32_t> moved = Shot(layouts[0], "moved");
     EXPECT_NE(placed, moved) << "the drag changed nothing on the screen";
 
-    // File > Print (Ctrl+P): the Print Setup window on top, its Print button clicked; the print
-    // dialog on top, where Return prints to the PDF printer.
-    Keys("ctrl+p");
+    // File > Print by the mouse (the File menu's title in the menu strip, then its Print item): the
+    // Print Setup window on top, its Print button clicked; the print dialog on top, where Return
+    // prints to the PDF printer.
+    const RECT bar = XRect(frame);
+    Click(bar.left + 54, bar.top + 9);
+    RECT fileMenu{};
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            auto menus = MenuWindows();
+            if (!menus.empty()) fileMenu = menus.front().second;
+            return !menus.empty();
+        },
+        5000))
+        << "a click on File opened no menu";
+    Click(fileMenu.left + 40, fileMenu.top + 169); // Print, below Label Setup and Print Setup
     unsigned long setup = DialogOnTop("Print Setup");
     ASSERT_NE(setup, 0u);
     const RECT s = XRect(setup);
@@ -359,7 +526,21 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
               0);
     std::string codes;
     Run({"zbarimg", "-q", rendered}, &codes, 30000);
-    EXPECT_NE(codes.find("EAN-13:5012345678900"), std::string::npos) << codes;
+    // The ten labels of the sheet carry the serial numbers 501234567890 to 501234567899, each
+    // with its check digit.
+    std::vector<std::string> read, expected;
+    std::istringstream lines(codes);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("EAN-13:", 0) == 0) read.push_back(line);
+    for (int n = 0; n < 10; n++) {
+        const std::string digits = "50123456789" + std::to_string(n);
+        int sum = 0;
+        for (size_t i = 0; i < 12; i++)
+            sum += (digits[i] - '0') * (i % 2 ? 3 : 1);
+        expected.push_back("EAN-13:" + digits + char('0' + (10 - sum % 10) % 10));
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, expected) << codes;
 
     // Save: the file dialog on top takes the typed path.
     const std::string saved = TempDir() + "/road.lbl";

@@ -261,3 +261,53 @@ TEST_F(PaintTest, DrawEdgeColours) {
     EXPECT_EQ(StandInWindowPixel(w, 15, 28), GetSysColor(COLOR_3DLIGHT));
     EXPECT_EQ(GetSysColorBrush(COLOR_WINDOW), GetSysColorBrush(COLOR_WINDOW));
 }
+
+// A window shown with its caption that then takes its caption and frame off (as windows that draw
+// their own look do right after they are made): the whole client area, grown and moved, is painted,
+// not only the part that was the client before.
+TEST_F(PaintTest, AFrameTakenOffPaintsTheWholeNewClientArea) {
+    struct Case {
+        const char *name;
+        DWORD style, exStyle, removed;
+    } const cases[] = {
+        {"caption", WS_VISIBLE, WS_EX_TOOLWINDOW, WS_CAPTION | WS_SYSMENU},
+        {"sizing frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+         WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND w = MakeWindow("Framed", c.style, 40, 40, 120, 90, nullptr, c.exStyle);
+        StandInPumpMessages();
+        RECT before;
+        GetClientRect(w, &before);
+        ASSERT_LT(before.right, 120);
+        static RECT painted;
+        painted = RECT{};
+        On(w, WM_PAINT, [](HWND h, UINT, WPARAM, LPARAM, LRESULT *r) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            painted = ps.rcPaint;
+            RECT all;
+            GetClientRect(h, &all);
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            EndPaint(h, &ps);
+            *r = 0;
+            return true;
+        });
+        SetWindowLongA(w, GWL_STYLE, LONG(DWORD(GetWindowLongA(w, GWL_STYLE)) & ~c.removed));
+        SetWindowPos(w, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        StandInPumpMessages();
+        RECT after;
+        GetClientRect(w, &after);
+        EXPECT_EQ(after.right, 120);
+        EXPECT_EQ(after.bottom, 90);
+        EXPECT_EQ(painted.left, 0);
+        EXPECT_EQ(painted.top, 0);
+        EXPECT_EQ(painted.right, 120);
+        EXPECT_EQ(painted.bottom, 90);
+        // The far corner, outside the old client area, shows what the paint drew.
+        EXPECT_EQ(StandInWindowPixel(w, 118, 88), RGB(0, 0, 0));
+        DestroyWindow(w);
+    }
+}
