@@ -245,7 +245,10 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (gInCommonDialog) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_DESTROY:
-        PostQuitMessage(0);
+        // Only the frame and main windows end the program. Every window of the program has this
+        // procedure: a question, splash or tool window that goes must not post a quit, which the
+        // next dialog's loop (the file dialog of "Save Any Changes") would take and end at once.
+        if (hwnd == gFrameWindow || hwnd == gMainWindow) PostQuitMessage(0);
         return 0;
     case WM_ACTIVATE:
         // The palette gives the focus to its field on the activate event. Any other window takes

@@ -419,6 +419,35 @@ TEST_F(ManagedProgramTest, ThePaletteLooksTheSameUnderADialogMovedOverItAndAway)
     EXPECT_EQ(WaitForExit(), 0);
 }
 
+// A changed layout, then Quit: "Save Any Changes" clicked in the question brings up the file
+// dialog, and the name typed there gets the layout before the program ends.
+TEST_F(ManagedProgramTest, SaveAnyChangesOnQuitSavesTheLayout) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette, layout, tools;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    ASSERT_TRUE(NewLayout(&layout, &tools));
+    const RECT l = XRect(layout), t = XRect(tools);
+    const int lx = l.left + 32, ly = l.top + 51;
+    Click(t.left + 15, t.top + 85); // the box tool, and a box drawn on the label
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(lx + 60), std::to_string(ly + 15), "mousedown", "1", "sleep", "0.2",
+                       "mousemove", std::to_string(lx + 120), std::to_string(ly + 55), "sleep", "0.2", "mouseup", "1"}),
+              0);
+    Pump(800);
+    Keys("ctrl+q");
+    const unsigned long question = DialogOnTop("Question");
+    ASSERT_NE(question, 0u);
+    const RECT q = XRect(question);
+    Click(q.left + 120, q.top + 55); // "Save Any Changes"
+    const unsigned long save = DialogOnTop("Save As");
+    ASSERT_NE(save, 0u) << "no file dialog after Save Any Changes";
+    const std::string saved = TempDir() + "/asked.lbl";
+    Type(saved);
+    Keys("Return");
+    EXPECT_EQ(WaitForExit(), 0);
+    ASSERT_EQ(ReadLayoutDocument(saved.c_str()), kLayoutReadDone) << "the layout was not saved";
+}
+
 // The label road: File > New Label Layout from the keyboard, the layout's setup typed into its
 // dialog, a barcode placed from the Tools window with the mouse and numbered from the palette's
 // serial page, a text and a box placed, the barcode dragged to another place, File > Print by the
