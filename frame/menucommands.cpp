@@ -27,6 +27,7 @@
 #include "output/saveoutput.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/input.h"
 #include "toolbox/memory.h"
 #include "toolbox/menus.h"
@@ -194,17 +195,24 @@ int DoFileMenu(int32_t item) {
         break;
     }
     case kFileSave:
-    case kFileSaveAs:
+    case kFileSaveAs: {
+        const int changed = gChangedSinceSave;
         gChangedSinceSave = 0;
         if (gSheet.labelWidth > 0) {
             TraceStep("SaveLayoutFile", item == kFileSave ? "0" : "1");
-            SaveLayoutFile(item == kFileSave ? kSaveLayout : kSaveLayoutAs);
+            // A layout that was not written (name dialog cancelled, a failed write) keeps its
+            // changes marked, so that quitting still offers to save them.
+            const int failuresBefore = CountFileFailures();
+            if (SaveLayoutFile(item == kFileSave ? kSaveLayout : kSaveLayoutAs) != 0 ||
+                CountFileFailures() != failuresBefore)
+                gChangedSinceSave = changed;
         } else {
             DeactivatePaletteFields();
             TraceStep("SaveOutput");
             SaveOutput();
         }
         break;
+    }
     case kFileExport:
         Export();
         break;

@@ -229,6 +229,27 @@ TEST_F(MenuCommandsTest, ExportNeedsTheLayoutWindow) {
     EXPECT_NE(gLayoutWindow, nullptr);
 }
 
+// A layout whose save did not happen keeps its changes marked: quitting still asks.
+TEST_F(MenuCommandsTest, AnUnsavedLayoutStaysChanged) {
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    const struct {
+        const char *answer; // the file dialog's answer
+        int changed;        // the flag afterwards
+    } kCases[] = {
+        {"cancel", 1}, {"/nonexistent-folder/x.lbl", 1}, {"", 0}, // a name in the test's folder: saved
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.answer);
+        const std::string answer = c.answer[0] ? c.answer : TempDir() + "/saved.lbl";
+        gChangedSinceSave = 1;
+        StandInQueueAnswer(answer.c_str());
+        DoFileMenu(kFileSaveAs);
+        EXPECT_EQ(gChangedSinceSave, c.changed);
+    }
+}
+
 TEST_F(MenuCommandsTest, OpenCancelledIsSilentAndAFailedOpenSaysSo) {
     StandInQueueAnswer("cancel");
     DoFileMenu(kFileOpen);
