@@ -448,7 +448,8 @@ static void DrawTextFormLine(LinearDraw &d) {
         v = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * F);
     for (int i = 0; i < count; i++) {
         const int p = int(x / d.r.D);
-        gGlyphProc(text + i, p + d.L + gExtraMargin, v);
+        // A '?' of the text row holds a space (between the digits of ITF): passed over, not drawn.
+        if (text[i] != '?') gGlyphProc(text + i, p + d.L + gExtraMargin, v);
         x += int(kDefaultAdvance * gHumanTextScale);
     }
 }

@@ -663,6 +663,18 @@ TEST_F(VintrelTest, LinearCharacterAndRowRoutines) {
     DrawSymbol(0, 0, &right, &bottom, 0);
     EXPECT_EQ(glyphs.substr(0, 9), "*VINTREL*");
 
+    // The digits of ITF are spaced by '?' elements of the text row: spaces, as the vector files
+    // have them, not question marks.
+    for (const char *name : {"ITF 14", "ITF"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(MakeNamed(name, "1540014128876", "", 100), 0);
+        glyphs.clear();
+        WorldCanvas itf(1200, 300);
+        DrawSymbol(0, 0, &right, &bottom, 0);
+        EXPECT_NE(glyphs.find("15400141288"), std::string::npos) << glyphs;
+        EXPECT_EQ(glyphs.find('?'), std::string::npos) << glyphs;
+    }
+
     struct Postal {
         const char *name;
         const char *data;
