@@ -123,6 +123,27 @@ struct LinearDraw {
 
 // ---- Captions above the bars ----
 
+// The caption characters of the symbol font stand for letters ("[_]^" is "ISBN", '%' the check
+// character X, '`' an M); the fonts of this platform draw them as the letters.
+static char CaptionLetter(char c) {
+    switch (c) {
+    case '[':
+        return 'I';
+    case '_':
+        return 'S';
+    case ']':
+        return 'B';
+    case '^':
+        return 'N';
+    case '%':
+        return 'X';
+    case '`':
+        return 'M';
+    default:
+        return c;
+    }
+}
+
 static void DrawBooklandCaption(LinearDraw &d) {
     const double m = d.m, F = d.r.F;
     SelectFontName(gCaptionFont);
@@ -140,28 +161,32 @@ static void DrawBooklandCaption(LinearDraw &d) {
         SetScaledTextSize(int(8 * m * F), 8);
     int length = std::clamp(gCaptionLength, 0, kCaptionSize - 1);
     const int base = d.S + d.T + d.O - d.lift;
+    char caption[kCaptionSize];
+    for (int i = 0; i < length; i++)
+        caption[i] = CaptionLetter(gCaptionText[i]);
+    caption[length] = 0;
     if (v == 2 || v == 3) {
         // 45.5 tenths of a point per character whatever the port unit.
         for (int i = 0; i < length; i++) {
             const int di = int(int(i * 45.5 * m * F) / 10.0);
-            gGlyphStringProc(gCaptionText + i, d.L + x0 + di, base, 1);
+            gGlyphStringProc(caption + i, d.L + x0 + di, base, 1);
         }
     } else if (v == 4) {
         gCaptionText[length] = 0;
-        const char *rest = length > 5 ? gCaptionText + 5 : "";
+        const char *rest = length > 5 ? caption + 5 : "";
         char line[kCaptionSize + 16];
-        std::snprintf(line, sizeof line, "%.4s-10: %s", gCaptionText, rest);
+        std::snprintf(line, sizeof line, "%.4s-10: %s", caption, rest);
         gGlyphStringProc(line, d.L + x0 + x0 / 3, int(0.6 * d.S + d.T + d.O), int(std::strlen(line)));
         d.Y = int(0.2 * d.S + d.Y);
-        std::snprintf(line, sizeof line, "%.4s-13: 978-%s", gCaptionText, rest);
+        std::snprintf(line, sizeof line, "%.4s-13: 978-%s", caption, rest);
         const int n = int(std::strlen(line));
         if (n > 0 && gCodeDataLength >= 13) line[n - 1] = gCodeData[12];
         gGlyphStringProc(line, d.L + x0 - x0 / 4, d.S + d.Y + d.O - d.lift, n);
     } else {
         // The caption without its closing carriage return.
-        while (length > 0 && (gCaptionText[length - 1] == '\r' || gCaptionText[length - 1] == 0))
+        while (length > 0 && (caption[length - 1] == '\r' || caption[length - 1] == 0))
             length--;
-        gGlyphStringProc(gCaptionText, d.L + x0, base, length);
+        gGlyphStringProc(caption, d.L + x0, base, length);
     }
     d.Y += d.S + 4;
 }
@@ -200,7 +225,8 @@ static void DrawSpacedCaption(LinearDraw &d) {
             else if (c == '_')
                 c = 'S';
         }
-        const int r = gGlyphProc(&c, d.L + int(p / d.r.D), d.S + d.T - d.lift);
+        char letter = CaptionLetter(c);
+        const int r = gGlyphProc(&letter, d.L + int(p / d.r.D), d.S + d.T - d.lift);
         p = int(p + (r == 0 ? kDefaultAdvance : r) * gHumanTextScale);
     }
     d.Y += d.S + 4;
@@ -448,7 +474,8 @@ static void DrawTextFormLine(LinearDraw &d) {
         v = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * F);
     for (int i = 0; i < count; i++) {
         const int p = int(x / d.r.D);
-        gGlyphProc(text + i, p + d.L + gExtraMargin, v);
+        // A '?' of the text row holds a space (between the digits of ITF): passed over, not drawn.
+        if (text[i] != '?') gGlyphProc(text + i, p + d.L + gExtraMargin, v);
         x += int(kDefaultAdvance * gHumanTextScale);
     }
 }

@@ -253,6 +253,31 @@ void DisposeExportWorld() {
 
 // ---- The picture's place ---------------------------------------------------------------------
 
+RasterPlacement gRasterPlacement;
+
+// The picture's frame in the units of its drawing, as the player takes it, and the bounds of what
+// it draws. False when the picture has no frame.
+struct PictureGeometry {
+    double fx0, fy0, fx1, fy1;
+    RECT bounds;
+    bool drawn; // false: nothing drawn, the bounds are empty
+};
+
+static bool ReadPictureGeometry(PicHandle picture, PictureGeometry *g) {
+    ENHMETAHEADER header{};
+    if (!picture || GetEnhMetaFileHeader(picture, sizeof header, &header) == 0) return false;
+    const double px = std::max<LONG>(1, header.szlDevice.cx), py = std::max<LONG>(1, header.szlDevice.cy);
+    const double mx = std::max<LONG>(1, header.szlMillimeters.cx) * 100.0;
+    const double my = std::max<LONG>(1, header.szlMillimeters.cy) * 100.0;
+    g->fx0 = std::round(header.rclFrame.left * px / mx);
+    g->fx1 = std::round(header.rclFrame.right * px / mx);
+    g->fy0 = std::round(header.rclFrame.top * py / my);
+    g->fy1 = std::round(header.rclFrame.bottom * py / my);
+    g->bounds = header.rclBounds;
+    g->drawn = g->bounds.right >= g->bounds.left && g->bounds.bottom >= g->bounds.top;
+    return g->fx1 > g->fx0 && g->fy1 > g->fy0;
+}
+
 // The image a picture is played into: `r` is the place of the picture's frame, whose size is the
 // image's own; marks the picture holds beyond its frame (text wider than a matrix symbol, a
 // caption over a margin) grow the image on their side, so that nothing is cut. `target` is then
@@ -265,30 +290,99 @@ struct PictureImage {
 static PictureImage FitPictureImage(PicHandle picture, const Rect &r) {
     const int64_t width = int64_t(r.right) - r.left, height = int64_t(r.bottom) - r.top;
     PictureImage image{width, height, Rect{0, 0, int32_t(width), int32_t(height)}};
-    ENHMETAHEADER header{};
-    if (!picture || width <= 0 || height <= 0 || GetEnhMetaFileHeader(picture, sizeof header, &header) == 0)
-        return image;
-    const RECT &b = header.rclBounds;
-    if (b.right < b.left || b.bottom < b.top) return image; // nothing drawn
-    // The frame in the units of the drawing, as the player takes it.
-    const double px = std::max<LONG>(1, header.szlDevice.cx), py = std::max<LONG>(1, header.szlDevice.cy);
-    const double mx = std::max<LONG>(1, header.szlMillimeters.cx) * 100.0;
-    const double my = std::max<LONG>(1, header.szlMillimeters.cy) * 100.0;
-    const double fx0 = std::round(header.rclFrame.left * px / mx), fx1 = std::round(header.rclFrame.right * px / mx);
-    const double fy0 = std::round(header.rclFrame.top * py / my), fy1 = std::round(header.rclFrame.bottom * py / my);
-    if (fx1 <= fx0 || fy1 <= fy0) return image;
-    const double sx = double(width) / (fx1 - fx0), sy = double(height) / (fy1 - fy0);
+    PictureGeometry g{};
+    if (width <= 0 || height <= 0 || !ReadPictureGeometry(picture, &g) || !g.drawn) return image;
+    const RECT &b = g.bounds;
+    const double sx = double(width) / (g.fx1 - g.fx0), sy = double(height) / (g.fy1 - g.fy0);
     // Whole pixels beyond each side of the frame; a part of a pixel is no mark of its own.
     auto beyond = [](double units, double scale) {
         return units > 0 && std::isfinite(units * scale) ? int64_t(std::ceil(units * scale - 0.5)) : int64_t(0);
     };
-    const int64_t left = beyond(fx0 - b.left, sx), right = beyond(b.right + 1 - fx1, sx);
-    const int64_t top = beyond(fy0 - b.top, sy), bottom = beyond(b.bottom + 1 - fy1, sy);
+    const int64_t left = beyond(g.fx0 - b.left, sx), right = beyond(b.right + 1 - g.fx1, sx);
+    const int64_t top = beyond(g.fy0 - b.top, sy), bottom = beyond(b.bottom + 1 - g.fy1, sy);
     if (left + width + right > INT32_MAX / 4 || top + height + bottom > INT32_MAX / 4) return image;
     image.width = left + width + right;
     image.height = top + height + bottom;
     image.target = Rect{int32_t(left), int32_t(top), int32_t(left + width), int32_t(top + height)};
     return image;
+}
+
+// A placed picture (gRasterPlacement): drawn into a world of worldWidth x worldHeight pixels, its
+// frame onto `target`, a whole number of pixels from the box; the image written is the window
+// (x, y, width, height) of the world, first the box itself, then moved or grown to hold the ink.
+struct PlacedImage {
+    int64_t worldWidth, worldHeight;
+    Rect target;
+    int64_t x, y, width, height;
+};
+
+// The world of a placed picture: the box of r's size and every pixel the picture's bounds reach.
+// False when there is no placement (or it is out of reach), so that the picture is fitted instead.
+static bool PlanPlacedImage(PicHandle picture, const Rect &r, double dpi, PlacedImage *out) {
+    const RasterPlacement &p = gRasterPlacement;
+    PictureGeometry g{};
+    if (!p.active || !(dpi > 0) || !(p.unitsPerPoint > 0) || !ReadPictureGeometry(picture, &g)) return false;
+    const double width = double(r.right) - r.left, height = double(r.bottom) - r.top;
+    const double scale = dpi / 72 / p.unitsPerPoint; // pixels a picture unit
+    // The frame's corner on a whole pixel, its size the nearest whole pixels to its true size.
+    const double ox = std::round(p.left * dpi / 72), oy = std::round(p.top * dpi / 72);
+    const double tw = std::max(1.0, std::round((g.fx1 - g.fx0) * scale));
+    const double th = std::max(1.0, std::round((g.fy1 - g.fy0) * scale));
+    double x0 = std::min(0.0, ox), y0 = std::min(0.0, oy);
+    double x1 = std::max(width, ox + tw), y1 = std::max(height, oy + th);
+    if (g.drawn) {
+        // A pixel more on each side of the bounds: the bounds are whole units, the pixels not.
+        x0 = std::min(x0, std::floor(ox + (g.bounds.left - g.fx0) * scale) - 1);
+        x1 = std::max(x1, std::ceil(ox + (g.bounds.right + 1 - g.fx0) * scale) + 1);
+        y0 = std::min(y0, std::floor(oy + (g.bounds.top - g.fy0) * scale) - 1);
+        y1 = std::max(y1, std::ceil(oy + (g.bounds.bottom + 1 - g.fy0) * scale) + 1);
+    }
+    const double limit = INT32_MAX / 4;
+    if (!(width > 0 && height > 0 && x1 - x0 <= limit && y1 - y0 <= limit && x0 >= -limit && y0 >= -limit))
+        return false;
+    out->worldWidth = int64_t(x1 - x0);
+    out->worldHeight = int64_t(y1 - y0);
+    out->target = Rect{int32_t(ox - x0), int32_t(oy - y0), int32_t(ox - x0 + tw), int32_t(oy - y0 + th)};
+    out->x = int64_t(-x0);
+    out->y = int64_t(-y0);
+    out->width = int64_t(width);
+    out->height = int64_t(height);
+    return true;
+}
+
+// The window [from, from + size) moved the least that brings the ink [inkFrom, inkTo) in, or
+// made the ink's own where the ink is the larger. No ink leaves it.
+static void FitWindowToInk(int64_t inkFrom, int64_t inkTo, int64_t *from, int64_t *size) {
+    if (inkTo <= inkFrom) return;
+    if (inkTo - inkFrom > *size) {
+        *from = inkFrom;
+        *size = inkTo - inkFrom;
+    } else if (inkFrom < *from) {
+        *from = inkFrom;
+    } else if (inkTo > *from + *size) {
+        *from = inkTo - *size;
+    }
+}
+
+// The ink of a world: the pixels that are not white, as [left, right) x [top, bottom); empty
+// (right <= left) when every pixel is white.
+struct InkBox {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    void Add(int64_t x0, int64_t x1, int64_t y) {
+        if (right <= left) {
+            *this = InkBox{x0, y, x1, y + 1};
+            return;
+        }
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+    }
+};
+
+static void FitPlacedImage(const InkBox &ink, PlacedImage *placed) {
+    FitWindowToInk(ink.left, ink.right, &placed->x, &placed->width);
+    FitWindowToInk(ink.top, ink.bottom, &placed->y, &placed->height);
 }
 
 // ---- TIFF ------------------------------------------------------------------------------------
@@ -354,13 +448,15 @@ static void ConvertImageRow(const uint32_t *pixels, int32_t width, TiffKind kind
     }
 }
 
-// The export world's rows [first, first + count) as pixels 0x00RRGGBB, `width` to a row: what
-// lies outside the world's bitmap reads as white, as a pixel read one by one does.
-static void ReadWorldRows(int32_t first, int32_t count, int32_t width, std::vector<uint32_t> *pixels,
+// The export world's rows [first, first + count) from column `left` as pixels 0x00RRGGBB,
+// `width` to a row: what lies outside the world's bitmap reads as white, as a pixel read one by
+// one does.
+static void ReadWorldRows(int32_t first, int32_t count, int32_t left, int32_t width, std::vector<uint32_t> *pixels,
                           std::vector<uint32_t> *scratch) {
     std::fill(pixels->begin(), pixels->end(), 0xFFFFFFu);
     BITMAP bitmap{};
-    if (!GetObjectA(gExportWorld->bitmap, sizeof bitmap, &bitmap) || bitmap.bmWidth <= 0 || first >= bitmap.bmHeight)
+    if (!GetObjectA(gExportWorld->bitmap, sizeof bitmap, &bitmap) || bitmap.bmWidth <= 0 || first < 0 ||
+        first >= bitmap.bmHeight || left < 0 || left >= bitmap.bmWidth)
         return;
     const int32_t rows = std::min(count, bitmap.bmHeight - first);
     scratch->resize(size_t(bitmap.bmWidth) * size_t(rows));
@@ -373,26 +469,52 @@ static void ReadWorldRows(int32_t first, int32_t count, int32_t width, std::vect
     info.bmiHeader.biCompression = BI_RGB;
     const int got = GetDIBits(gExportWorld->context, gExportWorld->bitmap, UINT(first), UINT(rows), scratch->data(),
                               &info, DIB_RGB_COLORS);
-    const size_t n = size_t(std::min(width, bitmap.bmWidth));
+    const size_t n = size_t(std::min(width, bitmap.bmWidth - left));
     for (int32_t i = 0; i < got; i++)
-        std::copy_n(scratch->data() + size_t(i) * size_t(bitmap.bmWidth), n,
+        std::copy_n(scratch->data() + size_t(i) * size_t(bitmap.bmWidth) + size_t(left), n,
                     pixels->data() + size_t(i) * size_t(width));
+}
+
+// The ink of the export world (`width` x `height` pixels): every pixel that is not white.
+static InkBox ExportWorldInk(int32_t width, int32_t height) {
+    InkBox ink;
+    std::vector<uint32_t> band(size_t(width) * size_t(std::min(height, kRowsPerRead))), scratch;
+    for (int32_t first = 0; first < height; first += kRowsPerRead) {
+        ReadWorldRows(first, kRowsPerRead, 0, width, &band, &scratch);
+        for (int32_t i = 0; i < kRowsPerRead && first + i < height; i++) {
+            const uint32_t *row = band.data() + size_t(i) * size_t(width);
+            int32_t x0 = 0, x1 = width;
+            while (x0 < width && (row[x0] & 0xFFFFFFu) == 0xFFFFFFu)
+                x0++;
+            if (x0 == width) continue;
+            while ((row[x1 - 1] & 0xFFFFFFu) == 0xFFFFFFu)
+                x1--;
+            ink.Add(x0, x1, first + i);
+        }
+    }
+    return ink;
 }
 
 int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
     if (!path || !r) return 0;
     const TiffOptions o = ReadTiffOptions(options);
     if (int64_t(r->right) - r->left <= 0 || int64_t(r->bottom) - r->top <= 0) return 0;
-    const PictureImage image = FitPictureImage(picture, *r);
-    const int64_t width = image.width, height = image.height;
-    if (width <= 0 || height <= 0 || width > INT32_MAX / 4 || height > INT32_MAX) return 0;
+    PlacedImage placed{};
+    const bool place = PlanPlacedImage(picture, *r, dpi, &placed);
+    if (!place) {
+        const PictureImage image = FitPictureImage(picture, *r);
+        placed = PlacedImage{image.width, image.height, image.target, 0, 0, image.width, image.height};
+    }
+    if (placed.worldWidth <= 0 || placed.worldHeight <= 0 || placed.worldWidth > INT32_MAX / 4 ||
+        placed.worldHeight > INT32_MAX)
+        return 0;
 
     WindowPtr port = nullptr;
     GetPort(&port);
     gScaleMode = kScaleNone;
-    // The image is the rectangle's size (grown by the marks beyond the picture's frame), its top
-    // left corner at the world's origin.
-    const Rect frame{0, 0, int32_t(width), int32_t(height)};
+    // The world holds the image (grown by the marks beyond the picture's frame), its top left
+    // corner at the world's origin.
+    const Rect frame{0, 0, int32_t(placed.worldWidth), int32_t(placed.worldHeight)};
     Rect world = frame;
     if (NewExportWorld(&world, o.bilevel ? 1 : 8) != 0) {
         gScaleMode = kScaleScreen;
@@ -401,8 +523,10 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     }
     SetWhiteBackColor();
     EraseRect(&frame);
-    if (picture) DrawPicture(picture, &image.target);
+    if (picture) DrawPicture(picture, &placed.target);
     gScaleMode = kScaleScreen;
+    if (place) FitPlacedImage(ExportWorldInk(frame.right, frame.bottom), &placed);
+    const int64_t width = placed.width, height = placed.height;
 
     ColourTable table;
     MakeOutputColourTable(&table);
@@ -430,7 +554,8 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     std::vector<uint32_t> band(size_t(width) * size_t(std::min<int64_t>(height, kRowsPerRead))), scratch;
     for (int32_t y = 0; row && y < int32_t(height); y++) {
         const int32_t inBand = y % kRowsPerRead;
-        if (inBand == 0) ReadWorldRows(y, kRowsPerRead, int32_t(width), &band, &scratch);
+        if (inBand == 0)
+            ReadWorldRows(int32_t(placed.y) + y, kRowsPerRead, int32_t(placed.x), int32_t(width), &band, &scratch);
         ConvertImageRow(band.data() + size_t(inBand) * size_t(width), int32_t(width), kind, table, row, rowBytes);
         if (TIFFWriteScanline(tiff, row, uint32_t(y), 0) < 0) AlertListString(kAlertScanlineFailed);
     }
@@ -515,11 +640,38 @@ int WriteMonochromeBmp(const char *path, HDC context, HBITMAP bitmap, int dpi) {
     return saved ? 1 : 0;
 }
 
+// The ink of a 1-bit bitmap: its black (clear) bits.
+static InkBox MonochromeInk(HBITMAP bitmap) {
+    InkBox ink;
+    BITMAP info{};
+    if (!GetObjectA(bitmap, sizeof info, &info) || info.bmBitsPixel != 1 || info.bmWidth <= 0) return ink;
+    const int32_t stride = info.bmWidthBytes;
+    std::vector<uint8_t> bits(size_t(stride) * size_t(info.bmHeight));
+    if (bits.empty() || GetBitmapBits(bitmap, LONG(bits.size()), bits.data()) <= 0) return ink;
+    auto black = [](const uint8_t *row, int32_t x) { return (row[x / 8] & (0x80 >> (x % 8))) == 0; };
+    for (int32_t y = 0; y < info.bmHeight; y++) {
+        const uint8_t *row = bits.data() + size_t(y) * size_t(stride);
+        int32_t x0 = 0, x1 = info.bmWidth;
+        while (x0 < info.bmWidth && !black(row, x0))
+            x0++;
+        if (x0 == info.bmWidth) continue;
+        while (!black(row, x1 - 1))
+            x1--;
+        ink.Add(x0, x1, y);
+    }
+    return ink;
+}
+
 int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     if (!path || !r) return 0;
     if (int64_t(r->right) - r->left <= 0 || int64_t(r->bottom) - r->top <= 0) return 0;
-    const PictureImage image = FitPictureImage(picture, *r);
-    const int64_t width = image.width, height = image.height;
+    PlacedImage placed{};
+    const bool place = PlanPlacedImage(picture, *r, dpi, &placed);
+    if (!place) {
+        const PictureImage image = FitPictureImage(picture, *r);
+        placed = PlacedImage{image.width, image.height, image.target, 0, 0, image.width, image.height};
+    }
+    const int64_t width = placed.worldWidth, height = placed.worldHeight;
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return 0;
     HBITMAP bitmap = CreateBitmap(int(width), int(height), 1, 1, nullptr);
     if (!bitmap) return 0;
@@ -533,9 +685,28 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     FillRect(context, &rect, white);
     const RECT area{0, 0, int(width) + kBmpWhiteBorder, int(height) + kBmpWhiteBorder};
     FillRect(context, &area, white);
-    const RECT target{image.target.left, image.target.top, image.target.right, image.target.bottom};
+    const RECT target{placed.target.left, placed.target.top, placed.target.right, placed.target.bottom};
     if (picture) PlayEnhMetaFile(context, picture, &target);
-    const int written = WriteMonochromeBmp(path, context, bitmap, dpi);
+    int written = 0;
+    if (place) {
+        // The box (moved or grown to hold the ink) copied out of the drawing.
+        FitPlacedImage(MonochromeInk(bitmap), &placed);
+        HBITMAP box = CreateBitmap(int(placed.width), int(placed.height), 1, 1, nullptr);
+        HDC boxContext = box ? CreateCompatibleDC(nullptr) : nullptr;
+        if (boxContext) {
+            HGDIOBJ boxPrevious = SelectObject(boxContext, box);
+            const RECT all{0, 0, int(placed.width), int(placed.height)};
+            FillRect(boxContext, &all, white);
+            BitBlt(boxContext, 0, 0, int(placed.width), int(placed.height), context, int(placed.x), int(placed.y),
+                   SRCCOPY);
+            written = WriteMonochromeBmp(path, boxContext, box, dpi);
+            SelectObject(boxContext, boxPrevious);
+            DeleteDC(boxContext);
+        }
+        if (box) DeleteObject(box);
+    } else {
+        written = WriteMonochromeBmp(path, context, bitmap, dpi);
+    }
     SelectObject(context, previous);
     DeleteDC(context);
     DeleteObject(bitmap);
@@ -592,4 +763,5 @@ int ConvertBmpToTiff(const char *path, const char *folder) {
 void ResetRasterGlobals() {
     if (gExportWorld) DisposeGWorld(gExportWorld);
     gExportWorld = nullptr;
+    gRasterPlacement = RasterPlacement{};
 }

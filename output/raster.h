@@ -12,6 +12,19 @@
 // The drawing surface of the TIFF writer; it exists only while one TIFF is written.
 extern GWorldPtr gExportWorld;
 
+// A single code's raster image is its box: the rectangle handed to the TIFF and BMP writers is
+// then the box in pixels (rounded up), and the picture is drawn at its true size, `unitsPerPoint`
+// picture units a point, its frame's top left corner `left` and `top` points from the box's top
+// left corner. Marks of the picture that fall outside the box move the picture the least that
+// brings them in; a picture larger than the box grows the image, so that nothing is cut. Inactive
+// (0) for labels and sheets, whose picture is stretched onto the rectangle as it is.
+struct RasterPlacement {
+    int active;
+    double unitsPerPoint;
+    double left, top;
+};
+extern RasterPlacement gRasterPlacement;
+
 // Writes the picture, its frame stretched onto `r` (pixels; the image grows on any side where the
 // picture draws beyond its frame, so that no mark is cut), as a TIFF to `path` (a path of the program;
 // "HeadTiff.tif" stands for the preview scratch file) at `dpi`. The option text can choose the

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "layout/globals/sheet.h"
 #include "output/barwriters.h"
@@ -162,6 +164,115 @@ static Rect RasterRect(bool bitmap) {
     return r;
 }
 
+// A single code is drawn in hundredths of a millimetre.
+static const double kSingleCodeUnitsPerPoint = 2540.0 / 72;
+
+// The box of a single code, in points, the box of its vector files; `left` and `top` place the
+// recorded picture's frame in it, where the vector body has the symbol's own box. False for a
+// label or a sheet, whose picture is its frame.
+struct SingleCodeBox {
+    double width, height, left, top;
+};
+
+static bool MeasureSingleCodeBox(SingleCodeBox *box) {
+    if (gSheet.labelWidth != 0 || gExportSheetLayout.labelWidth != 0 || !gOutputPicture) return false;
+    // Measured on the body of an Illustrator 5 file, as that file's bounding box.
+    const int format = gOutputFormat;
+    gOutputFormat = kFormatIllustrator5;
+    MeasureSingleSymbolBox();
+    gOutputFormat = format;
+    const SingleSymbolBox &b = gSingleSymbolBox;
+    if (!(b.width > 0 && b.height > 0)) return false;
+    *box = SingleCodeBox{b.width, b.height, b.offsetX, b.height - b.offsetY - gExportBoxHeight};
+    return true;
+}
+
+// A single code's raster image is its box: `r` becomes the box in pixels at `dpi` (rounded up to
+// whole pixels) and gRasterPlacement the place of the recorded picture in it. False for a label
+// or a sheet, whose picture is stretched onto its rectangle.
+static bool PlaceSingleSymbol(double dpi, Rect *r) {
+    SingleCodeBox box{};
+    if (!MeasureSingleCodeBox(&box)) return false;
+    // Within a millionth of a pixel of a whole pixel is that pixel.
+    const double width = std::ceil(box.width * dpi / 72 - 1e-6), height = std::ceil(box.height * dpi / 72 - 1e-6);
+    if (!(width >= 1 && height >= 1 && width <= INT32_MAX / 4 && height <= INT32_MAX / 4)) return false;
+    *r = Rect{0, 0, int32_t(width), int32_t(height)};
+    gRasterPlacement = RasterPlacement{1, kSingleCodeUnitsPerPoint, box.left, box.top};
+    return true;
+}
+
+static int32_t ReadLittleEndian32(const uint8_t *field) {
+    return int32_t(uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24);
+}
+
+// The metafile of a single code as it is written: its frame the code's box, in hundredths of a
+// millimetre, and its reference device one whose pixel is a hundredth of a millimetre, the unit
+// the code is drawn in, so that a reader shows the code at its size. Empty when the picture has
+// no header.
+static std::vector<uint8_t> SingleCodeMetafile(PicHandle picture, const SingleCodeBox &box) {
+    // Header fields: the frame at 24, the reference device in pixels at 72, in millimetres at
+    // 80, in micrometres at 100 (headers of 108 bytes and more).
+    const UINT size = GetEnhMetaFileBits(picture, 0, nullptr);
+    std::vector<uint8_t> bytes(size);
+    if (size < 88 || GetEnhMetaFileBits(picture, size, bytes.data()) != size) return {};
+    uint8_t *b = bytes.data();
+    const double pixelsX = std::max(1, ReadLittleEndian32(b + 72)), pixelsY = std::max(1, ReadLittleEndian32(b + 76));
+    const double mmX = std::max(1, ReadLittleEndian32(b + 80)) * 100.0,
+                 mmY = std::max(1, ReadLittleEndian32(b + 84)) * 100.0;
+    double x0 = std::round(ReadLittleEndian32(b + 24) * pixelsX / mmX) - box.left * kSingleCodeUnitsPerPoint;
+    double y0 = std::round(ReadLittleEndian32(b + 28) * pixelsY / mmY) - box.top * kSingleCodeUnitsPerPoint;
+    double x1 = x0 + box.width * kSingleCodeUnitsPerPoint, y1 = y0 + box.height * kSingleCodeUnitsPerPoint;
+    // The frame holds every mark the header's bounds name: moved the least that brings them in,
+    // or grown to them where they are the larger.
+    auto holdBounds = [](double from, double to, double *lo, double *hi) {
+        if (to <= from) return;
+        const double size = *hi - *lo;
+        if (to - from > size) {
+            *lo = from;
+            *hi = to;
+        } else if (from < *lo) {
+            *lo = from;
+            *hi = from + size;
+        } else if (to > *hi) {
+            *hi = to;
+            *lo = to - size;
+        }
+    };
+    const int32_t boundsLeft = ReadLittleEndian32(b + 8), boundsTop = ReadLittleEndian32(b + 12);
+    const int32_t boundsRight = ReadLittleEndian32(b + 16), boundsBottom = ReadLittleEndian32(b + 20);
+    if (boundsRight >= boundsLeft && boundsBottom >= boundsTop) {
+        holdBounds(boundsLeft, double(boundsRight) + 1, &x0, &x1);
+        holdBounds(boundsTop, double(boundsBottom) + 1, &y0, &y1);
+    }
+    const double limit = INT32_MAX / 2;
+    if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit && std::fabs(y1) < limit)) return {};
+    StoreLittleEndian32(b + 24, int32_t(std::floor(x0)));
+    StoreLittleEndian32(b + 28, int32_t(std::floor(y0)));
+    StoreLittleEndian32(b + 32, int32_t(std::ceil(x1)));
+    StoreLittleEndian32(b + 36, int32_t(std::ceil(y1)));
+    // 100 pixels a millimetre.
+    StoreLittleEndian32(b + 72, 100000);
+    StoreLittleEndian32(b + 76, 100000);
+    StoreLittleEndian32(b + 80, 1000);
+    StoreLittleEndian32(b + 84, 1000);
+    if (ReadLittleEndian32(b + 4) >= 108 && size >= 108) {
+        StoreLittleEndian32(b + 100, 1000000);
+        StoreLittleEndian32(b + 104, 1000000);
+    }
+    return bytes;
+}
+
+// Writes a single code's metafile (a new file renamed over the old one). True when written.
+static bool WriteSingleCodeMetafile(const char *path, const std::vector<uint8_t> &bytes) {
+    OutputFile *file = CreateOutputFile(path);
+    if (!file) return false;
+    if (WriteOutputBytes(file, bytes.data(), int32_t(bytes.size())) != 0) {
+        DiscardOutputFile(file);
+        return false;
+    }
+    return CommitOutputFile(file) == 0;
+}
+
 // The recorded picture, deleted.
 static void DeleteOutputPicture() {
     if (gOutputPicture) gOutputPicture = KillPicture(gOutputPicture);
@@ -186,7 +297,16 @@ int WriteOutputFile(int page) {
     if (gOutputKind == kOutputPicture) {
         // The platform writes the metafile through a new file and a rename.
         PicHandle picture = gOutputPicture;
-        if (picture) {
+        SingleCodeBox box{};
+        const std::vector<uint8_t> single =
+            picture && MeasureSingleCodeBox(&box) ? SingleCodeMetafile(picture, box) : std::vector<uint8_t>{};
+        if (!single.empty()) {
+            errno = 0;
+            if (!WriteSingleCodeMetafile(path, single)) {
+                NoteFileFailure(path, "cannot write the metafile", errno);
+                AlertListString(kAlertCreateError);
+            }
+        } else if (picture) {
             HENHMETAFILE copy = CopyEnhMetaFileA(picture, path);
             if (copy) {
                 DeleteEnhMetaFile(copy);
@@ -219,23 +339,30 @@ int WriteOutputFile(int page) {
     case kOutputTiff: {
         // The TIFF writer makes the file itself.
         DiscardOutputFile(gExportFile);
-        Rect r = RasterRect(false);
-        r.right = int32_t(r.right * kTiffScale);
-        r.bottom = int32_t(r.bottom * kTiffScale);
+        Rect r{};
+        if (!PlaceSingleSymbol(600.0, &r)) {
+            r = RasterRect(false);
+            r.right = int32_t(r.right * kTiffScale);
+            r.bottom = int32_t(r.bottom * kTiffScale);
+        }
         written = gOutputWriters.tiff(path, gOutputPicture, &r, "", 600.0) == 1;
+        gRasterPlacement = RasterPlacement{};
         break;
     }
     case kOutputBmp72:
     case kOutputBmp600: {
         DiscardOutputFile(gExportFile);
-        Rect r = RasterRect(true);
-        int dpi = 72;
-        if (gOutputKind == kOutputBmp600) {
-            r.right = int32_t(r.right * kBmpScale);
-            r.bottom = int32_t(r.bottom * kBmpScale);
-            dpi = 600;
+        const int dpi = gOutputKind == kOutputBmp600 ? 600 : 72;
+        Rect r{};
+        if (!PlaceSingleSymbol(dpi, &r)) {
+            r = RasterRect(true);
+            if (dpi == 600) {
+                r.right = int32_t(r.right * kBmpScale);
+                r.bottom = int32_t(r.bottom * kBmpScale);
+            }
         }
         written = gOutputWriters.bmp(path, gOutputPicture, &r, dpi) == 1;
+        gRasterPlacement = RasterPlacement{};
         break;
     }
     default:

@@ -663,6 +663,41 @@ TEST_F(VintrelTest, LinearCharacterAndRowRoutines) {
     DrawSymbol(0, 0, &right, &bottom, 0);
     EXPECT_EQ(glyphs.substr(0, 9), "*VINTREL*");
 
+    // The digits of ITF are spaced by '?' elements of the text row: spaces, as the vector files
+    // have them, not question marks.
+    for (const char *name : {"ITF 14", "ITF"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(MakeNamed(name, "1540014128876", "", 100), 0);
+        glyphs.clear();
+        WorldCanvas itf(1200, 300);
+        DrawSymbol(0, 0, &right, &bottom, 0);
+        EXPECT_NE(glyphs.find("15400141288"), std::string::npos) << glyphs;
+        EXPECT_EQ(glyphs.find('?'), std::string::npos) << glyphs;
+    }
+
+    // The captions of ISBN and ISSN hold the symbol font's caption characters ("[_]^" for
+    // "ISBN"): drawn as the letters they stand for, not as brackets and underscores.
+    static std::string strings;
+    gGlyphStringProc = [](const char *text, int h, int v, int count) {
+        strings.append(text, size_t(count));
+        return DrawGlyphString(text, h, v, count);
+    };
+    struct Caption {
+        const char *name, *data, *caption;
+        const std::string *drawn;
+    };
+    for (const Caption &c : {Caption{"ISBN -OCRB", "030640615", "ISBN 0-306-40615-2", &strings},
+                             Caption{"ISSN -OCRB", "031784700", "ISSN", &glyphs}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(MakeNamed(c.name, c.data, "", 100), 0);
+        glyphs.clear();
+        strings.clear();
+        WorldCanvas caption(800, 300);
+        DrawSymbol(0, 0, &right, &bottom, 0);
+        EXPECT_NE(c.drawn->find(c.caption), std::string::npos) << *c.drawn;
+        EXPECT_EQ(c.drawn->find_first_of("[]^_"), std::string::npos) << *c.drawn;
+    }
+
     struct Postal {
         const char *name;
         const char *data;

@@ -18,6 +18,7 @@
 #include "symbology/elements.h"
 #include "tests/output/exporthelpers.h"
 #include "tests/support/decode.h"
+#include "tests/support/png_raster.h"
 #include "toolbox/pictures.h"
 #include "toolbox/ports.h"
 #include "toolbox/shapes.h"
@@ -331,5 +332,58 @@ TEST_F(RasterFilesTest, ImageGrowsWhereThePictureDrawsBeyondItsFrame) {
         EXPECT_EQ(uint8_t(row[0]) & 0x80, beyond ? 0 : 0x80);
         const int last = width - 1;
         EXPECT_EQ(uint8_t(row[size_t(last / 8)]) & (0x80 >> (last % 8)), beyond ? 0 : 0x80 >> (last % 8));
+    }
+}
+
+// A single code's picture placed in its box (gRasterPlacement): drawn at its true size, its frame
+// where the placement puts it, on whole pixels; ink beyond the box moves the picture the least
+// that brings it in, and ink larger than the box grows the image, so that nothing is cut. Each
+// case: a bar painted in a frame of 100 x 50 units (one unit a point) placed 10 points right and
+// 5 points down in a box of 120 x 60 points, written at 144 dpi (two pixels a point).
+TEST_F(RasterFilesTest, PlacedPictureKeepsItsSizeAndMovesOnlyToHoldItsInk) {
+    struct PlacedCase {
+        const char *label;
+        Rect bar;           // in the frame's units
+        int width;          // of the image, pixels
+        int inkLeft, inkTo; // the bar's columns in the image, [inkLeft, inkTo)
+    };
+    const PlacedCase cases[] = {
+        {"inside the box", Rect{10, 10, 90, 40}, 240, 40, 200},
+        {"beyond the box's left side", Rect{-30, 10, 60, 40}, 240, 0, 180},
+        {"beyond its right side", Rect{50, 10, 120, 40}, 240, 100, 240},
+        {"wider than the box", Rect{-30, 10, 130, 40}, 320, 0, 320},
+    };
+    for (const PlacedCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        SetPort(nullptr);
+        Rect frame{0, 0, 100, 50};
+        OpenPicture(&frame);
+        Rect bar = c.bar;
+        PaintRect(&bar);
+        PicHandle picture = ClosePicture();
+        SetPort(nullptr);
+        const Rect box{0, 0, 240, 120};
+        const std::string tiff = TempDir() + "/placed.tif", bmp = TempDir() + "/placed.bmp";
+        gRasterPlacement = RasterPlacement{1, 1.0, 10, 5};
+        ASSERT_EQ(WriteTiffFile(tiff.c_str(), picture, &box, "", 144.0), 1);
+        ASSERT_EQ(WriteBmpFile(bmp.c_str(), picture, &box, 144), 1);
+        gRasterPlacement = RasterPlacement{};
+        KillPicture(picture);
+        for (const std::string &path : {tiff, bmp}) {
+            SCOPED_TRACE(path);
+            const std::string png = TempDir() + "/placed.png";
+            ASSERT_EQ(RunCommand("convert '" + path + "' -colorspace Gray 'PNG8:" + png + "'").rfind("FAILED", 0),
+                      std::string::npos);
+            const Raster image = ReadPngRaster(png);
+            ASSERT_EQ(image.width, c.width);
+            ASSERT_EQ(image.height, 120);
+            // The bar's rows: from 5 + 10 points down to 5 + 40, two pixels a point.
+            auto dark = [&](int x, int y) { return image.pixels[size_t(y) * size_t(image.width) + size_t(x)] < 128; };
+            for (int y : {29, 30, 89, 90}) {
+                const bool inBar = y >= 30 && y < 90;
+                for (int x = 0; x < image.width; x++)
+                    ASSERT_EQ(dark(x, y), inBar && x >= c.inkLeft && x < c.inkTo) << x << "," << y;
+            }
+        }
     }
 }

@@ -1,0 +1,204 @@
+// A single code saved through command strings into its raster files and its metafile: each is
+// the box of the code's EPS file (its %%BoundingBox) at the file's resolution, the whole symbol
+// inside, read back by ImageMagick and decoded by zxing-cpp; the metafile's header declares the
+// same box as its frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/commandstring.h"
+#include "frame/ddeserver.h"
+#include "output/saveoutput.h"
+#include "symbology/settings.h"
+#include "tests/output/exporthelpers.h"
+#include "tests/support/decode.h"
+#include "tests/support/fixture.h"
+#include "tests/support/png_raster.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PointSize {
+    double width = 0, height = 0;
+};
+
+int32_t Little32(const std::string &b, size_t at) {
+    return int32_t(uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+                   uint32_t(uint8_t(b[at + 3])) << 24);
+}
+
+class SingleCodeFilesTest : public VintrelTest {
+  protected:
+    void SetUp() override {
+        VintrelTest::SetUp();
+        PinExportDate();
+        gMagnification = 100;
+        gBarHeight = gBarHeightEntered = 22.85;
+    }
+
+    // The one file the command wrote into a fresh folder ("" when none or several). A BMP kind
+    // is chosen as the Format menu chooses it, the other outputs by the command's "saved" key.
+    std::string Make(const std::string &type, const std::string &data, const std::string &saved, int bmpKind = 0) {
+        const std::string folder = TempDir() + "/f" + std::to_string(++runs_) + "/";
+        fs::create_directories(folder);
+        std::string text = "type:\"" + type + "\",data:\"" + data + "\",saveto:\"" + folder + "\"";
+        if (bmpKind) {
+            gOutputKind = bmpKind;
+            gOutputToFile = kToFile;
+        } else {
+            text += ",saved:\"" + saved + "\"";
+        }
+        std::snprintf(gDdeCommand, sizeof gDdeCommand, "%s", text.c_str());
+        RunDdeCommand(gDdeCommand, 1);
+        std::vector<std::string> files;
+        for (const auto &entry : fs::directory_iterator(folder))
+            files.push_back(entry.path().string());
+        return files.size() == 1 ? files[0] : "";
+    }
+
+    // The EPS file's bounding box: its width and height in points.
+    PointSize EpsBox(const std::string &type, const std::string &data) {
+        const std::string bytes = ReadFileBytes(Make(type, data, "eps5"));
+        PointSize size;
+        const size_t at = bytes.find("%%BoundingBox:");
+        if (at == std::string::npos) return size;
+        std::istringstream in(bytes.substr(at + 14, 200));
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        in >> x0 >> y0 >> x1 >> y1;
+        if (in) size = PointSize{x1 - x0, y1 - y0};
+        return size;
+    }
+
+    // The image read back by ImageMagick, as grey.
+    Raster ReadImage(const std::string &path) {
+        const std::string png = TempDir() + "/image.png";
+        fs::remove(png);
+        const std::string command = "convert '" + path + "' -colorspace Gray 'PNG8:" + png + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return Raster{};
+        return ReadPngRaster(png);
+    }
+
+    int runs_ = 0;
+};
+
+// The raster file of a single code is its box at the file's pixels a point (rounded up to a whole
+// pixel), and still decodes. The images were the item's rectangle in whole points, grown
+// by the drawing's bounds: an EAN-13 108 x 68 points against its box of 108.64 x 64.77.
+TEST_F(SingleCodeFilesTest, RasterFilesAreTheBoxOfTheEpsFile) {
+    struct Code {
+        const char *type, *data, *format, *expected;
+    };
+    const Code codes[] = {
+        {"EAN 13", "590123412345", "EAN-13", "5901234123457"},
+        {"UPC A", "03600029145", "UPC-A", "036000291452"},
+        {"QRCode", "Vintrel 123", "QRCode", "Vintrel 123"},
+    };
+    struct Output {
+        const char *saved;
+        int bmpKind;
+        double dpi;
+    };
+    const Output outputs[] = {{"tiff", 0, 600}, {"bmp600", kOutputBmp600, 600}, {"bmp72", kOutputBmp72, 72}};
+    for (const Code &code : codes) {
+        const PointSize box = EpsBox(code.type, code.data);
+        ASSERT_GT(box.width, 0) << code.type;
+        for (const Output &output : outputs) {
+            SCOPED_TRACE(std::string(code.type) + " " + output.saved);
+            const std::string path = Make(code.type, code.data, output.saved, output.bmpKind);
+            ASSERT_FALSE(path.empty());
+            const Raster image = ReadImage(path);
+            ASSERT_GT(image.width, 0);
+            // The box rounded up to whole pixels; the drawing's text may reach a little below
+            // the bars where the vector file's does not: within half a point and a pixel.
+            const double slack = 0.5 * output.dpi / 72 + 1;
+            EXPECT_NEAR(image.width, std::ceil(box.width * output.dpi / 72 - 1e-6), slack);
+            EXPECT_NEAR(image.height, std::ceil(box.height * output.dpi / 72 - 1e-6), slack);
+            if (output.dpi == 600) {
+                EXPECT_EQ(DecodeRaster(image, code.format).text, code.expected);
+            }
+        }
+    }
+}
+
+// The modules of a 600 dpi QR Code lie on whole pixels: no thin white line runs through the
+// solid areas (a picture scaled from whole points left one every 117 pixels), and every row of
+// the symbol changes colour only at module edges, never leaving a run of one or two pixels.
+TEST_F(SingleCodeFilesTest, MatrixModulesHaveNoSeams) {
+    for (const char *saved : {"tiff", "bmp600"}) {
+        SCOPED_TRACE(saved);
+        const std::string path = Make("QRCode", "Vintrel 123", saved, saved[0] == 'b' ? kOutputBmp600 : 0);
+        const Raster image = ReadImage(path);
+        ASSERT_GT(image.width, 0);
+        // The symbol: the rows from the first dark pixel down to the first wholly white row after
+        // it (the text below it is left out).
+        auto dark = [&](int x, int y) { return image.pixels[size_t(y) * size_t(image.width) + size_t(x)] < 128; };
+        auto rowHasInk = [&](int y) {
+            for (int x = 0; x < image.width; x++)
+                if (dark(x, y)) return true;
+            return false;
+        };
+        int top = 0;
+        while (top < image.height && !rowHasInk(top))
+            top++;
+        int bottom = top;
+        while (bottom < image.height && rowHasInk(bottom))
+            bottom++;
+        ASSERT_GT(bottom - top, 100);
+        int shortRuns = 0;
+        for (int y = top; y < bottom; y++) {
+            int x = 0;
+            while (x < image.width && !dark(x, y))
+                x++;
+            while (x < image.width) {
+                const bool colour = dark(x, y);
+                int run = 0;
+                while (x + run < image.width && dark(x + run, y) == colour)
+                    run++;
+                if (x + run < image.width && run < 3) shortRuns++;
+                x += run;
+            }
+        }
+        EXPECT_EQ(shortRuns, 0);
+        EXPECT_EQ(DecodeRaster(image, "QRCode").text, "Vintrel 123");
+    }
+}
+
+// The metafile of a single code declares the box of its EPS file as its frame, in hundredths of a
+// millimetre, with a reference device of a hundred pixels a millimetre, the unit the code is
+// drawn in: a reader shows the code at its size. The frame grows only to hold what the header's
+// bounds name. It was the item's rectangle read as screen pixels: a QR Code 60 cm wide.
+TEST_F(SingleCodeFilesTest, MetafileFrameIsTheBoxOfTheEpsFile) {
+    struct Code {
+        const char *type, *data;
+    };
+    for (const Code &code : {Code{"QRCode", "Vintrel 123"}, Code{"Code 39", "VINTREL-39"}}) {
+        SCOPED_TRACE(code.type);
+        const PointSize box = EpsBox(code.type, code.data);
+        const std::string emf = ReadFileBytes(Make(code.type, code.data, "pictfile"));
+        ASSERT_GE(emf.size(), 108u);
+        EXPECT_EQ(Little32(emf, 72), 100000);
+        EXPECT_EQ(Little32(emf, 76), 100000);
+        EXPECT_EQ(Little32(emf, 80), 1000);
+        EXPECT_EQ(Little32(emf, 84), 1000);
+        const int32_t bounds[4] = {Little32(emf, 8), Little32(emf, 12), Little32(emf, 16), Little32(emf, 20)};
+        const int32_t frame[4] = {Little32(emf, 24), Little32(emf, 28), Little32(emf, 32), Little32(emf, 36)};
+        const double boxWidth = box.width * 2540 / 72, boxHeight = box.height * 2540 / 72;
+        EXPECT_NEAR(frame[2] - frame[0], std::max(boxWidth, bounds[2] + 1.0 - bounds[0]), 2);
+        EXPECT_NEAR(frame[3] - frame[1], std::max(boxHeight, bounds[3] + 1.0 - bounds[1]), 2);
+        // Every mark the header's bounds name lies in the frame.
+        EXPECT_GE(bounds[0], frame[0] - 1);
+        EXPECT_GE(bounds[1], frame[1] - 1);
+        EXPECT_LE(bounds[2], frame[2] + 1);
+        EXPECT_LE(bounds[3], frame[3] + 1);
+    }
+}
+
+} // namespace
