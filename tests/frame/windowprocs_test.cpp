@@ -180,11 +180,16 @@ TEST_F(WindowProcsTest, OwnerDrawnButtonsGetTheGradientFace) {
     EXPECT_NEAR(GetBValue(middle), 76, 3);
 }
 
-TEST_F(WindowProcsTest, DestroyingAWindowPostsTheQuitMessage) {
+// Only the program's own end posts the quit message: a window that goes while the program runs
+// (the layout window, a question) posts none, or the next dialog's loop would take it and close.
+TEST_F(WindowProcsTest, OnlyTheMainAndFrameWindowsPostTheQuitMessage) {
     MakeLayoutWindow();
     DisposeWindow(gLayoutWindow);
     gLayoutWindow = nullptr;
     MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    DisposeWindow(gMainWindow);
+    gMainWindow = nullptr;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
