@@ -2,6 +2,7 @@
 // zxing-cpp (or zbarimg where zxing-cpp reads nothing): one Ghostscript run per case.
 #include "tests/support/fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -151,6 +152,38 @@ TEST_F(VectorExportTest, DataBarReadsAtPrinterResolutions) {
             const DecodedSymbol d = DecodeRaster(page, c.formats);
             EXPECT_NE(d.text.find(c.expected), std::string::npos) << "read: " << d.text << " file " << path;
         }
+}
+
+// The PDF of a matrix symbol as a viewer shows it: poppler smooths the edges of each filled path,
+// so modules painted one by one leave light seams between them that stop a reader.
+TEST_F(VectorExportTest, MatrixSymbolPdfReadsInAViewer) {
+    struct Case {
+        const char *label;
+        int family;
+        const char *formats;
+    };
+    const Case cases[] = {
+        {"QR Code", kFamilyQrCode, "QRCode"},
+        {"Data Matrix", kFamilyDataMatrix, "DataMatrix"},
+        {"Aztec", kFamilyAztec, "Aztec"},
+    };
+    gOutputFormat = kFormatPdf13;
+    for (const Case &c : cases)
+        for (int humanReadable : {0, 1})
+            for (int dpi : {300, 400, 600}) {
+                SCOPED_TRACE(std::string(c.label) + (humanReadable ? " with text" : "") + " at " + std::to_string(dpi) +
+                             " dpi");
+                gHumanReadable = humanReadable;
+                ASSERT_EQ(MakeCode(c.family, 0, "Vintrel 123"), 0) << LastShownMessage();
+                const std::string path = Save();
+                ASSERT_FALSE(path.empty()) << LastShownMessage();
+                const std::string base = TempDir() + "/viewer";
+                const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -gray -png -singlefile '" + path +
+                                            "' '" + base + "' 2>/dev/null";
+                ASSERT_EQ(std::system(command.c_str()), 0);
+                const DecodedSymbol d = DecodeRaster(ReadPngRaster(base + ".png"), c.formats);
+                EXPECT_EQ(d.text, "Vintrel 123") << "file " << path;
+            }
 }
 
 TEST_F(VectorExportTest, TypeThreeFontGlyphIsTheSymbol) {
