@@ -20,9 +20,16 @@ static void ClearAddOn() {
 int CheckDataLength(const char *name, int digits, int addOnA, int addOnB) {
     if (gCodeDataLength >= digits && gCodeFamily != kFamilyIssn && digits >= 0 && digits < kCodeDataSize) {
         gCodeDataLength = digits;
-        gHumanTextLength = digits;
         gCodeData[digits] = 0;
-        if (gCodeFamily != kFamilyBookland) gHumanText[digits] = 0;
+        if (gCodeFamily == kFamilyBookland) {
+            gHumanTextLength = digits;
+        } else {
+            // The human text may be shorter than the data (Halfords shows only the item code the
+            // maker put its prefix in front of): its length is never counted past its end, where
+            // an earlier code's text may still stand.
+            gHumanTextLength = std::min(digits, int(strnlen(gHumanText, size_t(digits))));
+            gHumanText[digits] = 0;
+        }
     }
     if (gCodeFamily == kFamilyIssn && gCodeDataLength == 9) return 0;
     if (gNoLengthCheck != 1 && gCodeDataLength < digits) {
