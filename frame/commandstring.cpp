@@ -49,6 +49,14 @@ static bool HeldByAnItem(Handle h) {
     return false;
 }
 
+void ReleaseCommandItemText() {
+    if (sCommandItemText && !HeldByAnItem(sCommandItemText)) {
+        if (gItemText == sCommandItemText) gItemText = nullptr;
+        DisposeHandle(sCommandItemText);
+    }
+    sCommandItemText = nullptr;
+}
+
 // ---- parsing -----------------------------------------------------------------------------------
 
 static bool IsEpsFileKey(const std::string &key) {
@@ -159,11 +167,7 @@ static void ApplyDataKey(const char *value) {
     gCodeDataLength = gHumanTextLength = int(dataLength);
     ShowText(gCodeFields[16], gCodeData);
     ShowText(gTextPageFields[0], gCodeData);
-    if (sCommandItemText && !HeldByAnItem(sCommandItemText)) {
-        if (gItemText == sCommandItemText) gItemText = nullptr;
-        DisposeHandle(sCommandItemText);
-    }
-    sCommandItemText = nullptr;
+    ReleaseCommandItemText();
     if (dataLength > 0) {
         sCommandItemText = NewHandle(int32_t(dataLength + 1));
         if (sCommandItemText) {
@@ -275,5 +279,5 @@ void ResetAutomationGlobals() {
     gExportRequested = 0;
     memset(gDdeReply, 0, sizeof gDdeReply);
     gCommandRefused[0] = 0;
-    sCommandItemText = nullptr; // the memory layer's reset frees every block
+    sCommandItemText = nullptr; // given back by ReleaseCommandItemText while the items were known
 }

@@ -61,5 +61,9 @@ void SetImportSource(const char *value);
 void SetColourFromText(const char *text, int mode);
 void SetThermalModelByName(const char *name);
 
+// Gives back the data key's last copy of the data unless an item holds it as its text. Run
+// before the items are disposed of.
+void ReleaseCommandItemText();
+
 // Start-up values of the automation globals (and the interpreter's own item text).
 void ResetAutomationGlobals();

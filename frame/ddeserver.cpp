@@ -19,6 +19,7 @@
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
 #include "toolbox/filefailures.h"
+#include "toolbox/strings.h"
 
 struct DdeTransfer {
     uint16_t type;
@@ -402,7 +403,10 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
     switch (topic - gDdeTopics) {
     case kTopicSystem:
     case kTopicVintrel:
-        if (RunDdeCommand(gDdeCommand, 1) != 0) result = ReportCommandFailure(topic->name, gCommandRefused);
+        // A code that cannot be made is refused with the message its type shows.
+        ForgetLastMessage();
+        if (RunDdeCommand(gDdeCommand, 1) != 0)
+            result = ReportCommandFailure(topic->name, gCommandRefused[0] ? gCommandRefused : LastMessageText());
         break;
     case kTopicOpen:
         if (strlen(gDdeCommand) > 255)

@@ -68,11 +68,12 @@ void ResetFrameFolderGlobals() {
 }
 
 void SetStartUpValues() {
-    ResetPrintingGlobals(); // abandons an open print job while its context still exists
-    ResetSaveOutputState(); // discards open output files while the file layer knows them
-    DisposeItemTables();    // gives back the layout's items while the memory and picture layers know them
-    ResetTextBoxGlobals();  // selects the previous font back while the box's context exists
-    ResetDrawingGlobals();  // gives back the contexts, worlds and fonts the drawing layer holds
+    ResetPrintingGlobals();   // abandons an open print job while its context still exists
+    ReleaseCommandItemText(); // the automation's copy of the data, while the items still show who holds it
+    ResetSaveOutputState();   // discards open output files while the file layer knows them
+    DisposeItemTables();      // gives back the layout's items while the memory and picture layers know them
+    ResetTextBoxGlobals();    // selects the previous font back while the box's context exists
+    ResetDrawingGlobals();    // gives back the contexts, worlds and fonts the drawing layer holds
     ResetNumberedGlobals();
     ResetToolboxFiles();
     ResetInterfaceGlobals();    // the program's GDI+ token; the platform's reset stops GDI+

@@ -19,7 +19,20 @@ static void WidenText(const char *text, WCHAR (&wide)[kMessageBoxChars]) {
     wide[count > 0 ? count : 0] = 0;
 }
 
+static char sLastMessage[kMessageBoxChars];
+
+const char *LastMessageText() {
+    return sLastMessage;
+}
+
+void ForgetLastMessage() {
+    sLastMessage[0] = 0;
+}
+
 int ShowMessageBox(const char *message, const char *firstButton, const char *secondButton) {
+    const size_t kept = message ? strnlen(message, sizeof sLastMessage - 1) : 0;
+    if (kept) memcpy(sLastMessage, message, kept);
+    sLastMessage[kept] = 0;
     // The component system stays initialised once started; S_FALSE (already started) is fine.
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) return 0;
     WCHAR wideMessage[kMessageBoxChars];

@@ -5,6 +5,7 @@
 #include "toolbox/filefailures.h"
 #include "toolbox/memory.h"
 #include "toolbox/menus.h"
+#include "toolbox/strings.h"
 #include "toolbox/windows.h"
 
 void ResetToolboxGlobals() {
@@ -13,4 +14,5 @@ void ResetToolboxGlobals() {
     ResetControlGlobals();
     ResetMenuGlobals();
     ResetFileFailures();
+    ForgetLastMessage();
 }

@@ -27,3 +27,8 @@ int AlertMessage(ConstStringPtr message);
 // Returns 1 when the button was pressed, -1 when the dialog was cancelled, 0 when it could
 // not be shown.
 int ShowMessageBox(const char *message, const char *firstButton, const char *secondButton);
+
+// The text of the last message box shown ("" when none since ForgetLastMessage): what a caller
+// that cannot see the box (the automation's client) is told.
+const char *LastMessageText();
+void ForgetLastMessage();

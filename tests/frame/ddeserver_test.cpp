@@ -258,6 +258,30 @@ TEST_F(DdeServerTest, RoadMakesAnEan13Eps) {
     EXPECT_EQ(DecodeFileWithZbar(png), "EAN-13:5012345678900");
 }
 
+// A code that cannot be made is refused, and the client is told the message its type shows.
+TEST_F(DdeServerTest, RefusedCodesTellTheClientWhy) {
+    const std::string folder = TempDir() + "/refused/";
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char *keys, *reason;
+    } kCases[] = {
+        {"type:'EAN-UCC-13',data:'123'", "EAN-UCC-13 is not a code type."},
+        {"type:'ITF ICELAND',data:'15400141288761234'", "ITF ICELAND needs 13 digits."},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.keys);
+        DdeClientReply reply;
+        WithClient([&] {
+            DdeClientConversation conv;
+            ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+            reply = conv.Execute(std::string(c.keys) + ",saved:'eps5',saveto:'" + folder + "'");
+        });
+        EXPECT_EQ(reply.result, DDE_FNOTPROCESSED);
+        EXPECT_STREQ(gDdeFailure, c.reason);
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    }
+}
+
 // A GS1-128 (the AI data in brackets) saved as Illustrator 5 EPS: Ghostscript renders it and
 // zbarimg reads the element string.
 TEST_F(DdeServerTest, Gs1128EpsDecodes) {
