@@ -37,6 +37,7 @@
 #include "toolbox/windows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -396,6 +397,8 @@ namespace {
 struct LabelWalk {
     int mode = kRenderPrinter;
     int paperLeft = 0, paperTop = 0;
+    bool clipToCell = false; // each label's items stay inside its cell of the page
+    Rect page{0, 0, 0, 0};   // the printer's page in its own units, where clipToCell is set
     int gapColumn = 0, gapWidth = 0;
     int across = 0, down = 0;
     bool cutMarks = false;
@@ -415,8 +418,45 @@ struct LabelWalk {
         return int(paperTop + ((int64_t(s.labelHeight) + s.gapDown) * (r - 1) + s.topMargin) / 10);
     }
 
-    // Draws the label at column c, row r. False once the job ends.
+    // The cell of the label at column c, row r in printer units: the label grown by half the
+    // distance to each neighbouring label, and out to the page's edge beside the sheet's margins.
+    // Neighbours share an edge, so nothing is clipped twice or drawn twice.
+    Rect Cell(int c, int r) const {
+        const SheetLayout &s = gSheet;
+        const double width = s.labelWidth / 10.0, height = s.labelHeight / 10.0;
+        const double scale = gPrintScale;
+        auto between = [scale](double end, int next) { return int32_t(std::lround((end + next) / 2 * scale)); };
+        Rect cell;
+        cell.left = c <= 1 ? page.left : between(X(c - 1) + width, X(c));
+        cell.right = c >= across ? page.right : between(X(c) + width, X(c + 1));
+        cell.top = r <= 1 ? page.top : between(Y(r - 1) + height, Y(r));
+        cell.bottom = r >= down ? page.bottom : between(Y(r) + height, Y(r + 1));
+        return cell;
+    }
+
+    // Draws the label at column c, row r (clipped to its cell on a printer page). False once
+    // the job ends.
     bool Visit(int c, int r) {
+        HRGN pageClip = nullptr;
+        bool clipped = false;
+        if (clipToCell && gPortDC) {
+            pageClip = CreateRectRgn(0, 0, 0, 0);
+            if (pageClip && GetClipRgn(gPortDC, pageClip) != 1) {
+                DeleteObject(pageClip);
+                pageClip = nullptr;
+            }
+            const Rect cell = Cell(c, r);
+            ClipRect(&cell);
+            if (pageClip) ExtSelectClipRgn(gPortDC, pageClip, RGN_AND);
+            clipped = true;
+        }
+        const bool more = DrawLabel(c, r);
+        if (clipped && gPortDC) SelectClipRgn(gPortDC, pageClip); // the cut marks lie outside the cells
+        if (pageClip) DeleteObject(pageClip);
+        return more;
+    }
+
+    bool DrawLabel(int c, int r) {
         bool lastRecord = false;
         // One record per repeat group; how many counts records.
         if ((gLabelDataKinds & kDataKindImport) && gLabelRepeatLeft == std::max(1, gRepeatEachLabel) &&
@@ -575,6 +615,14 @@ int PrintLabels(int target) {
             HUnlock(gPrintRecordHandle);
             walk.paperLeft = print.rPaper.left;
             walk.paperTop = print.rPaper.top;
+        }
+        if (started && gPrinterDC) {
+            // The whole sheet of paper, from the printable area's origin.
+            walk.page.left = -GetDeviceCaps(gPrinterDC, PHYSICALOFFSETX);
+            walk.page.top = -GetDeviceCaps(gPrinterDC, PHYSICALOFFSETY);
+            walk.page.right = walk.page.left + GetDeviceCaps(gPrinterDC, PHYSICALWIDTH);
+            walk.page.bottom = walk.page.top + GetDeviceCaps(gPrinterDC, PHYSICALHEIGHT);
+            walk.clipToCell = walk.page.right > walk.page.left && walk.page.bottom > walk.page.top;
         }
     } else {
         if (gShowPrintScreen != 1) gStartColumn = gStartRow = 1;

@@ -659,7 +659,11 @@ static void DrawPictureItem(int n, LayoutItem *item, int mode, const Rect &point
     const int kind = item->barHeight;
     UseBlack();
     SavedClip clip = KeepClip();
-    if (kind == kPictureClipped) ClipRect(&gItemRect);
+    if (kind == kPictureClipped) {
+        // Inside the clip already set (a printed label's cell): the item's rectangle narrows it.
+        ClipRect(&gItemRect);
+        if (clip.region) ExtSelectClipRgn(gPortDC, clip.region, RGN_AND);
+    }
     if (kind == kPictureEps) PicComment(kPostScriptBegin, 0, nullptr);
     // An EPS item's extra data is the EPS text, not a picture.
     PicHandle picture = ItemHoldsPicture(item) ? GetItemPicture(item) : nullptr;

@@ -633,6 +633,23 @@ int EndExport(OutputFile *file) {
 
 // ---- The three exports -----------------------------------------------------------------------
 
+// A label of a sheet keeps its marks inside its cell: the clip path of the rectangle (points from
+// the page's lower left) is set before its body and dropped after it. Type 3 glyphs are not clipped.
+static void BeginLabelClip(double left, double bottom, double right, double top) {
+    if (gOutputFormat == kFormatType3PostScript) return;
+    if (gOutputFormat == kFormatPdf13) {
+        ExportFormat("q\r%f %f %f %f re W n\r", left, bottom, right - left, top - bottom);
+        return;
+    }
+    ExportFormat("gsave\rnewpath %f %f moveto %f %f lineto %f %f lineto %f %f lineto closepath clip newpath\r", left,
+                 bottom, right, bottom, right, top, left, top);
+}
+
+static void EndLabelClip() {
+    if (gOutputFormat == kFormatType3PostScript) return;
+    ExportWriteText(gOutputFormat == kFormatPdf13 ? "Q\r" : "grestore\r");
+}
+
 // The body of one label through the layout body writer.
 static void WriteLabelBody(double x, double y) {
     if (gOutputWriters.layoutBody) gOutputWriters.layoutBody(x, y);
@@ -681,13 +698,24 @@ int ExportLabelSheet(OutputFile *file, int page) {
     const bool pdf = gOutputFormat == kFormatPdf13;
     const int32_t start = pdf ? GetOutputFileLength(file) : 0;
     bool stop = false;
+    // Each label's cell: the label grown by half the gap to each neighbour, and out to the page's
+    // edge beside the margins.
+    const double width = sheet->labelWidth / 10000.0, height = sheet->labelHeight / 10000.0;
+    const double halfGapAcross = sheet->gapAcross / 20000.0, halfGapDown = sheet->gapDown / 20000.0;
+    const double pageWidth = sheet->pageWidth / 10000.0, pageHeight = sheet->pageHeight / 10000.0;
     for (int32_t i = 1; i <= across && !stop; i++) {
         const double x = (sheet->leftMargin + double(sheet->labelWidth + double(sheet->gapAcross)) * (i - 1)) / 10000;
+        const double left = i == 1 ? 0 : x - halfGapAcross;
+        const double right = i == across ? pageWidth : x + width + halfGapAcross;
         for (int32_t j = 1; j <= down && !stop; j++) {
             const double y = (double(sheet->pageHeight) - sheet->topMargin - sheet->labelHeight -
                               double(sheet->labelHeight + double(sheet->gapDown)) * (j - 1)) /
                              10000;
+            const double top = j == 1 ? pageHeight : y + height + halfGapDown;
+            const double bottom = j == down ? 0 : y - halfGapDown;
+            BeginLabelClip(left, bottom, right, top);
             WriteLabelBody(x, y);
+            EndLabelClip();
             if (gOutputLayout.nextSheetLabel && gOutputLayout.nextSheetLabel() == 1) stop = true;
         }
     }

@@ -15,7 +15,10 @@
 #include "tests/layout/layout_fixture.h"
 #include "tests/layout/print_fixture.h"
 #include "toolbox/memory.h"
+#include "toolbox/pictures.h"
+#include "toolbox/ports.h"
 #include "toolbox/printing.h"
+#include "toolbox/shapes.h"
 
 #include <fstream>
 
@@ -345,4 +348,125 @@ TEST_F(PrintLoopTest, PressJobFilesBesideThePrintOutput) {
     EXPECT_EQ(PdfPages(Printed()[0]), 1);
 }
 
+// Items that reach past their label print clipped to the label's cell: the label grown by half the
+// gap to each neighbour and out to the page's edge beside the margins. On a 2 x 3 sheet with gaps
+// both ways, a box crosses the right edge, a box the bottom edge and a pasted picture the left
+// edge of every label: in the neighbouring labels nothing of them is inked, in the near half of
+// the gap and in the margins they are, and past the page's right edge (a device wider than the
+// page, Ghostscript) nothing is; each label's barcode still reads. PDF and PostScript printers.
+TEST_F(PrintLoopTest, ItemsOutsideTheirLabelPrintClippedToItsCell) {
+    // Points: labels 260 x 150, margins 30 left and 40 top, gaps 20 across and 10 down; A4.
+    constexpr int kW = 260, kH = 150, kMarginLeft = 30, kMarginTop = 40, kGapX = 20, kGapY = 10;
+    constexpr int kColumns = 2, kRows = 3, kPageW = 595, kPageH = 842, kDeviceW = 700;
+    gSheet.leftMargin = kMarginLeft * 10;
+    gSheet.topMargin = kMarginTop * 10;
+    gSheet.across = kColumns;
+    gSheet.down = kRows;
+    gSheet.gapAcross = kGapX * 10;
+    gSheet.gapDown = kGapY * 10;
+    gSheet.labelWidth = kW * 10;
+    gSheet.labelHeight = kH * 10;
+    AddSerialBarcode(60, 60, "CL", "0001");
+    // Boxes filled black (a black background) across the right and the bottom edge.
+    for (const Rect &box : {Rect{230, 20, 320, 40}, Rect{40, 130, 80, 200}})
+        gItems[AddItem(kItemRectFilled, box)]->background[0] = 100;
+    // A black pasted picture across the left edge.
+    const int picture = AddItem(kItemPicture, Rect{-40, 110, 20, 140});
+    gItems[picture]->barHeight = kPictureClipped;
+    SetPort(nullptr);
+    Rect frame{0, 0, 60, 30};
+    OpenPicture(&frame);
+    PaintRect(&frame);
+    SetItemPicture(gItems[picture], ClosePicture());
+    SetPort(nullptr);
+
+    int printed = 0; // the serial numbers go on from run to run
+    for (const char *printer : {"PDF file", "PostScript file"}) {
+        SCOPED_TRACE(printer);
+        for (const std::string &old : Printed())
+            std::filesystem::remove(old);
+        WriteProfileStringA("printing", "printer", printer);
+        const std::string file = PrintJob(kColumns * kRows, 1);
+        ASSERT_FALSE(file.empty());
+        // Two pixels a point, on a device wider than the page: the page's lower left corner at the
+        // device's, so the strip right of the page shows whatever was drawn past its edge.
+        const std::string pgm = TempDir() + "/clipped.pgm";
+        std::filesystem::remove(pgm);
+        ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r144 -dFIXEDMEDIA "
+                             "-dDEVICEWIDTHPOINTS=" +
+                             std::to_string(kDeviceW) + " -dDEVICEHEIGHTPOINTS=" + std::to_string(kPageH) + " -o '" +
+                             pgm + "' '" + file + "' 2>&1"),
+                  "");
+        if (const char *keep = std::getenv("VINTREL_KEEP_DRAWINGS"))
+            std::filesystem::copy_file(pgm, std::string(keep) + "/clipped.pgm",
+                                       std::filesystem::copy_options::overwrite_existing);
+        const GreyImage page = ReadPgm(pgm);
+        ASSERT_EQ(page.width, kDeviceW * 2);
+        // Dark pixels in the rectangle of points (left, top, right, bottom) of the page, and all
+        // the pixels of a rectangle of that size.
+        auto dark = [&page](int l, int t, int r, int b) { return page.DarkIn(2 * l, 2 * t, 2 * r, 2 * b); };
+        auto all = [](int l, int t, int r, int b) { return 4 * (r - l) * (b - t); };
+
+        for (int c = 1; c <= kColumns; c++) {
+            for (int r = 1; r <= kRows; r++) {
+                SCOPED_TRACE(testing::Message() << "column " << c << " row " << r);
+                const int x = kMarginLeft + (c - 1) * (kW + kGapX), y = kMarginTop + (r - 1) * (kH + kGapY);
+                // Each item's part inside the label is there.
+                EXPECT_EQ(dark(x + 232, y + 22, x + 258, y + 38), all(232, 22, 258, 38));
+                EXPECT_EQ(dark(x + 42, y + 132, x + 78, y + 148), all(42, 132, 78, 148));
+                EXPECT_EQ(dark(x + 2, y + 112, x + 18, y + 138), all(2, 112, 18, 138));
+                // The box across: in the near half of the gap (or the margin), not in the next label.
+                if (c < kColumns) {
+                    EXPECT_EQ(dark(x + kW + 1, y + 22, x + kW + 9, y + 38), all(1, 22, 9, 38));
+                    EXPECT_EQ(dark(x + kW + 11, y + 18, x + kW + kGapX + 38, y + 42), 0);
+                } else {
+                    EXPECT_EQ(dark(x + kW + 1, y + 22, kPageW - 1, y + 38), all(x + kW + 1, 22, kPageW - 1, 38));
+                }
+                // The box down: in the near half of the gap (or the margin), not in the label below.
+                if (r < kRows) {
+                    EXPECT_EQ(dark(x + 42, y + kH + 1, x + 78, y + kH + 4), all(42, 1, 78, 4));
+                    EXPECT_EQ(dark(x + 38, y + kH + 6, x + 82, y + kH + kGapY + 45), 0);
+                } else {
+                    EXPECT_EQ(dark(x + 42, y + kH + 1, x + 78, y + 198), all(42, kH + 1, 78, 198));
+                }
+                // The picture: in the near half of the gap before the label (or the margin), not in
+                // the label before.
+                if (c > 1) {
+                    EXPECT_EQ(dark(x - 9, y + 112, x - 1, y + 138), all(1, 112, 9, 138));
+                    EXPECT_EQ(dark(x - kGapX - 38, y + 108, x - 11, y + 142), 0);
+                } else {
+                    EXPECT_EQ(dark(0, y + 112, x - 1, y + 138), all(0, 112, x - 1, 138));
+                }
+            }
+        }
+        // Nothing past the page's right edge.
+        EXPECT_EQ(dark(kPageW + 1, 0, kDeviceW, kPageH), 0);
+
+        // Each label's barcode reads where it is.
+        std::string command = "zbarimg --nodbus -q";
+        for (int c = 1; c <= kColumns; c++) {
+            for (int r = 1; r <= kRows; r++) {
+                const int x = kMarginLeft + (c - 1) * (kW + kGapX), y = kMarginTop + (r - 1) * (kH + kGapY);
+                Raster crop;
+                crop.width = 2 * 195;
+                crop.height = 2 * 75;
+                crop.pixels.resize(size_t(crop.width) * size_t(crop.height));
+                for (int v = 0; v < crop.height; v++)
+                    for (int h = 0; h < crop.width; h++)
+                        crop.pixels[size_t(v) * size_t(crop.width) + size_t(h)] =
+                            uint8_t(page.At(2 * (x + 50) + h, 2 * (y + 50) + v));
+                const std::string path = TempDir() + "/label-" + std::to_string(c) + std::to_string(r) + ".pgm";
+                WritePgm(crop, path);
+                command += " '" + path + "'";
+            }
+        }
+        const std::string read = RunCommand(command + " 2>/dev/null");
+        for (int k = 1; k <= kColumns * kRows; k++) {
+            char number[16];
+            std::snprintf(number, sizeof number, "CL%04d", printed + k);
+            EXPECT_NE(read.find(std::string("CODE-128:") + number + "\n"), std::string::npos) << number << "\n" << read;
+        }
+        printed += kColumns * kRows;
+    }
+}
 } // namespace

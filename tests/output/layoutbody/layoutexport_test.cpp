@@ -304,6 +304,107 @@ TEST_F(LayoutExportTest, SheetOfThreeByEightLabelsPutsEachLabelInItsPlace) {
     }
 }
 
+// Items that reach past their label are written clipped to the label's cell of the export sheet:
+// the label grown by half the gap to each neighbour and out to the page's edge beside the margins.
+// Rendered by Ghostscript on a device wider than the page: a box across the right edge and a box
+// across the bottom edge of each label are inked in the near half of each gap and in the margins,
+// nowhere in a neighbouring label nor past the page's right edge; each label's barcode still
+// reads (zbarimg).
+TEST_F(LayoutExportTest, SheetLabelsAreClippedToTheirCells) {
+    constexpr int kW = 260, kH = 150, kMarginLeft = 30, kMarginTop = 40, kGapX = 20, kGapY = 10;
+    constexpr int kColumns = 2, kRows = 3, kPageW = 612, kPageH = 792, kDeviceW = 700, kDots = 2;
+    constexpr int kUnits = 10000; // thousandths of 1/720 inch per point
+    gSheet.labelWidth = kW * 10;
+    gSheet.labelHeight = kH * 10;
+    SheetLayout &sheet = gExportSheetLayout;
+    sheet.leftMargin = kMarginLeft * kUnits;
+    sheet.topMargin = kMarginTop * kUnits;
+    sheet.across = kColumns;
+    sheet.down = kRows;
+    sheet.gapAcross = kGapX * kUnits;
+    sheet.gapDown = kGapY * kUnits;
+    sheet.labelWidth = kW * kUnits;
+    sheet.labelHeight = kH * kUnits;
+    sheet.pageWidth = kPageW * kUnits;
+    sheet.pageHeight = kPageH * kUnits;
+    AddBarcode("Code 128", "CLIP", 60, 60, 15);
+    for (const Rect &box : {Rect{230, 20, 320, 40}, Rect{40, 130, 80, 200}}) {
+        const int n = AddItem(kItemRectFilled, box);
+        gItems[n]->background[0] = 100; // filled black
+        gItems[n]->bearerWidth = 1;
+    }
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0); // the barcode's rectangle as drawn
+
+    for (int format : {int(kFormatIllustrator88), int(kFormatIllustrator5), int(kFormatPdf13)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        gOutputFormat = format;
+        const bool pdf = format == kFormatPdf13;
+        const std::string path = TempDir() + (pdf ? "/cells.pdf" : "/cells.eps");
+        ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
+        if (pdf) {
+            EXPECT_EQ(std::system(("qpdf --check '" + path + "' >qpdf.txt 2>&1").c_str()), 0)
+                << ReadFileBytes("qpdf.txt");
+        }
+        const std::string png = TempDir() + "/cells.png";
+        std::filesystem::remove(png);
+        ASSERT_EQ(RunGhostscript("-sDEVICE=pnggray -r144 -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" + std::to_string(kDeviceW) +
+                                 " -dDEVICEHEIGHTPOINTS=" + std::to_string(kPageH) + " -o '" + png + "' '" + path +
+                                 "'"),
+                  0)
+            << ReadFileBytes("gs-output.txt");
+        if (const char *keep = std::getenv("VINTREL_KEEP_DRAWINGS"))
+            std::filesystem::copy_file(png, std::string(keep) + "/cells-" + std::to_string(format) + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        const Raster page = ReadPngRaster(png);
+        ASSERT_EQ(page.width, kDeviceW * kDots);
+        // Dark pixels in the rectangle of points (left, top, right, bottom) of the page; all the
+        // pixels of a rectangle of that size.
+        auto dark = [&page](int l, int t, int r, int b) {
+            int n = 0;
+            for (int y = t * kDots; y < b * kDots; y++)
+                for (int x = l * kDots; x < r * kDots; x++)
+                    n += Dark(page, x, y);
+            return n;
+        };
+        auto all = [](int l, int t, int r, int b) { return kDots * kDots * (r - l) * (b - t); };
+
+        for (int c = 1; c <= kColumns; c++) {
+            for (int r = 1; r <= kRows; r++) {
+                SCOPED_TRACE(testing::Message() << "column " << c << " row " << r);
+                const int x = kMarginLeft + (c - 1) * (kW + kGapX), y = kMarginTop + (r - 1) * (kH + kGapY);
+                EXPECT_EQ(dark(x + 232, y + 22, x + 258, y + 38), all(232, 22, 258, 38));
+                EXPECT_EQ(dark(x + 42, y + 132, x + 78, y + 148), all(42, 132, 78, 148));
+                if (c < kColumns) {
+                    EXPECT_EQ(dark(x + kW + 1, y + 22, x + kW + 9, y + 38), all(1, 22, 9, 38));
+                    EXPECT_EQ(dark(x + kW + 11, y + 18, x + kW + kGapX + 38, y + 42), 0);
+                } else {
+                    EXPECT_EQ(dark(x + kW + 1, y + 22, kPageW - 1, y + 38), all(x + kW + 1, 22, kPageW - 1, 38));
+                }
+                if (r < kRows) {
+                    EXPECT_EQ(dark(x + 42, y + kH + 1, x + 78, y + kH + 4), all(42, 1, 78, 4));
+                    EXPECT_EQ(dark(x + 38, y + kH + 6, x + 82, y + kH + kGapY + 45), 0);
+                } else {
+                    EXPECT_EQ(dark(x + 42, y + kH + 1, x + 78, y + 198), all(42, kH + 1, 78, 198));
+                }
+                Raster crop;
+                crop.width = 195 * kDots;
+                crop.height = 75 * kDots;
+                crop.pixels.resize(size_t(crop.width) * size_t(crop.height));
+                for (int v = 0; v < crop.height; v++)
+                    for (int h = 0; h < crop.width; h++) {
+                        const int px = (x + 50) * kDots + h, py = (y + 50) * kDots + v;
+                        crop.pixels[size_t(v) * size_t(crop.width) + size_t(h)] =
+                            px < page.width && py < page.height
+                                ? page.pixels[size_t(py) * size_t(page.width) + size_t(px)]
+                                : 255;
+                    }
+                EXPECT_EQ(DecodeWithZbar(crop, TempDir()), "CODE-128:CLIP");
+            }
+        }
+        EXPECT_EQ(dark(kPageW + 1, 0, kDeviceW, kPageH), 0); // nothing past the page's right edge
+    }
+}
+
 // A label with texts and a barcode saved as PDF: qpdf finds no fault, every text font is a font
 // resource of the page, and pdftotext gives the texts back.
 TEST_F(LayoutExportTest, PdfLabelPassesQpdfAndGivesItsTextBack) {
