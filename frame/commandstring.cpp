@@ -137,10 +137,11 @@ static void ShowText(WindowPtr field, const char *text) {
     if (field) TESetText(text, int(strlen(text)), field);
 }
 
+// The whole field is written: nothing of the code before stays behind the new text's end.
 static void CopyData(char *target, const char *text, size_t n) {
     n = std::min(n, size_t(kCodeDataSize - 1));
     memcpy(target, text, n);
-    target[n] = 0;
+    memset(target + n, 0, kCodeDataSize - n);
 }
 
 static void ApplyDataKey(const char *value) {

@@ -149,6 +149,9 @@ int MakeCodeFromPalette() {
     if (gLayoutWindow) GetPortRect(gLayoutWindow, &layoutRect);
     // Missing serial or import settings have been reported: no batch is made from them.
     if (ReadPaletteData() != 0) return 0;
+    // Data longer than the type holds with its check digit is refused with the type's message:
+    // nothing is made from it (the maker would cut it without a word).
+    if (gPalettePage == 0 && RefuseOverlongData() != 0) return 0;
     const int n = gCodeDataLength;
     MakeSingleBarcodeItem();
     gHumanTextLength = gCodeDataLength = n;

@@ -436,6 +436,50 @@ static LayoutItem *ItemZero() {
     return GetLayoutItem(0);
 }
 
+// The code texts a data check may change, kept so that the batch's own state is left as it was.
+struct KeptCodeTexts {
+    char data[kCodeDataSize], human[kCodeDataSize], second[kCodeDataSize], addOn[kCodeDataSize];
+    int dataLength, humanLength, secondLength, addOnLength;
+};
+
+static void KeepCodeTexts(KeptCodeTexts *k) {
+    std::memcpy(k->data, gCodeData, sizeof k->data);
+    std::memcpy(k->human, gHumanText, sizeof k->human);
+    std::memcpy(k->second, gSecondField, sizeof k->second);
+    std::memcpy(k->addOn, gAddOnDigits, sizeof k->addOn);
+    k->dataLength = gCodeDataLength;
+    k->humanLength = gHumanTextLength;
+    k->secondLength = gSecondFieldLength;
+    k->addOnLength = gAddOnLength;
+}
+
+static void RestoreCodeTexts(const KeptCodeTexts &k) {
+    std::memcpy(gCodeData, k.data, sizeof k.data);
+    std::memcpy(gHumanText, k.human, sizeof k.human);
+    std::memcpy(gSecondField, k.second, sizeof k.second);
+    std::memcpy(gAddOnDigits, k.addOn, sizeof k.addOn);
+    gCodeDataLength = k.dataLength;
+    gHumanTextLength = k.humanLength;
+    gSecondFieldLength = k.secondLength;
+    gAddOnLength = k.addOnLength;
+}
+
+// A batch's record whose data is longer than the type holds with its check digit: refused with
+// the type's message naming the record (number and text), and true. The data is measured as the
+// maker takes it (separators dropped as from typed data); the batch's texts are left as they were.
+static bool RecordRefused(int number, const char *text) {
+    static KeptCodeTexts kept;
+    KeepCodeTexts(&kept);
+    const std::string second(gSecondField, strnlen(gSecondField, kCodeDataSize - 1));
+    char data[kCodeDataSize];
+    CopyCut(data, sizeof data, text);
+    SplitCodeText(data, int(std::strlen(data)), second.c_str(), int(second.size()));
+    const std::string record = "record " + std::to_string(number) + ": " + data;
+    const bool refused = RefuseOverlongData(record.c_str()) != 0;
+    RestoreCodeTexts(kept);
+    return refused;
+}
+
 // "Save All Codes To Single File": asked when an export sheet is set; true for "Yes".
 static bool AskSingleFile() {
     return gExportSheetLayout.labelWidth != 0 &&
@@ -524,7 +568,9 @@ static void MakeSerialBatch() {
     const long long step = std::strtoll(increment, nullptr, 10);
 
     LayoutItem *item = ItemZero();
+    int record = 0;
     do {
+        record++;
         gCodeDataLength = gHumanTextLength = dataLength;
         const std::string data = std::string(gSerialPrefix) + (padded ? "" : current) + gSerialSuffix;
         if (padded) {
@@ -540,13 +586,18 @@ static void MakeSerialBatch() {
             gItemText = item->extra;
             StoreItemSettings(0, kItemBarcode);
         }
-        const int keptHidden = gHideBatchDialogs;
-        if (textFile) gHideBatchDialogs = 1;
-        RenderLayout(0, 0, kRenderScreen);
-        gHideBatchDialogs = keptHidden;
-        // Named from the code as composed: the encoder may have turned gCodeData into its own form.
-        SetBatchName(data.c_str());
-        SaveOutput();
+        // A number the type cannot hold is refused and the series goes on; nothing is written for
+        // it.
+        const bool refused = !single && RecordRefused(record, data.c_str());
+        if (!refused) {
+            const int keptHidden = gHideBatchDialogs;
+            if (textFile) gHideBatchDialogs = 1;
+            RenderLayout(0, 0, kRenderScreen);
+            gHideBatchDialogs = keptHidden;
+            // Named from the code as composed: the encoder may have turned gCodeData into its own form.
+            SetBatchName(data.c_str());
+            SaveOutput();
+        }
         // A sheet batch: the one file holds the series, stepped by the export itself.
         if (single) break;
         if (padded) {
@@ -662,7 +713,9 @@ static void MakeImportBatch() {
                 gCodeDataLength = gHumanTextLength = dataLength;
                 MergeRecordIntoItemZero(item);
             }
-            if (item->data[0] != 0) {
+            // A record the type cannot hold is refused and the batch goes on; nothing is written
+            // for it.
+            if (item->data[0] != 0 && !(!single && RecordRefused(i, item->data))) {
                 RenderLayout(0, 0, kRenderScreen);
                 gCodeDataLength = gHumanTextLength = int(strnlen(gHumanText, kCodeDataSize - 1));
                 if (nameField > 0 && nameField <= kImportFields)

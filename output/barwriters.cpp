@@ -206,6 +206,21 @@ int WriteStrokedPostalBar(int32_t x, int32_t width, int textSize, int margin, in
 
 // ---- Modules and row bars ----
 
+// Joining: the PDF's modules wait for one fill; sJoinedCount counts those not yet painted.
+static bool sJoiningModules = false;
+static int sJoinedCount = 0;
+
+void BeginJoinedModules() {
+    sJoiningModules = gOutputFormat == kFormatPdf13;
+    sJoinedCount = 0;
+}
+
+void EndJoinedModules() {
+    if (sJoiningModules && sJoinedCount > 0) ExportWriteText("f\r");
+    sJoiningModules = false;
+    sJoinedCount = 0;
+}
+
 int WriteMatrixModule(int32_t x, int32_t size, double moduleHeight, int left, double y, int drop, int topOffset,
                       int textReserve) {
     (void)moduleHeight;
@@ -215,6 +230,16 @@ int WriteMatrixModule(int32_t x, int32_t size, double moduleHeight, int left, do
     const double x2 = (double(x) + size + left * 100000.0) / 100000;
     const double y1 = y / 100000 - topOffset;
     const double y2 = y1 - (x2 - x1);
+    if (sJoiningModules) {
+        const PathOperators &ops = CurrentOperators();
+        WriteRealPair(x1, y1, ops.first);
+        WriteRealPair(x2, y1, ops.line);
+        WriteRealPair(x2, y2, ops.line);
+        WriteRealPair(x1, y2, ops.line);
+        WriteRealPair(x1, y1, ops.line);
+        sJoinedCount++;
+        return 0;
+    }
     WriteRealRectangle(x1, y1, x2, y2, false);
     return 0;
 }

@@ -34,6 +34,11 @@ int WriteStrokedPostalBar(int32_t x, int32_t width, int textSize, int margin, in
 // units) less the top offset (points). The module height, drop and text reserve are not used.
 int WriteMatrixModule(int32_t x, int32_t size, double moduleHeight, int left, double y, int drop, int topOffset,
                       int textReserve);
+// Between these two, the PDF's modules are subpaths of one path painted once at the end: a
+// renderer that smooths each filled path's edges would otherwise leave light seams wherever two
+// modules meet, enough to stop a reader. The other dialects paint each module as before.
+void BeginJoinedModules();
+void EndJoinedModules();
 // The same square rising from its bottom edge (nothing calls it).
 int WriteMatrixModuleUp(int32_t x, int32_t size, int c, int d, int e, int unused, int f);
 // One bar of a stacked or DataBar row from `bottom` to `top` (points above the bottom edge);

@@ -368,6 +368,7 @@ static void RenderMatrix(VectorSymbolState &s, int left, double margin) {
     if (moduleSide < 0) moduleSide = 0;
     const int32_t V = MicronsToExportUnits(double(moduleSide));
     long long U = 0;
+    BeginJoinedModules();
     for (int i = 0; i < limit; i++) {
         const int c = gElementBuffer[i];
         if (c == kRowEnd) {
@@ -385,6 +386,7 @@ static void RenderMatrix(VectorSymbolState &s, int left, double margin) {
         }
         U += 1000;
     }
+    EndJoinedModules();
     s.runningY = y / 100000;
     WriteMatrixTextBelow(s);
 }

@@ -20,9 +20,16 @@ static void ClearAddOn() {
 int CheckDataLength(const char *name, int digits, int addOnA, int addOnB) {
     if (gCodeDataLength >= digits && gCodeFamily != kFamilyIssn && digits >= 0 && digits < kCodeDataSize) {
         gCodeDataLength = digits;
-        gHumanTextLength = digits;
         gCodeData[digits] = 0;
-        if (gCodeFamily != kFamilyBookland) gHumanText[digits] = 0;
+        if (gCodeFamily == kFamilyBookland) {
+            gHumanTextLength = digits;
+        } else {
+            // The human text may be shorter than the data (Halfords shows only the item code the
+            // maker put its prefix in front of): its length is never counted past its end, where
+            // an earlier code's text may still stand.
+            gHumanTextLength = std::min(digits, int(strnlen(gHumanText, size_t(digits))));
+            gHumanText[digits] = 0;
+        }
     }
     if (gCodeFamily == kFamilyIssn && gCodeDataLength == 9) return 0;
     if (gNoLengthCheck != 1 && gCodeDataLength < digits) {
@@ -50,18 +57,27 @@ static int PadWithZeros(char *text, int length, int width) {
     return width;
 }
 
-int FitDataToCodeType() {
+int RefuseOverlongData(const char *record) {
+    const int digits = gExpectedDigits;
+    if (digits <= 0 || digits >= kCodeDataSize - 1) return 0;
+    if (gCodeDataLength <= digits + 1) return 0;
     char text[600];
+    if (record)
+        std::snprintf(text, sizeof text, "%.255s needs %d digits. (%.255s)", gCodeTypeName, digits, record);
+    else
+        std::snprintf(text, sizeof text, "%.255s needs %d digits.", gCodeTypeName, digits);
+    return RefuseData(0, text);
+}
+
+int FitDataToCodeType() {
     if (gUnknownCodeTypeName[0]) {
+        char text[600];
         std::snprintf(text, sizeof text, "%s is not a code type.", gUnknownCodeTypeName);
         return RefuseData(0, text);
     }
+    if (RefuseOverlongData() != 0) return 1;
     const int digits = gExpectedDigits;
     if (digits <= 0 || digits >= kCodeDataSize - 1) return 0;
-    if (gCodeDataLength > digits + 1) {
-        std::snprintf(text, sizeof text, "%.255s needs %d digits.", gCodeTypeName, digits);
-        return RefuseData(0, text);
-    }
     gCodeDataLength = PadWithZeros(gCodeData, gCodeDataLength, digits);
     gHumanTextLength = PadWithZeros(gHumanText, gHumanTextLength, digits);
     return 0;

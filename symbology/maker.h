@@ -32,6 +32,12 @@ int CheckDataLength(const char *name, int digits, int addOnA, int addOnB);
 // is refused with " is not a code type.". 0 the data may be made, 1 refused (RefuseData).
 int FitDataToCodeType();
 
+// The part of that rule every way of making a code keeps (the palette, the serial and import
+// batches): data longer than the type's digits and its check digit is refused with the type's
+// " needs ... digits." message, to which a batch adds the record it was refused in (record, or
+// null); shorter or one longer data is left to the type's maker. 0 the data may be made, 1 refused.
+int RefuseOverlongData(const char *record = nullptr);
+
 void PadToOddLength();
 void PadToEvenLength();
 

@@ -90,6 +90,36 @@ TEST_F(AutomationStateTest, NoCaptionCarriedIntoTheNextCode) {
         << matrixAfter[0] << " differs from " << matrixAlone[0];
 }
 
+// A code made right after another type's code gives the file the code makes alone, in each
+// vector output: no text of the code before stands behind the new data (a Halfords code shows
+// its item code, shorter than the EAN Presscode data before it), and no matrix setting of a
+// Data Matrix reaches the GS1 or CIP forms made next.
+TEST_F(AutomationStateTest, NothingCarriedIntoTheNextCode) {
+    struct Case {
+        const char *before;
+        const char *code;
+    };
+    const Case cases[] = {
+        {"type:\"EAN Presscode\",data:\"590123412345\"", "type:\"Halfords\",data:\"12345\""},
+        {"type:\"Halfords\",data:\"12345\"", "type:\"Halfords\",data:\"12345\""},
+        {"type:\"EAN 13\",data:\"590123412345\"", "type:\"Halfords\",data:\"54321\""},
+        {"type:\"DataMatrix\",data:\"Vintrel 2026\"", "type:\"GS1 DataMatrix\",data:\"0109501101530003\""},
+        {"type:\"DataMatrix\",data:\"Vintrel 2026\"", "type:\"CIPDatamaxtrix\",data:\"3400930000120\""},
+    };
+    for (const Case &c : cases)
+        for (const char *output : {"eps5", "eps5PC", "pdf"}) {
+            SCOPED_TRACE(std::string(c.before) + " then " + c.code + " as " + output);
+            const std::string saved = std::string(",saved:\"") + output + "\"";
+            const std::vector<std::string> alone = Make(c.code + saved);
+            ASSERT_EQ(alone.size(), 1u);
+            ASSERT_EQ(Make(c.before + saved).size(), 1u);
+            const std::vector<std::string> after = Make(c.code + saved);
+            ASSERT_EQ(after.size(), 1u);
+            EXPECT_EQ(fs::path(after[0]).filename(), fs::path(alone[0]).filename());
+            EXPECT_TRUE(Timeless(after[0]) == Timeless(alone[0])) << after[0] << " differs from " << alone[0];
+        }
+}
+
 // Data the type cannot take: each command answers with the type's own message and writes no
 // file; data one digit longer than the type holds has its check digit made again.
 TEST_F(AutomationStateTest, DataTheTypeCannotTake) {

@@ -8,6 +8,7 @@
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "symbology/byname.h"
+#include "symbology/elements.h"
 #include "symbology/settings.h"
 #include "tests/frame/frametest.h"
 #include "toolbox/ports.h"
@@ -82,6 +83,66 @@ TEST_F(MakeCodeTest, PrintTimeFieldsAndABoundedDataLength) {
     ReadPrintTimeFields();
     EXPECT_EQ(gRepeatCount, 0);
     EXPECT_EQ(gRepeatLeft, 16) << "a count of 0 leaves the labels left";
+}
+
+// Data pasted into the data field and made with Return, as a person would: data longer than the
+// type holds with its check digit is refused with the type's message and nothing is made; one
+// digit longer is made with its check digit computed again; the maker's own message for short
+// data stays.
+TEST_F(MakeCodeTest, OverlongPastedDataIsRefused) {
+    struct Case {
+        const char *type;
+        const char *pasted;
+        const char *message; // "" when the code is made
+        const char *encoded; // the code made
+        bool itemMade;       // the single code's item made (the maker then says why it refuses)
+    };
+    const Case cases[] = {
+        {"EAN 13", "59012341234512", "EAN-UCC 13 needs 12 digits.", "", false},
+        {"EAN 13", "5901234-1234512", "EAN-UCC 13 needs 12 digits.", "", false},
+        {"EAN 8", "123456789", "EAN-UCC 8 needs 7 digits.", "", false},
+        {"EAN 13", "5901234123450", "", "5901234123457", true},
+        {"EAN 13", "590123412345", "", "5901234123457", true},
+        {"EAN 13", "59012341234", "EAN 13 needs 12 digits.", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.pasted);
+        DisposeItemList(gItems, &gSheet);
+        ResetSheetLayout();
+        gLastEncodedData[0] = 0;
+        SelectCodeTypeByName(c.type);
+        gPalettePage = 0;
+        gCurrentWindow = gMainWindow;
+        TESetText("", 0, gCodeFields[16]);
+        TEActivate(gCodeFields[16]);
+        gFocusField = 0;
+        ASSERT_TRUE(OpenClipboard(gMainWindow));
+        EmptyClipboard();
+        const size_t size = std::strlen(c.pasted) + 1;
+        HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(GlobalLock(text), c.pasted, size);
+        GlobalUnlock(text);
+        SetClipboardData(CF_TEXT, text);
+        CloseClipboard();
+        InjectChord(VK_CONTROL, 'V');
+        Settle();
+        ASSERT_EQ(Text(gCodeFields[16]), c.pasted);
+        StandInClearShownMessages();
+        ResetTrace();
+        InjectKey(VK_RETURN);
+        Settle();
+        ASSERT_TRUE(Traced("MakeCodeFromPalette"));
+        const auto &shown = StandInShownMessages();
+        if (c.message[0]) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown.back().text, c.message);
+            EXPECT_EQ(gElementCount, 0) << "no symbol";
+            EXPECT_EQ(gItems[0] != nullptr, c.itemMade);
+        } else {
+            EXPECT_TRUE(shown.empty()) << shown.back().text;
+            EXPECT_STREQ(gLastEncodedData, c.encoded);
+        }
+    }
 }
 
 } // namespace

@@ -119,7 +119,7 @@ class BatchTest : public WindowTest {
     }
 
     // What Ghostscript's rendering of the EPS file reads as.
-    std::string Decode(const std::string &name) const {
+    std::string Decode(const std::string &name, const char *format = "Code128") const {
         const std::string png = TempDir() + "/eps.png";
         std::filesystem::remove(png);
         if (RunGhostscript("-sDEVICE=pnggray -r300 -dEPSCrop -o '" + png + "' '" + folder_ + name + "'") != 0)
@@ -133,7 +133,7 @@ class BatchTest : public WindowTest {
             for (int x = 0; x < page.width; x++)
                 framed.pixels[size_t(y + 40) * size_t(framed.width) + size_t(x + 40)] =
                     page.pixels[size_t(y) * size_t(page.width) + size_t(x)];
-        const DecodedSymbol d = DecodeRaster(framed, "Code128");
+        const DecodedSymbol d = DecodeRaster(framed, format);
         return d.ok ? d.text : "";
     }
 
@@ -265,6 +265,38 @@ TEST_F(BatchTest, ImportFileWritesOneEpsPerRecord) {
         std::filesystem::remove(folder_ + name);
     ImportPage("5", "codes.csv", "<<2>>", "1", "1", "0");
     MakeCodeBatch();
+    EXPECT_TRUE(Written().empty());
+}
+
+// Records longer than the type holds with its check digit: each is refused with the type's
+// message naming the record, nothing is written for it, and the batch goes on; a record one digit
+// longer is made with its check digit computed again.
+TEST_F(BatchTest, OverlongRecordsAreRefusedAndTheBatchGoesOn) {
+    SelectCodeTypeByName("EAN 13");
+    MakeSingleBarcodeItem();
+    StoreItemSettings(0, kItemBarcode);
+    const std::string path = TempDir() + "/ean.csv";
+    std::ofstream(path, std::ios::binary) << "Alpha,590123412345\r\nBeta,59012341234512\r\n"
+                                             "Gamma,5901234123450\r\nDelta,400638133393\r\n";
+    SetPString(gImportFileName, path);
+    gImportKind = kImportQuoted;
+    gPalettePage = 2;
+    ImportPage("12", "ean.csv", "<<2>>", "1", "1", "10");
+    MakeCodeBatch();
+    EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"EAN-UCC 13 needs 12 digits. (record 2: 59012341234512)"});
+    ASSERT_EQ(Written(), (std::vector<std::string>{"Alpha.EPS", "Delta.EPS", "Gamma.EPS"}));
+    EXPECT_EQ(Decode("Alpha.EPS", "EAN-13"), "5901234123457");
+    EXPECT_EQ(Decode("Gamma.EPS", "EAN-13"), "5901234123457");
+    EXPECT_EQ(Decode("Delta.EPS", "EAN-13"), "4006381333931");
+
+    // A series whose numbers are all too long: each refused, no file.
+    for (const std::string &name : Written())
+        std::filesystem::remove(folder_ + name);
+    gPalettePage = 1;
+    SerialPage("14", "1", "2", "1");
+    MakeCodeBatch();
+    EXPECT_EQ(TakeAlerts(), (std::vector<std::string>{"EAN-UCC 13 needs 12 digits. (record 1: 00000000000001)",
+                                                      "EAN-UCC 13 needs 12 digits. (record 2: 00000000000002)"}));
     EXPECT_TRUE(Written().empty());
 }
 

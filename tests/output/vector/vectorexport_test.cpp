@@ -2,6 +2,7 @@
 // zxing-cpp (or zbarimg where zxing-cpp reads nothing): one Ghostscript run per case.
 #include "tests/support/fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -104,11 +105,85 @@ TEST_F(VectorExportTest, SavedSymbolsRenderAndDecode) {
         ASSERT_FALSE(path.empty()) << LastShownMessage();
         const Raster page = RenderEps(path, TempDir(), 300);
         ASSERT_GT(page.width, 0) << ReadFileBytes("gs-output.txt");
+        // GS1 element strings are compared without the brackets a reader may show around the AIs.
+        // zxing-cpp takes a DataBar's composite link flag for a digit of the number, so a read
+        // that does not hold the text is asked of zbar too.
+        auto plain = [](std::string text) {
+            std::erase_if(text, [](char ch) { return ch == '(' || ch == ')'; });
+            return text;
+        };
         DecodedSymbol d = DecodeRaster(page, c.formats);
-        std::string text = d.text;
-        if (!d.ok) text = DecodeWithZbar(page, TempDir());
+        std::string text = plain(d.text);
+        if (text.find(c.expected) == std::string::npos) text = plain(DecodeWithZbar(page, TempDir()));
         EXPECT_NE(text.find(c.expected), std::string::npos) << "read: " << text << " file " << path;
     }
+}
+
+// DataBar readers measure each element against the module, so bars that an interpreter widens by
+// the pixel every touched edge adds make the symbol unreadable at ordinary resolutions: the bars
+// must come out with their widths on the page's pixels in each PostScript dialect.
+TEST_F(VectorExportTest, DataBarReadsAtPrinterResolutions) {
+    struct Case {
+        const char *label;
+        int variant;
+        const char *data;
+        int format;
+        const char *formats;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"DataBar AI5", 0, "0950110153000", 95, "DataBar", "0950110153000"},
+        {"DataBar AI3", 0, "0950110153000", 93, "DataBar", "0950110153000"},
+        {"DataBar AI88", 0, "0950110153000", 88, "DataBar", "0950110153000"},
+        {"DataBar AI1.1", 0, "0950110153000", 1, "DataBar", "0950110153000"},
+        {"DataBar Truncated", 1, "0950110153000", 95, "DataBar", "0950110153000"},
+        {"DataBar Expanded", 5, "(01)09501101530003(3103)000123", 95, "DataBarExpanded", "(01)09501101530003"},
+    };
+    for (const Case &c : cases)
+        for (int dpi : {203, 300}) {
+            SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(dpi) + " dpi");
+            gOutputFormat = c.format;
+            gBarHeight = 22.85;
+            ASSERT_EQ(MakeCode(kFamilyDataBar, c.variant, c.data), 0) << LastShownMessage();
+            const std::string path = Save();
+            ASSERT_FALSE(path.empty()) << LastShownMessage();
+            const Raster page = RenderEps(path, TempDir(), dpi);
+            ASSERT_GT(page.width, 0);
+            const DecodedSymbol d = DecodeRaster(page, c.formats);
+            EXPECT_NE(d.text.find(c.expected), std::string::npos) << "read: " << d.text << " file " << path;
+        }
+}
+
+// The PDF of a matrix symbol as a viewer shows it: poppler smooths the edges of each filled path,
+// so modules painted one by one leave light seams between them that stop a reader.
+TEST_F(VectorExportTest, MatrixSymbolPdfReadsInAViewer) {
+    struct Case {
+        const char *label;
+        int family;
+        const char *formats;
+    };
+    const Case cases[] = {
+        {"QR Code", kFamilyQrCode, "QRCode"},
+        {"Data Matrix", kFamilyDataMatrix, "DataMatrix"},
+        {"Aztec", kFamilyAztec, "Aztec"},
+    };
+    gOutputFormat = kFormatPdf13;
+    for (const Case &c : cases)
+        for (int humanReadable : {0, 1})
+            for (int dpi : {300, 400, 600}) {
+                SCOPED_TRACE(std::string(c.label) + (humanReadable ? " with text" : "") + " at " + std::to_string(dpi) +
+                             " dpi");
+                gHumanReadable = humanReadable;
+                ASSERT_EQ(MakeCode(c.family, 0, "Vintrel 123"), 0) << LastShownMessage();
+                const std::string path = Save();
+                ASSERT_FALSE(path.empty()) << LastShownMessage();
+                const std::string base = TempDir() + "/viewer";
+                const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -gray -png -singlefile '" + path +
+                                            "' '" + base + "' 2>/dev/null";
+                ASSERT_EQ(std::system(command.c_str()), 0);
+                const DecodedSymbol d = DecodeRaster(ReadPngRaster(base + ".png"), c.formats);
+                EXPECT_EQ(d.text, "Vintrel 123") << "file " << path;
+            }
 }
 
 TEST_F(VectorExportTest, TypeThreeFontGlyphIsTheSymbol) {
