@@ -194,6 +194,14 @@ static int DrawFontOutlineGlyph(int ch, int x, int y) {
     return 0;
 }
 
+void DrawFontOutlineText(const char *text, int count, int x, int y) {
+    gHumanTextScale = gGlyphSizeScale;
+    const double m = gMagnification / 100;
+    const double px = x / 100000.0;
+    const double py = y / 100000.0 + gHumanTextBaseline - gHumanTextScale * 3 + m * 2;
+    MakeTextPath(reinterpret_cast<const char *>(gHumanFontName) + 1, gHumanTextScale * 10, text, px, py, count, 0);
+}
+
 int DrawOutlineGlyph(const char *ch, int x, int y) {
     const int c = uint8_t(ch[0]);
     const bool symbolFont = HumanFontIs("VintrelAB");

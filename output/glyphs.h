@@ -14,6 +14,9 @@
 // human-readable font when that font is not the barcode font (or was chosen). Returns 3122 for
 // "M", 1320 for "(" and ")" drawn through a font other than OCR-B, else 0 (the caller's advance).
 int DrawOutlineGlyph(const char *ch, int x, int y);
+// `count` characters of text in the human-readable font's own outlines, from (x, y) in export
+// units as DrawOutlineGlyph places one character: for text the built-in outlines cannot show.
+void DrawFontOutlineText(const char *text, int count, int x, int y);
 // The H-shaped gauge mark whose gap tells the digit (0..9). Returns 0.
 int DrawGaugeMarkGlyph(int digit, int x, int y);
 // The serif caption capital "P" or "S" at the origin. Returns 2910.

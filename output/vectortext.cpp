@@ -320,6 +320,15 @@ static MatrixText MeasureMatrixText(const VectorSymbolState &s) {
 static void WriteMatrixCharacters(const VectorSymbolState &s, const MatrixText &t, int y) {
     SetGlyphScale(t.G);
     const int count = std::clamp(gCodeDataLength, 0, kCodeDataSize - 1);
+    // The built-in outlines hold digits and a few capitals: other text (letters, spaces) is
+    // written whole in the font's outlines, or it would be lost from the file.
+    bool builtIn = true;
+    for (int i = 0; i < count && gCodeData[i]; i++)
+        builtIn = builtIn && BuiltInGlyph(gCodeData[i]) != nullptr;
+    if (!s.ocrCaption && !builtIn) {
+        DrawFontOutlineText(gCodeData, int(strnlen(gCodeData, size_t(count))), Trunc(t.left * 100000), y);
+        return;
+    }
     double X = 0;
     for (int i = 0; i < count && gCodeData[i]; i++) {
         const char ch[2] = {gCodeData[i], 0};
