@@ -380,6 +380,26 @@ struct InkBox {
     }
 };
 
+// The ink of one row of `width` pixels at y: from its first to its last inked pixel.
+template <class Inked> static void AddRowInk(InkBox *ink, int32_t width, int64_t y, Inked inked) {
+    int32_t x0 = 0, x1 = width;
+    while (x0 < width && !inked(x0))
+        x0++;
+    if (x0 == width) return;
+    while (!inked(x1 - 1))
+        x1--;
+    ink->Add(x0, x1, y);
+}
+
+// The image of a picture for the place r: placed at dpi where a placement is set (true), else
+// fitted (false).
+static bool PlanImage(PicHandle picture, const Rect &r, double dpi, PlacedImage *out) {
+    if (PlanPlacedImage(picture, r, dpi, out)) return true;
+    const PictureImage image = FitPictureImage(picture, r);
+    *out = PlacedImage{image.width, image.height, image.target, 0, 0, image.width, image.height};
+    return false;
+}
+
 static void FitPlacedImage(const InkBox &ink, PlacedImage *placed) {
     FitWindowToInk(ink.left, ink.right, &placed->x, &placed->width);
     FitWindowToInk(ink.top, ink.bottom, &placed->y, &placed->height);
@@ -483,13 +503,7 @@ static InkBox ExportWorldInk(int32_t width, int32_t height) {
         ReadWorldRows(first, kRowsPerRead, 0, width, &band, &scratch);
         for (int32_t i = 0; i < kRowsPerRead && first + i < height; i++) {
             const uint32_t *row = band.data() + size_t(i) * size_t(width);
-            int32_t x0 = 0, x1 = width;
-            while (x0 < width && (row[x0] & 0xFFFFFFu) == 0xFFFFFFu)
-                x0++;
-            if (x0 == width) continue;
-            while ((row[x1 - 1] & 0xFFFFFFu) == 0xFFFFFFu)
-                x1--;
-            ink.Add(x0, x1, first + i);
+            AddRowInk(&ink, width, first + i, [row](int32_t x) { return (row[x] & 0xFFFFFFu) != 0xFFFFFFu; });
         }
     }
     return ink;
@@ -500,11 +514,7 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     const TiffOptions o = ReadTiffOptions(options);
     if (int64_t(r->right) - r->left <= 0 || int64_t(r->bottom) - r->top <= 0) return 0;
     PlacedImage placed{};
-    const bool place = PlanPlacedImage(picture, *r, dpi, &placed);
-    if (!place) {
-        const PictureImage image = FitPictureImage(picture, *r);
-        placed = PlacedImage{image.width, image.height, image.target, 0, 0, image.width, image.height};
-    }
+    const bool place = PlanImage(picture, *r, dpi, &placed);
     if (placed.worldWidth <= 0 || placed.worldHeight <= 0 || placed.worldWidth > INT32_MAX / 4 ||
         placed.worldHeight > INT32_MAX)
         return 0;
@@ -648,16 +658,9 @@ static InkBox MonochromeInk(HBITMAP bitmap) {
     const int32_t stride = info.bmWidthBytes;
     std::vector<uint8_t> bits(size_t(stride) * size_t(info.bmHeight));
     if (bits.empty() || GetBitmapBits(bitmap, LONG(bits.size()), bits.data()) <= 0) return ink;
-    auto black = [](const uint8_t *row, int32_t x) { return (row[x / 8] & (0x80 >> (x % 8))) == 0; };
     for (int32_t y = 0; y < info.bmHeight; y++) {
         const uint8_t *row = bits.data() + size_t(y) * size_t(stride);
-        int32_t x0 = 0, x1 = info.bmWidth;
-        while (x0 < info.bmWidth && !black(row, x0))
-            x0++;
-        if (x0 == info.bmWidth) continue;
-        while (!black(row, x1 - 1))
-            x1--;
-        ink.Add(x0, x1, y);
+        AddRowInk(&ink, info.bmWidth, y, [row](int32_t x) { return (row[x / 8] & (0x80 >> (x % 8))) == 0; });
     }
     return ink;
 }
@@ -666,11 +669,7 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     if (!path || !r) return 0;
     if (int64_t(r->right) - r->left <= 0 || int64_t(r->bottom) - r->top <= 0) return 0;
     PlacedImage placed{};
-    const bool place = PlanPlacedImage(picture, *r, dpi, &placed);
-    if (!place) {
-        const PictureImage image = FitPictureImage(picture, *r);
-        placed = PlacedImage{image.width, image.height, image.target, 0, 0, image.width, image.height};
-    }
+    const bool place = PlanImage(picture, *r, dpi, &placed);
     const int64_t width = placed.worldWidth, height = placed.worldHeight;
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return 0;
     HBITMAP bitmap = CreateBitmap(int(width), int(height), 1, 1, nullptr);
