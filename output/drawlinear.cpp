@@ -123,9 +123,7 @@ struct LinearDraw {
 
 // ---- Captions above the bars ----
 
-// The caption characters of the symbol font stand for letters ("[_]^" is "ISBN", '%' the check
-// character X, '`' an M); the fonts of this platform draw them as the letters.
-static char CaptionLetter(char c) {
+char CaptionLetter(char c) {
     switch (c) {
     case '[':
         return 'I';

@@ -47,3 +47,6 @@ int MeasureTextBytes(const char *text, int count);
 // The start of the last element row when it holds the human-readable characters, else -1 (a
 // buffer of bar rows only).
 int HumanRowStart();
+// The caption characters of the symbol font stand for letters ("[_]^" is "ISBN", '%' the check
+// character X, '`' an M); the fonts of this platform draw them as the letters.
+char CaptionLetter(char c);

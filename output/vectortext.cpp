@@ -95,20 +95,7 @@ static int PortTextWidth(ConstStringPtr font, int size, const char *text, int co
 // grave accent stands for M in the captions (the built-in set draws it as V elsewhere).
 static char CaptionCharacter(char c, bool ocr) {
     if (!ocr) return c == '`' ? '\'' : c;
-    switch (c) {
-    case '[':
-        return 'I';
-    case '_':
-        return 'S';
-    case ']':
-        return 'B';
-    case '^':
-        return 'N';
-    case '%':
-        return 'X';
-    default:
-        return c;
-    }
+    return c == '`' ? c : CaptionLetter(c);
 }
 
 // Draws one caption or text character at the glyph origin; the advance the OCR-A drawer returns,
