@@ -5,7 +5,7 @@
 // whole label road (a new layout, its setup, a barcode, a text and a box placed and moved with the
 // mouse, printing to the PDF printer, saving, quitting and opening the file again) ends in a PDF
 // whose codes zbarimg reads.
-#include "tests/x11/x11_fixture.h"
+#include "tests/x11/managed_fixture.h"
 
 #include "layout/globals/sheet.h"
 #include "layout/layoutfile.h"
@@ -14,76 +14,8 @@
 
 namespace {
 
-class ManagedProgramTest : public DisplayTest {
+class ManagedProgramTest : public ManagedProgramFixture {
   protected:
-    void SetUp() override {
-        DisplayTest::SetUp();
-        if (IsSkipped()) return;
-        if (!xtest::OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
-        StandInStopDisplay();
-        Background({"sh", "-c", "exec openbox --sm-disable >/dev/null 2>&1"});
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                std::string out;
-                return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
-                       out.find("window id") != std::string::npos;
-            },
-            10000));
-        Pump(500);
-    }
-
-    void TearDown() override {
-        if (program_) WaitForExit(0);
-        DisplayTest::TearDown();
-    }
-
-    pid_t StartProgram(const std::vector<std::string> &arguments = {}) {
-        trace_ = TempDir() + "/trace.txt";
-        remove(trace_.c_str());
-        setenv("VINTREL_TRACE", trace_.c_str(), 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-        std::vector<std::string> argv{VINTREL_PROGRAM};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        program_ = xtest::Start(argv);
-        unsetenv("VINTREL_TRACE");
-        return program_;
-    }
-
-    int WaitForExit(int millis = 20000) {
-        int status = 0;
-        bool ended = PumpUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, millis);
-        if (!ended) {
-            kill(program_, SIGKILL);
-            waitpid(program_, &status, 0);
-        }
-        program_ = 0;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    bool Traced(const std::string &step) {
-        std::ifstream in(trace_);
-        for (std::string line; std::getline(in, line);)
-            if (line == step) return true;
-        return false;
-    }
-
-    // The visible X windows named `title` (waiting up to `millis` for the first).
-    std::vector<unsigned long> FindWindows(const std::string &title, int millis = 15000) {
-        std::vector<unsigned long> found;
-        PumpUntil(
-            [&] {
-                std::string out;
-                found.clear();
-                if (Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out) != 0) return false;
-                std::istringstream lines(out);
-                for (std::string line; std::getline(lines, line);)
-                    if (!line.empty()) found.push_back(std::stoul(line));
-                return !found.empty();
-            },
-            millis);
-        return found;
-    }
-
     // The frame window (its menu bar) and the palette, both named "Vintrel".
     // The menu strip and the palette, both named "Vintrel"; they come up one after the other, so
     // this waits (up to 15 s) until both are there.
@@ -106,11 +38,6 @@ class ManagedProgramTest : public DisplayTest {
         if (Run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &out) != 0) return 0;
         size_t at = out.rfind("0x");
         return at == std::string::npos ? 0 : std::stoul(out.substr(at), nullptr, 16);
-    }
-    unsigned long Focused() {
-        std::string out;
-        if (Run({"xdotool", "getwindowfocus"}, &out) != 0) return 0;
-        return std::stoul(out);
     }
 
     // Waits for the window named `title` to come up as the top-most window holding the keyboard;
@@ -188,13 +115,6 @@ class ManagedProgramTest : public DisplayTest {
         return part;
     }
 
-    void Click(int x, int y) {
-        ASSERT_EQ(Xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"}), 0);
-        Pump(300);
-    }
-    void Type(const std::string &text) { ASSERT_EQ(Xdotool({"type", "--delay", "40", text}), 0); }
-    void Keys(const std::string &keys) { ASSERT_EQ(Xdotool({"key", "--delay", "60", keys}), 0); }
-
     // Opens File > Save As from the keyboard: the file dialog's window.
     unsigned long OpenSaveAs() {
         RECT menu = MenuAfterKeys("alt+f");
@@ -256,9 +176,6 @@ class ManagedProgramTest : public DisplayTest {
             }
         return n;
     }
-
-    std::string trace_;
-    pid_t program_ = 0;
 };
 
 } // namespace

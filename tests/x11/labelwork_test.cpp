@@ -4,7 +4,7 @@
 // numbers printed, saved, and printed again after the program was started anew go on without a
 // gap or a repeat (zbarimg reads the printed PDFs); a box dragged half off its label prints
 // clipped to its label's cell (Ghostscript renders the PDF).
-#include "tests/x11/x11_fixture.h"
+#include "tests/x11/managed_fixture.h"
 
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
@@ -20,55 +20,27 @@
 
 namespace {
 
-class LabelWorkTest : public DisplayTest {
+class LabelWorkTest : public ManagedProgramFixture {
   protected:
     void SetUp() override {
-        DisplayTest::SetUp();
+        ManagedProgramFixture::SetUp();
         if (IsSkipped()) return;
-        for (const char *tool : {"openbox", "gs", "zbarimg"})
+        for (const char *tool : {"gs", "zbarimg"})
             if (!xtest::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-        StandInStopDisplay();
-        Background({"sh", "-c", "exec openbox --sm-disable >/dev/null 2>&1"});
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                std::string out;
-                return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
-                       out.find("window id") != std::string::npos;
-            },
-            10000));
-        Pump(500);
     }
 
     void TearDown() override {
-        if (program_) WaitForExit(0);
         DisposeItemList(gItems, &gSheet);
-        DisplayTest::TearDown();
+        ManagedProgramFixture::TearDown();
     }
 
     // Starts the program with the layout file and waits for its layout window, named after the
     // file; the window's id (0 when it did not come).
     unsigned long StartWithLayout(const std::string &path) {
-        trace_ = TempDir() + "/trace.txt";
-        remove(trace_.c_str());
-        setenv("VINTREL_TRACE", trace_.c_str(), 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-        program_ = xtest::Start({VINTREL_PROGRAM, path});
-        unsetenv("VINTREL_TRACE");
-        if (!program_ || !PumpUntil([&] { return Traced("OpenLayoutWindow"); }, 20000)) return 0;
+        if (!StartProgram({path}) || !PumpUntil([&] { return Traced("OpenLayoutWindow"); }, 20000)) return 0;
         const std::vector<unsigned long> found = FindWindows(path);
         Pump(800);
         return found.empty() ? 0 : found.front();
-    }
-
-    int WaitForExit(int millis = 20000) {
-        int status = 0;
-        bool ended = PumpUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, millis);
-        if (!ended) {
-            kill(program_, SIGKILL);
-            waitpid(program_, &status, 0);
-        }
-        program_ = 0;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // Ctrl+Q; the program ends without asking anything.
@@ -76,30 +48,6 @@ class LabelWorkTest : public DisplayTest {
         Keys("ctrl+q");
         EXPECT_EQ(WaitForExit(), 0);
         EXPECT_FALSE(Traced("AskTwoButtons")) << "a question came up on quitting";
-    }
-
-    bool Traced(const std::string &step) {
-        std::ifstream in(trace_);
-        for (std::string line; std::getline(in, line);)
-            if (line == step) return true;
-        return false;
-    }
-
-    // The visible X windows named `title` (waiting up to `millis` for the first).
-    std::vector<unsigned long> FindWindows(const std::string &title, int millis = 15000) {
-        std::vector<unsigned long> found;
-        PumpUntil(
-            [&] {
-                std::string out;
-                found.clear();
-                if (Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out) != 0) return false;
-                std::istringstream lines(out);
-                for (std::string line; std::getline(lines, line);)
-                    if (!line.empty()) found.push_back(std::stoul(line));
-                return !found.empty();
-            },
-            millis);
-        return found;
     }
 
     // The palette: of the two windows named "Vintrel", the one taller than the menu strip.
@@ -111,12 +59,6 @@ class LabelWorkTest : public DisplayTest {
         return 0;
     }
 
-    unsigned long Focused() {
-        std::string out;
-        if (Run({"xdotool", "getwindowfocus"}, &out) != 0) return 0;
-        return std::stoul(out);
-    }
-
     // Waits for the window named `title` to hold the keyboard; its id, 0 when it did not.
     unsigned long WaitForDialog(const std::string &title) {
         const std::vector<unsigned long> found = FindWindows(title);
@@ -124,10 +66,6 @@ class LabelWorkTest : public DisplayTest {
         return PumpUntil([&] { return Focused() == found.front(); }, 5000) ? found.front() : 0;
     }
 
-    void Click(int x, int y) {
-        ASSERT_EQ(Xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"}), 0);
-        Pump(300);
-    }
     // A drag with the left button, in steps, as a hand moves.
     void Drag(int x0, int y0, int x1, int y1) {
         std::vector<std::string> args{"mousemove", std::to_string(x0), std::to_string(y0), "mousedown", "1", "sleep",
@@ -139,8 +77,7 @@ class LabelWorkTest : public DisplayTest {
         ASSERT_EQ(Xdotool(args), 0);
         Pump(800);
     }
-    void Type(const std::string &text) { ASSERT_EQ(Xdotool({"type", "--delay", "40", text}), 0); }
-    void Keys(const std::string &keys) { ASSERT_EQ(Xdotool({"key", "--delay", "80", keys}), 0); }
+    void Keys(const std::string &keys) { ManagedProgramFixture::Keys(keys, 80); }
     void KeyList(const std::vector<std::string> &keys) {
         std::vector<std::string> args{"key", "--delay", "120"};
         args.insert(args.end(), keys.begin(), keys.end());
@@ -258,9 +195,6 @@ class LabelWorkTest : public DisplayTest {
         }
         return kinds;
     }
-
-    std::string trace_;
-    pid_t program_ = 0;
 };
 
 // The label's top left corner in the layout window (zoom 1: a pixel a point).
