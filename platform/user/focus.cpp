@@ -12,6 +12,9 @@ static HWND gCapture = nullptr;
 static HCURSOR gCursor = nullptr;
 // Where the focus was in each top-level window when it was last deactivated.
 static std::map<HWND, HWND> gFocusWhenDeactivated;
+// The window that was active when each top-level window was activated: where the activation
+// returns when that window goes (a dialog opened from the palette gives the keys back to it).
+static std::map<HWND, HWND> gActiveBefore;
 
 struct Caret {
     HWND owner = nullptr;
@@ -54,6 +57,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
         return;
     }
     gActive = top;
+    if (old && W(old)) gActiveBefore[top] = old;
     if (!old) {
         for (HWND t : std::vector<HWND>(TopLevelWindows()))
             if (W(t)) SendMessageA(t, WM_ACTIVATEAPP, TRUE, 0);
@@ -91,6 +95,7 @@ void WindowLosingInput(HWND hwnd, bool destroying) {
     }
     if (gActive != hwnd) {
         if (InTree(hwnd, gFocus)) KillFocus(nullptr);
+        if (destroying) gActiveBefore.erase(hwnd);
         return;
     }
     // The active window goes: its owner, or the topmost other window, becomes active.
@@ -100,7 +105,9 @@ void WindowLosingInput(HWND hwnd, bool destroying) {
         return tw && t != hwnd && !tw->destroying && (tw->style & WS_VISIBLE) && !(tw->style & WS_DISABLED) &&
                tw->owner != hwnd;
     };
-    if (usable(w->owner)) next = w->owner;
+    auto before = gActiveBefore.find(hwnd);
+    if (before != gActiveBefore.end() && usable(before->second)) next = before->second;
+    if (!next && usable(w->owner)) next = w->owner;
     for (HWND t : TopLevelWindows()) {
         if (next) break;
         if (usable(t)) next = t;
@@ -108,6 +115,7 @@ void WindowLosingInput(HWND hwnd, bool destroying) {
     ActivateWindow(next, WA_ACTIVE);
     if (InTree(hwnd, gFocus)) KillFocus(nullptr);
     gFocusWhenDeactivated.erase(hwnd);
+    gActiveBefore.erase(hwnd);
     // Back from a window that went (a dialog closed): unless the window placed the focus itself, it
     // returns to where it was, else to the window, so that keys arrive as keys, not system keys.
     if (!next || gActive != next || (InTree(next, gFocus) && gFocus != next)) return;
@@ -121,6 +129,7 @@ void WindowLosingInput(HWND hwnd, bool destroying) {
 
 void ResetFocus() {
     gFocusWhenDeactivated.clear();
+    gActiveBefore.clear();
     gActive = gFocus = gCapture = nullptr;
     gCursor = nullptr;
     gCaret = Caret{};

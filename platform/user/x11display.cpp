@@ -447,7 +447,26 @@ static void SyncGrab() {
     }
 }
 
+// The program's activation: the X focus and the top of the stack follow it.
+static void FollowActivation() {
+    HWND active = GetActiveWindow();
+    if (active == gLastActive) return;
+    Mirror *m = FindMirror(active);
+    if (m && m->viewable) {
+        XRaiseWindow(gX.dpy, m->xwin);
+        XSetInputFocus(gX.dpy, m->xwin, RevertToParent, CurrentTime);
+        gFocusAsked = active;
+        gFocusAskedAt = Millis();
+        gLastActive = active;
+    } else if (!m) {
+        gLastActive = active;
+    }
+}
+
 static void SyncWindows(bool aboutToWait) {
+    // The focus moves before the windows that had it go, so that the window manager sees the
+    // program's choice first and has no focus to hand elsewhere.
+    FollowActivation();
     // Windows gone.
     for (size_t i = 0; i < gMirrors.size();) {
         Window *w = W(gMirrors[i].hwnd);
@@ -492,20 +511,7 @@ static void SyncWindows(bool aboutToWait) {
         if (presentNow && (m->generation != gSurfaceGeneration || CaretChanged(*m))) Present(*m, w);
     }
     if (presentNow) gLastPresent = Millis();
-    // The program's activation: the X focus and the top of the stack follow it.
-    HWND active = GetActiveWindow();
-    if (active != gLastActive) {
-        Mirror *m = FindMirror(active);
-        if (m && m->viewable) {
-            XRaiseWindow(gX.dpy, m->xwin);
-            XSetInputFocus(gX.dpy, m->xwin, RevertToParent, CurrentTime);
-            gFocusAsked = active;
-            gFocusAskedAt = Millis();
-            gLastActive = active;
-        } else if (!m) {
-            gLastActive = active;
-        }
-    }
+    FollowActivation();
     SyncGrab();
 }
 

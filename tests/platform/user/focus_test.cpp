@@ -88,6 +88,29 @@ TEST_F(FocusTest, ActivationMovesToTheOwnerWhenTheActiveWindowGoes) {
     EXPECT_EQ(GetActiveWindow(), nullptr); // nothing left to activate: the program is deactivated
 }
 
+// A dialog owned by the main window but opened from another window (the palette) gives the
+// activation, and the focus inside it, back to that window when it closes.
+TEST_F(FocusTest, ActivationReturnsToTheWindowADialogWasOpenedFrom) {
+    HWND owner = MakeWindow("Owner");
+    HWND palette = MakeWindow("Palette");
+    HWND field = MakeChild(palette, "Probe", "", 0, 0, 0, 10, 10, 1);
+    StandInPumpMessages();
+    SetFocus(field);
+    ASSERT_EQ(GetActiveWindow(), palette);
+    HWND dialog = MakeWindow("Dialog", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 50, 50, owner);
+    StandInPumpMessages();
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    ShowWindow(dialog, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), palette);
+    EXPECT_EQ(GetFocus(), field);
+    // Once that window is gone, a dialog falls back to its owner.
+    ShowWindow(dialog, SW_SHOW);
+    SetActiveWindow(dialog);
+    DestroyWindow(palette);
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
 TEST_F(FocusTest, HiddenOrDestroyedChildrenGiveTheFocusToTheirParent) {
     HWND w = MakeWindow();
     HWND a = MakeChild(w, "Probe", "", 0, 0, 0, 10, 10, 1);
