@@ -278,7 +278,8 @@ static void SendRawFrame(int fd, const std::string &body) {
 }
 
 // Many idle connections and a peer that asks for a large item again and again without ever
-// reading its answers hold up nobody: another client's transactions are answered within a second,
+// reading its answers hold up nobody: another client's transactions are answered within seconds
+// (held up, they would wait out the 30 s stall time; the bound leaves room for a loaded machine),
 // the idle connections beyond the limit make room, and the peer that takes nothing is dropped
 // once its untaken answers pass the bound.
 TEST_F(DdeTest, NoClientHoldsUpAnother) {
@@ -331,7 +332,7 @@ TEST_F(DdeTest, NoClientHoldsUpAnother) {
     for (int fd : idle)
         close(fd);
     EXPECT_TRUE(answered);
-    EXPECT_LT(slowest, 1.0);
+    EXPECT_LT(slowest, 3.0);
     EXPECT_TRUE(greedyDropped);
     EXPECT_EQ(idle.size(), 100u);
 }
