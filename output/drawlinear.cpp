@@ -13,6 +13,7 @@
 #include "layout/globals/sheet.h"
 #include "output/drawsymbol.h"
 #include "output/symbolwidth.h"
+#include "output/textoutlines.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/maker.h"
@@ -22,6 +23,7 @@
 #include "toolbox/text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -447,7 +449,19 @@ static void DrawTextFormLine(LinearDraw &d) {
     char text[kCodeDataSize + 4];
     const int count = CollectHumanText(text, sizeof text);
     const bool grouped = f == kFamilyCode128 && (gCodeVariant == 2 || gCodeVariant == 3);
+    // Each character takes the default advance; in ITF a space of the row (between digit groups)
+    // takes its own width, halved for the wide ones, as the vector files space it.
+    auto advance = [&](char c) {
+        int w = f == kFamilyItf ? -GetElementWidth(uint8_t(c)) : 0;
+        if (w == 2540 || w == 1016) w /= 2;
+        return w > 0 ? int(w * gHumanTextScale) : int(kDefaultAdvance * gHumanTextScale);
+    };
     int tw = int(count * float(gHumanTextScale) * kDefaultAdvance);
+    if (f == kFamilyItf) {
+        tw = 0;
+        for (int i = 0; i < count; i++)
+            tw += advance(text[i]);
+    }
     if (grouped) tw = d.flag == kUnitsPoints ? 193 : 68086;
     const int Wu = d.flag == kUnitsPoints ? int(d.W / 72.0 * 25400) : int(d.W * 10);
     const double lead = d.LS * m + gBearerLineWidth / 72 * 25400;
@@ -464,9 +478,17 @@ static void DrawTextFormLine(LinearDraw &d) {
         return;
     }
     int v;
-    if (gHumanTextAbove)
+    if (gHumanTextAbove) {
         v = gTextAboveBaseline - d.lift + d.O;
-    else if (HumanFontDiffers())
+    } else if (f != kFamilyItf) {
+        // The base line where the vector files put their outline text: that text stands on its
+        // ink, a line size tenth less the text scale above the symbol's bottom, so that the
+        // picture holds the same marks as their box (brackets reach well below the base line).
+        const char *font = reinterpret_cast<const char *>(gHumanFontName) + 1;
+        const double rise = std::trunc(0.1 * CodeTypeLineSize()) - gHumanTextScale +
+                            TextOutlineBaseline(font, 100 * gHumanTextScale, text, count);
+        v = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * F - rise * F);
+    } else if (HumanFontDiffers())
         v = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * F - 3 * m * F);
     else
         v = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * F);
@@ -474,7 +496,7 @@ static void DrawTextFormLine(LinearDraw &d) {
         const int p = int(x / d.r.D);
         // A '?' of the text row holds a space (between the digits of ITF): passed over, not drawn.
         if (text[i] != '?') gGlyphProc(text + i, p + d.L + gExtraMargin, v);
-        x += int(kDefaultAdvance * gHumanTextScale);
+        x += advance(text[i]);
     }
 }
 

@@ -260,14 +260,16 @@ static void DrawBearer(const Rect &background, double scale, int lineSize) {
     }
 }
 
-// The open frame of Small EAN: the top and the upper half line size of both sides.
-static void DrawSmallEanFrame(const Rect &background, double scale, int lineSize) {
+// The open frame of Small EAN: the top and the upper half of both sides, as the vector files
+// draw it. The pen hangs right of and below its path, so the right side stands a pen's width in
+// from the symbol's right edge.
+static void DrawSmallEanFrame(const Rect &background, double scale) {
     const int s = int(1 * scale);
     PenSize(s, s);
     const int left = background.left + gInset;
     const int top = background.top + gInset;
-    const int right = background.right - 1 - gInset;
-    const int lower = top + int(lineSize * scale / 2);
+    const int right = background.right - s - gInset;
+    const int lower = background.top + (background.bottom - background.top) / 2;
     MoveTo(left, lower);
     LineTo(left, top);
     LineTo(right, top);
@@ -463,7 +465,7 @@ int DrawSymbol(int h, int v, int *rightOut, int *bottomOut, int item) {
     UseSymbolColour();
 
     DrawBearer(background, scale, S);
-    if (family == kFamilySmallEan) DrawSmallEanFrame(background, scale, S);
+    if (family == kFamilySmallEan) DrawSmallEanFrame(background, scale);
     if (gCutMarks == 1) DrawCutMarks(background, scale);
 
     const double B = gBearerLineWidth, I = gInset, E = gExtraMargin, X = box.textExtra;

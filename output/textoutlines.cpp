@@ -23,6 +23,8 @@
 
 constexpr int kMaxOutlineCharacters = 255;
 constexpr char kTestOutlineName[] = "testeps.txt";
+// Points (at 100 %) by which a text path stands above the y it is written at.
+constexpr double kTextPathRise = 1.8;
 
 // GDI+ started for the length of one outline (start-ups nest: a program that started it keeps it).
 class GdiPlusSession {
@@ -129,7 +131,7 @@ static void WriteTextPath(const TextOutline &outline, double x, double y, int co
     const std::vector<BYTE> &types = outline.types;
     const int count = int(points.size());
     const double m = gMagnification / 100;
-    const double ox = x - 1.7 * m, oy = y + 1.8 * m;
+    const double ox = x - 1.7 * m, oy = y + kTextPathRise * m;
     const int format = gOutputFormat;
     const bool compound = IsNewerExportDialect(format) && format != kFormatPdf13;
     if (colourFlag == 0) WriteSymbolColour(kColourFill);
@@ -167,13 +169,42 @@ void MakeTextPath(const char *family, double em, const char *text, double x, dou
     if (outline.made) WriteTextPath(outline, x, y, colourFlag);
 }
 
-void WriteTextOutline(const char *family, double size, const char *text, int count, double x, double y) {
+// How far above the y it is given WriteTextOutline moves its text (before the path's own offset).
+static double TextOutlineRise(const char *family, const char *text, int count) {
     const double m = gMagnification / 100;
     const int lift = (count == 1 && text && text[0] == '7') ? int(std::trunc(0.25 * m)) : 0;
     const int k = (family && std::strncmp(family, "Helvetica", 9) == 0) ? 3 : 2;
+    return lift + k * m;
+}
+
+void WriteTextOutline(const char *family, double size, const char *text, int count, double x, double y) {
     SetGlyphScale(int(std::trunc(size)));
     gHumanTextScale = gGlyphSizeScale;
-    MakeTextPath(family, 10 * gHumanTextScale, text, x - 5, lift + y + k * m, count, 1);
+    MakeTextPath(family, 10 * gHumanTextScale, text, x - 5, y + TextOutlineRise(family, text, count), count, 1);
+}
+
+double TextOutlineBaseline(const char *family, double size, const char *text, int count) {
+    const double em = 10 * (int(std::trunc(size)) / 100.0);
+    const TextOutline &outline = CachedOutline(family, em, text, count);
+    if (!outline.made || !(outline.bounds.Height > 0)) return 0;
+    // The path is laid out with the first line's base line the family's cell ascent below its
+    // top, then turned upright within the height of its ink.
+    double ascent = 0;
+    {
+        GdiPlusSession session;
+        WCHAR wideFamily[kMaxOutlineCharacters + 1];
+        ToWideString(wideFamily, kMaxOutlineCharacters + 1, family ? family : "");
+        GpFontFamily *fontFamily = nullptr;
+        if (GdipCreateFontFamilyFromName(wideFamily, nullptr, &fontFamily) == Gdiplus::Ok) {
+            UINT16 cellAscent = 0, emHeight = 0;
+            if (GdipGetCellAscent(fontFamily, Gdiplus::FontStyleRegular, &cellAscent) == Gdiplus::Ok &&
+                GdipGetEmHeight(fontFamily, Gdiplus::FontStyleRegular, &emHeight) == Gdiplus::Ok && emHeight > 0)
+                ascent = em * cellAscent / emHeight;
+            GdipDeleteFontFamily(fontFamily);
+        }
+    }
+    const double m = gMagnification / 100;
+    return TextOutlineRise(family, text, count) + kTextPathRise * m + outline.bounds.Height - ascent;
 }
 
 double MeasureTextOutlineWidth(const char *family, double size, const char *text, int count) {

@@ -14,6 +14,10 @@ void WriteTextOutline(const char *family, double size, const char *text, int cou
 // The width in points of the outline WriteTextOutline writes for the same arguments; 0 when the
 // family does not exist. Sets the glyph scales to the size.
 double MeasureTextOutlineWidth(const char *family, double size, const char *text, int count);
+// The height in points above y of the base line of the text WriteTextOutline writes at y for the
+// same arguments (the text stands on its own ink, so this depends on the text); 0 when the family
+// does not exist. Sets no glyph scale.
+double TextOutlineBaseline(const char *family, double size, const char *text, int count);
 // The outline of the first character of text at em size `size`, fill colour first.
 void WriteCharOutline(const char *family, int size, const char *text, double x, double y);
 // Writes the outline of "T" in Arial at 100 points, fill colour first, into the file "testeps.txt"

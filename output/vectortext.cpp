@@ -585,6 +585,9 @@ static void WriteTextLine(VectorSymbolState &s) {
         const double Wp = std::trunc((s.width + 2 * gBearerLineWidth) / 72 * 25400);
         U = AlignTextLine(std::trunc(w / 72 * 25400), Wp, Wp * m, leading);
         if (gHumanTextAbove == 0) y -= Trunc(gHumanTextScale * 100000);
+        // ITF Ethel Austin's digits are twice the line size: they stand a line size lower, below
+        // the bars, as the drawn symbol has them (at the line size they covered the bars' feet).
+        if (f == kFamilyItfEthelAustin && gHumanTextAbove == 0) y -= s.textSize * 100000;
         const int x = (s.left * 100000 + MicronsToExportUnits(U)) / 100000;
         WriteTextOutline(NameText(gHumanFontName), size, text.c_str(), length, x, y / 100000);
     }
