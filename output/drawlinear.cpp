@@ -144,6 +144,41 @@ char CaptionLetter(char c) {
     }
 }
 
+// Where the vector files set the ISBN caption's characters: the advance of digits, of '-' and
+// ' ', and of 'I' and '[' (micrometres of a 10-point glyph at 100 %), and the line's start.
+struct CaptionSpacing {
+    int digit, dash, narrow;
+    double start;
+    int Advance(char c) const { return c == '-' || c == ' ' ? dash : c == 'I' || c == '[' ? narrow : digit; }
+};
+
+static bool IsOcrACaptionFont() {
+    const char *name = reinterpret_cast<const char *>(gCaptionFont) + 1;
+    return std::strncmp(name, "OCRA", 4) == 0 || std::strncmp(name, "OCR-A", 5) == 0;
+}
+
+// The spacing of the caption lines of the variants other than 2 and 3 (those step by a fixed
+// 4.55 points), in a caption font other than OCR-A.
+static CaptionSpacing BooklandCaptionSpacing() {
+    CaptionSpacing c{2310, 2000, 1700, 3700};
+    if (HumanFontDiffers()) {
+        c.narrow = 1000;
+        c.start += 1080;
+    }
+    return c;
+}
+
+// One caption line set character by character from x (micrometres from the glyph origin, a point
+// in from the symbol's edge), each advancing as the vector files advance it at `scale`.
+static void DrawSpacedCaptionLine(const LinearDraw &d, const char *line, int count, const CaptionSpacing &c, double x,
+                                  double scale, int base) {
+    const int origin = d.L + d.O + gExtraMargin + int(d.r.F);
+    for (int i = 0; i < count; i++) {
+        gGlyphStringProc(line + i, origin + int(x / d.r.D), base, 1);
+        x += c.Advance(line[i]) * scale;
+    }
+}
+
 static void DrawBooklandCaption(LinearDraw &d) {
     const double m = d.m, F = d.r.F;
     SelectFontName(gCaptionFont);
@@ -176,17 +211,32 @@ static void DrawBooklandCaption(LinearDraw &d) {
         const char *rest = length > 5 ? caption + 5 : "";
         char line[kCaptionSize + 16];
         std::snprintf(line, sizeof line, "%.4s-10: %s", caption, rest);
-        gGlyphStringProc(line, d.L + x0 + x0 / 3, int(0.6 * d.S + d.T + d.O), int(std::strlen(line)));
+        const bool spaced = !IsOcrACaptionFont();
+        const CaptionSpacing spacing = BooklandCaptionSpacing();
+        const double scale = 0.6 * m;
+        if (spaced)
+            DrawSpacedCaptionLine(d, line, int(std::strlen(line)), spacing, (spacing.start + 4000) * scale, scale,
+                                  int(0.6 * d.S + d.T + d.O));
+        else
+            gGlyphStringProc(line, d.L + x0 + x0 / 3, int(0.6 * d.S + d.T + d.O), int(std::strlen(line)));
         d.Y = int(0.2 * d.S + d.Y);
         std::snprintf(line, sizeof line, "%.4s-13: 978-%s", caption, rest);
         const int n = int(std::strlen(line));
         if (n > 0 && gCodeDataLength >= 13) line[n - 1] = gCodeData[12];
-        gGlyphStringProc(line, d.L + x0 - x0 / 4, d.S + d.Y + d.O - d.lift, n);
+        if (spaced)
+            DrawSpacedCaptionLine(d, line, n, spacing, 3700 * scale, scale, d.S + d.Y + d.O - d.lift);
+        else
+            gGlyphStringProc(line, d.L + x0 - x0 / 4, d.S + d.Y + d.O - d.lift, n);
     } else {
         // The caption without its closing carriage return.
         while (length > 0 && (caption[length - 1] == '\r' || caption[length - 1] == 0))
             length--;
-        gGlyphStringProc(caption, d.L + x0, base, length);
+        if (!IsOcrACaptionFont()) {
+            const CaptionSpacing spacing = BooklandCaptionSpacing();
+            DrawSpacedCaptionLine(d, caption, length, spacing, spacing.start * 0.8 * m, 0.8 * m, base);
+        } else {
+            gGlyphStringProc(caption, d.L + x0, base, length);
+        }
     }
     d.Y += d.S + 4;
 }
