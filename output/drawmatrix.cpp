@@ -12,6 +12,7 @@
 #include "output/drawlinear.h"
 #include "output/drawsymbol.h"
 #include "output/globals/colours.h"
+#include "output/glyphs.h"
 #include "output/symbolwidth.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
@@ -127,6 +128,25 @@ static int MatrixSizeRows() {
     return std::max(0, std::atoi(gSecondField));
 }
 
+// Micrometres a character of the built-in outlines advances in a 10-point text at 100 %.
+constexpr int kMatrixDigitAdvance = 2310;
+
+// A matrix code's text as the vector files set it: text the built-in outlines can show (digits, a
+// few capitals) character by character at the digit advance, other text as one line. D is
+// micrometres per port unit.
+static void DrawMatrixTextLine(const char *text, int length, int h, int v, double D) {
+    bool builtIn = true;
+    for (int i = 0; i < length && text[i]; i++)
+        builtIn = builtIn && BuiltInGlyph(text[i]) != nullptr;
+    if (!builtIn) {
+        gGlyphStringProc(text, h, v, length);
+        return;
+    }
+    const double advance = kMatrixDigitAdvance * gHumanTextScale / D;
+    for (int i = 0; i < length && text[i]; i++)
+        gGlyphStringProc(text + i, h + int(i * advance), v, 1);
+}
+
 int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
     (void)n;
     const double m = gMagnification / 100;
@@ -223,8 +243,9 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
         x = 0;
     else if (gTextAboveAlign == -1)
         x = int(width * scale - tw);
-    if (gHumanTextAbove) gGlyphStringProc(gCodeData, x, int(z), length);
-    if (gHumanReadable != 0) gGlyphStringProc(gCodeData, x, int(int(height * scale) - descent), length);
+    const double D = scale == 1 ? 352.777777777 : 10.0;
+    if (gHumanTextAbove) DrawMatrixTextLine(gCodeData, length, x, int(z), D);
+    if (gHumanReadable != 0) DrawMatrixTextLine(gCodeData, length, x, int(int(height * scale) - descent), D);
     return 0;
 }
 
