@@ -571,8 +571,10 @@ static void MakeSerialBatch() {
     int record = 0;
     do {
         record++;
-        gCodeDataLength = gHumanTextLength = dataLength;
         const std::string data = std::string(gSerialPrefix) + (padded ? "" : current) + gSerialSuffix;
+        // The padded form's number is the second field: the code data is the prefix and suffix
+        // alone, shorter than the data length (whose bytes past the text the encoder refused).
+        gCodeDataLength = gHumanTextLength = padded ? int(data.size()) : dataLength;
         if (padded) {
             CopyCut(gSecondField, kCodeDataSize, number);
             CopyCut(gAddOnDigits, kCodeDataSize, number);
@@ -594,9 +596,13 @@ static void MakeSerialBatch() {
             if (textFile) gHideBatchDialogs = 1;
             RenderLayout(0, 0, kRenderScreen);
             gHideBatchDialogs = keptHidden;
-            // Named from the code as composed: the encoder may have turned gCodeData into its own form.
-            SetBatchName(data.c_str());
-            SaveOutput();
+            // A code the encoder refused has said why; no file is written for it (the picture and
+            // texts left are the previous code's).
+            if (!gSingleCodeRefused) {
+                // Named from the code as composed: the encoder may have turned gCodeData into its own form.
+                SetBatchName(data.c_str());
+                SaveOutput();
+            }
         }
         // A sheet batch: the one file holds the series, stepped by the export itself.
         if (single) break;
@@ -717,12 +723,15 @@ static void MakeImportBatch() {
             // for it.
             if (item->data[0] != 0 && !(!single && RecordRefused(i, item->data))) {
                 RenderLayout(0, 0, kRenderScreen);
-                gCodeDataLength = gHumanTextLength = int(strnlen(gHumanText, kCodeDataSize - 1));
-                if (nameField > 0 && nameField <= kImportFields)
-                    CopyCut(gOutputName, kOutputNameSize, gImportRecord[nameField - 1]);
-                else
-                    SetBatchName(gHumanText);
-                SaveOutput();
+                // A code the encoder refused has said why; no file is written for it.
+                if (!gSingleCodeRefused) {
+                    gCodeDataLength = gHumanTextLength = int(strnlen(gHumanText, kCodeDataSize - 1));
+                    if (nameField > 0 && nameField <= kImportFields)
+                        CopyCut(gOutputName, kOutputNameSize, gImportRecord[nameField - 1]);
+                    else
+                        SetBatchName(gHumanText);
+                    SaveOutput();
+                }
             }
             if (hidden) UpdateProgressBar(i, howMany);
             if (single) {

@@ -188,6 +188,7 @@ TEST_F(BatchTest, SerialStepsAndThePaddedForm) {
     Set(gSerialPageFields[7], "Z");
     SerialPage("6", "1|001", "3", "1");
     MakeCodeBatch();
+    EXPECT_TRUE(TakeAlerts().empty()); // the code data is "ABZ" alone, not padded to the data length
     ASSERT_EQ(gSeen.size(), 3u);
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(gSeen[size_t(i)].item, "ABZ");
@@ -297,6 +298,37 @@ TEST_F(BatchTest, OverlongRecordsAreRefusedAndTheBatchGoesOn) {
     MakeCodeBatch();
     EXPECT_EQ(TakeAlerts(), (std::vector<std::string>{"EAN-UCC 13 needs 12 digits. (record 1: 00000000000001)",
                                                       "EAN-UCC 13 needs 12 digits. (record 2: 00000000000002)"}));
+    EXPECT_TRUE(Written().empty());
+}
+
+// Records whose Code 128 data the encoder refuses (a byte it has no symbol for): each is refused
+// with the type's alert, no file is written for it (not even one of the record before), and the
+// batch goes on with the next.
+TEST_F(BatchTest, RecordsTheEncoderRefusesWriteNoFile) {
+    const std::string path = TempDir() + "/mixed.csv";
+    std::ofstream(path, std::ios::binary) << "Alpha,A-100\r\nBeta,B-\x87\r\nGamma,C-300\r\n"
+                                          << "Delta,\x88"
+                                             "D-4\r\nEpsilon,E-500\r\n";
+    SetPString(gImportFileName, path);
+    gImportKind = kImportQuoted;
+    gPalettePage = 2;
+    ImportPage("5", "mixed.csv", "<<2>>", "1", "1", "10");
+    MakeCodeBatch();
+    EXPECT_EQ(TakeAlerts().size(), 2u);
+    ASSERT_EQ(Written(), (std::vector<std::string>{"Alpha.EPS", "Epsilon.EPS", "Gamma.EPS"}));
+    EXPECT_EQ(Decode("Alpha.EPS"), "A-100");
+    EXPECT_EQ(Decode("Gamma.EPS"), "C-300");
+    EXPECT_EQ(Decode("Epsilon.EPS"), "E-500");
+
+    // A series whose every number the type refuses writes nothing.
+    for (const std::string &name : Written())
+        std::filesystem::remove(folder_ + name);
+    gPalettePage = 1;
+    Set(gSerialPageFields[6], "\x87");
+    SerialPage("5", "1", "3", "1");
+    MakeCodeBatch();
+    Set(gSerialPageFields[6], "");
+    EXPECT_EQ(TakeAlerts().size(), 3u);
     EXPECT_TRUE(Written().empty());
 }
 
