@@ -446,10 +446,12 @@ static void DrawBottomStrip(int32_t height) {
     InvertRect(&current);
 }
 
-// The layout window's area of the label and its size lines: the window below the header strip
-// and above the bottom strip.
+// The layout window's area of the label and its size lines: the window below the header strip,
+// above the bottom strip and left of the vertical scroll bar while that is shown (the bar is 15
+// units deep, 16 once the grow box has placed it).
 static Rect LabelArea(int32_t w, int32_t h) {
-    return Rect{0, gLayoutHeaderHeight, w, h - kBottomArea};
+    const bool bar = gLayoutVScrollBar && IsWindowVisible(gLayoutVScrollBar);
+    return Rect{0, gLayoutHeaderHeight, w - (bar ? kScrollBarDepth + 1 : 0), h - kBottomArea};
 }
 
 // The Preview window's area of the symbol and its size lines: as wide as the symbol and the lines
