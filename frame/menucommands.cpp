@@ -79,6 +79,7 @@ void CloseLayoutWindow() {
     gLayoutWindow = nullptr;
     gLayoutVScrollBar = gLayoutHScrollBar = nullptr;
     gExportCodeButton = nullptr;
+    gPreviewHScrollBar = gPreviewVScrollBar = nullptr;
     SetPort(gMainWindow);
 }
 

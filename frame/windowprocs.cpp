@@ -140,11 +140,16 @@ static bool InsideModalLoop() {
 // windows the program draws are drawn at once; the layout window from the picture it last
 // recorded, its request left for the event loop, which renders the layout anew. Nothing is drawn
 // while a picture is recorded or a page printed (the drawing port is theirs), while the interface
-// is frozen, or inside another window's drawing; the request then waits for the event loop. True
-// when the window is drawn and its request done.
+// is frozen, or inside another window's drawing; the request then waits for the event loop. The
+// same while a scroll bar of the layout window is dragged. True when the window is drawn and its
+// request done.
 static bool PaintOutsideEventLoop(HWND hwnd) {
     static bool painting = false;
-    if (painting || !InsideModalLoop() || gUiFrozen == 1 || gRecordingPicture == 1 || gPrinting == 1) return false;
+    // A scroll bar of the layout window dragged: the bar's own loop runs until the button is let go.
+    const HWND capture = GetCapture();
+    const bool dragging = hwnd == gLayoutWindow && capture && GetParent(capture) == hwnd;
+    if (painting || !(InsideModalLoop() || dragging) || gUiFrozen == 1 || gRecordingPicture == 1 || gPrinting == 1)
+        return false;
     if (hwnd != gMainWindow && hwnd != gLayoutWindow && hwnd != gNumberedWindows[kPreferencesWindowNumber] &&
         hwnd != gToolBoxWindow && hwnd != gToolbarWindow && hwnd != gRulersWindow && hwnd != gSheetSetupWindow &&
         hwnd != gPrintSetupWindow)
@@ -159,8 +164,13 @@ static bool PaintOutsideEventLoop(HWND hwnd) {
     bool done = true;
     if (hwnd == gLayoutWindow) {
         RedrawLayoutWindowPicture();
-        InvalidateRect(hwnd, &update, FALSE);
-        done = false;
+        // While one of its scroll bars is dragged the picture is only moved and the request done,
+        // so that the drag goes on (the bar's last position asks for the window again when it
+        // ends); otherwise the event loop renders the window again.
+        if (!dragging) {
+            InvalidateRect(hwnd, &update, FALSE);
+            done = false;
+        }
     } else {
         RedrawKnownWindow(hwnd);
     }

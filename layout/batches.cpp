@@ -126,6 +126,7 @@ static void CloseLayoutWindow() {
     DisposeWindow(gLayoutWindow);
     gLayoutWindow = nullptr;
     gExportCodeButton = nullptr;
+    gPreviewHScrollBar = gPreviewVScrollBar = nullptr;
 }
 
 static void CloseProgress() {

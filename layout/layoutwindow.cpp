@@ -7,6 +7,7 @@
 // 6 scrolling and controls - 7 start-up.
 #include "layout/layoutwindow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +157,7 @@ static void DisposeLayoutWindow() {
     gLayoutVScrollBar = nullptr;
     gLayoutHScrollBar = nullptr;
     gExportCodeButton = nullptr;
+    gPreviewHScrollBar = gPreviewVScrollBar = nullptr;
 }
 
 // A scroll bar's range: the label's length in points (kept to the bar's 16 bits).
@@ -375,6 +377,16 @@ static void FormatLength(Str255 label, double mm, bool twoDecimals) {
     std::memcpy(label + 1, text, size_t(label[0]) + 1);
 }
 
+static const unsigned char kImageSize[] = "\x0AImage Size";
+
+// The least length of a horizontal size line whose label (the width of a symbol `width` units
+// wide, or "Image Size") stands clear of its arrow heads.
+static int32_t SizeLabelRoom(int32_t width) {
+    Str255 label;
+    FormatLength(label, PointsToMillimetres(width), false);
+    return std::max(LeastDimensionLength(label), LeastDimensionLength(kImageSize));
+}
+
 // The symbol's size around the picture rectangle b inside the area r: its width above, "Image
 // Size" below, its height on the left and its bar height on the right.
 static void DrawSizeDimensions(const Rect &r, const Rect &b) {
@@ -386,7 +398,6 @@ static void DrawSizeDimensions(const Rect &r, const Rect &b) {
     Str255 label;
     FormatLength(label, widthMm, false);
     DrawDimensionLine(Rect{r.left + kDimensionBand, r.top, r.right - kDimensionBand, r.top + kDimensionBand}, 0, label);
-    static const unsigned char kImageSize[] = "\x0AImage Size";
     DrawDimensionLine(Rect{r.left + kDimensionBand, r.bottom - kDimensionBand, r.right - kDimensionBand, r.bottom}, 0,
                       kImageSize);
     if (!square) {
@@ -435,6 +446,34 @@ static void DrawBottomStrip(int32_t height) {
     InvertRect(&current);
 }
 
+// The layout window's area of the label and its size lines: the window below the header strip,
+// above the bottom strip and left of the vertical scroll bar while that is shown (the bar is 15
+// units deep, 16 once the grow box has placed it).
+static Rect LabelArea(int32_t w, int32_t h) {
+    const bool bar = gLayoutVScrollBar && IsWindowVisible(gLayoutVScrollBar);
+    return Rect{0, gLayoutHeaderHeight, w - (bar ? kScrollBarDepth + 1 : 0), h - kBottomArea};
+}
+
+// The Preview window's area of the symbol and its size lines: as wide as the symbol and the lines
+// (whose labels need room clear of their arrows) in the middle of a wider window; as large as the
+// window would be on a screen large enough, at the part scrolled to.
+static Rect PreviewArea(int32_t w, int32_t h) {
+    const int32_t whole = w - (gPreviewVScrollBar ? kScrollBarDepth : 0) + std::max(0, gPreviewOverflow.h);
+    int32_t left = 0, zone = whole;
+    if (gPreviewSymbolWidth > 0) {
+        const int32_t inner =
+            gShowItemSize > 0 ? std::max(gPreviewSymbolWidth, SizeLabelRoom(gPreviewSymbolWidth)) : gPreviewSymbolWidth;
+        const int32_t natural = inner + (gShowItemSize > 0 ? 2 * kDimensionBand : 0);
+        if (whole > natural) {
+            left = (whole - natural) / 2;
+            zone = natural;
+        }
+    }
+    const int32_t bottom = h + std::max(0, gPreviewOverflow.v) - kBottomArea;
+    return Rect{left - gPreviewScroll.h, gLayoutHeaderHeight - gPreviewScroll.v, left + zone - gPreviewScroll.h,
+                bottom - gPreviewScroll.v};
+}
+
 static void PaintLayoutWindow(bool givePaletteTheKeys) {
     if (gUiFrozen || !gLayoutWindow) return;
     gLayoutRedrawPending = 0;
@@ -454,22 +493,25 @@ static void PaintLayoutWindow(bool givePaletteTheKeys) {
     PenMode(0);
 
     DrawLayoutHeaderStrip(gLayoutWindow);
-    // A Preview window wider than its symbol (for its title, header and labels) shows the symbol
-    // at its own width in the middle, its size lines around it.
-    int32_t left = 0, zone = w;
-    if (!HasLabelLayout() && gPreviewSymbolWidth > 0) {
-        const int32_t natural = gPreviewSymbolWidth + (gShowItemSize > 0 ? 2 * kDimensionBand : 0);
-        if (w > natural) {
-            left = (w - natural) / 2;
-            zone = natural;
-        }
-    }
-    const Rect r{left, gLayoutHeaderHeight, left + zone, h - kBottomArea};
+    const Rect r = HasLabelLayout() ? LabelArea(w, h) : PreviewArea(w, h);
     Rect b = r;
-    if (gShowItemSize > 0) {
-        InsetRect(&b, kDimensionBand, kDimensionBand);
-        DrawSizeDimensions(r, b);
+    if (gShowItemSize > 0) InsetRect(&b, kDimensionBand, kDimensionBand);
+    if (!HasLabelLayout()) {
+        // The symbol keeps its own size between size lines made longer for their labels.
+        if (gPreviewSymbolWidth > 0 && b.right - b.left > gPreviewSymbolWidth) {
+            b.left += (b.right - b.left - gPreviewSymbolWidth) / 2;
+            b.right = b.left + gPreviewSymbolWidth;
+        }
+        if (gShowItemSize > 0 && gPreviewLabelRoom > 0 && b.bottom - b.top > gPreviewLabelRoom) {
+            b.top += gPreviewLabelRoom / 2;
+            b.bottom -= gPreviewLabelRoom - gPreviewLabelRoom / 2;
+        }
+        // Nothing scrolled under the header strip or the scroll bars.
+        const Rect shown{0, gLayoutHeaderHeight, w - (gPreviewVScrollBar ? kScrollBarDepth : 0),
+                         h - (gPreviewHScrollBar ? kScrollBarDepth : 0)};
+        ClipRect(&shown);
     }
+    if (gShowItemSize > 0) DrawSizeDimensions(r, b);
     if (gOutputPicture) {
         if (HasLabelLayout()) {
             // The label at the view's origin and zoom: the mapping of every hit test, outline and
@@ -543,6 +585,12 @@ void DrawLayoutGrid(WindowPtr w) {
 
 void ScrollBarChanged(ControlHandle control, int value) {
     if (!control) return;
+    if (!HasLabelLayout() && (control == gPreviewHScrollBar || control == gPreviewVScrollBar)) {
+        (control == gPreviewHScrollBar ? gPreviewScroll.h : gPreviewScroll.v) =
+            std::clamp<int32_t>(value, 0, GetControlMaximum(control));
+        InvalLayoutWindow();
+        return;
+    }
     if (gLayoutHScrollBar && (control == gLayoutVScrollBar || control == gLayoutHScrollBar)) {
         if (control == gLayoutVScrollBar)
             gLayoutView.originY = kOrigin - value;

@@ -10,6 +10,7 @@
 #include "layout/selection.h"
 #include "layout/units.h"
 #include "layout/variable.h"
+#include "layout/widgets.h"
 #include "output/drawlinear.h"
 #include "output/drawsymbol.h"
 #include "output/globals/colours.h"
@@ -285,6 +286,10 @@ void ResetRenderGlobals() {
     gThermalPrinting = 0;
     gDrawLayoutWindowHook = nullptr;
     gPreviewSymbolWidth = 0;
+    gPreviewOverflow = Point{0, 0};
+    gPreviewLabelRoom = 0;
+    gPreviewHScrollBar = gPreviewVScrollBar = nullptr;
+    gPreviewScroll = Point{0, 0};
     gDrawLayoutGridHook = nullptr;
     gPrintEpsPictureHook = nullptr;
     gSingleCodeRefused = 0;
@@ -826,6 +831,55 @@ static int PreviewContentWidth() {
     return std::max(width, 120 + 40); // the Export button and room beside it
 }
 
+Point gPreviewOverflow;
+int gPreviewLabelRoom;
+ControlHandle gPreviewHScrollBar;
+ControlHandle gPreviewVScrollBar;
+Point gPreviewScroll;
+
+static const int kScrollBarProc = 16;
+static const int kScrollBarDepth = 15;
+
+// One scroll bar of the Preview window at r (window units): made when the symbol goes `overflow`
+// beyond that edge of the window, its range that overflow, its value the part scrolled past (kept
+// while the window is drawn again); taken away when the window shows the symbol whole.
+static void PlacePreviewScrollBar(ControlHandle *bar, int32_t overflow, const Rect &r, int32_t *scrolled) {
+    if (*bar && !(IsWindow(*bar) && GetParent(*bar) == gLayoutWindow)) *bar = nullptr;
+    if (overflow <= 0) {
+        if (*bar) DestroyWindow(*bar);
+        *bar = nullptr;
+        *scrolled = 0;
+        return;
+    }
+    const int16_t maximum = int16_t(std::min<int32_t>(overflow, INT16_MAX));
+    *scrolled = std::clamp<int32_t>(*scrolled, 0, maximum);
+    if (!*bar) {
+        *bar = NewControl(gLayoutWindow, &r, nullptr, 1, 0, 0, maximum, kScrollBarProc, 0);
+        if (*bar) ShowControl(*bar);
+    } else {
+        MoveWindow(*bar, r.left, r.top, 0);
+        SetWindowPixelSize(*bar, TruncateCoordinate((r.right - r.left) * gZoomFactor),
+                           TruncateCoordinate((r.bottom - r.top) * gZoomFactor));
+        SetControlMaximum(*bar, maximum);
+    }
+    SetControlValue(*bar, *scrolled);
+}
+
+// The Preview window's scroll bars: along the bottom edge (in the strip below the size lines) when
+// the symbol is wider than the window, along the right edge below the header strip when it is
+// higher.
+static void PlacePreviewScrollBars() {
+    Rect port;
+    GetPortRect(gLayoutWindow, &port);
+    const int32_t w = port.right, h = port.bottom;
+    const bool across = gPreviewOverflow.h > 0, down = gPreviewOverflow.v > 0;
+    PlacePreviewScrollBar(&gPreviewHScrollBar, gPreviewOverflow.h,
+                          Rect{0, h - kScrollBarDepth, w - (down ? kScrollBarDepth : 0), h}, &gPreviewScroll.h);
+    PlacePreviewScrollBar(&gPreviewVScrollBar, gPreviewOverflow.v,
+                          Rect{w - kScrollBarDepth, gLayoutHeaderHeight, w, h - (across ? kScrollBarDepth : 0)},
+                          &gPreviewScroll.v);
+}
+
 // Mode 0: the layout window sized to the symbol, or the "Preview" window opened.
 static void FitLayoutWindow(const Rect &window, bool labelSize) {
     Rect r = window;
@@ -835,30 +889,47 @@ static void FitLayoutWindow(const Rect &window, bool labelSize) {
     }
     // The text of a two-dimensional symbol takes more room below it.
     r.bottom += IsTwoDimensionalFamily(gCodeFamily) && gHumanReadable == 1 ? 60 : 40;
+    // A low symbol's window grows until its size lines down the sides (the right one ends above
+    // the text) have room for their labels.
+    gPreviewLabelRoom = 0;
+    if (gShowItemSize > 0 && !labelSize) {
+        const int text = gHumanReadable == 1 ? GetHumanTextSize(nullptr) : 0;
+        gPreviewLabelRoom = std::max(0, LeastVerticalDimensionLength() + text - (window.bottom - window.top));
+        r.bottom += gPreviewLabelRoom;
+    }
     // Never beyond the screen, so that its Export button and close box stay where a person can
-    // reach them.
+    // reach them; a symbol larger than that keeps its size, and the window scrolls.
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN) - r.left - 8;
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN) - r.top - 8;
     // A small symbol sits in the middle of a window as wide as its title, header and labels.
     gPreviewSymbolWidth = labelSize ? 0 : window.right - window.left;
     if (!labelSize) r.right = std::max<int32_t>(r.right, r.left + PreviewContentWidth());
-    r.right = r.left + std::min(r.right - r.left, std::max(kPreviewMinWidth, screenWidth));
-    r.bottom = r.top + std::min(r.bottom - r.top, std::max(kPreviewMinHeight, screenHeight));
+    const int32_t wholeHeight = r.bottom - r.top;
+    r.bottom = r.top + std::min(wholeHeight, std::max(kPreviewMinHeight, screenHeight));
+    // A symbol higher than the screen leaves room for the scroll bar along the right edge.
+    const int32_t wholeWidth = r.right - r.left + (r.bottom - r.top < wholeHeight ? kScrollBarDepth : 0);
+    r.right = r.left + std::min(wholeWidth, std::max(kPreviewMinWidth, screenWidth));
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (gLayoutWindow) {
         if (labelSize) return;
+        gPreviewOverflow = Point{wholeWidth - w, wholeHeight - h};
         SizeWindow(gLayoutWindow, w, h, 0);
         Rect port;
         GetPortRect(gLayoutWindow, &port);
         ClipRect(&port);
         InvalLayoutRect(0, port);
         if (gExportCodeButton) MoveWindow(gExportCodeButton, w / 2 - 60, h - 55, 0);
+        PlacePreviewScrollBars();
         return;
     }
+    gPreviewOverflow = labelSize ? Point{0, 0} : Point{wholeWidth - w, wholeHeight - h};
+    gPreviewScroll = Point{0, 0};
+    gPreviewHScrollBar = gPreviewVScrollBar = nullptr;
     gLayoutWindow = NewWindowFromIndString(&r, kTitleList, kPreviewTitle, 1, kPreviewWindowKind, nullptr, 0, 0);
     if (!gLayoutWindow) return;
     gExportCodeButton =
         NewButtonFromIndString(gLayoutWindow, w / 2 - 60, h - 55, w / 2 + 60, h - 35, kTitleList, kExportCodeTitle);
+    PlacePreviewScrollBars();
     BringToFront(gLayoutWindow);
 }
 
@@ -898,6 +969,7 @@ int RenderLayout(int x, int y, int mode) {
             DisposeWindow(gLayoutWindow);
             gLayoutWindow = nullptr;
             gExportCodeButton = nullptr;
+            gPreviewHScrollBar = gPreviewVScrollBar = nullptr;
             if (savedPort == closed) savedPort = nullptr;
             if (drawPort == closed) {
                 drawPort = gMainWindow;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "toolbox/controls.h"
 #include "toolbox/pictures.h"
 #include "toolbox/types.h"
 
@@ -31,6 +32,17 @@ extern int gThermalPrinting;
 // The symbol's own width in the Preview window (single-code mode), 0 with a label layout: a window
 // made wider for its title, header and labels shows the symbol at this width in its middle.
 extern int gPreviewSymbolWidth;
+// A Preview window that the screen made smaller than its symbol scrolls: how far the symbol and its
+// size lines reach beyond what the window shows, across and down (0, 0 when it shows them whole),
+// the scroll bars along its bottom and right edge (null when not needed; their ranges those
+// lengths) and the part scrolled past.
+extern Point gPreviewOverflow;
+// How much higher the Preview window was made than its symbol needs, so that the size lines down
+// its sides have room for their labels (the symbol keeps its height in their middle).
+extern int gPreviewLabelRoom;
+extern ControlHandle gPreviewHScrollBar;
+extern ControlHandle gPreviewVScrollBar;
+extern Point gPreviewScroll;
 extern void (*gDrawLayoutWindowHook)();           // paints the layout window with gOutputPicture
 extern void (*gDrawLayoutGridHook)(int x, int y); // the layout window's grid over the label at (x, y)
 // Sends an EPS picture item to the printer: the full name (a Str255: the item's folder followed by

@@ -62,13 +62,31 @@ int DrawCaptionStrip(WindowPtr w, int16_t side) {
     return 0;
 }
 
+// The width of `count` characters of a label from `first` on: TextWidth measures one character
+// fewer than it is given, which would let the line run into the label's last letter.
+static int32_t LabelWidth(ConstStringPtr label, int first, int count) {
+    return count > 0 ? TextWidth(label + 1, first, count + 1) : 0;
+}
+
+int32_t LeastDimensionLength(ConstStringPtr label) {
+    UseDimensionFont();
+    // The end marks take 4 units at each end; 2 units of line and 2 of gap each side of the label.
+    return LabelWidth(label, 0, label ? label[0] : 0) + 2 * (4 + 2 + 2);
+}
+
+int32_t LeastVerticalDimensionLength() {
+    // The line stops 10 units above the middle and starts again 12 below it; 4 units of end mark
+    // and 4 of line at each end.
+    return 2 * (12 + 4 + 4);
+}
+
 void DrawDimensionLine(Rect r, int orientation, ConstStringPtr label) {
     const int32_t a = r.left, b = r.top, c = r.right, d = r.bottom;
     UseDimensionFont();
     PenSize(1, 1);
     const int length = label ? label[0] : 0;
     if (orientation == 0) {
-        const int32_t halfText = label ? StringWidth(label) / 2 : 0;
+        const int32_t halfText = LabelWidth(label, 0, length) / 2;
         const int32_t m = (c - a) / 2;
         const int32_t y = b + 10;
         DrawLine(a, y, a + m - halfText - 2, y);
@@ -98,11 +116,11 @@ void DrawDimensionLine(Rect r, int orientation, ConstStringPtr label) {
         // The number above, its unit (the last two characters) below.
         const int number = std::max(0, length - 2);
         if (number > 0) {
-            MoveTo(x - TextWidth(label + 1, 0, number) / 2, b + m);
+            MoveTo(x - LabelWidth(label, 0, number) / 2, b + m);
             DrawText(label + 1, 0, number);
         }
         if (length > number) {
-            MoveTo(x - TextWidth(label + 1, number, length - number) / 2, b + m + 10);
+            MoveTo(x - LabelWidth(label, number, length - number) / 2, b + m + 10);
             DrawText(label + 1, number, length - number);
         }
     }

@@ -21,6 +21,11 @@ void UseGeneva9();
 // its left side, 16 units in) with end marks and the label (a Str255) in its gap, in Geneva 9.
 // A vertical label is set in two lines: the number, then its unit (the last two characters).
 void DrawDimensionLine(Rect r, int orientation, ConstStringPtr label);
+// The least length of a horizontal dimension line whose label stands clear of its end marks, with
+// a piece of the line on either side.
+int32_t LeastDimensionLength(ConstStringPtr label);
+// The same for a vertical dimension line and its label of two lines.
+int32_t LeastVerticalDimensionLength();
 
 // The colour of a swatch of C, M, Y and K percent: each channel 100 - min(100, ink + K), times
 // 655.355, truncated.

@@ -189,6 +189,48 @@ class RenderTest : public WindowTest {
         return ReadPngRaster(path);
     }
 
+    // The "Preview" window of the code type with the data (its symbol turned by `rotation`), as
+    // the palette's Return opens it in single-code mode.
+    static void OpenPreview(const char *type, const std::string &data, int rotation = 0) {
+        gSheet.labelWidth = 0;
+        SelectCodeTypeByName(type);
+        gMagnification = 100;
+        std::memcpy(gCodeData, data.c_str(), data.size() + 1);
+        gCodeDataLength = int(data.size());
+        MakeSingleBarcodeItem();
+        StoreItemSettings(0, 2);
+        SetField(gItems[0]->data, data);
+        gItems[0]->dataLength = int16_t(data.size());
+        gItems[0]->fontRotation = int16_t(rotation * 2);
+        StandInClearShownMessages();
+        RenderLayout(0, 0, kRenderScreen);
+        ASSERT_NE(gLayoutWindow, nullptr)
+            << (StandInShownMessages().empty() ? std::string() : StandInShownMessages()[0].text);
+    }
+
+    static void ClosePreview() {
+        DisposeWindow(gLayoutWindow);
+        gLayoutWindow = nullptr;
+        gExportCodeButton = gPreviewHScrollBar = gPreviewVScrollBar = nullptr;
+        DisposeItemList(gItems, &gSheet);
+    }
+
+    // What the layout window shows, its controls included, as a PNG read back.
+    ColourImage WindowShot(const std::string &name) const {
+        const std::string path = TempDir() + "/" + name + ".png";
+        EXPECT_TRUE(StandInWriteWindowPng(gLayoutWindow, path.c_str(), TRUE));
+        return ReadPngColour(path);
+    }
+
+    // A child window's rectangle in its parent's client pixels.
+    static RECT ChildRect(HWND child) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        POINT origin{0, 0};
+        ClientToScreen(GetParent(child), &origin);
+        return RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+    }
+
     // One printed label (printer mode) recorded into a picture of the label's size, as PNG.
     Raster PrintedPng(const std::string &name, int mode = kRenderPrinter, int *result = nullptr) const {
         SetPort(nullptr);
@@ -1014,6 +1056,179 @@ TEST_F(RenderTest, HumanTextSize) {
     }
     EXPECT_EQ(gUnits, kUnitInch);
     EXPECT_EQ(GetHumanTextSize(nullptr), 8);
+}
+
+// The Preview window's size lines around small and low symbols: every label stands clear of its
+// line and end marks, so that each dark mark outside the symbol is a thin line with its end marks
+// or a letter alone; the window grows for them and the symbol keeps its size in their middle. A
+// small Data Matrix's "Image Size" used to run over its end marks, a Royal Mail code's labels over
+// the marks down its sides, and every label's last letter into its line.
+TEST_F(RenderTest, ThePreviewsSizeLabelsStandClearOfTheirLines) {
+    InstallLayoutWindowHooks();
+    StandInSetScreen(1280, 1024, 96);
+    gShowItemSize = 1;
+    const struct {
+        const char *type;
+        const char *data;
+    } cases[] = {
+        {"DataMatrix", "A1"}, {"QRCode", "SHELF"},         {"EAN 13", "501234567890"},
+        {"Code 128", "7"},    {"Royal Mail", "LE28HS9XY"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        OpenPreview(c.type, c.data);
+        const ColourImage shot = WindowShot("labels");
+        ASSERT_GT(shot.width, 0);
+        const RECT button = ChildRect(gExportCodeButton);
+        const auto dark = [&](int x, int y) {
+            const int32_t p = shot.At(x, y);
+            return p >= 0 && ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128;
+        };
+        // The symbol's picture: the white between the header strip and the button.
+        Rect picture{shot.width, shot.height, 0, 0};
+        for (int y = 20; y < button.top; y++)
+            for (int x = 0; x < shot.width; x++)
+                if (shot.At(x, y) == 0xFFFFFF) {
+                    picture.left = std::min(picture.left, x);
+                    picture.top = std::min(picture.top, y);
+                    picture.right = std::max(picture.right, x + 1);
+                    picture.bottom = std::max(picture.bottom, y + 1);
+                }
+        ASSERT_LT(picture.left, picture.right) << "no symbol";
+        const auto outside = [&](int x, int y) {
+            return y >= 20 && y < button.top &&
+                   !(x >= picture.left - 1 && x <= picture.right && y >= picture.top - 1 && y <= picture.bottom);
+        };
+        // The dark marks outside the picture, each one 8-connected piece: the pieces of the size
+        // lines (each with its end marks, at most 5 thick) and the letters of their labels.
+        std::vector<char> seen(size_t(shot.width) * size_t(shot.height), 0);
+        std::vector<Rect> lines, letters;
+        for (int y0 = 20; y0 < button.top; y0++)
+            for (int x0 = 0; x0 < shot.width; x0++) {
+                if (!outside(x0, y0) || !dark(x0, y0) || seen[size_t(y0) * size_t(shot.width) + size_t(x0)]) continue;
+                Rect box{x0, y0, x0 + 1, y0 + 1};
+                std::vector<std::pair<int, int>> todo{{x0, y0}};
+                seen[size_t(y0) * size_t(shot.width) + size_t(x0)] = 1;
+                while (!todo.empty()) {
+                    const auto [x, y] = todo.back();
+                    todo.pop_back();
+                    box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                               std::max(box.bottom, y + 1)};
+                    for (int dy = -1; dy <= 1; dy++)
+                        for (int dx = -1; dx <= 1; dx++) {
+                            const int nx = x + dx, ny = y + dy;
+                            if (nx < 0 || nx >= shot.width || !outside(nx, ny) || !dark(nx, ny)) continue;
+                            char &mark = seen[size_t(ny) * size_t(shot.width) + size_t(nx)];
+                            if (!mark) {
+                                mark = 1;
+                                todo.push_back({nx, ny});
+                            }
+                        }
+                }
+                // A line is drawn solid black: a run of 6 black pixels along a piece at most 5 thick.
+                const auto run = [&](int dx, int dy) {
+                    int longest = 0;
+                    for (int y = box.top; y < box.bottom; y++)
+                        for (int x = box.left; x < box.right; x++) {
+                            int n = 0;
+                            while (shot.At(x + n * dx, y + n * dy) == 0 && x + n * dx < box.right &&
+                                   y + n * dy < box.bottom)
+                                n++;
+                            longest = std::max(longest, n);
+                        }
+                    return longest;
+                };
+                const int w = box.right - box.left, h = box.bottom - box.top;
+                if ((h <= 5 && run(1, 0) >= 6) || (w <= 5 && run(0, 1) >= 6))
+                    lines.push_back(box);
+                else
+                    letters.push_back(box);
+            }
+        // Two pieces to each line: the width and "Image Size" across, one or two lines down.
+        EXPECT_GE(lines.size(), 6u);
+        EXPECT_GE(letters.size(), 12u);
+        for (const Rect &letter : letters) {
+            EXPECT_TRUE(letter.right - letter.left <= 12 && letter.bottom - letter.top <= 14)
+                << "a label runs into a line at " << letter.left << ", " << letter.top;
+            for (const Rect &line : lines) {
+                EXPECT_FALSE(letter.left < line.right && line.left < letter.right && letter.top < line.bottom &&
+                             line.top < letter.bottom)
+                    << "a letter at " << letter.left << ", " << letter.top << " on a line from " << line.left << ", "
+                    << line.top << " to " << line.right << ", " << line.bottom;
+            }
+        }
+        ClosePreview();
+    }
+}
+
+// A symbol larger than the screen keeps its size in the Preview window, which scrolls: what the
+// window shows at either end of its scroll bar is what a window on a screen large enough shows
+// there, and the window, its Export button and its bars stay on the screen. A 73-character Code 39
+// (and the same turned upright) used to be shrunk into the window.
+TEST_F(RenderTest, APreviewLargerThanTheScreenScrollsAtTheSymbolsOwnSize) {
+    InstallLayoutWindowHooks();
+    gShowItemSize = 1;
+    const std::string data(73, 'A');
+    for (int rotation : {0, 90}) {
+        SCOPED_TRACE(rotation);
+        StandInSetScreen(9000, 9000, 96);
+        OpenPreview("Code 39", data, rotation);
+        EXPECT_EQ(gPreviewHScrollBar, nullptr);
+        EXPECT_EQ(gPreviewVScrollBar, nullptr);
+        const ColourImage whole = WindowShot("whole");
+        const RECT wholeButton = ChildRect(gExportCodeButton);
+        ClosePreview();
+
+        StandInSetScreen(1280, 1024, 96);
+        OpenPreview("Code 39", data, rotation);
+        RECT outer{}, button{};
+        GetWindowRect(gLayoutWindow, &outer);
+        GetWindowRect(gExportCodeButton, &button);
+        EXPECT_LE(outer.right, 1280);
+        EXPECT_LE(outer.bottom, 1024);
+        EXPECT_LE(button.right, 1280);
+        EXPECT_LE(button.bottom, 1024);
+        // Turned upright the symbol's window is as high as it is wide: both bars.
+        ASSERT_NE(gPreviewHScrollBar, nullptr);
+        EXPECT_EQ(gPreviewVScrollBar != nullptr, rotation == 90);
+        const int rangeH = GetControlMaximum(gPreviewHScrollBar);
+        const int rangeV = gPreviewVScrollBar ? GetControlMaximum(gPreviewVScrollBar) : 0;
+        for (int part : {0, 1, 2}) {
+            SCOPED_TRACE(part);
+            // As the frame does for a bar's request: its position, the window drawn again.
+            const int dx = rangeH * part / 2, dy = rangeV * part / 2;
+            SetControlValue(gPreviewHScrollBar, dx);
+            ScrollBarChanged(gPreviewHScrollBar, dx);
+            if (gPreviewVScrollBar) {
+                SetControlValue(gPreviewVScrollBar, dy);
+                ScrollBarChanged(gPreviewVScrollBar, dy);
+            }
+            RenderLayout(0, 0, kRenderScreen);
+            const ColourImage shot = WindowShot("scrolled");
+            ASSERT_GT(shot.width, 0);
+            const RECT shotButton = ChildRect(gExportCodeButton);
+            // The part below the header strip and beside the bars, less the two buttons.
+            const int right = gPreviewVScrollBar ? ChildRect(gPreviewVScrollBar).left : shot.width;
+            const int bottom = ChildRect(gPreviewHScrollBar).top;
+            if (part == 2) {
+                EXPECT_EQ(right + dx, whole.width) << "the far end is not the symbol's end";
+                EXPECT_EQ(shot.height + dy, whole.height) << "the far end is not the symbol's end";
+            }
+            const auto inside = [](const RECT &r, int x, int y) {
+                return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            };
+            int compared = 0, differ = 0;
+            for (int y = 20; y < bottom; y++)
+                for (int x = 0; x < right; x++) {
+                    if (inside(shotButton, x, y) || inside(wholeButton, x + dx, y + dy)) continue;
+                    compared++;
+                    differ += shot.At(x, y) != whole.At(x + dx, y + dy);
+                }
+            EXPECT_GT(compared, 100000);
+            EXPECT_EQ(differ, 0);
+        }
+        ClosePreview();
+    }
 }
 
 // The Preview window of a small symbol is as wide as its title, its header (the code's name and

@@ -298,18 +298,19 @@ TEST_F(LayoutWindowZonesTest, TheWindowShowsTheGridDimensionsAndHandles) {
         }
         EXPECT_FALSE(IsDark(png, r.right + 3, r.bottom + 3));
         // The dimension lines: along the top band 10 below its top, with their end marks; down
-        // the left band 16 in; the bottom band's "Image Size".
-        const int bottom = h - 20;
+        // the left band 16 in, and the right one left of the scroll bar; the bottom band's
+        // "Image Size".
+        const int bottom = h - 20, right = w - 16;
         EXPECT_TRUE(IsDark(png, 40, 30));
-        EXPECT_TRUE(IsDark(png, w - 40, 30));
+        EXPECT_TRUE(IsDark(png, right - 40, 30));
         EXPECT_TRUE(IsDark(png, 32, 28));
         EXPECT_TRUE(IsDark(png, 35, 31));
-        EXPECT_TRUE(IsDark(png, w - 33, 28));
+        EXPECT_TRUE(IsDark(png, right - 33, 28));
         EXPECT_TRUE(IsDark(png, 16, 60));
         EXPECT_TRUE(IsDark(png, 16, bottom - 40));
-        EXPECT_TRUE(IsDark(png, w - 16, 60));
+        EXPECT_TRUE(IsDark(png, right - 16, 60));
         EXPECT_TRUE(IsDark(png, 40, bottom - 22));
-        EXPECT_GT(CountDark(png, Rect{w / 2 - 40, bottom - 32, w / 2 + 40, bottom - 18}), 20);
+        EXPECT_GT(CountDark(png, Rect{right / 2 - 40, bottom - 32, right / 2 + 40, bottom - 18}), 20);
         // The bottom strip: the zoom buttons framed at its left.
         EXPECT_TRUE(IsDark(png, 1, h - 10));
         EXPECT_TRUE(IsDark(png, 14, h - 10));
@@ -324,6 +325,58 @@ TEST_F(LayoutWindowZonesTest, TheWindowShowsTheGridDimensionsAndHandles) {
     gUiFrozen = 0;
     DrawLayoutWindow();
     EXPECT_FALSE(GetUpdateRect(gLayoutWindow, &update, FALSE));
+}
+
+// The size line down the right of the label stands left of the vertical scroll bar, its label
+// whole on either side of it, as the window opens and after the grow box has made it larger; with
+// the bar hidden (no design tools) the line keeps to the window's right edge. The bar used to
+// cover the line and the right half of its label.
+TEST_F(LayoutWindowZonesTest, TheRightSizeLineStandsLeftOfTheScrollBar) {
+    gShowItemSize = 1;
+    for (bool grown : {false, true}) {
+        SCOPED_TRACE(grown);
+        OpenWindow();
+        if (grown) {
+            const Rect before = Port();
+            Gesture(gLayoutWindow, LayoutWindowClick, Point{before.right - 4, before.bottom - 4},
+                    {Point{before.right + 96, before.bottom + 46}}, true, kInGrow);
+            ASSERT_EQ(Port().right, before.right + 96);
+        }
+        Redraw();
+        const ColourImage png = Snapshot(gLayoutWindow, grown ? "right-line-grown" : "right-line");
+        const Rect port = Port(), bar = ControlRect(gLayoutVScrollBar);
+        // The line: the column left of the bar with the longest dark run down the band's middle.
+        const int top = 20 + 32 + 4, bottom = port.bottom - 20 - 32 - 4;
+        int line = -1, longest = 0;
+        for (int x = bar.left - 40; x < bar.left; x++) {
+            int run = 0, best = 0;
+            for (int y = top; y < bottom; y++) {
+                run = IsDark(png, x, y) ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+            if (best > longest) longest = best, line = x;
+        }
+        ASSERT_GT(longest, 20) << "no line down the right";
+        // Its label: the dark pixels beside the line in the band's middle rows.
+        int left = png.width, right = -1;
+        const int middle = (20 + 32 + port.bottom - 20 - 32) / 2;
+        for (int y = middle - 12; y < middle + 14; y++)
+            for (int x = line - 20; x < bar.left; x++)
+                if (x != line && IsDark(png, x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no label";
+        EXPECT_LT(right, bar.left - 1) << "the label runs under the scroll bar";
+        EXPECT_LE(std::abs((left + right) / 2 - line), 2) << "the label is not centred on its line";
+        // The band left of the bar is the bar's; the window's edge is the line's without it.
+        EXPECT_EQ(CountDark(png, Rect{bar.left - 3, top, bar.left, bottom}), 0);
+    }
+    gDesignToolsShown = 0;
+    OpenWindow();
+    const ColourImage png = Snapshot(gLayoutWindow, "right-line-plain");
+    const Rect port = Port();
+    EXPECT_TRUE(IsDark(png, port.right - 16, 60));
 }
 
 // The window opens large with the design tools (scroll bars shown, ranges of the label in points,
