@@ -1,0 +1,314 @@
+// PNG encoding of bitmaps, as the platform writes them: 1bppIndexed as a two-colour palette image
+// of one bit per pixel, the RGB formats as 8-bit RGB, the alpha formats as 8-bit RGBA (not
+// premultiplied); chunks IHDR, sRGB, PLTE for the palette, IDAT, IEND.
+//
+// The pictures written here are flat (bars, modules and text on white): most rows repeat the row
+// above and the others are long runs of one colour. libpng writes the chunks, but the image data
+// is made here straight from the surface's rows, without a copy of the picture: a row equal to
+// the one above is "up"-filtered (all zeros); any other row is "sub"-filtered (zero after the first
+// pixel of each run); and the filtered bytes go into one deflate block of the fixed codes, runs as
+// copies of the byte before. Runs cost a few codes and no pass over their bytes, so the work goes
+// with the number of runs rather than of pixels; the checksum of a run is computed whole.
+#include "platform/gdiplus/gdiplus_internal.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+using namespace Gdiplus;
+
+namespace gdiplus_impl {
+
+namespace {
+
+// A zlib stream of one final deflate block of the fixed codes, appended to `out`: literal bytes,
+// and runs of one byte written as copies at distance 1 (lengths 3 to 258).
+class RunDeflate {
+  public:
+    explicit RunDeflate(std::vector<uint8_t> *out) : out_(out) {
+        out_->push_back(0x78); // deflate, 32 KB window
+        out_->push_back(0x01); // no dictionary, header check
+        Put(1 | 1 << 1, 3);    // last block, fixed codes
+    }
+
+    void Literal(uint8_t b) {
+        const Code &c = kTables.literal[b];
+        Put(c.bits, c.length);
+        last_ = b;
+        any_ = true;
+        s1_ += b;
+        if (s1_ >= kAdlerBase) s1_ -= kAdlerBase;
+        s2_ += s1_;
+        if (s2_ >= kAdlerBase) s2_ -= kAdlerBase;
+    }
+
+    // n bytes of the value b.
+    void Run(uint8_t b, size_t n) {
+        if (n == 0) return;
+        if (!any_ || last_ != b) {
+            Literal(b);
+            n--;
+        }
+        AddRunToChecksum(b, n);
+        while (n >= 3) {
+            const size_t length = std::min<size_t>(n, 258);
+            const Code &c = kTables.copy[length];
+            Put(c.bits, c.length);
+            n -= length;
+        }
+        // One or two left: as literals, already counted in the checksum.
+        for (; n > 0; n--) {
+            const Code &c = kTables.literal[b];
+            Put(c.bits, c.length);
+        }
+    }
+
+    // Bytes of a filtered row: its runs of four or more as runs, the rest as literals.
+    void Bytes(const uint8_t *p, size_t n) {
+        size_t i = 0;
+        while (i < n) {
+            size_t j = i + 1;
+            while (j < n && p[j] == p[i])
+                j++;
+            if (j - i >= 4)
+                Run(p[i], j - i);
+            else
+                for (size_t k = i; k < j; k++)
+                    Literal(p[k]);
+            i = j;
+        }
+    }
+
+    // The end of the block, the last bits, the checksum.
+    void Finish() {
+        const Code &end = kTables.literal[256];
+        Put(end.bits, end.length);
+        while (count_ > 0) {
+            out_->push_back(uint8_t(bits_));
+            bits_ >>= 8;
+            count_ = count_ > 8 ? count_ - 8 : 0;
+        }
+        const uint32_t adler = s2_ << 16 | s1_;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out_->push_back(uint8_t(adler >> shift));
+    }
+
+  private:
+    struct Code {
+        uint32_t bits = 0; // sent from the low bit up
+        uint8_t length = 0;
+    };
+    // The fixed literal/length codes (0-287), and for each copy length (3-258) its length code,
+    // extra bits and the five-bit distance code 0 (distance 1), as one string of bits.
+    struct Tables {
+        std::array<Code, 288> literal;
+        std::array<Code, 259> copy;
+        Tables() {
+            for (unsigned symbol = 0; symbol < 288; symbol++) {
+                unsigned code, length;
+                if (symbol < 144)
+                    code = 0x30 + symbol, length = 8;
+                else if (symbol < 256)
+                    code = 0x190 + symbol - 144, length = 9;
+                else if (symbol < 280)
+                    code = symbol - 256, length = 7;
+                else
+                    code = 0xC0 + symbol - 280, length = 8;
+                uint32_t reversed = 0; // Huffman codes go out from their top bit
+                for (unsigned i = 0; i < length; i++)
+                    reversed |= ((code >> i) & 1) << (length - 1 - i);
+                literal[symbol] = {reversed, uint8_t(length)};
+            }
+            static const uint16_t kBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                               31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+            static const uint8_t kExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+            for (unsigned length = 3; length <= 258; length++) {
+                unsigned i = 28;
+                while (kBase[i] > length)
+                    i--;
+                const Code &symbol = literal[257 + i];
+                const uint32_t bits = symbol.bits | uint32_t(length - kBase[i]) << symbol.length;
+                copy[length] = {bits, uint8_t(symbol.length + kExtra[i] + 5)};
+            }
+        }
+    };
+    static const Tables kTables;
+    static constexpr uint32_t kAdlerBase = 65521;
+
+    void Put(uint32_t bits, unsigned length) {
+        bits_ |= uint64_t(bits) << count_;
+        count_ += length;
+        if (count_ >= 32) {
+            const uint8_t word[4] = {uint8_t(bits_), uint8_t(bits_ >> 8), uint8_t(bits_ >> 16), uint8_t(bits_ >> 24)};
+            out_->insert(out_->end(), word, word + 4);
+            bits_ >>= 32;
+            count_ -= 32;
+        }
+    }
+
+    // n more bytes of the value b in the Adler-32 sums, at once.
+    void AddRunToChecksum(uint8_t b, size_t n) {
+        const uint64_t m = n % kAdlerBase, triangle = (uint64_t(n) * (n + 1) / 2) % kAdlerBase;
+        s2_ = uint32_t((s2_ + m * s1_ + triangle * b) % kAdlerBase);
+        s1_ = uint32_t((s1_ + m * b) % kAdlerBase);
+    }
+
+    std::vector<uint8_t> *out_;
+    uint64_t bits_ = 0;
+    unsigned count_ = 0;
+    uint32_t s1_ = 1, s2_ = 0;
+    uint8_t last_ = 0;
+    bool any_ = false;
+};
+
+const RunDeflate::Tables RunDeflate::kTables;
+
+// PNG filter types.
+constexpr uint8_t kFilterSub = 1, kFilterUp = 2;
+
+// A pixel of the surface as PNG samples: a palette index, RGB, or RGBA not premultiplied.
+inline void Samples(uint32_t v, bool indexed, bool alpha, uint8_t *o) {
+    uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF, a = v >> 24;
+    if (indexed) {
+        o[0] = (r + g + b) >= 3 * 128 ? 1 : 0;
+        return;
+    }
+    if (alpha && a != 255) {
+        auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+        r = un(r), g = un(g), b = un(b);
+    }
+    o[0] = uint8_t(r), o[1] = uint8_t(g), o[2] = uint8_t(b);
+    if (alpha) o[3] = uint8_t(a);
+}
+
+// The image data of the surface's rows (`data`, `stride`; w x h pixels) as a zlib stream.
+// `row` has room for one row of samples.
+void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, bool alpha, uint8_t *row,
+               std::vector<uint8_t> *out) {
+    const size_t channels = indexed ? 1 : alpha ? 4 : 3;
+    const size_t rowBytes = indexed ? (size_t(w) + 7) / 8 : size_t(w) * channels;
+    RunDeflate deflate(out);
+    for (int y = 0; y < h; y++) {
+        const auto *pixels = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+        if (y > 0 && std::memcmp(pixels, data + size_t(y - 1) * stride, size_t(w) * 4) == 0) {
+            deflate.Run(kFilterUp, 1);
+            deflate.Run(0, rowBytes);
+            continue;
+        }
+        deflate.Run(kFilterSub, 1);
+        if (indexed) {
+            // One bit a pixel from the top bit down, packed, then each byte less the one before.
+            std::memset(row, 0, rowBytes);
+            for (int x = 0; x < w; x++) {
+                uint8_t index;
+                Samples(pixels[x], true, false, &index);
+                row[x / 8] |= uint8_t(index << (7 - x % 8));
+            }
+            for (size_t i = rowBytes; i-- > 1;)
+                row[i] = uint8_t(row[i] - row[i - 1]);
+            deflate.Bytes(row, rowBytes);
+            continue;
+        }
+        // Each run of one pixel: its samples less those of the pixel before, then zeros.
+        uint8_t before[4] = {0, 0, 0, 0};
+        size_t used = 0;
+        for (int x = 0; x < w;) {
+            const uint32_t v = pixels[x];
+            int end = x + 1;
+            while (end < w && pixels[end] == v)
+                end++;
+            uint8_t samples[4];
+            Samples(v, false, alpha, samples);
+            for (size_t c = 0; c < channels; c++) {
+                row[used++] = uint8_t(samples[c] - before[c]);
+                before[c] = samples[c];
+            }
+            const size_t zeros = size_t(end - x - 1) * channels;
+            if (zeros >= 8) {
+                deflate.Bytes(row, used);
+                used = 0;
+                deflate.Run(0, zeros);
+            } else {
+                std::memset(row + used, 0, zeros);
+                used += zeros;
+            }
+            x = end;
+        }
+        deflate.Bytes(row, used);
+    }
+    deflate.Finish();
+}
+
+// libpng's output: appended to the vector the writer was given.
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+    auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc &) {
+        png_error(png, "out of memory");
+    }
+}
+
+void FlushNothing(png_structp) {}
+
+// The chunks, the image data made beforehand into `idat`.
+bool WritePngChunks(png_structp png, png_infop info, int w, int h, bool indexed, bool alpha,
+                    const std::vector<uint8_t> &idat) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    static const png_color kPalette[] = {{0, 0, 0}, {255, 255, 255}};
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), indexed ? 1 : 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE
+                 : alpha ? PNG_COLOR_TYPE_RGB_ALPHA
+                         : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (indexed) png_set_PLTE(png, info, kPalette, 2);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    // Chunks of at most 1 MB, as a reader may hold a chunk whole.
+    const size_t kChunk = size_t(1) << 20;
+    for (size_t at = 0; at < idat.size(); at += kChunk)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data() + at,
+                        std::min(kChunk, idat.size() - at));
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    return true;
+}
+
+} // namespace
+
+bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
+    out->clear();
+    cairo_surface_t *s = BitmapSurface(bitmap);
+    cairo_surface_flush(s);
+    const uint8_t *data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int w = BitmapWidth(bitmap), h = BitmapHeight(bitmap);
+    const PixelFormat format = BitmapFormat(bitmap);
+    const bool indexed = format == PixelFormat1bppIndexed;
+    const bool alpha = (format & PixelFormatAlpha) != 0;
+    std::vector<uint8_t> row, idat;
+    try {
+        row.resize(size_t(w) * 4 + 8);
+        idat.reserve(size_t(h) * 64 + 1024); // a first guess: flat pictures pack to a few codes a row
+        ImageData(data, size_t(stride), w, h, indexed, alpha, row.data(), &idat);
+        out->reserve(idat.size() + 1024);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    png_set_write_fn(png, out, AppendPngBytes, FlushNothing);
+    const bool ok = WritePngChunks(png, info, w, h, indexed, alpha, idat);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) out->clear();
+    return ok;
+}
+
+} // namespace gdiplus_impl
