@@ -6,9 +6,10 @@
 // above and the others are long runs of one colour. libpng writes the chunks, but the image data
 // is made here straight from the surface's rows, without a copy of the picture: a row equal to
 // the one above is "up"-filtered (all zeros); any other row is "sub"-filtered (zero after the first
-// pixel of each run); and the filtered bytes go into one deflate block of the fixed codes, runs as
-// copies of the byte before. Runs cost a few codes and no pass over their bytes, so the work goes
-// with the number of runs rather than of pixels; the checksum of a run is computed whole.
+// pixel of each run); and the filtered bytes go into one deflate block, runs as copies of the byte
+// before, under one table of codes suited to such pictures. Runs cost a few codes and no pass over
+// their bytes, so the work goes with the number of runs rather than of pixels; the checksum of a
+// run is computed whole.
 #include "platform/gdiplus/gdiplus_internal.h"
 
 #include <png.h>
@@ -24,14 +25,15 @@ namespace gdiplus_impl {
 
 namespace {
 
-// A zlib stream of one final deflate block of the fixed codes, appended to `out`: literal bytes,
-// and runs of one byte written as copies at distance 1 (lengths 3 to 258).
+// A zlib stream of one final deflate block, appended to `out`: literal bytes, and runs of one byte
+// written as copies at distance 1 (lengths 3 to 258).
 class RunDeflate {
   public:
     explicit RunDeflate(std::vector<uint8_t> *out) : out_(out) {
         out_->push_back(0x78); // deflate, 32 KB window
         out_->push_back(0x01); // no dictionary, header check
-        Put(1 | 1 << 1, 3);    // last block, fixed codes
+        for (const Code &c : kTables.header)
+            Put(c.bits, c.length);
     }
 
     void Literal(uint8_t b) {
@@ -101,27 +103,65 @@ class RunDeflate {
         uint32_t bits = 0; // sent from the low bit up
         uint8_t length = 0;
     };
-    // The fixed literal/length codes (0-287), and for each copy length (3-258) its length code,
-    // extra bits and the five-bit distance code 0 (distance 1), as one string of bits.
+    // One table of codes for every picture, chosen for flat ones and sent at the start of the
+    // block: short codes for the copy of 258, zero, the bytes 1 and 255 (a step from white to
+    // black and back) and the filter types; 7 bits for the other copy lengths; 10 or 11 for the
+    // rest. Copies are all at distance 1, the one distance code (one bit).
+    static constexpr unsigned kSymbols = 286, kCodeLengthSymbols = 19;
+    static uint8_t LiteralLength(unsigned symbol) {
+        if (symbol == 285) return 2;
+        if (symbol == 0) return 3;
+        if (symbol == 1 || symbol == 2 || symbol == 255) return 4;
+        if (symbol >= 257) return 7;
+        return symbol <= 197 ? 10 : 11; // 195 codes of 10 bits and 58 of 11 (with 256) fill the code
+    }
+    // The code lengths themselves are sent in a code of their own: 2 bits for 10, 3 for the rest.
+    static uint8_t CodeLengthLength(unsigned length) {
+        switch (length) {
+        case 10:
+            return 2;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 7:
+        case 11:
+            return 3;
+        default:
+            return 0;
+        }
+    }
+    // Canonical Huffman codes of the given lengths, bit-reversed to go out from their top bit.
+    template <size_t N> static void Canonical(const std::array<uint8_t, N> &lengths, std::array<Code, N> *codes) {
+        unsigned count[16] = {}, next[16] = {};
+        for (uint8_t l : lengths)
+            count[l]++;
+        count[0] = 0;
+        for (unsigned bits = 1, code = 0; bits < 16; bits++) {
+            code = (code + count[bits - 1]) << 1;
+            next[bits] = code;
+        }
+        for (size_t symbol = 0; symbol < N; symbol++) {
+            const unsigned length = lengths[symbol];
+            if (!length) continue;
+            const unsigned code = next[length]++;
+            uint32_t reversed = 0;
+            for (unsigned i = 0; i < length; i++)
+                reversed |= ((code >> i) & 1) << (length - 1 - i);
+            (*codes)[symbol] = {reversed, uint8_t(length)};
+        }
+    }
+    // The codes of the literals and lengths, each copy length's (3-258) code, extra bits and
+    // distance code as one string of bits, and the block's header.
     struct Tables {
-        std::array<Code, 288> literal;
+        std::array<Code, kSymbols> literal;
         std::array<Code, 259> copy;
+        std::vector<Code> header; // the block's header: kind, table sizes, the tables
         Tables() {
-            for (unsigned symbol = 0; symbol < 288; symbol++) {
-                unsigned code, length;
-                if (symbol < 144)
-                    code = 0x30 + symbol, length = 8;
-                else if (symbol < 256)
-                    code = 0x190 + symbol - 144, length = 9;
-                else if (symbol < 280)
-                    code = symbol - 256, length = 7;
-                else
-                    code = 0xC0 + symbol - 280, length = 8;
-                uint32_t reversed = 0; // Huffman codes go out from their top bit
-                for (unsigned i = 0; i < length; i++)
-                    reversed |= ((code >> i) & 1) << (length - 1 - i);
-                literal[symbol] = {reversed, uint8_t(length)};
-            }
+            std::array<uint8_t, kSymbols> lengths;
+            for (unsigned symbol = 0; symbol < kSymbols; symbol++)
+                lengths[symbol] = LiteralLength(symbol);
+            Canonical(lengths, &literal);
             static const uint16_t kBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
             static const uint8_t kExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -132,8 +172,22 @@ class RunDeflate {
                     i--;
                 const Code &symbol = literal[257 + i];
                 const uint32_t bits = symbol.bits | uint32_t(length - kBase[i]) << symbol.length;
-                copy[length] = {bits, uint8_t(symbol.length + kExtra[i] + 5)};
+                copy[length] = {bits, uint8_t(symbol.length + kExtra[i] + 1)}; // distance code: one 0 bit
             }
+            std::array<uint8_t, kCodeLengthSymbols> codeLengthLengths;
+            std::array<Code, kCodeLengthSymbols> codeLengthCodes;
+            for (unsigned l = 0; l < kCodeLengthSymbols; l++)
+                codeLengthLengths[l] = CodeLengthLength(l);
+            Canonical(codeLengthLengths, &codeLengthCodes);
+            header.push_back({1 | 2 << 1, 3});                            // last block, own codes
+            header.push_back({(kSymbols - 257) | 0 << 5 | 15 << 10, 14}); // 286 and 1 codes, 19 lengths
+            static const uint8_t kOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
+            for (uint8_t l : kOrder)
+                header.push_back({codeLengthLengths[l], 3});
+            for (uint8_t l : lengths)
+                header.push_back(codeLengthCodes[l]);
+            header.push_back(codeLengthCodes[1]); // the distance code
         }
     };
     static const Tables kTables;
