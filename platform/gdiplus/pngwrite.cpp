@@ -25,15 +25,25 @@ namespace gdiplus_impl {
 
 namespace {
 
-// A zlib stream of one final deflate block, appended to `out`: literal bytes, and runs of one byte
-// written as copies at distance 1 (lengths 3 to 258).
+// A zlib stream of one final deflate block in `out` (which it sizes): literal bytes, and runs of
+// one byte written as copies at distance 1 (lengths 3 to 258). Room() comes before the bytes: at
+// most 11 bits of output for each byte, and a few bytes more.
 class RunDeflate {
   public:
     explicit RunDeflate(std::vector<uint8_t> *out) : out_(out) {
-        out_->push_back(0x78); // deflate, 32 KB window
-        out_->push_back(0x01); // no dictionary, header check
+        Room(512);
+        *at_++ = 0x78; // deflate, 32 KB window
+        *at_++ = 0x01; // no dictionary, header check
         for (const Code &c : kTables.header)
             Put(c.bits, c.length);
+    }
+
+    // Room for the output of `bytes` more bytes (std::bad_alloc when there is none).
+    void Room(size_t bytes) {
+        const size_t used = size_t(at_ - out_->data()), need = used + bytes * 11 / 8 + 64;
+        if (out_->size() >= need) return;
+        out_->resize(std::max(need, out_->size() * 2));
+        at_ = out_->data() + used;
     }
 
     void Literal(uint8_t b) {
@@ -42,9 +52,8 @@ class RunDeflate {
         last_ = b;
         any_ = true;
         s1_ += b;
-        if (s1_ >= kAdlerBase) s1_ -= kAdlerBase;
         s2_ += s1_;
-        if (s2_ >= kAdlerBase) s2_ -= kAdlerBase;
+        if (++pending_ == kAdlerSpan) ReduceChecksum();
     }
 
     // n bytes of the value b.
@@ -84,18 +93,21 @@ class RunDeflate {
         }
     }
 
-    // The end of the block, the last bits, the checksum.
+    // The end of the block, the last bits, the checksum; `out` cut to the stream.
     void Finish() {
+        Room(0);
         const Code &end = kTables.literal[256];
         Put(end.bits, end.length);
         while (count_ > 0) {
-            out_->push_back(uint8_t(bits_));
+            *at_++ = uint8_t(bits_);
             bits_ >>= 8;
             count_ = count_ > 8 ? count_ - 8 : 0;
         }
+        ReduceChecksum();
         const uint32_t adler = s2_ << 16 | s1_;
         for (int shift = 24; shift >= 0; shift -= 8)
-            out_->push_back(uint8_t(adler >> shift));
+            *at_++ = uint8_t(adler >> shift);
+        out_->resize(size_t(at_ - out_->data()));
     }
 
   private:
@@ -192,29 +204,46 @@ class RunDeflate {
     };
     static const Tables kTables;
     static constexpr uint32_t kAdlerBase = 65521;
+    // Literals summed before the sums are reduced: the most that cannot overflow 32 bits.
+    static constexpr unsigned kAdlerSpan = 5552;
 
     void Put(uint32_t bits, unsigned length) {
         bits_ |= uint64_t(bits) << count_;
         count_ += length;
         if (count_ >= 32) {
             const uint8_t word[4] = {uint8_t(bits_), uint8_t(bits_ >> 8), uint8_t(bits_ >> 16), uint8_t(bits_ >> 24)};
-            out_->insert(out_->end(), word, word + 4);
+            std::memcpy(at_, word, 4);
+            at_ += 4;
             bits_ >>= 32;
             count_ -= 32;
         }
     }
 
-    // n more bytes of the value b in the Adler-32 sums, at once.
+    void ReduceChecksum() {
+        s1_ %= kAdlerBase;
+        s2_ %= kAdlerBase;
+        pending_ = 0;
+    }
+
+    // n more bytes of the value b in the Adler-32 sums, at once (the sums reduced after).
     void AddRunToChecksum(uint8_t b, size_t n) {
-        const uint64_t m = n % kAdlerBase, triangle = (uint64_t(n) * (n + 1) / 2) % kAdlerBase;
-        s2_ = uint32_t((s2_ + m * s1_ + triangle * b) % kAdlerBase);
-        s1_ = uint32_t((s1_ + m * b) % kAdlerBase);
+        const uint64_t m = n % kAdlerBase;
+        uint64_t s1 = s1_, s2 = s2_ + m * s1_;
+        if (b) {
+            s2 += (uint64_t(n) * (n + 1) / 2) % kAdlerBase * b;
+            s1 += m * b;
+        }
+        s1_ = uint32_t(s1 % kAdlerBase);
+        s2_ = uint32_t(s2 % kAdlerBase);
+        pending_ = 0;
     }
 
     std::vector<uint8_t> *out_;
+    uint8_t *at_ = nullptr;
     uint64_t bits_ = 0;
     unsigned count_ = 0;
     uint32_t s1_ = 1, s2_ = 0;
+    unsigned pending_ = 0;
     uint8_t last_ = 0;
     bool any_ = false;
 };
@@ -240,13 +269,14 @@ inline void Samples(uint32_t v, bool indexed, bool alpha, uint8_t *o) {
 }
 
 // The image data of the surface's rows (`data`, `stride`; w x h pixels) as a zlib stream.
-// `row` has room for one row of samples.
+// `row` has room for one row of one-bit samples.
 void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, bool alpha, uint8_t *row,
                std::vector<uint8_t> *out) {
     const size_t channels = indexed ? 1 : alpha ? 4 : 3;
     const size_t rowBytes = indexed ? (size_t(w) + 7) / 8 : size_t(w) * channels;
     RunDeflate deflate(out);
     for (int y = 0; y < h; y++) {
+        deflate.Room(rowBytes + 1);
         const auto *pixels = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
         if (y > 0 && std::memcmp(pixels, data + size_t(y - 1) * stride, size_t(w) * 4) == 0) {
             deflate.Run(kFilterUp, 1);
@@ -269,30 +299,28 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
         }
         // Each run of one pixel: its samples less those of the pixel before, then zeros.
         uint8_t before[4] = {0, 0, 0, 0};
-        size_t used = 0;
         for (int x = 0; x < w;) {
             const uint32_t v = pixels[x];
             int end = x + 1;
+            const uint64_t pair = uint64_t(v) << 32 | v; // two pixels a step through long runs
+            for (uint64_t next; end + 2 <= w && (std::memcpy(&next, pixels + end, 8), next == pair);)
+                end += 2;
             while (end < w && pixels[end] == v)
                 end++;
             uint8_t samples[4];
             Samples(v, false, alpha, samples);
             for (size_t c = 0; c < channels; c++) {
-                row[used++] = uint8_t(samples[c] - before[c]);
+                deflate.Literal(uint8_t(samples[c] - before[c]));
                 before[c] = samples[c];
             }
             const size_t zeros = size_t(end - x - 1) * channels;
-            if (zeros >= 8) {
-                deflate.Bytes(row, used);
-                used = 0;
+            if (zeros >= 3)
                 deflate.Run(0, zeros);
-            } else {
-                std::memset(row + used, 0, zeros);
-                used += zeros;
-            }
+            else
+                for (size_t i = 0; i < zeros; i++)
+                    deflate.Literal(0);
             x = end;
         }
-        deflate.Bytes(row, used);
     }
     deflate.Finish();
 }
@@ -345,8 +373,7 @@ bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
     const bool alpha = (format & PixelFormatAlpha) != 0;
     std::vector<uint8_t> row, idat;
     try {
-        row.resize(size_t(w) * 4 + 8);
-        idat.reserve(size_t(h) * 64 + 1024); // a first guess: flat pictures pack to a few codes a row
+        row.resize(size_t(w) / 8 + 8);
         ImageData(data, size_t(stride), w, h, indexed, alpha, row.data(), &idat);
         out->reserve(idat.size() + 1024);
     } catch (const std::bad_alloc &) {
