@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 using namespace Gdiplus;
@@ -724,11 +723,11 @@ bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, do
     cairo_surface_flush(surface);
     uint8_t *data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    // The first row pixel by pixel, the others copied from it.
-    uint8_t *first = data + size_t(top) * size_t(stride) + size_t(left) * 4;
-    std::fill_n(reinterpret_cast<uint32_t *>(first), right - left, color);
-    for (int row = top + 1; row < bottom; row++)
-        std::memcpy(first + size_t(row - top) * size_t(stride), first, size_t(right - left) * 4);
+    for (int row = top; row < bottom; row++) {
+        uint32_t *pixel = reinterpret_cast<uint32_t *>(data + size_t(row) * size_t(stride)) + left;
+        for (int n = right - left; n > 0; n--)
+            *pixel++ = color;
+    }
     cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
     return true;
 }
