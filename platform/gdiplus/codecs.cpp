@@ -1,9 +1,5 @@
 // Image codecs: the lists of encoders (PNG) and decoders (BMP, JPEG, PNG), decoding image bytes
-// into bitmaps, and encoding bitmaps as PNG to files and streams.
-//
-// PNG files are written as the platform writes them: 1bppIndexed as a two-colour palette image of
-// one bit per pixel, the RGB formats as 8-bit RGB, the alpha formats as 8-bit RGBA (not
-// premultiplied).
+// into bitmaps, and saving bitmaps as PNG (made by pngwrite.cpp) to files and streams.
 #include "platform/gdiplus/gdiplus_internal.h"
 
 #include <png.h>
@@ -382,91 +378,6 @@ GpStatus DecodeImage(const uint8_t *data, size_t size, BitmapObj **out) {
 
 static bool IsPngEncoder(const CLSID *clsid) {
     return clsid && *clsid == kPngCodec;
-}
-
-// libpng's output: appended to the vector the writer was given.
-static void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
-    auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
-    try {
-        out->insert(out->end(), data, data + length);
-    } catch (const std::bad_alloc &) {
-        png_error(png, "out of memory");
-    }
-}
-
-static void FlushNothing(png_structp) {}
-
-// Row y of the surface as PNG samples: palette indices (one byte each, packed by libpng), RGB, or
-// RGBA not premultiplied.
-static void PngRow(const uint32_t *row, int width, bool indexed, bool alpha, uint8_t *o) {
-    for (int x = 0; x < width; x++) {
-        uint32_t v = row[x];
-        uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF, a = v >> 24;
-        if (indexed) {
-            *o++ = (r + g + b) >= 3 * 128 ? 1 : 0;
-            continue;
-        }
-        if (alpha && a != 255) {
-            auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
-            r = un(r), g = un(g), b = un(b);
-        }
-        *o++ = uint8_t(r), *o++ = uint8_t(g), *o++ = uint8_t(b);
-        if (alpha) *o++ = uint8_t(a);
-    }
-}
-
-// Writes the rows straight from the surface, one row buffer, the file growing as libpng writes
-// it: the same chunks as libpng's simplified writer (IHDR, sRGB, PLTE for the palette, IDAT).
-static bool WritePngRows(png_structp png, png_infop info, const uint8_t *data, int stride, int w, int h, bool indexed,
-                         bool alpha, uint8_t *row) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    static const png_color kPalette[] = {{0, 0, 0}, {255, 255, 255}};
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), indexed ? 1 : 8,
-                 indexed ? PNG_COLOR_TYPE_PALETTE
-                 : alpha ? PNG_COLOR_TYPE_RGB_ALPHA
-                         : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    if (indexed) png_set_PLTE(png, info, kPalette, 2);
-    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    png_write_info(png, info);
-    if (indexed) png_set_packing(png);
-    for (int y = 0; y < h; y++) {
-        PngRow(reinterpret_cast<const uint32_t *>(data + size_t(y) * size_t(stride)), w, indexed, alpha, row);
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    return true;
-}
-
-bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
-    out->clear();
-    cairo_surface_t *s = BitmapSurface(bitmap);
-    cairo_surface_flush(s);
-    const uint8_t *data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    int w = BitmapWidth(bitmap), h = BitmapHeight(bitmap);
-    PixelFormat format = BitmapFormat(bitmap);
-    bool indexed = format == PixelFormat1bppIndexed;
-    bool alpha = (format & PixelFormatAlpha) != 0;
-    int channels = indexed ? 1 : alpha ? 4 : 3;
-    std::vector<uint8_t> row;
-    try {
-        row.resize(size_t(w) * size_t(channels));
-        out->reserve(size_t(w) * size_t(h) / 8 + 1024); // a first guess; bar images pack well
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    png_set_write_fn(png, out, AppendPngBytes, FlushNothing);
-    bool ok = WritePngRows(png, info, data, stride, w, h, indexed, alpha, row.data());
-    png_destroy_write_struct(&png, &info);
-    if (!ok) out->clear();
-    return ok;
 }
 
 } // namespace gdiplus_impl

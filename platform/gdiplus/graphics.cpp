@@ -693,8 +693,50 @@ GpStatus WINAPI GdipRestoreGraphics(GpGraphics *graphics, GraphicsState state) {
 
 // ----- shapes and paths -----------------------------------------------------------------------------
 
+namespace {
+
+// A rectangle of whole device pixels in an opaque colour, on a 32-bit bitmap without a clip and
+// without smoothing, has its pixels set directly: the pixels and the colour cairo's fill would give
+// (the pixels whose centres it holds), without a path, a mask and a cairo context per rectangle.
+// False when the rectangle is not such a one.
+bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, double width, double height) {
+    if (g->target != GpGraphics::Target::Image || !g->st.clip.empty() || ShapeAntialias(g) != CAIRO_ANTIALIAS_NONE ||
+        !IsLive(brush, Kind::SolidFill))
+        return false;
+    const ARGB color = static_cast<const SolidFillObj *>(static_cast<const GpSolidFill *>(brush))->color;
+    const Affine m = WorldToDevice(g);
+    if (color >> 24 != 0xFF || !m.IsAxisAligned()) return false;
+    double x0, y0, x1, y1;
+    m.Apply(x, y, &x0, &y0);
+    m.Apply(x + width, y + height, &x1, &y1);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    const double kLimit = 1 << 30;
+    for (double v : {x0, y0, x1, y1})
+        if (!(std::fabs(v) < kLimit) || v != std::floor(v)) return false;
+    cairo_surface_t *surface = BitmapSurface(FindBitmap(g->image));
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return false;
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int left = int(std::max(x0, 0.0)), right = int(std::min(x1, double(w)));
+    const int top = int(std::max(y0, 0.0)), bottom = int(std::min(y1, double(h)));
+    if (left >= right || top >= bottom) return true;
+    cairo_surface_flush(surface);
+    uint8_t *data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int row = top; row < bottom; row++) {
+        uint32_t *pixel = reinterpret_cast<uint32_t *>(data + size_t(row) * size_t(stride)) + left;
+        for (int n = right - left; n > 0; n--)
+            *pixel++ = color;
+    }
+    cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
+    return true;
+}
+
+} // namespace
+
 GpStatus WINAPI GdipFillRectangle(GpGraphics *graphics, GpBrush *brush, REAL x, REAL y, REAL width, REAL height) {
     if (!(width > 0) || !(height > 0)) return Usable(graphics) != Ok ? Usable(graphics) : Ok;
+    if (Usable(graphics) == Ok && LiveBrush(brush) && FillWholePixels(graphics, brush, x, y, width, height)) return Ok;
     return FillShape(graphics, brush, RectPath(x, y, width, height));
 }
 

@@ -188,9 +188,72 @@ std::vector<uint8_t> SimplifiedWriterPng(const Decoded &d) {
     return bytes;
 }
 
-// The PNG writer streams rows from the surface; its files are byte for byte what libpng's own
-// simplified writer makes of the same pixels, for each pixel format, alpha kept.
-TEST_F(GdiplusTest, PngFilesAreTheSimplifiedWritersBytesInEveryFormat) {
+// What a PNG reader sees of a file, read with libpng's full reader: the header, the palette and
+// transparency, the colour-space and resolution chunks, and every row's samples as stored.
+struct PngSeen {
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    std::vector<uint8_t> palette; // RGB triples
+    bool transparency = false;
+    int srgbIntent = -1; // -1: no sRGB chunk
+    bool gamma = false, chromaticities = false, iccProfile = false;
+    bool resolution = false; // pHYs
+    png_uint_32 resX = 0, resY = 0;
+    int resUnit = 0;
+    std::vector<std::vector<uint8_t>> rows;
+    bool operator==(const PngSeen &) const = default;
+};
+
+struct PngSource {
+    const std::vector<uint8_t> *bytes;
+    size_t at;
+};
+
+bool ReadPngSeen(const std::vector<uint8_t> &bytes, PngSeen *out) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngSource source{&bytes, 0};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep data, size_t n) {
+        auto *s = static_cast<PngSource *>(png_get_io_ptr(p));
+        if (n > s->bytes->size() - s->at) png_error(p, "past the end");
+        std::memcpy(data, s->bytes->data() + s->at, n);
+        s->at += n;
+    });
+    png_read_info(png, info);
+    int compression = 0, filter = 0;
+    png_get_IHDR(png, info, &out->width, &out->height, &out->bitDepth, &out->colorType, &out->interlace, &compression,
+                 &filter);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colours, &count))
+        for (int i = 0; i < count; i++)
+            out->palette.insert(out->palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
+    out->transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    int intent = 0;
+    if (png_get_sRGB(png, info, &intent)) out->srgbIntent = intent;
+    out->gamma = png_get_valid(png, info, PNG_INFO_gAMA) != 0;
+    out->chromaticities = png_get_valid(png, info, PNG_INFO_cHRM) != 0;
+    out->iccProfile = png_get_valid(png, info, PNG_INFO_iCCP) != 0;
+    out->resolution = png_get_pHYs(png, info, &out->resX, &out->resY, &out->resUnit) != 0;
+    out->rows.assign(out->height, std::vector<uint8_t>(png_get_rowbytes(png, info)));
+    for (auto &row : out->rows)
+        png_read_row(png, row.data(), nullptr);
+    png_read_end(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+// Each pixel format's PNG file, read with libpng's full reader, shows a reader exactly what
+// libpng's own simplified writer makes of the same pixels: header, chunks and samples, alpha kept.
+TEST_F(GdiplusTest, PngFilesReadAsTheSimplifiedWritersInEveryFormat) {
     CLSID png{};
     ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
     struct Case {
@@ -240,9 +303,109 @@ TEST_F(GdiplusTest, PngFilesAreTheSimplifiedWritersBytesInEveryFormat) {
         EXPECT_EQ(d.bitDepth, c.format == PixelFormat1bppIndexed ? 1 : 8);
         const std::vector<uint8_t> expected = SimplifiedWriterPng(d);
         ASSERT_FALSE(expected.empty());
-        EXPECT_TRUE(bytes == expected) << bytes.size() << " bytes against " << expected.size();
+        PngSeen ours, theirs;
+        ASSERT_TRUE(ReadPngSeen(bytes, &ours));
+        ASSERT_TRUE(ReadPngSeen(expected, &theirs));
+        EXPECT_EQ(ours.width, 203u);
+        EXPECT_EQ(ours.height, 37u);
+        EXPECT_TRUE(ours == theirs);
+        EXPECT_EQ(ours.srgbIntent, PNG_sRGB_INTENT_PERCEPTUAL);
+        EXPECT_FALSE(ours.resolution);
         GdipDisposeImage(bitmap);
         if (mono) DeleteObject(mono);
+    }
+}
+
+// Pictures the PNG writer packs in its own ways: rows repeating the one above, runs of one colour
+// of every length from one pixel to rows of 4,400 bytes, noise (every byte value, no runs), exactly
+// representable translucent pixels, RGB words whose unused top byte varies, and one-bit rows whose
+// width is not a whole number of bytes. Each decodes to the surface's pixels.
+TEST_F(GdiplusTest, PngOfFlatAndNoisyPicturesDecodesToTheSurfacesPixels) {
+    CLSID png{};
+    ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
+    uint32_t seed = 12345;
+    auto random = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    const int w = 1100, h = 60;
+    // Premultiplied pixels and what they are straight: the translucent ones exactly (a = 51, 102).
+    std::vector<uint32_t> premultiplied(size_t(w) * h), straight(size_t(w) * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t p = 0xFFFFFFFF, s = p;
+            if (y >= 10 && y < 20) { // runs of 1, 2, 3, ... pixels, each row like the one above
+                int run = 1, at = x;
+                while (at >= run)
+                    at -= run++;
+                const uint32_t colours[] = {0xFF000000, 0xFFFFFFFF, 0xFF123456, 0xFF000001};
+                p = s = colours[run % 4];
+            } else if (y >= 20 && y < 30) { // opaque noise
+                p = s = 0xFF000000 | (random() & 0xFFFFFF);
+            } else if (y >= 30 && y < 40) { // translucent runs of 1 to 300 pixels
+                const uint32_t a = (x / 300) % 2 ? 51 : 102, k = (x * 7 + y) % 4;
+                p = a << 24 | (a * k / 3) << 16 | (a * (3 - k) / 3) << 8 | (a * (k % 2) / 3);
+                s = a << 24 | (85 * k) << 16 | (85 * (3 - k)) << 8 | (85 * (k % 2));
+            } else if (y >= 40 && y < 45) { // transparent
+                p = s = 0;
+            } else if (y >= 45) {       // black bars of every width up to 40 pixels on white; a row that
+                const int bar = x % 41; // differs from the one above only near its end
+                p = s = bar < (x / 41) % 40 + 1 || (y >= 52 && x >= w - 3) ? 0xFF000000 : 0xFFFFFFFF;
+            }
+            premultiplied[size_t(y) * w + x] = p;
+            straight[size_t(y) * w + x] = s;
+        }
+    const std::string path = TempDir() + "/flat.png";
+    {
+        std::vector<uint32_t> pixels = premultiplied;
+        GpBitmap *bitmap = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE *>(pixels.data()),
+                                            &bitmap),
+                  Ok);
+        ASSERT_EQ(GdipSaveImageToFile(bitmap, Wide(path).c_str(), &png, nullptr), Ok);
+        GdipDisposeImage(bitmap);
+        Decoded d;
+        ASSERT_TRUE(ReadPng(FileBytes(path), &d));
+        EXPECT_EQ(d.colorType, PNG_COLOR_TYPE_RGB_ALPHA);
+        for (size_t i = 0; i < straight.size(); i++)
+            if (straight[i] >> 24 == 0) straight[i] = 0; // a reader gives transparent pixels as zero
+        EXPECT_TRUE(d.argb == straight);
+    }
+    {
+        // The opaque rows as 32bppRGB words with noise in the unused byte.
+        std::vector<uint32_t> pixels(premultiplied.begin(), premultiplied.begin() + 30 * w), rgb = pixels;
+        for (uint32_t &p : pixels)
+            p = (p & 0xFFFFFF) | (random() & 0xFF) << 24;
+        GpBitmap *bitmap = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(w, 30, w * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE *>(pixels.data()),
+                                            &bitmap),
+                  Ok);
+        ASSERT_EQ(GdipSaveImageToFile(bitmap, Wide(path).c_str(), &png, nullptr), Ok);
+        GdipDisposeImage(bitmap);
+        Decoded d;
+        ASSERT_TRUE(ReadPng(FileBytes(path), &d));
+        EXPECT_EQ(d.colorType, PNG_COLOR_TYPE_RGB);
+        EXPECT_TRUE(d.argb == rgb);
+    }
+    {
+        // One bit a pixel, 1,003 wide: repeated rows, noise, and runs (a set bit is white).
+        const int mw = 1003, mh = 24, stride = (mw + 15) / 16 * 2;
+        std::vector<uint8_t> bits(size_t(stride) * mh, 0xFF);
+        std::vector<uint32_t> expected(size_t(mw) * mh);
+        for (int y = 0; y < mh; y++)
+            for (int x = 0; x < mw; x++) {
+                bool white = y < 4 ? true : y < 12 ? (x / 9) % 2 == 0 : y < 18 ? (random() & 1) != 0 : x < 500;
+                if (!white) bits[size_t(y) * stride + x / 8] &= uint8_t(~(0x80 >> (x % 8)));
+                expected[size_t(y) * mw + x] = white ? 0xFFFFFFFF : 0xFF000000;
+            }
+        HBITMAP mono = CreateBitmap(mw, mh, 1, 1, bits.data());
+        GpBitmap *bitmap = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromHBITMAP(mono, nullptr, &bitmap), Ok);
+        ASSERT_EQ(GdipSaveImageToFile(bitmap, Wide(path).c_str(), &png, nullptr), Ok);
+        GdipDisposeImage(bitmap);
+        DeleteObject(mono);
+        Decoded d;
+        ASSERT_TRUE(ReadPng(FileBytes(path), &d));
+        EXPECT_EQ(d.colorType, PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(d.bitDepth, 1);
+        EXPECT_TRUE(d.argb == expected);
     }
 }
 

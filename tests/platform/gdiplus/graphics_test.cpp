@@ -63,6 +63,63 @@ TEST_F(GdiplusTest, ShapesCoverThePixelsWhoseCentresTheyHold) {
     EXPECT_EQ(GdipSetSmoothingMode(smooth.graphics, SmoothingModeInvalid), InvalidParameter);
 }
 
+// Rectangles filled as the renderer fills its bars and modules (whole pixels, one opaque colour,
+// no smoothing, no clip: set directly) and every other kind give the pixels of the same rectangle
+// filled as a path: inside, across the edges, turned by the world transform, in page units, and
+// translucent, smoothed or clipped.
+TEST_F(GdiplusTest, RectangleFillsGiveThePixelsOfTheSameRectangleAsAPath) {
+    struct Case {
+        const char *what;
+        float x, y, width, height;
+        ARGB colour;
+        float scale, dx, dy; // world transform: scaled, then moved
+        SmoothingMode smoothing;
+        bool clip, points;
+    };
+    const Case cases[] = {
+        {"inside", 3, 2, 10, 5, 0xFF000000, 1, 0, 0, SmoothingModeNone, false, false},
+        {"the whole surface", 0, 0, 40, 24, 0xFFFFFFFF, 1, 0, 0, SmoothingModeDefault, false, false},
+        {"across the top left", -5, -3, 9, 7, 0xFF123456, 1, 0, 0, SmoothingModeNone, false, false},
+        {"across the bottom right", 30, 20, 50, 50, 0xFF000000, 1, 0, 0, SmoothingModeNone, false, false},
+        {"outside", 41, 2, 5, 5, 0xFF000000, 1, 0, 0, SmoothingModeNone, false, false},
+        {"one pixel", 7, 7, 1, 1, 0xFF000000, 1, 0, 0, SmoothingModeNone, false, false},
+        {"fractional", 2.5f, 1.25f, 6.5f, 3, 0xFF000000, 1, 0, 0, SmoothingModeNone, false, false},
+        {"scaled and moved", 1, 1, 4, 3, 0xFF000000, 3, 2, 1, SmoothingModeNone, false, false},
+        {"mirrored", 1, 1, 4, 3, 0xFF000000, -2, 30, 20, SmoothingModeNone, false, false},
+        {"scaled to halves", 1, 1, 5, 3, 0xFF000000, 1.5f, 0, 0, SmoothingModeNone, false, false},
+        {"translucent", 3, 2, 10, 5, 0x80FF0000, 1, 0, 0, SmoothingModeNone, false, false},
+        {"smoothed", 3, 2, 10, 5, 0xFF000000, 1, 0, 0, SmoothingModeAntiAlias, false, false},
+        {"clipped", 3, 2, 20, 15, 0xFF000000, 1, 0, 0, SmoothingModeNone, true, false},
+        {"in points", 3, 2, 10, 5, 0xFF000000, 1, 0, 0, SmoothingModeNone, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas direct(40, 24, 0xFF808080), path(40, 24, 0xFF808080);
+        for (Canvas *canvas : {&direct, &path}) {
+            ASSERT_EQ(GdipSetSmoothingMode(canvas->graphics, c.smoothing), Ok);
+            ASSERT_EQ(GdipScaleWorldTransform(canvas->graphics, c.scale, c.scale, MatrixOrderAppend), Ok);
+            ASSERT_EQ(GdipTranslateWorldTransform(canvas->graphics, c.dx, c.dy, MatrixOrderAppend), Ok);
+            if (c.clip) {
+                ASSERT_EQ(GdipSetClipRectI(canvas->graphics, 5, 4, 9, 6, CombineModeReplace), Ok);
+            }
+            if (c.points) {
+                ASSERT_EQ(GdipSetPageUnit(canvas->graphics, UnitPoint), Ok);
+            }
+        }
+        Brush brush(c.colour);
+        ASSERT_EQ(GdipFillRectangle(direct.graphics, brush.brush, c.x, c.y, c.width, c.height), Ok);
+        GpPath *rectangle = nullptr;
+        ASSERT_EQ(GdipCreatePath(FillModeAlternate, &rectangle), Ok);
+        ASSERT_EQ(GdipAddPathRectangle(rectangle, c.x, c.y, c.width, c.height), Ok);
+        ASSERT_EQ(GdipFillPath(path.graphics, brush.brush, rectangle), Ok);
+        GdipDeletePath(rectangle);
+        EXPECT_TRUE(direct.pixels == path.pixels);
+        if (std::string(c.what) != "outside") {
+            EXPECT_NE(path.pixels, std::vector<uint32_t>(path.pixels.size(), 0xFF808080)) << "something is drawn";
+        }
+    }
+}
+
 TEST_F(GdiplusTest, ButtonOutlinesAndFrames) {
     // The owned-drawn button's frames at zoom 1 on a 40 x 20 rectangle: a black outline of
     // (0, 0, 39, 19), a white frame of (1, 1, 38, 18) inside it.

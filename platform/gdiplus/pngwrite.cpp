@@ -1,0 +1,395 @@
+// PNG encoding of bitmaps, as the platform writes them: 1bppIndexed as a two-colour palette image
+// of one bit per pixel, the RGB formats as 8-bit RGB, the alpha formats as 8-bit RGBA (not
+// premultiplied); chunks IHDR, sRGB, PLTE for the palette, IDAT, IEND.
+//
+// The pictures written here are flat (bars, modules and text on white): most rows repeat the row
+// above and the others are long runs of one colour. libpng writes the chunks, but the image data
+// is made here straight from the surface's rows, without a copy of the picture: a row equal to
+// the one above is "up"-filtered (all zeros); any other row is "sub"-filtered (zero after the first
+// pixel of each run); and the filtered bytes go into one deflate block, runs as copies of the byte
+// before, under one table of codes suited to such pictures. Runs cost a few codes and no pass over
+// their bytes, so the work goes with the number of runs rather than of pixels; the checksum of a
+// run is computed whole.
+#include "platform/gdiplus/gdiplus_internal.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+using namespace Gdiplus;
+
+namespace gdiplus_impl {
+
+namespace {
+
+// A zlib stream of one final deflate block in `out` (which it sizes): literal bytes, and runs of
+// one byte written as copies at distance 1 (lengths 3 to 258). Room() comes before the bytes: at
+// most 11 bits of output for each byte, and a few bytes more.
+class RunDeflate {
+  public:
+    explicit RunDeflate(std::vector<uint8_t> *out) : out_(out) {
+        Room(512);
+        *at_++ = 0x78; // deflate, 32 KB window
+        *at_++ = 0x01; // no dictionary, header check
+        for (const Code &c : kTables.header)
+            Put(c.bits, c.length);
+    }
+
+    // Room for the output of `bytes` more bytes (std::bad_alloc when there is none).
+    void Room(size_t bytes) {
+        const size_t used = size_t(at_ - out_->data()), need = used + bytes * 11 / 8 + 64;
+        if (out_->size() >= need) return;
+        out_->resize(std::max(need, out_->size() * 2));
+        at_ = out_->data() + used;
+    }
+
+    void Literal(uint8_t b) {
+        const Code &c = kTables.literal[b];
+        Put(c.bits, c.length);
+        last_ = b;
+        any_ = true;
+        s1_ += b;
+        s2_ += s1_;
+        if (++pending_ == kAdlerSpan) ReduceChecksum();
+    }
+
+    // n bytes of the value b.
+    void Run(uint8_t b, size_t n) {
+        if (n == 0) return;
+        if (!any_ || last_ != b) {
+            Literal(b);
+            n--;
+        }
+        AddRunToChecksum(b, n);
+        while (n >= 3) {
+            const size_t length = std::min<size_t>(n, 258);
+            const Code &c = kTables.copy[length];
+            Put(c.bits, c.length);
+            n -= length;
+        }
+        // One or two left: as literals, already counted in the checksum.
+        for (; n > 0; n--) {
+            const Code &c = kTables.literal[b];
+            Put(c.bits, c.length);
+        }
+    }
+
+    // Bytes of a filtered row: its runs of four or more as runs, the rest as literals.
+    void Bytes(const uint8_t *p, size_t n) {
+        size_t i = 0;
+        while (i < n) {
+            size_t j = i + 1;
+            while (j < n && p[j] == p[i])
+                j++;
+            if (j - i >= 4)
+                Run(p[i], j - i);
+            else
+                for (size_t k = i; k < j; k++)
+                    Literal(p[k]);
+            i = j;
+        }
+    }
+
+    // The end of the block, the last bits, the checksum; `out` cut to the stream.
+    void Finish() {
+        Room(0);
+        const Code &end = kTables.literal[256];
+        Put(end.bits, end.length);
+        while (count_ > 0) {
+            *at_++ = uint8_t(bits_);
+            bits_ >>= 8;
+            count_ = count_ > 8 ? count_ - 8 : 0;
+        }
+        ReduceChecksum();
+        const uint32_t adler = s2_ << 16 | s1_;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            *at_++ = uint8_t(adler >> shift);
+        out_->resize(size_t(at_ - out_->data()));
+    }
+
+  private:
+    struct Code {
+        uint32_t bits = 0; // sent from the low bit up
+        uint8_t length = 0;
+    };
+    // One table of codes for every picture, chosen for flat ones and sent at the start of the
+    // block: short codes for the copy of 258, zero, the bytes 1 and 255 (a step from white to
+    // black and back) and the filter types; 7 bits for the other copy lengths; 10 or 11 for the
+    // rest. Copies are all at distance 1, the one distance code (one bit).
+    static constexpr unsigned kSymbols = 286, kCodeLengthSymbols = 19;
+    static uint8_t LiteralLength(unsigned symbol) {
+        if (symbol == 285) return 2;
+        if (symbol == 0) return 3;
+        if (symbol == 1 || symbol == 2 || symbol == 255) return 4;
+        if (symbol >= 257) return 7;
+        return symbol <= 197 ? 10 : 11; // 195 codes of 10 bits and 58 of 11 (with 256) fill the code
+    }
+    // The code lengths themselves are sent in a code of their own: 2 bits for 10, 3 for the rest.
+    static uint8_t CodeLengthLength(unsigned length) {
+        switch (length) {
+        case 10:
+            return 2;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 7:
+        case 11:
+            return 3;
+        default:
+            return 0;
+        }
+    }
+    // Canonical Huffman codes of the given lengths, bit-reversed to go out from their top bit.
+    template <size_t N> static void Canonical(const std::array<uint8_t, N> &lengths, std::array<Code, N> *codes) {
+        unsigned count[16] = {}, next[16] = {};
+        for (uint8_t l : lengths)
+            count[l]++;
+        count[0] = 0;
+        for (unsigned bits = 1, code = 0; bits < 16; bits++) {
+            code = (code + count[bits - 1]) << 1;
+            next[bits] = code;
+        }
+        for (size_t symbol = 0; symbol < N; symbol++) {
+            const unsigned length = lengths[symbol];
+            if (!length) continue;
+            const unsigned code = next[length]++;
+            uint32_t reversed = 0;
+            for (unsigned i = 0; i < length; i++)
+                reversed |= ((code >> i) & 1) << (length - 1 - i);
+            (*codes)[symbol] = {reversed, uint8_t(length)};
+        }
+    }
+    // The codes of the literals and lengths, each copy length's (3-258) code, extra bits and
+    // distance code as one string of bits, and the block's header.
+    struct Tables {
+        std::array<Code, kSymbols> literal;
+        std::array<Code, 259> copy;
+        std::vector<Code> header; // the block's header: kind, table sizes, the tables
+        Tables() {
+            std::array<uint8_t, kSymbols> lengths;
+            for (unsigned symbol = 0; symbol < kSymbols; symbol++)
+                lengths[symbol] = LiteralLength(symbol);
+            Canonical(lengths, &literal);
+            static const uint16_t kBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                               31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+            static const uint8_t kExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+            for (unsigned length = 3; length <= 258; length++) {
+                unsigned i = 28;
+                while (kBase[i] > length)
+                    i--;
+                const Code &symbol = literal[257 + i];
+                const uint32_t bits = symbol.bits | uint32_t(length - kBase[i]) << symbol.length;
+                copy[length] = {bits, uint8_t(symbol.length + kExtra[i] + 1)}; // distance code: one 0 bit
+            }
+            std::array<uint8_t, kCodeLengthSymbols> codeLengthLengths;
+            std::array<Code, kCodeLengthSymbols> codeLengthCodes;
+            for (unsigned l = 0; l < kCodeLengthSymbols; l++)
+                codeLengthLengths[l] = CodeLengthLength(l);
+            Canonical(codeLengthLengths, &codeLengthCodes);
+            header.push_back({1 | 2 << 1, 3});                            // last block, own codes
+            header.push_back({(kSymbols - 257) | 0 << 5 | 15 << 10, 14}); // 286 and 1 codes, 19 lengths
+            static const uint8_t kOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
+            for (uint8_t l : kOrder)
+                header.push_back({codeLengthLengths[l], 3});
+            for (uint8_t l : lengths)
+                header.push_back(codeLengthCodes[l]);
+            header.push_back(codeLengthCodes[1]); // the distance code
+        }
+    };
+    static const Tables kTables;
+    static constexpr uint32_t kAdlerBase = 65521;
+    // Literals summed before the sums are reduced: the most that cannot overflow 32 bits.
+    static constexpr unsigned kAdlerSpan = 5552;
+
+    void Put(uint32_t bits, unsigned length) {
+        bits_ |= uint64_t(bits) << count_;
+        count_ += length;
+        if (count_ >= 32) {
+            const uint8_t word[4] = {uint8_t(bits_), uint8_t(bits_ >> 8), uint8_t(bits_ >> 16), uint8_t(bits_ >> 24)};
+            std::memcpy(at_, word, 4);
+            at_ += 4;
+            bits_ >>= 32;
+            count_ -= 32;
+        }
+    }
+
+    void ReduceChecksum() {
+        s1_ %= kAdlerBase;
+        s2_ %= kAdlerBase;
+        pending_ = 0;
+    }
+
+    // n more bytes of the value b in the Adler-32 sums, at once (the sums reduced after).
+    void AddRunToChecksum(uint8_t b, size_t n) {
+        const uint64_t m = n % kAdlerBase;
+        uint64_t s1 = s1_, s2 = s2_ + m * s1_;
+        if (b) {
+            s2 += (uint64_t(n) * (n + 1) / 2) % kAdlerBase * b;
+            s1 += m * b;
+        }
+        s1_ = uint32_t(s1 % kAdlerBase);
+        s2_ = uint32_t(s2 % kAdlerBase);
+        pending_ = 0;
+    }
+
+    std::vector<uint8_t> *out_;
+    uint8_t *at_ = nullptr;
+    uint64_t bits_ = 0;
+    unsigned count_ = 0;
+    uint32_t s1_ = 1, s2_ = 0;
+    unsigned pending_ = 0;
+    uint8_t last_ = 0;
+    bool any_ = false;
+};
+
+const RunDeflate::Tables RunDeflate::kTables;
+
+// PNG filter types.
+constexpr uint8_t kFilterSub = 1, kFilterUp = 2;
+
+// A pixel of the surface as PNG samples: a palette index, RGB, or RGBA not premultiplied.
+inline void Samples(uint32_t v, bool indexed, bool alpha, uint8_t *o) {
+    uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF, a = v >> 24;
+    if (indexed) {
+        o[0] = (r + g + b) >= 3 * 128 ? 1 : 0;
+        return;
+    }
+    if (alpha && a != 255) {
+        auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+        r = un(r), g = un(g), b = un(b);
+    }
+    o[0] = uint8_t(r), o[1] = uint8_t(g), o[2] = uint8_t(b);
+    if (alpha) o[3] = uint8_t(a);
+}
+
+// The image data of the surface's rows (`data`, `stride`; w x h pixels) as a zlib stream.
+// `row` has room for one row of one-bit samples.
+void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, bool alpha, uint8_t *row,
+               std::vector<uint8_t> *out) {
+    const size_t channels = indexed ? 1 : alpha ? 4 : 3;
+    const size_t rowBytes = indexed ? (size_t(w) + 7) / 8 : size_t(w) * channels;
+    RunDeflate deflate(out);
+    for (int y = 0; y < h; y++) {
+        deflate.Room(rowBytes + 1);
+        const auto *pixels = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+        if (y > 0 && std::memcmp(pixels, data + size_t(y - 1) * stride, size_t(w) * 4) == 0) {
+            deflate.Run(kFilterUp, 1);
+            deflate.Run(0, rowBytes);
+            continue;
+        }
+        deflate.Run(kFilterSub, 1);
+        if (indexed) {
+            // One bit a pixel from the top bit down, packed, then each byte less the one before.
+            std::memset(row, 0, rowBytes);
+            for (int x = 0; x < w; x++) {
+                uint8_t index;
+                Samples(pixels[x], true, false, &index);
+                row[x / 8] |= uint8_t(index << (7 - x % 8));
+            }
+            for (size_t i = rowBytes; i-- > 1;)
+                row[i] = uint8_t(row[i] - row[i - 1]);
+            deflate.Bytes(row, rowBytes);
+            continue;
+        }
+        // Each run of one pixel: its samples less those of the pixel before, then zeros.
+        uint8_t before[4] = {0, 0, 0, 0};
+        for (int x = 0; x < w;) {
+            const uint32_t v = pixels[x];
+            int end = x + 1;
+            const uint64_t pair = uint64_t(v) << 32 | v; // two pixels a step through long runs
+            for (uint64_t next; end + 2 <= w && (std::memcpy(&next, pixels + end, 8), next == pair);)
+                end += 2;
+            while (end < w && pixels[end] == v)
+                end++;
+            uint8_t samples[4];
+            Samples(v, false, alpha, samples);
+            for (size_t c = 0; c < channels; c++) {
+                deflate.Literal(uint8_t(samples[c] - before[c]));
+                before[c] = samples[c];
+            }
+            const size_t zeros = size_t(end - x - 1) * channels;
+            if (zeros >= 3)
+                deflate.Run(0, zeros);
+            else
+                for (size_t i = 0; i < zeros; i++)
+                    deflate.Literal(0);
+            x = end;
+        }
+    }
+    deflate.Finish();
+}
+
+// libpng's output: appended to the vector the writer was given.
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+    auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc &) {
+        png_error(png, "out of memory");
+    }
+}
+
+void FlushNothing(png_structp) {}
+
+// The chunks, the image data made beforehand into `idat`.
+bool WritePngChunks(png_structp png, png_infop info, int w, int h, bool indexed, bool alpha,
+                    const std::vector<uint8_t> &idat) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    static const png_color kPalette[] = {{0, 0, 0}, {255, 255, 255}};
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), indexed ? 1 : 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE
+                 : alpha ? PNG_COLOR_TYPE_RGB_ALPHA
+                         : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (indexed) png_set_PLTE(png, info, kPalette, 2);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    // Chunks of at most 1 MB, as a reader may hold a chunk whole.
+    const size_t kChunk = size_t(1) << 20;
+    for (size_t at = 0; at < idat.size(); at += kChunk)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data() + at,
+                        std::min(kChunk, idat.size() - at));
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    return true;
+}
+
+} // namespace
+
+bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
+    out->clear();
+    cairo_surface_t *s = BitmapSurface(bitmap);
+    cairo_surface_flush(s);
+    const uint8_t *data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int w = BitmapWidth(bitmap), h = BitmapHeight(bitmap);
+    const PixelFormat format = BitmapFormat(bitmap);
+    const bool indexed = format == PixelFormat1bppIndexed;
+    const bool alpha = (format & PixelFormatAlpha) != 0;
+    std::vector<uint8_t> row, idat;
+    try {
+        row.resize(size_t(w) / 8 + 8);
+        ImageData(data, size_t(stride), w, h, indexed, alpha, row.data(), &idat);
+        out->reserve(idat.size() + 1024);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    png_set_write_fn(png, out, AppendPngBytes, FlushNothing);
+    const bool ok = WritePngChunks(png, info, w, h, indexed, alpha, idat);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) out->clear();
+    return ok;
+}
+
+} // namespace gdiplus_impl
