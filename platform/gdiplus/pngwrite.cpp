@@ -336,7 +336,7 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
     for (int y = 0; y < h; y++) {
         deflate.Room(rowBytes + 1);
         const auto *pixels = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
-        const auto *above = reinterpret_cast<const uint32_t *>(data + size_t(y - 1) * stride);
+        const auto *above = y > 0 ? reinterpret_cast<const uint32_t *>(data + size_t(y - 1) * stride) : nullptr;
         if (y > 0 && std::memcmp(pixels, above, size_t(w) * 4) == 0) {
             deflate.Run(kFilterUp, 1);
             deflate.Run(0, rowBytes);
