@@ -9,7 +9,8 @@
 // pixel of each run); and the filtered bytes go into one deflate block, runs as copies of the byte
 // before, under one table of codes suited to such pictures. Runs cost a few codes and no pass over
 // their bytes, so the work goes with the number of runs rather than of pixels; the checksum of a
-// run is computed whole.
+// run is computed whole. Where a sub-filtered row follows another (lines of text) and stretches of
+// it hold the pixels of the row above, their bytes are copied from that row.
 #include "platform/gdiplus/gdiplus_internal.h"
 
 #include <png.h>
@@ -25,17 +26,34 @@ namespace gdiplus_impl {
 
 namespace {
 
-// A zlib stream of one final deflate block in `out` (which it sizes): literal bytes, and runs of
-// one byte written as copies at distance 1 (lengths 3 to 258). Room() comes before the bytes: at
-// most 11 bits of output for each byte, and a few bytes more.
+// A zlib stream of one final deflate block in `out` (which it sizes): literal bytes, runs of one
+// byte written as copies at distance 1 (lengths 3 to 258), and copies of the bytes one row back
+// (`rowDistance` bytes; 0 for none, as for rows longer than deflate reaches). Room() comes before
+// the bytes: at most 11 bits of output for each byte, and a few bytes more.
 class RunDeflate {
   public:
-    explicit RunDeflate(std::vector<uint8_t> *out) : out_(out) {
+    RunDeflate(std::vector<uint8_t> *out, size_t rowDistance) : out_(out) {
         Room(512);
         *at_++ = 0x78; // deflate, 32 KB window
         *at_++ = 0x01; // no dictionary, header check
-        for (const Code &c : kTables.header)
+        // The distance codes: 0 (distance 1) and, for copies of the row before, the code of that
+        // distance; each one bit long, the others unused.
+        unsigned rowCode = 0;
+        if (rowDistance >= 2 && rowDistance <= 32768) {
+            while (rowCode + 1 < 30 && kDistanceBase[rowCode + 1] <= rowDistance)
+                rowCode++;
+            rowCopy_ = {1u | uint32_t(rowDistance - kDistanceBase[rowCode]) << 1, uint8_t(1 + kDistanceExtra[rowCode])};
+        }
+        Put(1 | 2 << 1, 3);                                  // last block, own codes
+        Put((kSymbols - 257) | rowCode << 5 | 15 << 10, 14); // 286 and rowCode + 1 codes, 19 lengths
+        for (uint8_t l : kCodeLengthOrder)
+            Put(CodeLengthLength(l), 3);
+        for (const Code &c : kTables.literalLengthCodes)
             Put(c.bits, c.length);
+        for (unsigned d = 0; d <= rowCode; d++) {
+            const Code &c = kTables.codeLength[d == 0 || d == rowCode ? 1 : 0];
+            Put(c.bits, c.length);
+        }
     }
 
     // Room for the output of `bytes` more bytes (std::bad_alloc when there is none).
@@ -76,6 +94,30 @@ class RunDeflate {
             Put(c.bits, c.length);
         }
     }
+
+    // The byte b, or n bytes of the value b, in the checksum only: bytes that a copy writes.
+    void Count(uint8_t b) {
+        s1_ += b;
+        s2_ += s1_;
+        if (++pending_ == kAdlerSpan) ReduceChecksum();
+    }
+    void CountRun(uint8_t b, size_t n) {
+        if (n) AddRunToChecksum(b, n);
+    }
+
+    // A copy of n bytes (at least 3) from one row back; their checksum is counted apart.
+    void CopyRow(size_t n) {
+        while (n > 0) {
+            size_t length = std::min<size_t>(n, 258);
+            if (n - length > 0 && n - length < 3) length = n - 3; // leave no piece shorter than a copy
+            const Code &c = kTables.copyLength[length];
+            Put(c.bits, c.length);
+            Put(rowCopy_.bits, rowCopy_.length);
+            n -= length;
+        }
+        any_ = false; // the last byte is not followed
+    }
+    bool CopiesRows() const { return rowCopy_.length != 0; }
 
     // Bytes of a filtered row: its runs of four or more as runs, the rest as literals.
     void Bytes(const uint8_t *p, size_t n) {
@@ -118,7 +160,7 @@ class RunDeflate {
     // One table of codes for every picture, chosen for flat ones and sent at the start of the
     // block: short codes for the copy of 258, zero, the bytes 1 and 255 (a step from white to
     // black and back) and the filter types; 7 bits for the other copy lengths; 10 or 11 for the
-    // rest. Copies are all at distance 1, the one distance code (one bit).
+    // rest.
     static constexpr unsigned kSymbols = 286, kCodeLengthSymbols = 19;
     static uint8_t LiteralLength(unsigned symbol) {
         if (symbol == 285) return 2;
@@ -127,11 +169,11 @@ class RunDeflate {
         if (symbol >= 257) return 7;
         return symbol <= 197 ? 10 : 11; // 195 codes of 10 bits and 58 of 11 (with 256) fill the code
     }
-    // The code lengths themselves are sent in a code of their own: 2 bits for 10, 3 for the rest.
+    // The code lengths themselves are sent in a code of their own, 3 bits for each length used.
     static uint8_t CodeLengthLength(unsigned length) {
         switch (length) {
+        case 0:
         case 10:
-            return 2;
         case 1:
         case 2:
         case 3:
@@ -163,12 +205,21 @@ class RunDeflate {
             (*codes)[symbol] = {reversed, uint8_t(length)};
         }
     }
-    // The codes of the literals and lengths, each copy length's (3-258) code, extra bits and
-    // distance code as one string of bits, and the block's header.
+    static constexpr uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                                     11, 4,  12, 3, 13, 2, 14, 1, 15};
+    static constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                   33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                                   1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                   6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    // The codes of the literals and lengths; each copy length's (3-258) code and extra bits, alone
+    // and followed by distance code 0 (distance 1), as one string of bits; the code-length codes,
+    // and those of the literal and length code lengths as the header sends them.
     struct Tables {
         std::array<Code, kSymbols> literal;
-        std::array<Code, 259> copy;
-        std::vector<Code> header; // the block's header: kind, table sizes, the tables
+        std::array<Code, 259> copy, copyLength;
+        std::array<Code, kCodeLengthSymbols> codeLength;
+        std::array<Code, kSymbols> literalLengthCodes;
         Tables() {
             std::array<uint8_t, kSymbols> lengths;
             for (unsigned symbol = 0; symbol < kSymbols; symbol++)
@@ -184,22 +235,15 @@ class RunDeflate {
                     i--;
                 const Code &symbol = literal[257 + i];
                 const uint32_t bits = symbol.bits | uint32_t(length - kBase[i]) << symbol.length;
-                copy[length] = {bits, uint8_t(symbol.length + kExtra[i] + 1)}; // distance code: one 0 bit
+                copyLength[length] = {bits, uint8_t(symbol.length + kExtra[i])};
+                copy[length] = {bits, uint8_t(symbol.length + kExtra[i] + 1)}; // distance code 0: one 0 bit
             }
             std::array<uint8_t, kCodeLengthSymbols> codeLengthLengths;
-            std::array<Code, kCodeLengthSymbols> codeLengthCodes;
             for (unsigned l = 0; l < kCodeLengthSymbols; l++)
                 codeLengthLengths[l] = CodeLengthLength(l);
-            Canonical(codeLengthLengths, &codeLengthCodes);
-            header.push_back({1 | 2 << 1, 3});                            // last block, own codes
-            header.push_back({(kSymbols - 257) | 0 << 5 | 15 << 10, 14}); // 286 and 1 codes, 19 lengths
-            static const uint8_t kOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
-            for (uint8_t l : kOrder)
-                header.push_back({codeLengthLengths[l], 3});
-            for (uint8_t l : lengths)
-                header.push_back(codeLengthCodes[l]);
-            header.push_back(codeLengthCodes[1]); // the distance code
+            Canonical(codeLengthLengths, &codeLength);
+            for (unsigned symbol = 0; symbol < kSymbols; symbol++)
+                literalLengthCodes[symbol] = codeLength[lengths[symbol]];
         }
     };
     static const Tables kTables;
@@ -242,6 +286,7 @@ class RunDeflate {
     uint8_t *at_ = nullptr;
     uint64_t bits_ = 0;
     unsigned count_ = 0;
+    Code rowCopy_; // the distance code and extra bits of one row back
     uint32_t s1_ = 1, s2_ = 0;
     unsigned pending_ = 0;
     uint8_t last_ = 0;
@@ -268,22 +313,39 @@ inline void Samples(uint32_t v, bool indexed, bool alpha, uint8_t *o) {
     if (alpha) o[3] = uint8_t(a);
 }
 
+// The end of the run of pixels equal to pixels[at], at most `end`.
+inline int RunEnd(const uint32_t *pixels, int at, int end) {
+    const uint32_t v = pixels[at];
+    const uint64_t pair = uint64_t(v) << 32 | v; // two pixels a step through long runs
+    int next = at + 1;
+    for (uint64_t two; next + 2 <= end && (std::memcpy(&two, pixels + next, 8), two == pair);)
+        next += 2;
+    while (next < end && pixels[next] == v)
+        next++;
+    return next;
+}
+
 // The image data of the surface's rows (`data`, `stride`; w x h pixels) as a zlib stream.
 // `row` has room for one row of one-bit samples.
 void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, bool alpha, uint8_t *row,
                std::vector<uint8_t> *out) {
     const size_t channels = indexed ? 1 : alpha ? 4 : 3;
     const size_t rowBytes = indexed ? (size_t(w) + 7) / 8 : size_t(w) * channels;
-    RunDeflate deflate(out);
+    RunDeflate deflate(out, indexed ? 0 : rowBytes + 1);
+    bool aboveSub = false; // the row above was sub-filtered: its bytes can be copied
     for (int y = 0; y < h; y++) {
         deflate.Room(rowBytes + 1);
         const auto *pixels = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
-        if (y > 0 && std::memcmp(pixels, data + size_t(y - 1) * stride, size_t(w) * 4) == 0) {
+        const auto *above = y > 0 ? reinterpret_cast<const uint32_t *>(data + size_t(y - 1) * stride) : nullptr;
+        if (y > 0 && std::memcmp(pixels, above, size_t(w) * 4) == 0) {
             deflate.Run(kFilterUp, 1);
             deflate.Run(0, rowBytes);
+            aboveSub = false;
             continue;
         }
         deflate.Run(kFilterSub, 1);
+        const bool copies = aboveSub && deflate.CopiesRows();
+        aboveSub = true;
         if (indexed) {
             // One bit a pixel from the top bit down, packed, then each byte less the one before.
             std::memset(row, 0, rowBytes);
@@ -297,16 +359,48 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
             deflate.Bytes(row, rowBytes);
             continue;
         }
-        // Each run of one pixel: its samples less those of the pixel before, then zeros.
+        // Each run of one pixel: its samples less those of the pixel before, then zeros. Where the
+        // pixels and the one before them are those of the sub-filtered row above, so are the
+        // filtered bytes: at least kCopyPixels of them, holding runs that would cost more, are
+        // copied from there.
+        constexpr int kCopyPixels = 4;
         uint8_t before[4] = {0, 0, 0, 0};
+        int tried = 0; // pixels before this were looked at for a copy (one look for each pixel)
         for (int x = 0; x < w;) {
+            if (copies && x >= tried && (x == 0 || pixels[x - 1] == above[x - 1])) {
+                int end = x;
+                for (uint64_t a, b;
+                     end + 2 <= w && (std::memcpy(&a, pixels + end, 8), std::memcpy(&b, above + end, 8), a == b);)
+                    end += 2;
+                while (end < w && pixels[end] == above[end])
+                    end++;
+                tried = end;
+                // A copy costs about 20 bits for every 258 bytes, a run of pixels about 28: the
+                // runs are counted up to as many as make the copy worth it.
+                const size_t bytes = size_t(end - x) * channels, worth = (bytes + 257) / 258 * 20 / 28 + 1;
+                size_t runs = 0;
+                for (int at = x; at < end && runs < worth; at = RunEnd(pixels, at, end))
+                    runs++;
+                if (end - x >= kCopyPixels && runs >= worth) {
+                    for (int at = x; at < end;) { // the copied bytes in the checksum
+                        const uint32_t v = pixels[at];
+                        const int next = RunEnd(pixels, at, end);
+                        uint8_t samples[4];
+                        Samples(v, false, alpha, samples);
+                        for (size_t c = 0; c < channels; c++) {
+                            deflate.Count(uint8_t(samples[c] - before[c]));
+                            before[c] = samples[c];
+                        }
+                        deflate.CountRun(0, size_t(next - at - 1) * channels);
+                        at = next;
+                    }
+                    deflate.CopyRow(size_t(end - x) * channels);
+                    x = end;
+                    continue;
+                }
+            }
             const uint32_t v = pixels[x];
-            int end = x + 1;
-            const uint64_t pair = uint64_t(v) << 32 | v; // two pixels a step through long runs
-            for (uint64_t next; end + 2 <= w && (std::memcpy(&next, pixels + end, 8), next == pair);)
-                end += 2;
-            while (end < w && pixels[end] == v)
-                end++;
+            const int end = RunEnd(pixels, x, w);
             uint8_t samples[4];
             Samples(v, false, alpha, samples);
             for (size_t c = 0; c < channels; c++) {

@@ -317,15 +317,16 @@ TEST_F(GdiplusTest, PngFilesReadAsTheSimplifiedWritersInEveryFormat) {
 }
 
 // Pictures the PNG writer packs in its own ways: rows repeating the one above, runs of one colour
-// of every length from one pixel to rows of 4,400 bytes, noise (every byte value, no runs), exactly
-// representable translucent pixels, RGB words whose unused top byte varies, and one-bit rows whose
-// width is not a whole number of bytes. Each decodes to the surface's pixels.
+// of every length from one pixel to rows of 4,400 bytes, noise (every byte value, no runs), rows
+// unlike the one above in a few places (the rest copied from it), exactly representable
+// translucent pixels, RGB words whose unused top byte varies, and one-bit rows whose width is not
+// a whole number of bytes. Each decodes to the surface's pixels.
 TEST_F(GdiplusTest, PngOfFlatAndNoisyPicturesDecodesToTheSurfacesPixels) {
     CLSID png{};
     ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
     uint32_t seed = 12345;
     auto random = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-    const int w = 1100, h = 60;
+    const int w = 1100, h = 70;
     // Premultiplied pixels and what they are straight: the translucent ones exactly (a = 51, 102).
     std::vector<uint32_t> premultiplied(size_t(w) * h), straight(size_t(w) * h);
     for (int y = 0; y < h; y++)
@@ -345,9 +346,17 @@ TEST_F(GdiplusTest, PngOfFlatAndNoisyPicturesDecodesToTheSurfacesPixels) {
                 s = a << 24 | (85 * k) << 16 | (85 * (3 - k)) << 8 | (85 * (k % 2));
             } else if (y >= 40 && y < 45) { // transparent
                 p = s = 0;
-            } else if (y >= 45) {       // black bars of every width up to 40 pixels on white; a row that
-                const int bar = x % 41; // differs from the one above only near its end
+            } else if (y >= 45 && y < 60) {
+                // Black bars of every width up to 40 pixels on white; a row that differs from the one
+                // above only near its end.
+                const int bar = x % 41;
                 p = s = bar < (x / 41) % 40 + 1 || (y >= 52 && x >= w - 3) ? 0xFF000000 : 0xFFFFFFFF;
+            } else if (y >= 60) {
+                // Like lines of text: each row unlike the one above in a few places.
+                const int a = y * 7, b = 500 + y * 13 % 300;
+                const bool mark = (x >= a && x < a + 3) || (x >= b && x < b + 5);
+                const bool stem = x % 50 < 3 + (x / 50) % 4;
+                p = s = mark ? 0xFF000000 : stem ? 0xFF404040 | uint32_t(y % 3) : 0xFFFFFFFF;
             }
             premultiplied[size_t(y) * w + x] = p;
             straight[size_t(y) * w + x] = s;
@@ -370,11 +379,13 @@ TEST_F(GdiplusTest, PngOfFlatAndNoisyPicturesDecodesToTheSurfacesPixels) {
     }
     {
         // The opaque rows as 32bppRGB words with noise in the unused byte.
-        std::vector<uint32_t> pixels(premultiplied.begin(), premultiplied.begin() + 30 * w), rgb = pixels;
+        std::vector<uint32_t> pixels(premultiplied.begin(), premultiplied.begin() + 30 * w);
+        pixels.insert(pixels.end(), premultiplied.begin() + 60 * w, premultiplied.end()); // and the text-like rows
+        const std::vector<uint32_t> rgb = pixels;
         for (uint32_t &p : pixels)
             p = (p & 0xFFFFFF) | (random() & 0xFF) << 24;
         GpBitmap *bitmap = nullptr;
-        ASSERT_EQ(GdipCreateBitmapFromScan0(w, 30, w * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE *>(pixels.data()),
+        ASSERT_EQ(GdipCreateBitmapFromScan0(w, 40, w * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE *>(pixels.data()),
                                             &bitmap),
                   Ok);
         ASSERT_EQ(GdipSaveImageToFile(bitmap, Wide(path).c_str(), &png, nullptr), Ok);
