@@ -406,17 +406,33 @@ template <class Inked> static void RowInk(const uint32_t *row, int32_t width, In
     *x1 = to;
 }
 
+// The rows of a bitmap known to hold the pixels of the row above, from its left edge to `width`
+// (found while its ink was looked for), so that a window of them is not compared again.
+struct RepeatedRows {
+    int32_t width = 0;
+    std::vector<uint8_t> equal; // equal[y]: row y is row y - 1 again
+    // True when the pixels [x, x + count) of row y are known to be those of the row above.
+    bool Known(int64_t y, int64_t x, int32_t count) const {
+        return y > 0 && y < int64_t(equal.size()) && equal[size_t(y)] && x >= 0 && x + count <= width;
+    }
+};
+
 // The ink of the first `width` x `height` pixels of a bitmap (what lies beyond it is white). A row
-// the same as the one above has its ink.
+// the same as the one above has its ink; such rows are noted in `repeated`.
 template <class Inked>
-static InkBox PixelsInk(const StandInBitmapPixels &pixels, int32_t width, int32_t height, Inked inked) {
+static InkBox PixelsInk(const StandInBitmapPixels &pixels, int32_t width, int32_t height, Inked inked,
+                        RepeatedRows *repeated) {
     InkBox ink;
     width = std::min(width, pixels.width);
     height = std::min(height, pixels.height);
+    repeated->width = std::max(width, 0);
+    repeated->equal.assign(size_t(std::max(height, 0)), 0);
     int32_t x0 = 0, x1 = 0;
     for (int32_t y = 0; width > 0 && y < height; y++) {
         const uint32_t *row = pixels.rows + size_t(y) * pixels.stride;
-        if (y == 0 || memcmp(row, row - pixels.stride, size_t(width) * sizeof *row) != 0)
+        if (y > 0 && memcmp(row, row - pixels.stride, size_t(width) * sizeof *row) == 0)
+            repeated->equal[size_t(y)] = 1;
+        else
             RowInk(row, width, inked, &x0, &x1);
         if (x1 > x0) ink.Add(x0, x1, y);
     }
@@ -482,10 +498,11 @@ class TiffRows {
     TiffRows(TiffKind kind, const ColourTable &table, int32_t width, int32_t rowBytes)
         : kind_(kind), table_(table), width_(width), bytes_(size_t(rowBytes)) {}
 
-    // The bytes of `count` pixels from `pixels` (the rest of the row white).
-    const std::vector<uint8_t> &Convert(const uint32_t *pixels, int32_t count) {
+    // The bytes of `count` pixels from `pixels` (the rest of the row white); `repeat`: the pixels
+    // are known to be those of the row before.
+    const std::vector<uint8_t> &Convert(const uint32_t *pixels, int32_t count, bool repeat) {
         if (pixels && previous_ && count == previousCount_ &&
-            memcmp(pixels, previous_, size_t(count) * sizeof *pixels) == 0)
+            (repeat || memcmp(pixels, previous_, size_t(count) * sizeof *pixels) == 0))
             return bytes_;
         previous_ = pixels;
         previousCount_ = count;
@@ -542,10 +559,11 @@ static bool ViewExportWorld(StandInBitmapPixels *pixels) {
 }
 
 // The ink of the export world (`width` x `height` pixels): every pixel that is not white.
-static InkBox ExportWorldInk(int32_t width, int32_t height) {
+static InkBox ExportWorldInk(int32_t width, int32_t height, RepeatedRows *repeated) {
     StandInBitmapPixels pixels;
     if (!ViewExportWorld(&pixels)) return InkBox{};
-    return PixelsInk(pixels, width, height, [](uint32_t p) { return (p & kColourBits) != kColourBits; });
+    return PixelsInk(
+        pixels, width, height, [](uint32_t p) { return (p & kColourBits) != kColourBits; }, repeated);
 }
 
 int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
@@ -574,7 +592,8 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     SetWhiteBackColor();
     if (picture) DrawPicture(picture, &placed.target);
     gScaleMode = kScaleScreen;
-    if (place) FitPlacedImage(ExportWorldInk(frame.right, frame.bottom), &placed);
+    RepeatedRows repeated;
+    if (place) FitPlacedImage(ExportWorldInk(frame.right, frame.bottom, &repeated), &placed);
     const int64_t width = placed.width, height = placed.height;
 
     ColourTable table;
@@ -612,7 +631,8 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
             count = int32_t(std::min<int64_t>(width, pixels.width - placed.x));
         }
         // libtiff may change the row it is given (a predictor works in place): a copy each time.
-        memcpy(row, rows.Convert(source, count).data(), size_t(rowBytes));
+        const bool repeat = y > 0 && repeated.Known(wy, placed.x, count);
+        memcpy(row, rows.Convert(source, count, repeat).data(), size_t(rowBytes));
         if (TIFFWriteScanline(tiff, row, uint32_t(y), 0) < 0) AlertListString(kAlertScanlineFailed);
     }
     free(row);
@@ -655,7 +675,7 @@ static int32_t PixelsPerMetre(int dpi) {
 // pixel is black, white elsewhere and beyond the bitmap. The file's rows are bottom up, padded
 // to 32 bits with zeros; a row the same as the one below it keeps its bytes.
 static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, int64_t x, int64_t y, int32_t width,
-                          int32_t height, int dpi) {
+                          int32_t height, int dpi, const RepeatedRows &repeated) {
     SetCursor(static_cast<const Cursor *>(GetCursor(4)));
     const int32_t bytes = (width + 7) / 8;
     const int32_t stride = (bytes + 3) / 4 * 4;
@@ -693,7 +713,7 @@ static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, i
             count = int32_t(std::min<int64_t>(width, pixels.width - x));
         }
         if (row > 0 && source && previous && count == previousCount &&
-            memcmp(source, previous, size_t(count) * sizeof *source) == 0) {
+            (repeated.Known(py, x, count) || memcmp(source, previous, size_t(count) * sizeof *source) == 0)) {
             memcpy(bits, bits + stride, size_t(bytes));
             continue;
         }
@@ -715,7 +735,7 @@ int WriteMonochromeBmp(const char *path, HDC context, HBITMAP bitmap, int dpi) {
     (void)context;
     StandInBitmapPixels pixels;
     if (!path || !bitmap || !StandInViewBitmapPixels(bitmap, &pixels)) return 0;
-    return WriteBmpWindow(path, pixels, 0, 0, pixels.width, pixels.height, dpi);
+    return WriteBmpWindow(path, pixels, 0, 0, pixels.width, pixels.height, dpi, RepeatedRows{});
 }
 
 int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
@@ -739,14 +759,16 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     StandInBitmapPixels pixels;
     if (StandInViewBitmapPixels(bitmap, &pixels)) {
         // A placed picture: the box, moved or grown to hold the ink (black pixels).
+        RepeatedRows repeated;
         if (place)
             FitPlacedImage(
-                PixelsInk(pixels, pixels.width, pixels.height, [](uint32_t p) { return (p & kColourBits) == 0; }),
+                PixelsInk(
+                    pixels, pixels.width, pixels.height, [](uint32_t p) { return (p & kColourBits) == 0; }, &repeated),
                 &placed);
         if (placed.width <= INT32_MAX && placed.height <= INT32_MAX &&
             int64_t(placed.width) * placed.height <= (int64_t(1) << 28))
-            written =
-                WriteBmpWindow(path, pixels, placed.x, placed.y, int32_t(placed.width), int32_t(placed.height), dpi);
+            written = WriteBmpWindow(path, pixels, placed.x, placed.y, int32_t(placed.width), int32_t(placed.height),
+                                     dpi, repeated);
     }
     SelectObject(context, previous);
     DeleteDC(context);
