@@ -51,8 +51,6 @@ static const int32_t kBmpPixelOffset = 62;
 // Pixels per metre recorded for 300 and 600 dpi.
 static const int32_t kPixelsPerMetre300 = 11850;
 static const int32_t kPixelsPerMetre600 = 23661;
-// The white border filled round the rectangle before the picture is played into a BMP.
-static const int kBmpWhiteBorder = 200;
 
 GWorldPtr gExportWorld;
 
@@ -216,27 +214,27 @@ static bool SaveBytes(const char *path, const std::vector<uint8_t> &bytes) {
 // ---- The export world ------------------------------------------------------------------------
 
 int16_t NewExportWorld(Rect *r, int16_t depth) {
-    const int16_t error = NewGWorld(&gExportWorld, depth, r, nullptr, nullptr, 0);
-    if (error != 0 || !gExportWorld || !gExportWorld->bitmap) {
+    // The toolbox world holds one bit per pixel and starts black; the export world takes the
+    // world's context and a white bitmap of its own (32 bits a pixel for a colour image) of the
+    // size the world would have had. The world itself is made without pixels.
+    Rect size = r ? *r : Rect{0, 0, 0, 0};
+    ZoomRect(&size);
+    if (r) *r = size;
+    Rect none{0, 0, 0, 0};
+    const int16_t error = NewGWorld(&gExportWorld, depth, &none, nullptr, nullptr, 0);
+    const int64_t width = int64_t(size.right) - size.left, height = int64_t(size.bottom) - size.top;
+    HBITMAP paper = nullptr;
+    if (error == 0 && gExportWorld && width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX)
+        paper = StandInCreateWhiteBitmap(int(width), int(height), depth > 1 ? 32 : 1);
+    if (error != 0 || !gExportWorld || !paper) {
+        if (paper) DeleteObject(paper);
         if (gExportWorld) DisposeGWorld(gExportWorld);
         gExportWorld = nullptr;
         return error != 0 ? error : int16_t(-108); // memFullErr: the pixels could not be had
     }
-    if (depth > 1) {
-        // The toolbox world holds one bit per pixel; a colour image needs colour pixels, so its
-        // bitmap is replaced by one of 32 bits of the same size.
-        BITMAP info{};
-        GetObjectA(gExportWorld->bitmap, sizeof info, &info);
-        HBITMAP colour = CreateBitmap(info.bmWidth, info.bmHeight, 1, 32, nullptr);
-        if (!colour) {
-            DisposeGWorld(gExportWorld);
-            gExportWorld = nullptr;
-            return -108;
-        }
-        SelectObject(gExportWorld->context, colour);
-        DeleteObject(gExportWorld->bitmap);
-        gExportWorld->bitmap = colour;
-    }
+    if (gExportWorld->bitmap) DeleteObject(gExportWorld->bitmap);
+    gExportWorld->bitmap = paper;
+    gExportWorld->previous = static_cast<HBITMAP>(SelectObject(gExportWorld->context, paper));
     GetGWorldPixMap(gExportWorld);
     LockPixels(gExportWorld);
     SetGWorld(gExportWorld, nullptr);
@@ -380,15 +378,65 @@ struct InkBox {
     }
 };
 
-// The ink of one row of `width` pixels at y: from its first to its last inked pixel.
-template <class Inked> static void AddRowInk(InkBox *ink, int32_t width, int64_t y, Inked inked) {
-    int32_t x0 = 0, x1 = width;
-    while (x0 < width && !inked(x0))
-        x0++;
-    if (x0 == width) return;
-    while (!inked(x1 - 1))
-        x1--;
-    ink->Add(x0, x1, y);
+// The colour bits of a surface pixel (0x??RRGGBB).
+static const uint32_t kColourBits = 0xFFFFFFu;
+
+// True when the eight pixels from p are all white (a test that runs of paper pass quickly).
+static bool EightWhite(const uint32_t *p) {
+    return (p[0] & p[1] & p[2] & p[3] & p[4] & p[5] & p[6] & p[7] & kColourBits) == kColourBits;
+}
+
+// The ink of a row of `width` pixels, [*x0, *x1) from its first to its last inked pixel (*x1 <= *x0:
+// none). White pixels are never inked.
+template <class Inked> static void RowInk(const uint32_t *row, int32_t width, Inked inked, int32_t *x0, int32_t *x1) {
+    int32_t from = 0, to = width;
+    while (from + 8 <= width && EightWhite(row + from))
+        from += 8;
+    while (from < width && !inked(row[from]))
+        from++;
+    if (from == width) {
+        *x0 = *x1 = 0;
+        return;
+    }
+    while (to - 8 > from && EightWhite(row + to - 8))
+        to -= 8;
+    while (!inked(row[to - 1]))
+        to--;
+    *x0 = from;
+    *x1 = to;
+}
+
+// The rows of a bitmap known to hold the pixels of the row above, from its left edge to `width`
+// (found while its ink was looked for), so that a window of them is not compared again.
+struct RepeatedRows {
+    int32_t width = 0;
+    std::vector<uint8_t> equal; // equal[y]: row y is row y - 1 again
+    // True when the pixels [x, x + count) of row y are known to be those of the row above.
+    bool Known(int64_t y, int64_t x, int32_t count) const {
+        return y > 0 && y < int64_t(equal.size()) && equal[size_t(y)] && x >= 0 && x + count <= width;
+    }
+};
+
+// The ink of the first `width` x `height` pixels of a bitmap (what lies beyond it is white). A row
+// the same as the one above has its ink; such rows are noted in `repeated`.
+template <class Inked>
+static InkBox PixelsInk(const StandInBitmapPixels &pixels, int32_t width, int32_t height, Inked inked,
+                        RepeatedRows *repeated) {
+    InkBox ink;
+    width = std::min(width, pixels.width);
+    height = std::min(height, pixels.height);
+    repeated->width = std::max(width, 0);
+    repeated->equal.assign(size_t(std::max(height, 0)), 0);
+    int32_t x0 = 0, x1 = 0;
+    for (int32_t y = 0; width > 0 && y < height; y++) {
+        const uint32_t *row = pixels.rows + size_t(y) * pixels.stride;
+        if (y > 0 && memcmp(row, row - pixels.stride, size_t(width) * sizeof *row) == 0)
+            repeated->equal[size_t(y)] = 1;
+        else
+            RowInk(row, width, inked, &x0, &x1);
+        if (x1 > x0) ink.Add(x0, x1, y);
+    }
+    return ink;
 }
 
 // The image of a picture for the place r: placed at dpi where a placement is set (true), else
@@ -443,70 +491,79 @@ static void SetTiffTags(TIFF *tiff, TiffKind kind, const TiffOptions &o, const C
     }
 }
 
-// The world's rows are read this many at a time.
-static const int32_t kRowsPerRead = 64;
+// The converted pixel rows of one TIFF: each world row turned into the image kind's bytes once;
+// a row the same as the one before keeps the bytes made for it.
+class TiffRows {
+  public:
+    TiffRows(TiffKind kind, const ColourTable &table, int32_t width, int32_t rowBytes)
+        : kind_(kind), table_(table), width_(width), bytes_(size_t(rowBytes)) {}
 
-// A row of the world's pixels (0x00RRGGBB) as the bytes of the image kind.
-static void ConvertImageRow(const uint32_t *pixels, int32_t width, TiffKind kind, const ColourTable &table,
-                            uint8_t *row, int32_t rowBytes) {
-    memset(row, 0, size_t(rowBytes));
-    for (int32_t x = 0; x < width; x++) {
-        const uint32_t p = pixels[x];
-        const RGBColor pixel{uint16_t(((p >> 16) & 0xFF) * 256), uint16_t(((p >> 8) & 0xFF) * 256),
-                             uint16_t((p & 0xFF) * 256)};
-        switch (kind) {
+    // The bytes of `count` pixels from `pixels` (the rest of the row white); `repeat`: the pixels
+    // are known to be those of the row before.
+    const std::vector<uint8_t> &Convert(const uint32_t *pixels, int32_t count, bool repeat) {
+        if (pixels && previous_ && count == previousCount_ &&
+            (repeat || memcmp(pixels, previous_, size_t(count) * sizeof *pixels) == 0))
+            return bytes_;
+        previous_ = pixels;
+        previousCount_ = count;
+        switch (kind_) {
         case TiffKind::kGrey:
-            row[x] = uint8_t(pixel.red / 256);
+            for (int32_t x = 0; x < width_; x++)
+                bytes_[size_t(x)] = uint8_t((Pixel(pixels, count, x) >> 16) & 0xFF);
             break;
         case TiffKind::kPalette:
-            row[x] = PaletteIndex(table, pixel);
+            for (int32_t x = 0; x < width_; x++)
+                bytes_[size_t(x)] = Index(Pixel(pixels, count, x));
             break;
         case TiffKind::kBilevel:
-            if (pixel.red > kBilevelThreshold) row[x / 8] |= uint8_t(0x80 >> (x % 8));
+            // A pixel is white (1) when its red channel, as 16 bits, is above the threshold.
+            for (int32_t x = 0; x < width_; x += 8) {
+                uint8_t byte = 0;
+                for (int32_t i = 0; i < 8 && x + i < width_; i++)
+                    if ((((Pixel(pixels, count, x + i) >> 16) & 0xFF) << 8) > kBilevelThreshold)
+                        byte |= uint8_t(0x80 >> i);
+                bytes_[size_t(x / 8)] = byte;
+            }
             break;
         }
+        return bytes_;
     }
-}
 
-// The export world's rows [first, first + count) from column `left` as pixels 0x00RRGGBB,
-// `width` to a row: what lies outside the world's bitmap reads as white, as a pixel read one by
-// one does.
-static void ReadWorldRows(int32_t first, int32_t count, int32_t left, int32_t width, std::vector<uint32_t> *pixels,
-                          std::vector<uint32_t> *scratch) {
-    std::fill(pixels->begin(), pixels->end(), 0xFFFFFFu);
-    BITMAP bitmap{};
-    if (!GetObjectA(gExportWorld->bitmap, sizeof bitmap, &bitmap) || bitmap.bmWidth <= 0 || first < 0 ||
-        first >= bitmap.bmHeight || left < 0 || left >= bitmap.bmWidth)
-        return;
-    const int32_t rows = std::min(count, bitmap.bmHeight - first);
-    scratch->resize(size_t(bitmap.bmWidth) * size_t(rows));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = bitmap.bmWidth;
-    info.bmiHeader.biHeight = -bitmap.bmHeight; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    const int got = GetDIBits(gExportWorld->context, gExportWorld->bitmap, UINT(first), UINT(rows), scratch->data(),
-                              &info, DIB_RGB_COLORS);
-    const size_t n = size_t(std::min(width, bitmap.bmWidth - left));
-    for (int32_t i = 0; i < got; i++)
-        std::copy_n(scratch->data() + size_t(i) * size_t(bitmap.bmWidth) + size_t(left), n,
-                    pixels->data() + size_t(i) * size_t(width));
+  private:
+    static uint32_t Pixel(const uint32_t *pixels, int32_t count, int32_t x) {
+        return x < count ? pixels[x] & kColourBits : kColourBits;
+    }
+    // The palette index of a pixel; runs of one colour look the table up once.
+    uint8_t Index(uint32_t p) {
+        if (p != lastPixel_) {
+            lastPixel_ = p;
+            lastIndex_ = PaletteIndex(table_, RGBColor{uint16_t(((p >> 16) & 0xFF) * 256),
+                                                       uint16_t(((p >> 8) & 0xFF) * 256), uint16_t((p & 0xFF) * 256)});
+        }
+        return lastIndex_;
+    }
+
+    TiffKind kind_;
+    const ColourTable &table_;
+    int32_t width_;
+    std::vector<uint8_t> bytes_;
+    const uint32_t *previous_ = nullptr;
+    int32_t previousCount_ = 0;
+    uint32_t lastPixel_ = 0xFFFFFFFFu; // no pixel yet: a pixel has no top byte here
+    uint8_t lastIndex_ = 0;
+};
+
+// The export world's pixels where they lie; false when there is no world.
+static bool ViewExportWorld(StandInBitmapPixels *pixels) {
+    return gExportWorld && StandInViewBitmapPixels(gExportWorld->bitmap, pixels) && pixels->rows && pixels->width > 0;
 }
 
 // The ink of the export world (`width` x `height` pixels): every pixel that is not white.
-static InkBox ExportWorldInk(int32_t width, int32_t height) {
-    InkBox ink;
-    std::vector<uint32_t> band(size_t(width) * size_t(std::min(height, kRowsPerRead))), scratch;
-    for (int32_t first = 0; first < height; first += kRowsPerRead) {
-        ReadWorldRows(first, kRowsPerRead, 0, width, &band, &scratch);
-        for (int32_t i = 0; i < kRowsPerRead && first + i < height; i++) {
-            const uint32_t *row = band.data() + size_t(i) * size_t(width);
-            AddRowInk(&ink, width, first + i, [row](int32_t x) { return (row[x] & 0xFFFFFFu) != 0xFFFFFFu; });
-        }
-    }
-    return ink;
+static InkBox ExportWorldInk(int32_t width, int32_t height, RepeatedRows *repeated) {
+    StandInBitmapPixels pixels;
+    if (!ViewExportWorld(&pixels)) return InkBox{};
+    return PixelsInk(
+        pixels, width, height, [](uint32_t p) { return (p & kColourBits) != kColourBits; }, repeated);
 }
 
 int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
@@ -531,11 +588,12 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
         RestorePort(port);
         return 0;
     }
+    // The world is white already: no erasing.
     SetWhiteBackColor();
-    EraseRect(&frame);
     if (picture) DrawPicture(picture, &placed.target);
     gScaleMode = kScaleScreen;
-    if (place) FitPlacedImage(ExportWorldInk(frame.right, frame.bottom), &placed);
+    RepeatedRows repeated;
+    if (place) FitPlacedImage(ExportWorldInk(frame.right, frame.bottom, &repeated), &placed);
     const int64_t width = placed.width, height = placed.height;
 
     ColourTable table;
@@ -560,13 +618,21 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     if (!row) SysBeep(kBeepNoRowMemory);
     SetTiffTags(tiff, kind, o, table, uint32_t(width), uint32_t(height), rowBytes, dpi);
     SetGWorld(gExportWorld, nullptr);
-    // The world's pixels, a band of rows at a time.
-    std::vector<uint32_t> band(size_t(width) * size_t(std::min<int64_t>(height, kRowsPerRead))), scratch;
+    // The window of the world's rows, read where they lie; what lies beyond the world is white.
+    StandInBitmapPixels pixels;
+    if (!ViewExportWorld(&pixels)) pixels = StandInBitmapPixels{};
+    TiffRows rows(kind, table, int32_t(width), rowBytes);
     for (int32_t y = 0; row && y < int32_t(height); y++) {
-        const int32_t inBand = y % kRowsPerRead;
-        if (inBand == 0)
-            ReadWorldRows(int32_t(placed.y) + y, kRowsPerRead, int32_t(placed.x), int32_t(width), &band, &scratch);
-        ConvertImageRow(band.data() + size_t(inBand) * size_t(width), int32_t(width), kind, table, row, rowBytes);
+        const int64_t wy = placed.y + y;
+        const uint32_t *source = nullptr;
+        int32_t count = 0;
+        if (wy >= 0 && wy < pixels.height && placed.x >= 0 && placed.x < pixels.width) {
+            source = pixels.rows + size_t(wy) * pixels.stride + size_t(placed.x);
+            count = int32_t(std::min<int64_t>(width, pixels.width - placed.x));
+        }
+        // libtiff may change the row it is given (a predictor works in place): a copy each time.
+        const bool repeat = y > 0 && repeated.Known(wy, placed.x, count);
+        memcpy(row, rows.Convert(source, count, repeat).data(), size_t(rowBytes));
         if (TIFFWriteScanline(tiff, row, uint32_t(y), 0) < 0) AlertListString(kAlertScanlineFailed);
     }
     free(row);
@@ -605,20 +671,14 @@ static int32_t PixelsPerMetre(int dpi) {
     return 0;
 }
 
-int WriteMonochromeBmp(const char *path, HDC context, HBITMAP bitmap, int dpi) {
-    (void)context;
-    if (!path || !bitmap) return 0;
+// Writes the window (x, y, width, height) of a bitmap's pixels as a 1-bit BMP: black where a
+// pixel is black, white elsewhere and beyond the bitmap. The file's rows are bottom up, padded
+// to 32 bits with zeros; a row the same as the one below it keeps its bytes.
+static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, int64_t x, int64_t y, int32_t width,
+                          int32_t height, int dpi, const RepeatedRows &repeated) {
     SetCursor(static_cast<const Cursor *>(GetCursor(4)));
-    BITMAP info{};
-    GetObjectA(bitmap, sizeof info, &info);
-    const int32_t width = info.bmWidth, height = info.bmHeight;
-    // The platform hands out rows padded to 16 bits; the file's rows are padded to 32.
-    const int32_t bytes = info.bmBitsPixel == 8 ? width : (width + 7) / 8;
+    const int32_t bytes = (width + 7) / 8;
     const int32_t stride = (bytes + 3) / 4 * 4;
-    const int32_t sourceStride = info.bmWidthBytes;
-    std::vector<uint8_t> bits(size_t(sourceStride) * size_t(height));
-    if (!bits.empty()) GetBitmapBits(bitmap, LONG(bits.size()), bits.data());
-
     std::vector<uint8_t> out;
     out.reserve(size_t(kBmpPixelOffset) + size_t(stride) * size_t(height));
     out.push_back('B');
@@ -639,30 +699,43 @@ int WriteMonochromeBmp(const char *path, HDC context, HBITMAP bitmap, int dpi) {
     Put32(out, 0);
     Put32(out, 0x00000000); // black
     Put32(out, 0x00FFFFFF); // white
-    for (int32_t y = height - 1; y >= 0; y--) {
-        const uint8_t *source = bits.data() + size_t(y) * size_t(sourceStride);
-        const size_t at = out.size();
-        out.resize(at + size_t(stride), 0);
-        memcpy(out.data() + at, source, size_t(std::min(bytes, sourceStride)));
+    const size_t body = out.size();
+    out.resize(body + size_t(stride) * size_t(height), 0);
+    const uint32_t *previous = nullptr;
+    int32_t previousCount = 0;
+    for (int32_t row = 0; row < height; row++) {
+        uint8_t *bits = out.data() + body + size_t(height - 1 - row) * size_t(stride);
+        const int64_t py = y + row;
+        const uint32_t *source = nullptr;
+        int32_t count = 0;
+        if (pixels.rows && py >= 0 && py < pixels.height && x >= 0 && x < pixels.width) {
+            source = pixels.rows + size_t(py) * pixels.stride + size_t(x);
+            count = int32_t(std::min<int64_t>(width, pixels.width - x));
+        }
+        if (row > 0 && source && previous && count == previousCount &&
+            (repeated.Known(py, x, count) || memcmp(source, previous, size_t(count) * sizeof *source) == 0)) {
+            memcpy(bits, bits + stride, size_t(bytes));
+            continue;
+        }
+        previous = source;
+        previousCount = count;
+        for (int32_t i = 0; i < width; i += 8) {
+            uint8_t byte = 0;
+            for (int32_t k = 0; k < 8 && i + k < width; k++)
+                if (i + k >= count || (source[i + k] & kColourBits) != 0) byte |= uint8_t(0x80 >> k);
+            bits[i / 8] = byte;
+        }
     }
     const bool saved = SaveBytes(path, out);
     InitCursor();
     return saved ? 1 : 0;
 }
 
-// The ink of a 1-bit bitmap: its black (clear) bits.
-static InkBox MonochromeInk(HBITMAP bitmap) {
-    InkBox ink;
-    BITMAP info{};
-    if (!GetObjectA(bitmap, sizeof info, &info) || info.bmBitsPixel != 1 || info.bmWidth <= 0) return ink;
-    const int32_t stride = info.bmWidthBytes;
-    std::vector<uint8_t> bits(size_t(stride) * size_t(info.bmHeight));
-    if (bits.empty() || GetBitmapBits(bitmap, LONG(bits.size()), bits.data()) <= 0) return ink;
-    for (int32_t y = 0; y < info.bmHeight; y++) {
-        const uint8_t *row = bits.data() + size_t(y) * size_t(stride);
-        AddRowInk(&ink, info.bmWidth, y, [row](int32_t x) { return (row[x / 8] & (0x80 >> (x % 8))) == 0; });
-    }
-    return ink;
+int WriteMonochromeBmp(const char *path, HDC context, HBITMAP bitmap, int dpi) {
+    (void)context;
+    StandInBitmapPixels pixels;
+    if (!path || !bitmap || !StandInViewBitmapPixels(bitmap, &pixels)) return 0;
+    return WriteBmpWindow(path, pixels, 0, 0, pixels.width, pixels.height, dpi, RepeatedRows{});
 }
 
 int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
@@ -672,39 +745,30 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     const bool place = PlanImage(picture, *r, dpi, &placed);
     const int64_t width = placed.worldWidth, height = placed.worldHeight;
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return 0;
-    HBITMAP bitmap = CreateBitmap(int(width), int(height), 1, 1, nullptr);
+    // A white monochrome bitmap, which holds every mark of the picture.
+    HBITMAP bitmap = StandInCreateWhiteBitmap(int(width), int(height), 1);
     if (!bitmap) return 0;
     HDC context = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(context, bitmap);
     SetMapMode(context, MM_TEXT);
     SetBkColor(context, RGB(255, 255, 255));
-    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    // The picture's frame at its place in the bitmap, which holds every mark of the picture.
-    const RECT rect{0, 0, int(width), int(height)};
-    FillRect(context, &rect, white);
-    const RECT area{0, 0, int(width) + kBmpWhiteBorder, int(height) + kBmpWhiteBorder};
-    FillRect(context, &area, white);
+    // The picture's frame at its place in the bitmap.
     const RECT target{placed.target.left, placed.target.top, placed.target.right, placed.target.bottom};
     if (picture) PlayEnhMetaFile(context, picture, &target);
     int written = 0;
-    if (place) {
-        // The box (moved or grown to hold the ink) copied out of the drawing.
-        FitPlacedImage(MonochromeInk(bitmap), &placed);
-        HBITMAP box = CreateBitmap(int(placed.width), int(placed.height), 1, 1, nullptr);
-        HDC boxContext = box ? CreateCompatibleDC(nullptr) : nullptr;
-        if (boxContext) {
-            HGDIOBJ boxPrevious = SelectObject(boxContext, box);
-            const RECT all{0, 0, int(placed.width), int(placed.height)};
-            FillRect(boxContext, &all, white);
-            BitBlt(boxContext, 0, 0, int(placed.width), int(placed.height), context, int(placed.x), int(placed.y),
-                   SRCCOPY);
-            written = WriteMonochromeBmp(path, boxContext, box, dpi);
-            SelectObject(boxContext, boxPrevious);
-            DeleteDC(boxContext);
-        }
-        if (box) DeleteObject(box);
-    } else {
-        written = WriteMonochromeBmp(path, context, bitmap, dpi);
+    StandInBitmapPixels pixels;
+    if (StandInViewBitmapPixels(bitmap, &pixels)) {
+        // A placed picture: the box, moved or grown to hold the ink (black pixels).
+        RepeatedRows repeated;
+        if (place)
+            FitPlacedImage(
+                PixelsInk(
+                    pixels, pixels.width, pixels.height, [](uint32_t p) { return (p & kColourBits) == 0; }, &repeated),
+                &placed);
+        if (placed.width <= INT32_MAX && placed.height <= INT32_MAX &&
+            int64_t(placed.width) * placed.height <= (int64_t(1) << 28))
+            written = WriteBmpWindow(path, pixels, placed.x, placed.y, int32_t(placed.width), int32_t(placed.height),
+                                     dpi, repeated);
     }
     SelectObject(context, previous);
     DeleteDC(context);

@@ -38,8 +38,8 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
 // The preview of an EPS with preview: `r` in points, written at `dpi` pixels per inch (the
 // rectangle scaled by dpi / 72, so that the preview has the symbol's size). 1 when written.
 int WritePreviewTiff(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi);
-// Makes gExportWorld of r's size (depth 8 or more: in colour) and the current drawing port. 0,
-// or the error of NewGWorld (gExportWorld null).
+// Makes gExportWorld of r's size, white (depth 8 or more: in colour), and the current drawing
+// port. 0, or the error of NewGWorld (gExportWorld null).
 int16_t NewExportWorld(Rect *r, int16_t depth);
 // Makes the frame window's port current again and disposes of gExportWorld.
 void DisposeExportWorld();

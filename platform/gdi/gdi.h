@@ -11,6 +11,7 @@
 #include "platform/wintypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -663,6 +664,21 @@ HDC StandInCreateSurfaceDC(cairo_surface_t *surface, int originX, int originY, c
 BOOL StandInWriteSurfacePng(cairo_surface_t *surface, const char *path);
 BOOL StandInWriteBitmapPng(HBITMAP bitmap, const char *path);
 BOOL StandInWriteDCPng(HDC dc, const char *path);
+
+// A bitmap's pixels where they lie, to be read without a copy: `width` x `height` pixels, row y
+// at rows + y * stride, each pixel 0x??RRGGBB (the top byte is not part of the colour); a
+// monochrome bitmap (bitsPerPixel 1) holds black (0x000000) and white (0xFFFFFF) only. Valid
+// until the bitmap is drawn on or deleted.
+struct StandInBitmapPixels {
+    const uint32_t *rows = nullptr;
+    size_t stride = 0; // pixels from one row to the next
+    int width = 0, height = 0, bitsPerPixel = 0;
+};
+// FALSE when `bitmap` is not a bitmap.
+BOOL StandInViewBitmapPixels(HBITMAP bitmap, StandInBitmapPixels *view);
+// A bitmap as CreateBitmap(width, height, 1, bitsPerPixel, nullptr) makes, but white instead of
+// black: a page to draw on that needs no erasing first.
+HBITMAP StandInCreateWhiteBitmap(int width, int height, UINT bitsPerPixel);
 
 // The headless screen: size in pixels and dots per inch (default 1920 x 1080 at 96).
 void StandInSetScreenMetrics(int width, int height, int dpi);

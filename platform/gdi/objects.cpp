@@ -5,6 +5,7 @@
 #include "platform/text/text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace gdi_impl {
@@ -154,19 +155,31 @@ BrushObj::~BrushObj() {
     if (pattern) cairo_surface_destroy(pattern);
 }
 
+static const cairo_user_data_key_t kOwnPixels{};
+
 cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill) {
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
     // cairo's new surface is black already (its colour channels are 0; the unused byte of a pixel
     // is never read here): black needs no pass over the pixels, which for a large bitmap are not
     // even touched until drawn on.
-    if ((fill & 0xFFFFFF) == 0) return s;
-    cairo_surface_flush(s);
-    unsigned char *data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
+    if ((fill & 0xFFFFFF) == 0 || width <= 0 || height <= 0) {
+        cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    // Any other colour is one pass over pixels of our own, which need not be cleared first; the
+    // surface frees them when it goes.
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0) return nullptr;
+    auto *data = static_cast<unsigned char *>(std::malloc(size_t(stride) * size_t(height)));
+    if (!data) return nullptr;
+    cairo_surface_t *s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kOwnPixels, data, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        std::free(data);
+        return nullptr;
+    }
     for (int y = 0; y < height; y++) {
         uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y) * stride);
         std::fill(row, row + width, fill | 0xFF000000u);
@@ -443,7 +456,8 @@ static int DdbRowBytes(int width, int bpp) {
     return bpp == 1 ? ((width + 15) / 16) * 2 : width * 4;
 }
 
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void *bits) {
+// A bitmap of one colour (black or white), as CreateBitmap takes its size and depth.
+static HBITMAP NewBitmap(int width, int height, UINT planes, UINT bitsPerPixel, uint32_t colour) {
     if (width <= 0 || height <= 0 || planes != 1) return nullptr;
     if (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32) return nullptr;
     if (int64_t(width) * height > (int64_t(1) << 28)) return nullptr; // keeps row arithmetic in range
@@ -451,12 +465,20 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     bm->width = width;
     bm->height = height;
     bm->bitsPerPixel = bitsPerPixel == 1 ? 1 : 32;
-    // A new bitmap is black, as the platform's are.
-    bm->surface = NewRgbSurface(width, height, 0);
+    bm->surface = NewRgbSurface(width, height, colour);
     if (!bm->surface) return nullptr;
-    HBITMAP h = static_cast<HBITMAP>(ToHandle(RegisterObject(std::move(bm))));
-    if (bits) SetBitmapBits(h, DWORD(DdbRowBytes(width, bitsPerPixel == 1 ? 1 : 32) * height), bits);
+    return static_cast<HBITMAP>(ToHandle(RegisterObject(std::move(bm))));
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void *bits) {
+    // A new bitmap is black, as the platform's are.
+    HBITMAP h = NewBitmap(width, height, planes, bitsPerPixel, 0);
+    if (h && bits) SetBitmapBits(h, DWORD(DdbRowBytes(width, bitsPerPixel == 1 ? 1 : 32) * height), bits);
     return h;
+}
+
+HBITMAP StandInCreateWhiteBitmap(int width, int height, UINT bitsPerPixel) {
+    return NewBitmap(width, height, 1, bitsPerPixel, 0xFFFFFF);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {

@@ -653,3 +653,15 @@ BOOL StandInWriteDCPng(HDC hdc, const char *path) {
     if (!GetPixelView(dc, &v)) return FALSE;
     return WriteSurfacePng(v.surface, path);
 }
+
+BOOL StandInViewBitmapPixels(HBITMAP bitmap, StandInBitmapPixels *view) {
+    auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
+    if (!bm || !view) return FALSE;
+    cairo_surface_flush(bm->surface);
+    view->rows = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(bm->surface));
+    view->stride = size_t(cairo_image_surface_get_stride(bm->surface)) / sizeof(uint32_t);
+    view->width = bm->width;
+    view->height = bm->height;
+    view->bitsPerPixel = bm->bitsPerPixel;
+    return TRUE;
+}

@@ -387,3 +387,53 @@ TEST_F(RasterFilesTest, PlacedPictureKeepsItsSizeAndMovesOnlyToHoldItsInk) {
         }
     }
 }
+
+// Every pixel of a picture of three bars (two across, one upright) in TIFFs of each kind and
+// coding and in the BMP, as ImageMagick reads them: runs of equal rows and the rows that break
+// them, under codings that change the rows they are given (the predictor) and bit orders.
+TEST_F(RasterFilesTest, EveryPixelOfEachKindAndCodingReadsBack) {
+    const Rect bars[] = {{6, 4, 34, 10}, {6, 14, 34, 16}, {20, 22, 26, 36}}; // points
+    auto inBar = [&bars](int x, int y) {
+        for (const Rect &b : bars)
+            if (x >= 2 * b.left && x < 2 * b.right && y >= 2 * b.top && y < 2 * b.bottom) return true;
+        return false;
+    };
+    SetPort(nullptr);
+    Rect frame{0, 0, 40, 40};
+    OpenPicture(&frame);
+    for (const Rect &b : bars) {
+        Rect r = b;
+        PaintRect(&r);
+    }
+    PicHandle picture = ClosePicture();
+    SetPort(nullptr);
+    const Rect size{0, 0, 80, 80}; // two pixels a point
+    const char *const options[] = {"",    "-none",        "-lzw", "-lzw -predictor 2",
+                                   "B/W", "B/W -lsb2msb", "-g4",  "-g3 -2d -fill"};
+    std::vector<std::string> files;
+    for (const char *o : options) {
+        files.push_back(TempDir() + "/kind" + std::to_string(files.size()) + ".tif");
+        ASSERT_EQ(WriteTiffFile(files.back().c_str(), picture, &size, o, 144.0), 1) << o;
+    }
+    files.push_back(TempDir() + "/kind.bmp");
+    ASSERT_EQ(WriteBmpFile(files.back().c_str(), picture, &size, 144), 1);
+    KillPicture(picture);
+    for (const std::string &path : files) {
+        SCOPED_TRACE(path);
+        const std::string png = path + ".png";
+        ASSERT_EQ(RunCommand("convert '" + path + "' -colorspace Gray 'PNG8:" + png + "'").rfind("FAILED", 0),
+                  std::string::npos);
+        const Raster image = ReadPngRaster(png);
+        ASSERT_EQ(image.width, 80);
+        ASSERT_EQ(image.height, 80);
+        int wrong = 0;
+        for (int y = 0; y < 80; y++)
+            for (int x = 0; x < 80; x++) {
+                const uint8_t v = image.pixels[size_t(y) * 80 + size_t(x)];
+                if (v != (inBar(x, y) ? 0 : 255) && wrong++ < 5) {
+                    ADD_FAILURE() << x << "," << y << ": " << int(v);
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}

@@ -166,3 +166,49 @@ TEST_F(VintrelTest, AFailedPngWriteLeavesNoFile) {
     EXPECT_FALSE(StandInWriteBitmapPng(c.bitmap, path.c_str()));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+// A white bitmap is a black one's twin but for its colour, in both depths; drawing on it works as
+// on any bitmap, and the view of its pixels shows what GetPixel reads, where it lies.
+TEST_F(VintrelTest, WhiteBitmapsAndTheirPixelsInPlace) {
+    for (UINT bits : {1u, 32u}) {
+        SCOPED_TRACE(bits);
+        HBITMAP white = StandInCreateWhiteBitmap(13, 5, bits);
+        ASSERT_NE(white, nullptr);
+        BITMAP info{};
+        ASSERT_NE(GetObjectA(white, sizeof info, &info), 0);
+        EXPECT_EQ(info.bmWidth, 13);
+        EXPECT_EQ(info.bmHeight, 5);
+        EXPECT_EQ(info.bmBitsPixel, bits == 1 ? 1 : 32);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, white);
+        EXPECT_EQ(GetPixel(dc, 12, 4), kWhite);
+        const RECT bar{3, 1, 7, 4};
+        FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        SetPixel(dc, 12, 0, RGB(200, 200, 200)); // light grey: white in one bit
+        StandInBitmapPixels view;
+        ASSERT_TRUE(StandInViewBitmapPixels(white, &view));
+        EXPECT_EQ(view.width, 13);
+        EXPECT_EQ(view.height, 5);
+        EXPECT_EQ(view.bitsPerPixel, bits == 1 ? 1 : 32);
+        ASSERT_GE(view.stride, 13u);
+        for (int y = 0; y < 5; y++)
+            for (int x = 0; x < 13; x++) {
+                SCOPED_TRACE(testing::Message() << x << "," << y);
+                const uint32_t p = view.rows[size_t(y) * view.stride + size_t(x)] & 0xFFFFFF;
+                EXPECT_EQ(RGB(p >> 16, (p >> 8) & 0xFF, p & 0xFF), GetPixel(dc, x, y));
+                const bool inBar = x >= 3 && x < 7 && y >= 1 && y < 4;
+                if (x != 12 || y != 0) {
+                    EXPECT_EQ(p, inBar ? 0u : 0xFFFFFFu);
+                }
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(white);
+    }
+    // Sizes CreateBitmap refuses are refused; a handle that is no bitmap has no pixels.
+    EXPECT_EQ(StandInCreateWhiteBitmap(0, 5, 32), nullptr);
+    EXPECT_EQ(StandInCreateWhiteBitmap(5, 5, 8), nullptr);
+    EXPECT_EQ(StandInCreateWhiteBitmap(1 << 15, 1 << 14, 1), nullptr);
+    StandInBitmapPixels none;
+    EXPECT_FALSE(StandInViewBitmapPixels(static_cast<HBITMAP>(GetStockObject(BLACK_BRUSH)), &none));
+}
