@@ -50,27 +50,17 @@ static bool RelativeSteps() {
     return gOutputFormat == kFormatType3PostScript;
 }
 
-// One point as a real pair: "%f %f" and the operator, in one write.
-static void WriteRealPair(double x, double y, const char *op) {
-    ExportFormat("%f %f %s", x, y, op);
-}
-
-// The rectangle's five points as real pairs.
+// The rectangle's five points as real pairs: "%f %f", a blank and the operator, a line each.
 static void WriteRealRectangle(double x1, double y1, double x2, double y2, bool stroked) {
     const PathOperators &ops = CurrentOperators();
-    const char *last = stroked ? ops.lastStroked : ops.lastFilled;
-    WriteRealPair(x1, y1, ops.first);
+    const char *const lines[5] = {ops.first, ops.line, ops.line, ops.line, stroked ? ops.lastStroked : ops.lastFilled};
     if (RelativeSteps()) {
-        WriteRealPair(x2 - x1, 0, ops.line);
-        WriteRealPair(0, y2 - y1, ops.line);
-        WriteRealPair(x1 - x2, 0, ops.line);
-        WriteRealPair(0, y1 - y2, last);
+        const double points[10] = {x1, y1, x2 - x1, 0, 0, y2 - y1, x1 - x2, 0, 0, y1 - y2};
+        ExportPointLines(points, lines, 5);
         return;
     }
-    WriteRealPair(x2, y1, ops.line);
-    WriteRealPair(x2, y2, ops.line);
-    WriteRealPair(x1, y2, ops.line);
-    WriteRealPair(x1, y1, last);
+    const double points[10] = {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1};
+    ExportPointLines(points, lines, 5);
 }
 
 // ---- Numbers ----
@@ -232,11 +222,9 @@ int WriteMatrixModule(int32_t x, int32_t size, double moduleHeight, int left, do
     const double y2 = y1 - (x2 - x1);
     if (sJoiningModules) {
         const PathOperators &ops = CurrentOperators();
-        WriteRealPair(x1, y1, ops.first);
-        WriteRealPair(x2, y1, ops.line);
-        WriteRealPair(x2, y2, ops.line);
-        WriteRealPair(x1, y2, ops.line);
-        WriteRealPair(x1, y1, ops.line);
+        const char *const lines[5] = {ops.first, ops.line, ops.line, ops.line, ops.line};
+        const double points[10] = {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1};
+        ExportPointLines(points, lines, 5);
         sJoinedCount++;
         return 0;
     }

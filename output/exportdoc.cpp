@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "frame/globals/globals.h"
 #include "layout/globals/sheet.h"
@@ -433,9 +435,22 @@ static bool WritePrologResource(int16_t id) {
     if (!resource) return false;
     const char *bytes = reinterpret_cast<const char *>(HLockResource(resource));
     if (bytes) {
-        std::string text(bytes);
-        std::replace(text.begin(), text.end(), '\n', '\r');
-        ExportWrite(text.data(), int32_t(text.size()));
+        // The last text of each prolog with its line ends made carriage returns, kept while the
+        // resource holds the same bytes (every file writes the same prologs).
+        struct Converted {
+            int16_t id;
+            std::string source, text;
+        };
+        static std::vector<Converted> &converted = *new std::vector<Converted>;
+        const std::string_view source(bytes);
+        auto it = std::find_if(converted.begin(), converted.end(), [id](const Converted &c) { return c.id == id; });
+        if (it == converted.end()) it = converted.insert(converted.end(), Converted{id, {}, {}});
+        if (it->source != source) {
+            it->source.assign(source);
+            it->text.assign(source);
+            std::replace(it->text.begin(), it->text.end(), '\n', '\r');
+        }
+        ExportWrite(it->text.data(), int32_t(it->text.size()));
     }
     HUnlockResource(resource);
     ReleaseResource(resource);

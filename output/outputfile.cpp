@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/shell/shell.h"
@@ -37,7 +38,7 @@ struct OutputFile {
 };
 
 OutputFile *gExportFile;
-std::string *gExportCapture;
+ExportReader *gExportReader;
 
 static OutputFile *gOpenOutputFiles[kMaxOutputFiles];
 
@@ -164,10 +165,8 @@ void DiscardOutputFile(OutputFile *file) {
 int ExportWrite(const void *bytes, int32_t length) {
     if (!bytes || length <= 0) return 0;
     const char *text = static_cast<const char *>(bytes);
-    if (gExportCapture) {
-        const size_t at = gExportCapture->size();
-        gExportCapture->append(text, size_t(length));
-        std::replace(gExportCapture->begin() + std::ptrdiff_t(at), gExportCapture->end(), '\0', '0');
+    if (gExportReader) {
+        gExportReader->Text(text, size_t(length));
         return 0;
     }
     if (!gExportFile) return 0;
@@ -190,20 +189,28 @@ int ExportWriteText(const char *text) {
     return text ? ExportWrite(text, int32_t(strlen(text))) : 0;
 }
 
-// A double as printf's "%f" writes it: the exact value rounded to six decimals, ties to even, a
-// minus for every negative value (also one that rounds to zero). Coordinates below 9e9 are done
-// in integers: the product with a million is split into its rounded part and its exact error, so
-// that the rounding is that of the exact value; the rest go through to_chars.
-static std::to_chars_result FormatFixed6(char *out, char *end, double value) {
+// The magnitude of a double in millionths as printf's "%f" rounds it: the exact value rounded to
+// six decimals, ties to even. Done in integers below 9e9 (false for larger values and NaN): the
+// product with a million is split into its rounded part and its exact error, so that the
+// rounding is that of the exact value.
+static bool FixedUnits(double value, uint64_t *units) {
     const double a = std::fabs(value);
-    if (!(a < 9e9)) return std::to_chars(out, end, value, std::chars_format::fixed, 6);
+    if (!(a < 9e9)) return false;
     const double p = a * 1e6;
     const double error = std::fma(a, 1e6, -p); // a * 1e6 - p, exactly
     double r = std::nearbyint(p);              // ties to even
     const double f = p - r;                    // exact
     if (f == 0.5 && error > 0) r += 1;
     if (f == -0.5 && error < 0) r -= 1;
-    const uint64_t units = uint64_t(r);
+    *units = uint64_t(r);
+    return true;
+}
+
+// A double as printf's "%f" writes it: FixedUnits' digits, a minus for every negative value (also
+// one that rounds to zero); values from 9e9 on go through to_chars.
+static std::to_chars_result FormatFixed6(char *out, char *end, double value) {
+    uint64_t units = 0;
+    if (!FixedUnits(value, &units)) return std::to_chars(out, end, value, std::chars_format::fixed, 6);
     char digits[32];
     char *d = digits + sizeof digits;
     uint64_t rest = units;
@@ -265,10 +272,113 @@ static int FormatPlain(char *line, size_t size, const char *format, va_list argu
     return int(out - line);
 }
 
+static bool IsBlankAfterNumber(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f';
+}
+
+// ExportFormat for the reader of a measured body: the plain conversions of FormatPlain, each
+// number that a blank follows handed over as the value its characters read back as (no digits
+// made), the rest as text. False, with nothing handed over, for a format FormatPlain does not
+// take or a line that could be too long for ExportFormat's line (which cuts it).
+static bool ReadFormat(ExportReader *reader, const char *format, va_list arguments) {
+    // The conversions, and the most characters the line can take.
+    size_t most = 0;
+    va_list scan;
+    va_copy(scan, arguments);
+    bool plain = true;
+    for (const char *f = format; *f && plain; f++) {
+        if (*f != '%') {
+            most++;
+            continue;
+        }
+        f++;
+        if (*f == 'l' && f[1] == 'f') f++;
+        switch (*f) {
+        case 'f':
+            // "-" and 10 digits, the point and 6 decimals below 9e9; larger values by printf.
+            if (!(std::fabs(va_arg(scan, double)) < 9e9)) plain = false;
+            most += 18;
+            break;
+        case 'd':
+            (void)va_arg(scan, int);
+            most += 11;
+            break;
+        case 's': {
+            const char *text = va_arg(scan, const char *);
+            if (!text)
+                plain = false;
+            else
+                most += strlen(text);
+            break;
+        }
+        case '%':
+            most++;
+            break;
+        default:
+            plain = false;
+        }
+    }
+    va_end(scan);
+    if (!plain || most >= 1024) return false;
+
+    const char *run = format; // literal characters not yet handed over
+    for (const char *f = format; *f; f++) {
+        if (*f != '%') continue;
+        if (f > run) reader->Text(run, size_t(f - run));
+        f++;
+        if (*f == 'l' && f[1] == 'f') f++;
+        char number[32];
+        switch (*f) {
+        case 'f': {
+            const double value = va_arg(arguments, double);
+            uint64_t units = 0;
+            if (IsBlankAfterNumber(f[1]) && FixedUnits(value, &units)) {
+                // What "%f"'s characters read back as: the millionths (below 2^53, exact) over a
+                // million, correctly rounded, with the sign written.
+                const double read = double(units) / 1e6;
+                if (reader->Number(std::signbit(value) ? -read : read)) break;
+            }
+            const std::to_chars_result r = FormatFixed6(number, number + sizeof number, value);
+            reader->Text(number, size_t(r.ptr - number));
+            break;
+        }
+        case 'd': {
+            const int value = va_arg(arguments, int);
+            if (IsBlankAfterNumber(f[1]) && reader->Number(double(value))) break;
+            const std::to_chars_result r = std::to_chars(number, number + sizeof number, value);
+            reader->Text(number, size_t(r.ptr - number));
+            break;
+        }
+        case 's': {
+            const char *text = va_arg(arguments, const char *);
+            reader->Text(text, strlen(text));
+            break;
+        }
+        default: // '%'
+            reader->Text("%", 1);
+            break;
+        }
+        run = f + 1;
+    }
+    const size_t rest = strlen(run);
+    if (rest > 0) reader->Text(run, rest);
+    return true;
+}
+
 int ExportFormat(const char *format, ...) {
     char line[1024];
     va_list arguments;
     va_start(arguments, format);
+    if (gExportReader) {
+        va_list again;
+        va_copy(again, arguments);
+        const bool read = ReadFormat(gExportReader, format, again);
+        va_end(again);
+        if (read) {
+            va_end(arguments);
+            return 0;
+        }
+    }
     va_list again;
     va_copy(again, arguments);
     int n = FormatPlain(line, sizeof line, format, arguments);
@@ -280,10 +390,92 @@ int ExportFormat(const char *format, ...) {
     return ExportWrite(line, n);
 }
 
+// One number of ExportPointLines for the reader (a blank follows it): true when handed over as
+// its value (a token may start there), false when given as its characters.
+static bool ReadPointNumber(ExportReader *reader, double value) {
+    uint64_t units = 0;
+    FixedUnits(value, &units);
+    const double read = double(units) / 1e6;
+    if (reader->Number(std::signbit(value) ? -read : read)) return true;
+    char number[32];
+    const std::to_chars_result r = FormatFixed6(number, number + sizeof number, value);
+    reader->Text(number, size_t(r.ptr - number));
+    return false;
+}
+
+void ExportPointLines(const double *xy, const char *const *ops, int count) {
+    bool plain = count >= 0;
+    for (int i = 0; i < 2 * count && plain; i++)
+        plain = std::fabs(xy[i]) < 9e9;
+    if (!plain) {
+        // Values the formats give printf: line by line, as ExportFormat writes them.
+        for (int i = 0; i < count; i++)
+            ExportFormat("%f %f %s", xy[2 * i], xy[2 * i + 1], ops[i]);
+        return;
+    }
+    if (ExportReader *reader = gExportReader) {
+        // The blank after a number handed over as its value ends nothing: it is left out.
+        for (int i = 0; i < count; i++) {
+            if (!ReadPointNumber(reader, xy[2 * i])) reader->Text(" ", 1);
+            if (!ReadPointNumber(reader, xy[2 * i + 1])) reader->Text(" ", 1);
+            reader->Text(ops[i], strlen(ops[i]));
+        }
+        return;
+    }
+    // Numbers formatted before, by their bits (so that -0 and 0 stay apart). A number takes at
+    // most 18 characters below 9e9.
+    constexpr size_t kNumberRoom = 24;
+    struct Formatted {
+        uint64_t bits;
+        size_t length;
+        char text[kNumberRoom];
+    };
+    Formatted seen[8];
+    int seenCount = 0;
+    char buffer[1024];
+    char *out = buffer;
+    auto number = [&](double value) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int k = 0; k < seenCount; k++) {
+            if (seen[k].bits != bits) continue;
+            std::memcpy(out, seen[k].text, kNumberRoom);
+            out += seen[k].length;
+            return;
+        }
+        const std::to_chars_result r = FormatFixed6(out, out + kNumberRoom, value);
+        if (seenCount < int(std::size(seen))) {
+            Formatted &f = seen[seenCount++];
+            f.bits = bits;
+            f.length = size_t(r.ptr - out);
+            std::memcpy(f.text, out, kNumberRoom);
+        }
+        out = r.ptr;
+    };
+    for (int i = 0; i < count; i++) {
+        const size_t opLength = strlen(ops[i]);
+        if (size_t(out - buffer) + 2 * kNumberRoom + 2 + opLength > sizeof buffer) {
+            ExportWrite(buffer, int32_t(out - buffer));
+            out = buffer;
+            if (2 * kNumberRoom + 2 + opLength > sizeof buffer) {
+                ExportFormat("%f %f %s", xy[2 * i], xy[2 * i + 1], ops[i]);
+                continue;
+            }
+        }
+        number(xy[2 * i]);
+        *out++ = ' ';
+        number(xy[2 * i + 1]);
+        *out++ = ' ';
+        std::memcpy(out, ops[i], opLength);
+        out += opLength;
+    }
+    if (out > buffer) ExportWrite(buffer, int32_t(out - buffer));
+}
+
 void ResetOutputFiles() {
     for (OutputFile *file : gOpenOutputFiles) {
         if (file) DiscardOutputFile(file);
     }
     gExportFile = nullptr;
-    gExportCapture = nullptr;
+    gExportReader = nullptr;
 }

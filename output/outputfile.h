@@ -4,6 +4,7 @@
 // an output file go out through this one stream.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,9 +13,20 @@ struct OutputFile;
 
 // The open output stream that ExportWrite appends to; null when none is open.
 extern OutputFile *gExportFile;
-// While set, ExportWrite appends to this text instead of any file (a body written only to be
-// measured). Null at start-up.
-extern std::string *gExportCapture;
+// A reader of a body written only to be measured: while gExportReader is set, ExportWrite and
+// ExportFormat hand it what they would write, instead of writing to any file.
+class ExportReader {
+  public:
+    virtual ~ExportReader() = default;
+    // The next bytes of the body; a zero byte stands for the character "0" (as in the file).
+    virtual void Text(const char *text, size_t length) = 0;
+    // A number written as a whole token (a blank follows it): `value` is what reading its
+    // characters back gives. False, with nothing taken, where the bytes before it leave no token
+    // start (inside a string, a comment, a name or another token): the caller gives the text.
+    virtual bool Number(double value) = 0;
+};
+// The reader of the body being measured; null at start-up.
+extern ExportReader *gExportReader;
 
 // Starts the new file for the target `path` (a path of the program, Windows-1252): a file of
 // its own in the same folder, empty. The target is not touched. Null when it cannot be created.
@@ -39,7 +51,7 @@ int CommitOutputFile(OutputFile *file);
 // Closes and deletes the new file; the target stays as it was. The record is freed.
 void DiscardOutputFile(OutputFile *file);
 
-// Appends `length` bytes to gExportFile (or to gExportCapture while it is set), each zero byte
+// Appends `length` bytes to gExportFile (or hands them to gExportReader while it is set), each zero byte
 // written as the character "0"; no line-end translation. Does nothing without an open stream.
 // Returns 0.
 int ExportWrite(const void *bytes, int32_t length);
@@ -47,6 +59,11 @@ int ExportWrite(const void *bytes, int32_t length);
 int ExportWriteText(const char *text);
 // ExportWrite of a text formatted as by printf (at most 1,023 characters).
 int ExportFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The points of a path, x and y at xy[2 i] and xy[2 i + 1], each with its operator text ops[i]
+// (a few characters), as ExportFormat("%f %f %s", x, y, ops[i]) writes them one by one: the same
+// bytes, each number formatted once however often it comes, in one write.
+void ExportPointLines(const double *xy, const char *const *ops, int count);
 
 // Discards every output file still open and sets gExportFile to null (start-up state).
 void ResetOutputFiles();

@@ -1,6 +1,7 @@
 // The box of a single code's vector file. A placing program crops the symbol at its box, so the
-// box must hold whatever the body draws: the body is written once into a text and the marks of
-// that text are measured, whatever writer placed them.
+// box must hold whatever the body draws: the body is written once more to a reader of its marks,
+// which reads it as the text it would be, whatever writer placed them (the numbers of the
+// writers' formats handed over as values, not made into characters and read back).
 //
 // Map: geometry - the body's marks - the single code's box.
 #include "output/symbolbox.h"
@@ -253,6 +254,20 @@ void MarkMeter::Stroke() {
 }
 
 void MarkMeter::Operator(std::string_view op) {
+    // The operators of every path first: a point, a line, a fill.
+    if (op.size() == 1 && (op[0] == 'm' || op[0] == 'l' || op[0] == 'L' || op[0] == 'f' || op[0] == 'F')) {
+        if (op[0] == 'f' || op[0] == 'F') {
+            Fill();
+            ClearPath();
+        } else if (Take(2)) {
+            if (op[0] == 'm')
+                MoveTo(At(2, 0), At(2, 1));
+            else
+                LineTo(At(2, 0), At(2, 1));
+        }
+        operands_.clear();
+        return;
+    }
     if (op == "m" || op == "moveto") {
         if (Take(2)) MoveTo(At(2, 0), At(2, 1));
     } else if (op == "l" || op == "L" || op == "lineto") {
@@ -375,57 +390,145 @@ bool ReadNumber(std::string_view token, double *value) {
     return r.ec == std::errc() && r.ptr == last && std::isfinite(*value);
 }
 
+// The marks of a body read piece by piece, as it is written: the tokens of the whole text, whatever
+// pieces it came in (a token, string, comment or name may go on in the next piece), and the
+// numbers that ExportFormat hands over whole.
+class BodyMarkReader final : public ExportReader {
+  public:
+    void Text(const char *text, size_t length) override {
+        size_t i = 0;
+        while (i < length) {
+            const char c = text[i];
+            if (state_ != kBetween || c == 0) {
+                Take(c ? c : '0');
+                i++;
+            } else if (IsBlank(c)) {
+                i++;
+            } else if (IsDelimiter(c)) {
+                Take(c);
+                i++;
+            } else {
+                // A token: read where it ends in this piece, else kept for the next one.
+                size_t end = i + 1;
+                while (end < length && text[end] && !IsBlank(text[end]) && !IsDelimiter(text[end]))
+                    end++;
+                if (end == length || text[end] == 0) {
+                    token_.assign(text + i, end - i);
+                    state_ = kToken;
+                } else {
+                    EndToken(std::string_view(text + i, end - i));
+                }
+                i = end;
+            }
+        }
+    }
+    bool Number(double value) override {
+        if (state_ != kBetween) return false;
+        meter_.Number(value);
+        return true;
+    }
+    PointBox Finish() {
+        if (state_ == kToken) EndToken();
+        state_ = kBetween;
+        return meter_.Marks();
+    }
+
+  private:
+    enum State { kBetween, kToken, kName, kComment, kString };
+
+    void EndToken(std::string_view token) {
+        double value = 0;
+        if (ReadNumber(token, &value))
+            meter_.Number(value);
+        else
+            meter_.Operator(token);
+    }
+
+    void EndToken() {
+        EndToken(token_);
+        token_.clear();
+    }
+
+    void Take(char c) {
+        switch (state_) {
+        case kToken:
+            if (!IsBlank(c) && !IsDelimiter(c)) {
+                token_ += c;
+                return;
+            }
+            EndToken();
+            break;
+        case kName:
+            if (!IsBlank(c) && !IsDelimiter(c)) return;
+            break;
+        case kComment:
+            if (c == '\r' || c == '\n') state_ = kBetween;
+            return;
+        case kString:
+            // Nested brackets and escapes: an operand that is not measured.
+            if (escaped_) {
+                escaped_ = false;
+            } else if (c == '\\') {
+                escaped_ = true;
+            } else if (c == '(') {
+                depth_++;
+            } else if (c == ')' && --depth_ == 0) {
+                state_ = kBetween;
+            }
+            return;
+        case kBetween:
+            break;
+        }
+        state_ = kBetween;
+        if (IsBlank(c)) return;
+        switch (c) {
+        case '%':
+            state_ = kComment;
+            return;
+        case '(':
+            state_ = kString;
+            depth_ = 1;
+            escaped_ = false;
+            return;
+        case '[':
+            meter_.ArrayStart();
+            return;
+        case ']':
+            meter_.ArrayEnd();
+            return;
+        case '/':
+            // A name: its characters up to the next blank or delimiter.
+            state_ = kName;
+            return;
+        default:
+            if (IsDelimiter(c)) return;
+            state_ = kToken;
+            token_ += c;
+        }
+    }
+
+    MarkMeter meter_;
+    State state_ = kBetween;
+    std::string token_;
+    int depth_ = 0;
+    bool escaped_ = false;
+};
+
 } // namespace
 
 PointBox MeasureBodyMarks(const char *text, size_t length) {
-    MarkMeter meter;
-    if (!text) return meter.Marks();
-    size_t i = 0;
-    while (i < length) {
-        const char c = text[i];
-        if (IsBlank(c)) {
-            i++;
-        } else if (c == '%') {
-            while (i < length && text[i] != '\r' && text[i] != '\n')
-                i++;
-        } else if (c == '(') {
-            // A string, with its nested brackets and escapes: an operand that is not measured.
-            int depth = 0;
-            for (; i < length; i++) {
-                if (text[i] == '\\') {
-                    i++;
-                } else if (text[i] == '(') {
-                    depth++;
-                } else if (text[i] == ')' && --depth == 0) {
-                    i++;
-                    break;
-                }
-            }
-        } else if (c == '[') {
-            meter.ArrayStart();
-            i++;
-        } else if (c == ']') {
-            meter.ArrayEnd();
-            i++;
-        } else if (IsDelimiter(c)) {
-            i++;
-            // A name: its characters up to the next blank or delimiter.
-            if (c == '/')
-                while (i < length && !IsBlank(text[i]) && !IsDelimiter(text[i]))
-                    i++;
-        } else {
-            const size_t from = i;
-            while (i < length && !IsBlank(text[i]) && !IsDelimiter(text[i]))
-                i++;
-            const std::string_view token(text + from, i - from);
-            double value = 0;
-            if (ReadNumber(token, &value))
-                meter.Number(value);
-            else
-                meter.Operator(token);
-        }
-    }
-    return meter.Marks();
+    BodyMarkReader reader;
+    if (text) reader.Text(text, length);
+    return reader.Finish();
+}
+
+PointBox MeasureWrittenMarks(const std::function<void()> &write) {
+    BodyMarkReader reader;
+    ExportReader *previous = gExportReader;
+    gExportReader = &reader;
+    write();
+    gExportReader = previous;
+    return reader.Finish();
 }
 
 // ---- The single code's box -------------------------------------------------------------------
@@ -480,14 +583,10 @@ void MeasureSingleSymbolBox() {
     // The layout body writer's own body is measured: a writer linked in its place (a test's
     // recorder) sees the one body the file holds.
     if (gOutputWriters.layoutBody) {
-        std::string body;
         const KeptBodyState kept = KeepBodyState();
-        std::string *previous = gExportCapture;
-        gExportCapture = &body;
-        WriteLayoutBody(0, 0);
-        gExportCapture = previous;
+        const PointBox marks = MeasureWrittenMarks([] { WriteLayoutBody(0, 0); });
         RestoreBodyState(kept);
-        Include(box, MeasureBodyMarks(body.data(), body.size()));
+        Include(box, marks);
     }
     gSingleSymbolBox = SingleSymbolBox{box.right - box.left, box.top - box.bottom, -box.left, -box.bottom};
 }

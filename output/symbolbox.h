@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 // A box in points, y up. Empty while right < left.
 struct PointBox {
@@ -15,6 +16,12 @@ struct PointBox {
 // clipping paths and unpainted paths count for nothing. Empty when nothing is painted.
 PointBox MeasureBodyMarks(const char *text, size_t length);
 
+// The marks of whatever `write` sends through ExportWrite, ExportFormat and ExportPointLines, read
+// as it is written (the numbers of the formats taken as the values their characters read back
+// as, without making the characters): the box MeasureBodyMarks gives for those bytes. Nothing
+// reaches the export file meanwhile.
+PointBox MeasureWrittenMarks(const std::function<void()> &write);
+
 // The box of the single code of the last header: its size in points, and the offset by which
 // the body is moved so that the box begins at (0, 0) (zero when nothing lies left of or below
 // the origin).
@@ -26,7 +33,8 @@ extern SingleSymbolBox gSingleSymbolBox;
 
 // Measures gSingleSymbolBox for the current code and output dialect: the symbol box of
 // MeasureExportSymbolBox (which also sets the globals the body reads) united with the marks of the
-// body, written once into a text and measured. The body's settings are as they were afterwards.
+// body, written once to be measured (MeasureWrittenMarks). The body's settings are as they were
+// afterwards.
 // The header of a single code calls it for the bounding box and the PDF page.
 void MeasureSingleSymbolBox();
 

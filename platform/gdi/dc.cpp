@@ -95,8 +95,7 @@ void ToDeviceInt(const DcObj *dc, double x, double y, int *dx, int *dy) {
 }
 
 // The bounding box of the logical rectangle from (x0, y0) to (x1, y1), in device units.
-static RECT DoubleRectToDevice(const DcObj *dc, double x0, double y0, double x1, double y1) {
-    Affine m = DeviceTransform(dc);
+static RECT DoubleRectToDevice(const Affine &m, double x0, double y0, double x1, double y1) {
     double xs[2] = {x0, x1}, ys[2] = {y0, y1};
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
     for (double x : xs)
@@ -112,11 +111,15 @@ static RECT DoubleRectToDevice(const DcObj *dc, double x0, double y0, double x1,
 }
 
 RECT RectToDevice(const DcObj *dc, const RECT &r) {
-    return DoubleRectToDevice(dc, r.left, r.top, r.right, r.bottom);
+    return DoubleRectToDevice(DeviceTransform(dc), r.left, r.top, r.right, r.bottom);
+}
+
+RECT RectToDevice(const Affine &m, const RECT &r) {
+    return DoubleRectToDevice(m, r.left, r.top, r.right, r.bottom);
 }
 
 RECT ExtentToDevice(const DcObj *dc, int x, int y, int width, int height) {
-    return DoubleRectToDevice(dc, x, y, double(x) + width, double(y) + height);
+    return DoubleRectToDevice(DeviceTransform(dc), x, y, double(x) + width, double(y) + height);
 }
 static bool IsMonochrome(const DcObj *dc) {
     if (dc->dcKind != DcKind::Memory) return false;

@@ -21,8 +21,8 @@ void Put16(std::vector<uint8_t> *v, uint32_t x) {
     v->push_back(uint8_t(x >> 8));
 }
 void Put32(std::vector<uint8_t> *v, uint32_t x) {
-    for (int i = 0; i < 4; i++)
-        v->push_back(uint8_t(x >> (8 * i)));
+    const uint8_t bytes[4] = {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)};
+    v->insert(v->end(), bytes, bytes + 4);
 }
 static void PutRect(std::vector<uint8_t> *v, const RECT &r) {
     Put32(v, uint32_t(r.left));
@@ -54,23 +54,43 @@ bool IsRecording(const DcObj *dc) {
 }
 
 // Appends one record: type, size (payload padded to 4 bytes), payload.
-static void Emit(DcObj *dc, uint32_t type, const std::vector<uint8_t> &payload) {
+static void Emit(DcObj *dc, uint32_t type, const uint8_t *payload, size_t size) {
     EmfWriter *w = dc->emf.get();
-    size_t padded = (payload.size() + 3) & ~size_t(3);
+    size_t padded = (size + 3) & ~size_t(3);
     Put32(&w->data, type);
     Put32(&w->data, uint32_t(8 + padded));
-    w->data.insert(w->data.end(), payload.begin(), payload.end());
-    w->data.resize(w->data.size() + (padded - payload.size()), 0);
+    w->data.insert(w->data.end(), payload, payload + size);
+    w->data.resize(w->data.size() + (padded - size), 0);
     w->records++;
+}
+
+static void Emit(DcObj *dc, uint32_t type, const std::vector<uint8_t> &payload) {
+    Emit(dc, type, payload.data(), payload.size());
 }
 
 // A record of whole 32-bit values, appended in place (many per drawing: no payload of its own).
 void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> values) {
     EmfWriter *w = dc->emf.get();
-    Put32(&w->data, type);
-    Put32(&w->data, uint32_t(8 + 4 * values.size()));
+    if (values.size() > 6) {
+        Put32(&w->data, type);
+        Put32(&w->data, uint32_t(8 + 4 * values.size()));
+        for (uint32_t v : values)
+            Put32(&w->data, v);
+        w->records++;
+        return;
+    }
+    // Put together here and appended at once.
+    uint8_t bytes[8 + 4 * 6];
+    size_t n = 0;
+    auto store = [&bytes, &n](uint32_t v) {
+        for (int k = 0; k < 4; k++)
+            bytes[n++] = uint8_t(v >> (8 * k));
+    };
+    store(type);
+    store(uint32_t(8 + 4 * values.size()));
     for (uint32_t v : values)
-        Put32(&w->data, v);
+        store(v);
+    w->data.insert(w->data.end(), bytes, bytes + n);
     w->records++;
 }
 
@@ -93,14 +113,15 @@ static RECT Inclusive(const RECT &r) {
     return RECT{r.left, r.top, r.right - 1, r.bottom - 1};
 }
 
-// Writes the world transform when it changed.
-static void RecordPrepareDraw(DcObj *dc) {
+// Writes the world transform when it changed; returns it.
+static Affine RecordPrepareDraw(DcObj *dc) {
     Affine m = DeviceTransform(dc);
-    if (m == dc->s.recordedXform) return;
+    if (m == dc->s.recordedXform) return m;
     std::vector<uint8_t> p;
     PutXform(&p, m);
     Emit(dc, EMR_SETWORLDTRANSFORM, p);
     dc->s.recordedXform = m;
+    return m;
 }
 
 static void PutLogFont(std::vector<uint8_t> *p, const LOGFONTW &lf) {
@@ -164,14 +185,24 @@ static uint32_t EnsureIndex(DcObj *dc, uintptr_t h) {
     if (!o) return 0;
     if (o->stockIndex >= 0) return 0x80000000u | uint32_t(o->stockIndex);
     EmfWriter *w = dc->emf.get();
-    auto it = w->indexOf.find(h);
-    if (it != w->indexOf.end()) return it->second;
-    uint32_t index = 1;
-    while (index < w->table.size() && w->table[index])
-        index++;
-    if (index >= w->table.size()) w->table.resize(index + 1, 0);
+    // The table holds the few objects the metafile has not seen deleted: a walk finds the
+    // object's index, or the first free one.
+    uint32_t index = 0;
+    for (uint32_t i = 1; i < w->table.size(); i++) {
+        if (w->table[i] == h) return i;
+        if (!w->table[i] && !index) index = i;
+    }
+    if (!index) {
+        index = uint32_t(std::max<size_t>(w->table.size(), 1));
+        w->table.resize(index + 1, 0);
+    }
     w->table[index] = h;
-    w->indexOf[h] = index;
+    if (o->kind == Kind::Brush && static_cast<BrushObj *>(o)->style != BS_PATTERN) {
+        // The solid and null brushes of every fill, without a payload of their own.
+        auto *b = static_cast<BrushObj *>(o);
+        RecordSimple(dc, EMR_CREATEBRUSHINDIRECT, {index, b->style == BS_NULL ? BS_NULL : BS_SOLID, b->color, 0});
+        return index;
+    }
     std::vector<uint8_t> p;
     Put32(&p, index);
     switch (o->kind) {
@@ -227,7 +258,6 @@ static uint32_t EnsureIndex(DcObj *dc, uintptr_t h) {
         break;
     default:
         w->table[index] = 0;
-        w->indexOf.erase(h);
         return 0;
     }
     return index;
@@ -242,11 +272,12 @@ void RecordObjectDeleted(uintptr_t h) {
     ForEachDc([h](DcObj *dc) {
         if (!IsRecording(dc)) return;
         EmfWriter *w = dc->emf.get();
-        auto it = w->indexOf.find(h);
-        if (it == w->indexOf.end()) return;
-        RecordSimple(dc, EMR_DELETEOBJECT, {it->second});
-        w->table[it->second] = 0;
-        w->indexOf.erase(it);
+        for (uint32_t i = 1; i < w->table.size(); i++) {
+            if (w->table[i] != h) continue;
+            RecordSimple(dc, EMR_DELETEOBJECT, {i});
+            w->table[i] = 0;
+            return;
+        }
     });
 }
 
@@ -369,16 +400,16 @@ void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
     if (b != savedBrush) RecordSelect(dc, b);
     if (savedPen != StockHandle(NULL_PEN)) RecordSelect(dc, StockHandle(NULL_PEN));
     if (dc->s.rop2 != R2_COPYPEN) RecordSimple(dc, EMR_SETROP2, {R2_COPYPEN});
-    RecordPrepareDraw(dc);
-    std::vector<uint8_t> p;
+    const Affine m = RecordPrepareDraw(dc);
     // One unit larger, short of overflowing at the far edge.
     auto larger = [](LONG v) { return v == INT32_MAX ? v : v + 1; };
-    PutRect(&p, RECT{rect.left, rect.top, larger(rect.right), larger(rect.bottom)});
-    Emit(dc, EMR_RECTANGLE, p);
+    RecordSimple(
+        dc, EMR_RECTANGLE,
+        {uint32_t(rect.left), uint32_t(rect.top), uint32_t(larger(rect.right)), uint32_t(larger(rect.bottom))});
     if (dc->s.rop2 != R2_COPYPEN) RecordSimple(dc, EMR_SETROP2, {uint32_t(dc->s.rop2)});
     if (savedPen != StockHandle(NULL_PEN)) RecordSelect(dc, savedPen);
     if (b != savedBrush) RecordSelect(dc, savedBrush);
-    RecordBounds(dc, RectToDevice(dc, rect));
+    RecordBounds(dc, RectToDevice(m, rect));
 }
 
 void RecordPatBlt(DcObj *dc, int x, int y, int w, int h, DWORD rop, const RECT &box) {

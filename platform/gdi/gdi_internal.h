@@ -178,6 +178,7 @@ PenObj *CurrentPen(DcObj *dc);
 BrushObj *CurrentBrush(DcObj *dc);
 FontObj *CurrentFont(DcObj *dc);
 BitmapObj *CurrentBitmap(DcObj *dc);
+// Calls fn with every context, which must not make or delete contexts meanwhile.
 void ForEachDc(const std::function<void(DcObj *)> &fn);
 void ResetObjects();
 void *ToHandle(uintptr_t h);
@@ -197,6 +198,7 @@ void ApplySaturated(const Affine &m, double x, double y, double *dx, double *dy)
 void ToDevice(const DcObj *dc, double x, double y, double *dx, double *dy);
 void ToDeviceInt(const DcObj *dc, double x, double y, int *dx, int *dy);   // rounded
 RECT RectToDevice(const DcObj *dc, const RECT &r);                         // bounding box, rounded
+RECT RectToDevice(const Affine &m, const RECT &r);                         // the same under m
 RECT ExtentToDevice(const DcObj *dc, int x, int y, int width, int height); // the same for x + width...
 COLORREF NearestColor(const DcObj *dc, COLORREF color);
 int LuminanceIsWhite(COLORREF color);
@@ -298,7 +300,6 @@ struct EmfWriter {
     std::string file;
     std::u16string description;
     std::vector<uintptr_t> table; // index -> object handle (0 free); index 0 unused
-    std::unordered_map<uintptr_t, uint32_t> indexOf;
     DeviceInfo reference;
 };
 bool IsRecording(const DcObj *dc);

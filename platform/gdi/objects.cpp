@@ -15,11 +15,15 @@ namespace gdi_impl {
 static std::unordered_map<uintptr_t, std::unique_ptr<Object>> gObjects;
 static uintptr_t gNextHandle = 0x10000;
 static uintptr_t gStock[DEFAULT_GUI_FONT + 1];
+// The contexts of the table, in the order they were made (every deletion of an object asks each
+// of them whether it holds the object: a walk of the whole table each time cost more).
+static std::vector<DcObj *> gDcs;
 
 uintptr_t RegisterObject(std::unique_ptr<Object> object) {
     uintptr_t h = gNextHandle;
     gNextHandle += 4;
     object->handle = h;
+    if (object->kind == Kind::Dc) gDcs.push_back(static_cast<DcObj *>(object.get()));
     gObjects[h] = std::move(object);
     return h;
 }
@@ -27,6 +31,7 @@ uintptr_t RegisterObject(std::unique_ptr<Object> object) {
 void EraseObject(uintptr_t h) {
     auto it = gObjects.find(h);
     if (it == gObjects.end()) return;
+    if (it->second->kind == Kind::Dc) gDcs.erase(std::find(gDcs.begin(), gDcs.end(), it->second.get()));
     // Move out first, so that the object's destructor never runs inside the table.
     std::unique_ptr<Object> doomed = std::move(it->second);
     gObjects.erase(it);
@@ -42,10 +47,7 @@ void *ToHandle(uintptr_t h) {
 }
 
 void ForEachDc(const std::function<void(DcObj *)> &fn) {
-    std::vector<DcObj *> dcs;
-    for (auto &[h, o] : gObjects)
-        if (o->kind == Kind::Dc) dcs.push_back(static_cast<DcObj *>(o.get()));
-    for (DcObj *dc : dcs)
+    for (DcObj *dc : gDcs)
         fn(dc);
 }
 
@@ -57,6 +59,7 @@ void ResetObjects() {
     for (uintptr_t h : dcs)
         DeleteDC(static_cast<HDC>(ToHandle(h)));
     gObjects.clear();
+    gDcs.clear();
     std::fill(std::begin(gStock), std::end(gStock), 0);
 }
 

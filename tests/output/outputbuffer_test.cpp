@@ -122,7 +122,7 @@ TEST_F(OutputBufferTest, AFailedDiskWriteIsAFailedSaveAndKeepsTheOldFile) {
 }
 
 // The writers' formats give the C library's characters: coordinates of every size and sign,
-// exact ties, integers, texts, and formats it alone handles.
+// exact ties, integers, texts, and formats it alone handles; the points of a path too.
 TEST_F(OutputBufferTest, FormattedLinesAreThoseOfPrintf) {
     std::vector<double> values = {0.0, 1.0, -1.5, 0.0078125, 2.5e-7, 5e-7, 1.0000005, 123456.7890125, 1e15, 1e300};
     for (double v : {-0.0, -987654321.125, -1e-300, 72.0 / 254 * 600, 0.1 + 0.2, -0.0078125, 0.0234375, -0.0234375,
@@ -153,6 +153,17 @@ TEST_F(OutputBufferTest, FormattedLinesAreThoseOfPrintf) {
         ExportFormat("%d 0 obj %s %% %010d\r", k, "text", k);
         snprintf(line, sizeof line, "%d 0 obj %s %% %010d\r", k, "text", k);
         expected += line;
+        if (i % 3 == 0 && i + 3 < values.size()) {
+            // A path's points, as a rectangle's come: each value again and again.
+            const double a = values[i + 2], b = values[i + 3];
+            const double points[10] = {x, y, a, y, a, b, x, b, x, y};
+            const char *const ops[5] = {" m\r", " L\r", " L\r", " L\r", " L\rf\r"};
+            ExportPointLines(points, ops, 5);
+            for (int p = 0; p < 5; p++) {
+                snprintf(line, sizeof line, "%f %f %s", points[2 * p], points[2 * p + 1], ops[p]);
+                expected += line;
+            }
+        }
     }
     gExportFile = nullptr;
     ASSERT_EQ(CommitOutputFile(file), 0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -235,7 +236,22 @@ class SweepTest : public VintrelTest, public ::testing::WithParamInterface<Sweep
         std::vector<std::string> files;
         for (const auto &entry : fs::directory_iterator(folder))
             files.push_back(entry.path().string());
+        if (files.size() == 1) Keep(name, output, files[0]);
         return files.size() == 1 ? files[0] : "";
+    }
+
+    // With VINTREL_SWEEP_KEEP set to a folder, the first file of each type and output is copied
+    // there as TYPE/OUTPUT.EXT, to compare the files of two builds byte for byte.
+    static void Keep(const std::string &name, const FileOutput &output, const std::string &path) {
+        const char *keep = std::getenv("VINTREL_SWEEP_KEEP");
+        if (!keep || !*keep) return;
+        std::string folder;
+        for (char ch : name)
+            folder += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        const fs::path to = fs::path(keep) / folder / (std::string(output.name) + fs::path(path).extension().string());
+        std::error_code error;
+        fs::create_directories(to.parent_path(), error);
+        if (!fs::exists(to, error)) fs::copy_file(path, to, error);
     }
 
     // Records the result of one check: a failure unless listed, a listed check that passes fails.

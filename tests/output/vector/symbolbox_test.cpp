@@ -4,11 +4,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 
+#include "output/outputfile.h"
 #include "output/symbolbox.h"
 #include "tests/output/exporthelpers.h"
+#include "tests/output/vector/capture.h"
 
 namespace {
 
@@ -79,6 +83,69 @@ TEST_F(SymbolBoxTest, MarksAreWhereGhostscriptPaintsThem) {
     const char nothing[] = "0 0 0 1 k\r(100 200 m) Tx\r500 500 m\r600 600 l\rn\r";
     const PointBox none = MeasureBodyMarks(nothing, sizeof nothing - 1);
     EXPECT_LT(none.right, none.left);
+}
+
+// A body read as it is written gives the box of its bytes read whole, to the bit, however the
+// writers cut it: tokens, strings, comments and names that go on in the next write, numbers of a
+// format glued to the text around them, zero bytes, values printf formats, and paths of points.
+TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
+    struct Case {
+        const char *label;
+        std::function<void()> write;
+    };
+    const char *const bar[5] = {" m\r", " L\r", " L\r", " L\r", " L\rf\r"};
+    const char *const stroked[5] = {" m\r", " l\r", " l\r", " l\r", " l\rs\r"};
+    const Case cases[] = {
+        {"bars",
+         [&] {
+             ExportWriteText("0 0 0 1 k\r");
+             const double a[10] = {10, 20, 12.5, 20, 12.5, 80, 10, 80, 10, 20};
+             ExportPointLines(a, bar, 5);
+             const double b[10] = {-3.25, -0.0, 4, -0.0, 4, 7.125, -3.25, 7.125, -3.25, -0.0};
+             ExportPointLines(b, bar, 5);
+         }},
+        {"stroked and moved",
+         [&] {
+             ExportFormat("%d w\rq %f 0 0 %f %f %f cm\r", 3, 2.0, 0.5, -7.0, 1e-7);
+             const double a[10] = {1, 2, 30, 2, 30, 40, 1, 40, 1, 2};
+             ExportPointLines(a, stroked, 5);
+             ExportWriteText("Q\r");
+         }},
+        {"tokens cut between writes",
+         [] {
+             ExportWriteText("1");
+             ExportWriteText("2.5 -");
+             ExportFormat("%d", 7);
+             ExportWriteText(" m 40 1");
+             ExportFormat("%f l\r", 3.5);
+             ExportFormat("1%f %f l 5 6 l\rf", 2.0, 4.0);
+             ExportWriteText("\r");
+         }},
+        {"strings, comments and names",
+         [] {
+             ExportWriteText("(a string (with ");
+             ExportFormat("%f %f m %f %f l f\r", 100.0, 100.0, 200.0, 200.0);
+             ExportWriteText(") inside\\) ) Tx\r% a comment ");
+             ExportFormat("%f %f m\r", -50.0, -50.0);
+             ExportFormat("/F%d %f Tf\r", 1, 12.0);
+             ExportFormat("/%f %f m %d %d l %d %d l f\r", 9.0, 1.0, 2, 3, 4, 1);
+         }},
+        {"zero bytes and large values",
+         [] {
+             ExportWrite("1\0 2 m 3 4 l 5\0 0 l f\r", 22);
+             ExportFormat("%f %f m %f %f l %f %f l f\r", 1e10, -0.0, -2e11, 5.0, 3.0, 1e300);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string bytes = CaptureExport(TempDir(), c.write);
+        const PointBox whole = MeasureBodyMarks(bytes.data(), bytes.size());
+        const PointBox read = MeasureWrittenMarks(c.write);
+        ASSERT_LE(whole.left, whole.right);
+        EXPECT_EQ(std::memcmp(&whole, &read, sizeof whole), 0)
+            << whole.left << " " << whole.bottom << " " << whole.right << " " << whole.top << " against " << read.left
+            << " " << read.bottom << " " << read.right << " " << read.top;
+    }
 }
 
 } // namespace
