@@ -190,9 +190,7 @@ static bool MeasureSingleCodeBox(SingleCodeBox *box) {
 // A single code's raster image is its box: `r` becomes the box in pixels at `dpi` (rounded up to
 // whole pixels) and gRasterPlacement the place of the recorded picture in it. False for a label
 // or a sheet, whose picture is stretched onto its rectangle.
-static bool PlaceSingleSymbol(double dpi, Rect *r) {
-    SingleCodeBox box{};
-    if (!MeasureSingleCodeBox(&box)) return false;
+static bool PlaceSingleCodeBox(const SingleCodeBox &box, double dpi, Rect *r) {
     // Within a millionth of a pixel of a whole pixel is that pixel.
     const double width = std::ceil(box.width * dpi / 72 - 1e-6), height = std::ceil(box.height * dpi / 72 - 1e-6);
     if (!(width >= 1 && height >= 1 && width <= INT32_MAX / 4 && height <= INT32_MAX / 4)) return false;
@@ -200,6 +198,14 @@ static bool PlaceSingleSymbol(double dpi, Rect *r) {
     gRasterPlacement = RasterPlacement{1, kSingleCodeUnitsPerPoint, box.left, box.top};
     return true;
 }
+
+static bool PlaceSingleSymbol(double dpi, Rect *r) {
+    SingleCodeBox box{};
+    return MeasureSingleCodeBox(&box) && PlaceSingleCodeBox(box, dpi, r);
+}
+
+// The resolution at which a metafile's ink is measured, the TIFF's.
+static const double kMetafileInkDpi = 600;
 
 static int32_t ReadLittleEndian32(const uint8_t *field) {
     return int32_t(uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24);
@@ -222,8 +228,10 @@ static std::vector<uint8_t> SingleCodeMetafile(PicHandle picture, const SingleCo
     double x0 = std::round(ReadLittleEndian32(b + 24) * pixelsX / mmX) - box.left * kSingleCodeUnitsPerPoint;
     double y0 = std::round(ReadLittleEndian32(b + 28) * pixelsY / mmY) - box.top * kSingleCodeUnitsPerPoint;
     double x1 = x0 + box.width * kSingleCodeUnitsPerPoint, y1 = y0 + box.height * kSingleCodeUnitsPerPoint;
-    // The frame holds every mark the header's bounds name: moved the least that brings them in,
-    // or grown to them where they are the larger.
+    // The frame holds every mark: moved the least that brings the marks in, or grown to them where
+    // they are the larger. The marks are the picture's ink; the header's bounds count a text's
+    // whole cell (its ascent and descent, beyond the letters), so they stand in only when the ink
+    // cannot be measured.
     auto holdBounds = [](double from, double to, double *lo, double *hi) {
         if (to <= from) return;
         const double size = *hi - *lo;
@@ -238,11 +246,25 @@ static std::vector<uint8_t> SingleCodeMetafile(PicHandle picture, const SingleCo
             *lo = to - size;
         }
     };
-    const int32_t boundsLeft = ReadLittleEndian32(b + 8), boundsTop = ReadLittleEndian32(b + 12);
-    const int32_t boundsRight = ReadLittleEndian32(b + 16), boundsBottom = ReadLittleEndian32(b + 20);
-    if (boundsRight >= boundsLeft && boundsBottom >= boundsTop) {
-        holdBounds(boundsLeft, double(boundsRight) + 1, &x0, &x1);
-        holdBounds(boundsTop, double(boundsBottom) + 1, &y0, &y1);
+    Rect pixels{};
+    PixelBounds ink{};
+    bool inked = false;
+    if (PlaceSingleCodeBox(box, kMetafileInkDpi, &pixels)) {
+        inked = MeasurePlacedInk(picture, &pixels, kMetafileInkDpi, &ink) == 1;
+        gRasterPlacement = RasterPlacement{};
+    }
+    if (inked) {
+        const double unitsPerPixel = 72 / kMetafileInkDpi * kSingleCodeUnitsPerPoint;
+        const double left = x0, top = y0;
+        holdBounds(left + double(ink.left) * unitsPerPixel, left + double(ink.right) * unitsPerPixel, &x0, &x1);
+        holdBounds(top + double(ink.top) * unitsPerPixel, top + double(ink.bottom) * unitsPerPixel, &y0, &y1);
+    } else {
+        const int32_t boundsLeft = ReadLittleEndian32(b + 8), boundsTop = ReadLittleEndian32(b + 12);
+        const int32_t boundsRight = ReadLittleEndian32(b + 16), boundsBottom = ReadLittleEndian32(b + 20);
+        if (boundsRight >= boundsLeft && boundsBottom >= boundsTop) {
+            holdBounds(boundsLeft, double(boundsRight) + 1, &x0, &x1);
+            holdBounds(boundsTop, double(boundsBottom) + 1, &y0, &y1);
+        }
     }
     const double limit = INT32_MAX / 2;
     if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit && std::fabs(y1) < limit)) return {};

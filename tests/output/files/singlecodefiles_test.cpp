@@ -173,8 +173,9 @@ TEST_F(SingleCodeFilesTest, MatrixModulesHaveNoSeams) {
 
 // The metafile of a single code declares the box of its EPS file as its frame, in hundredths of a
 // millimetre, with a reference device of a hundred pixels a millimetre, the unit the code is
-// drawn in: a reader shows the code at its size. The frame grows only to hold what the header's
-// bounds name. It was the item's rectangle read as screen pixels: a QR Code 60 cm wide.
+// drawn in: a reader shows the code at its size. It was the item's rectangle read as screen
+// pixels: a QR Code 60 cm wide; and then the box grown to the header's bounds, which count a
+// text's whole cell (below the letters and above them), about 3 points taller than the box.
 TEST_F(SingleCodeFilesTest, MetafileFrameIsTheBoxOfTheEpsFile) {
     struct Code {
         const char *type, *data;
@@ -188,16 +189,10 @@ TEST_F(SingleCodeFilesTest, MetafileFrameIsTheBoxOfTheEpsFile) {
         EXPECT_EQ(Little32(emf, 76), 100000);
         EXPECT_EQ(Little32(emf, 80), 1000);
         EXPECT_EQ(Little32(emf, 84), 1000);
-        const int32_t bounds[4] = {Little32(emf, 8), Little32(emf, 12), Little32(emf, 16), Little32(emf, 20)};
         const int32_t frame[4] = {Little32(emf, 24), Little32(emf, 28), Little32(emf, 32), Little32(emf, 36)};
         const double boxWidth = box.width * 2540 / 72, boxHeight = box.height * 2540 / 72;
-        EXPECT_NEAR(frame[2] - frame[0], std::max(boxWidth, bounds[2] + 1.0 - bounds[0]), 2);
-        EXPECT_NEAR(frame[3] - frame[1], std::max(boxHeight, bounds[3] + 1.0 - bounds[1]), 2);
-        // Every mark the header's bounds name lies in the frame.
-        EXPECT_GE(bounds[0], frame[0] - 1);
-        EXPECT_GE(bounds[1], frame[1] - 1);
-        EXPECT_LE(bounds[2], frame[2] + 1);
-        EXPECT_LE(bounds[3], frame[3] + 1);
+        EXPECT_NEAR(frame[2] - frame[0], boxWidth, 2);
+        EXPECT_NEAR(frame[3] - frame[1], boxHeight, 2);
     }
 }
 

@@ -2,8 +2,9 @@
 // each file read back by its own reader: Ghostscript for the PostScript outputs and the PDF,
 // pdftoppm for the PDF's picture, tiffinfo and ImageMagick for the TIFF and the BMPs, libemf2svg
 // for the metafile; the symbol decoded by zxing-cpp where the type has a reader. The ink must lie
-// inside the box the file declares, the PDF page and the pictures must be that box, and a code
-// made right after another type's must give the same files as the code made alone.
+// inside the box the file declares, the PDF page, the pictures and the metafile's frame must be
+// that box, and a code made right after another type's must give the same files as the code made
+// alone.
 //
 // The files that do not pass yet are listed in kKnownToFail: a listed file that passes fails the
 // test, so that the list only ever shrinks.
@@ -94,7 +95,7 @@ const std::map<std::string, std::string> kWholeSamples = {
 };
 
 // "name/output/check" of the files that do not pass yet. Checks: "read" (the reader takes the
-// file), "ink" (ink inside the declared box), "size" (PDF page or picture the box's size),
+// file), "ink" (ink inside the declared box), "size" (PDF page, picture or frame the box's size),
 // "decode", "again" (the same file after another type's code).
 const std::set<std::string> kKnownToFail = {
 #include "known_to_fail.inc"
@@ -336,8 +337,22 @@ class SweepTest : public VintrelTest, public ::testing::WithParamInterface<Sweep
             break;
         }
         case kMetafile: {
-#ifdef VINTREL_HAVE_EMF2SVG
             const std::string bytes = ReadFileBytes(path);
+            // The frame of the header (hundredths of a millimetre, little-endian), by which a
+            // reader sizes and places the picture: the box.
+            if (bytes.size() >= 40 && epsBox.ok) {
+                auto field = [&bytes](size_t at) {
+                    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data() + at);
+                    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+                };
+                const double w = (field(32) - field(24)) * 72 / 2540.0, h = (field(36) - field(28)) * 72 / 2540.0;
+                const bool same =
+                    std::fabs(w - (epsBox.x1 - epsBox.x0)) <= 0.5 && std::fabs(h - (epsBox.y1 - epsBox.y0)) <= 0.5;
+                char detail[160];
+                std::snprintf(detail, sizeof detail, "frame %.2f x %.2f pt, box %s", w, h, Describe(epsBox).c_str());
+                Check(output.name, "size", same, detail);
+            }
+#ifdef VINTREL_HAVE_EMF2SVG
             generatorOptions options{};
             options.nameSpace = const_cast<char *>("svg");
             options.svgDelimiter = true;
