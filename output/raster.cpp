@@ -587,7 +587,8 @@ int MeasurePlacedInk(PicHandle picture, const Rect *r, double dpi, PixelBounds *
     EraseRect(&frame);
     DrawPicture(picture, &placed.target);
     gScaleMode = kScaleScreen;
-    const InkBox found = ExportWorldInk(frame.right, frame.bottom);
+    RepeatedRows repeated;
+    const InkBox found = ExportWorldInk(frame.right, frame.bottom, &repeated);
     DisposeExportWorld();
     RestorePort(port);
     if (found.right <= found.left) return 0;
