@@ -255,9 +255,20 @@ static std::vector<uint8_t> SingleCodeMetafile(PicHandle picture, const SingleCo
     }
     if (inked) {
         const double unitsPerPixel = 72 / kMetafileInkDpi * kSingleCodeUnitsPerPoint;
-        const double left = x0, top = y0;
-        holdBounds(left + double(ink.left) * unitsPerPixel, left + double(ink.right) * unitsPerPixel, &x0, &x1);
-        holdBounds(top + double(ink.top) * unitsPerPixel, top + double(ink.bottom) * unitsPerPixel, &y0, &y1);
+        const double left = x0 + double(ink.left) * unitsPerPixel, right = x0 + double(ink.right) * unitsPerPixel;
+        const double top = y0 + double(ink.top) * unitsPerPixel, bottom = y0 + double(ink.bottom) * unitsPerPixel;
+        holdBounds(left, right, &x0, &x1);
+        holdBounds(top, bottom, &y0, &y1);
+        // The header's bounds, inclusive, become the ink's: every reader that trusts them finds
+        // the marks inside the frame.
+        const double limit = INT32_MAX / 2;
+        if (std::fabs(left) < limit && std::fabs(top) < limit && std::fabs(right) < limit &&
+            std::fabs(bottom) < limit) {
+            StoreLittleEndian32(b + 8, int32_t(std::floor(left)));
+            StoreLittleEndian32(b + 12, int32_t(std::floor(top)));
+            StoreLittleEndian32(b + 16, std::max(int32_t(std::floor(left)), int32_t(std::ceil(right)) - 1));
+            StoreLittleEndian32(b + 20, std::max(int32_t(std::floor(top)), int32_t(std::ceil(bottom)) - 1));
+        }
     } else {
         const int32_t boundsLeft = ReadLittleEndian32(b + 8), boundsTop = ReadLittleEndian32(b + 12);
         const int32_t boundsRight = ReadLittleEndian32(b + 16), boundsBottom = ReadLittleEndian32(b + 20);
