@@ -566,36 +566,6 @@ static InkBox ExportWorldInk(int32_t width, int32_t height, RepeatedRows *repeat
         pixels, width, height, [](uint32_t p) { return (p & kColourBits) != kColourBits; }, repeated);
 }
 
-int MeasurePlacedInk(PicHandle picture, const Rect *r, double dpi, PixelBounds *ink) {
-    PlacedImage placed{};
-    if (!picture || !r || !ink || !PlanPlacedImage(picture, *r, dpi, &placed)) return 0;
-    if (placed.worldWidth <= 0 || placed.worldHeight <= 0 || placed.worldWidth > INT32_MAX / 4 ||
-        placed.worldHeight > INT32_MAX)
-        return 0;
-    WindowPtr port = nullptr;
-    GetPort(&port);
-    gScaleMode = kScaleNone;
-    const Rect frame{0, 0, int32_t(placed.worldWidth), int32_t(placed.worldHeight)};
-    Rect world = frame;
-    // In colour, so that a light symbol colour counts as ink too.
-    if (NewExportWorld(&world, 8) != 0) {
-        gScaleMode = kScaleScreen;
-        RestorePort(port);
-        return 0;
-    }
-    SetWhiteBackColor();
-    EraseRect(&frame);
-    DrawPicture(picture, &placed.target);
-    gScaleMode = kScaleScreen;
-    RepeatedRows repeated;
-    const InkBox found = ExportWorldInk(frame.right, frame.bottom, &repeated);
-    DisposeExportWorld();
-    RestorePort(port);
-    if (found.right <= found.left) return 0;
-    *ink = PixelBounds{found.left - placed.x, found.top - placed.y, found.right - placed.x, found.bottom - placed.y};
-    return 1;
-}
-
 int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
     if (!path || !r) return 0;
     const TiffOptions o = ReadTiffOptions(options);

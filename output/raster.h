@@ -25,15 +25,6 @@ struct RasterPlacement {
 };
 extern RasterPlacement gRasterPlacement;
 
-// The ink of a single code's placed picture (gRasterPlacement set; `r` its box in pixels at
-// `dpi`, as for WriteTiffFile): the pixels its drawing inks, as [left, right) x [top, bottom)
-// counted from the box's top left corner (beyond the box where the ink is). 0 when nothing is
-// inked, there is no placement or the picture cannot be drawn.
-struct PixelBounds {
-    int64_t left, top, right, bottom;
-};
-int MeasurePlacedInk(PicHandle picture, const Rect *r, double dpi, PixelBounds *ink);
-
 // Writes the picture, its frame stretched onto `r` (pixels; the image grows on any side where the
 // picture draws beyond its frame, so that no mark is cut), as a TIFF to `path` (a path of the program;
 // "HeadTiff.tif" stands for the preview scratch file) at `dpi`. The option text can choose the

@@ -190,7 +190,9 @@ static bool MeasureSingleCodeBox(SingleCodeBox *box) {
 // A single code's raster image is its box: `r` becomes the box in pixels at `dpi` (rounded up to
 // whole pixels) and gRasterPlacement the place of the recorded picture in it. False for a label
 // or a sheet, whose picture is stretched onto its rectangle.
-static bool PlaceSingleCodeBox(const SingleCodeBox &box, double dpi, Rect *r) {
+static bool PlaceSingleSymbol(double dpi, Rect *r) {
+    SingleCodeBox box{};
+    if (!MeasureSingleCodeBox(&box)) return false;
     // Within a millionth of a pixel of a whole pixel is that pixel.
     const double width = std::ceil(box.width * dpi / 72 - 1e-6), height = std::ceil(box.height * dpi / 72 - 1e-6);
     if (!(width >= 1 && height >= 1 && width <= INT32_MAX / 4 && height <= INT32_MAX / 4)) return false;
@@ -198,14 +200,6 @@ static bool PlaceSingleCodeBox(const SingleCodeBox &box, double dpi, Rect *r) {
     gRasterPlacement = RasterPlacement{1, kSingleCodeUnitsPerPoint, box.left, box.top};
     return true;
 }
-
-static bool PlaceSingleSymbol(double dpi, Rect *r) {
-    SingleCodeBox box{};
-    return MeasureSingleCodeBox(&box) && PlaceSingleCodeBox(box, dpi, r);
-}
-
-// The resolution at which a metafile's ink is measured, the TIFF's.
-static const double kMetafileInkDpi = 600;
 
 static int32_t ReadLittleEndian32(const uint8_t *field) {
     return int32_t(uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24);
@@ -228,57 +222,16 @@ static std::vector<uint8_t> SingleCodeMetafile(PicHandle picture, const SingleCo
     double x0 = std::round(ReadLittleEndian32(b + 24) * pixelsX / mmX) - box.left * kSingleCodeUnitsPerPoint;
     double y0 = std::round(ReadLittleEndian32(b + 28) * pixelsY / mmY) - box.top * kSingleCodeUnitsPerPoint;
     double x1 = x0 + box.width * kSingleCodeUnitsPerPoint, y1 = y0 + box.height * kSingleCodeUnitsPerPoint;
-    // The frame holds every mark: moved the least that brings the marks in, or grown to them where
-    // they are the larger. The marks are the picture's ink; the header's bounds count a text's
-    // whole cell (its ascent and descent, beyond the letters), so they stand in only when the ink
-    // cannot be measured.
-    auto holdBounds = [](double from, double to, double *lo, double *hi) {
-        if (to <= from) return;
-        const double size = *hi - *lo;
-        if (to - from > size) {
-            *lo = from;
-            *hi = to;
-        } else if (from < *lo) {
-            *lo = from;
-            *hi = from + size;
-        } else if (to > *hi) {
-            *hi = to;
-            *lo = to - size;
-        }
-    };
-    Rect pixels{};
-    PixelBounds ink{};
-    bool inked = false;
-    if (PlaceSingleCodeBox(box, kMetafileInkDpi, &pixels)) {
-        inked = MeasurePlacedInk(picture, &pixels, kMetafileInkDpi, &ink) == 1;
-        gRasterPlacement = RasterPlacement{};
-    }
-    if (inked) {
-        const double unitsPerPixel = 72 / kMetafileInkDpi * kSingleCodeUnitsPerPoint;
-        const double left = x0 + double(ink.left) * unitsPerPixel, right = x0 + double(ink.right) * unitsPerPixel;
-        const double top = y0 + double(ink.top) * unitsPerPixel, bottom = y0 + double(ink.bottom) * unitsPerPixel;
-        holdBounds(left, right, &x0, &x1);
-        holdBounds(top, bottom, &y0, &y1);
-        // The header's bounds, inclusive, become the ink's: every reader that trusts them finds
-        // the marks inside the frame.
-        const double limit = INT32_MAX / 2;
-        if (std::fabs(left) < limit && std::fabs(top) < limit && std::fabs(right) < limit &&
-            std::fabs(bottom) < limit) {
-            StoreLittleEndian32(b + 8, int32_t(std::floor(left)));
-            StoreLittleEndian32(b + 12, int32_t(std::floor(top)));
-            StoreLittleEndian32(b + 16, std::max(int32_t(std::floor(left)), int32_t(std::ceil(right)) - 1));
-            StoreLittleEndian32(b + 20, std::max(int32_t(std::floor(top)), int32_t(std::ceil(bottom)) - 1));
-        }
-    } else {
-        const int32_t boundsLeft = ReadLittleEndian32(b + 8), boundsTop = ReadLittleEndian32(b + 12);
-        const int32_t boundsRight = ReadLittleEndian32(b + 16), boundsBottom = ReadLittleEndian32(b + 20);
-        if (boundsRight >= boundsLeft && boundsBottom >= boundsTop) {
-            holdBounds(boundsLeft, double(boundsRight) + 1, &x0, &x1);
-            holdBounds(boundsTop, double(boundsBottom) + 1, &y0, &y1);
-        }
-    }
+    // The frame is the box, which holds every mark the symbol draws (the raster files, played
+    // from this same picture, are that box too). The header's bounds count a text's whole cell,
+    // its ascent and descent beyond the letters, so they are set to the frame: every reader that
+    // trusts them finds the marks inside it.
     const double limit = INT32_MAX / 2;
     if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit && std::fabs(y1) < limit)) return {};
+    StoreLittleEndian32(b + 8, int32_t(std::floor(x0)));
+    StoreLittleEndian32(b + 12, int32_t(std::floor(y0)));
+    StoreLittleEndian32(b + 16, std::max(int32_t(std::floor(x0)), int32_t(std::ceil(x1)) - 1));
+    StoreLittleEndian32(b + 20, std::max(int32_t(std::floor(y0)), int32_t(std::ceil(y1)) - 1));
     StoreLittleEndian32(b + 24, int32_t(std::floor(x0)));
     StoreLittleEndian32(b + 28, int32_t(std::floor(y0)));
     StoreLittleEndian32(b + 32, int32_t(std::ceil(x1)));
