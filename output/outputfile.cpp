@@ -331,13 +331,8 @@ static bool ReadFormat(ExportReader *reader, const char *format, va_list argumen
         switch (*f) {
         case 'f': {
             const double value = va_arg(arguments, double);
-            uint64_t units = 0;
-            if (IsBlankAfterNumber(f[1]) && FixedUnits(value, &units)) {
-                // What "%f"'s characters read back as: the millionths (below 2^53, exact) over a
-                // million, correctly rounded, with the sign written.
-                const double read = double(units) / 1e6;
-                if (reader->Number(std::signbit(value) ? -read : read)) break;
-            }
+            double read = 0;
+            if (IsBlankAfterNumber(f[1]) && ReadBackFixed(value, &read) && reader->Number(read)) break;
             const std::to_chars_result r = FormatFixed6(number, number + sizeof number, value);
             reader->Text(number, size_t(r.ptr - number));
             break;
@@ -390,17 +385,34 @@ int ExportFormat(const char *format, ...) {
     return ExportWrite(line, n);
 }
 
+bool ReadBackFixed(double value, double *read) {
+    uint64_t units = 0;
+    if (!FixedUnits(value, &units)) return false;
+    // The millionths (below 2^53, exact) over a million, correctly rounded, with the sign written.
+    const double v = double(units) / 1e6;
+    *read = std::signbit(value) ? -v : v;
+    return true;
+}
+
 // One number of ExportPointLines for the reader (a blank follows it): true when handed over as
 // its value (a token may start there), false when given as its characters.
 static bool ReadPointNumber(ExportReader *reader, double value) {
-    uint64_t units = 0;
-    FixedUnits(value, &units);
-    const double read = double(units) / 1e6;
-    if (reader->Number(std::signbit(value) ? -read : read)) return true;
+    double read = 0;
+    ReadBackFixed(value, &read);
+    if (reader->Number(read)) return true;
     char number[32];
     const std::to_chars_result r = FormatFixed6(number, number + sizeof number, value);
     reader->Text(number, size_t(r.ptr - number));
     return false;
+}
+
+void ExportReader::Points(const double *xy, const char *const *ops, int count) {
+    // The blank after a number handed over as its value ends nothing: it is left out.
+    for (int i = 0; i < count; i++) {
+        if (!ReadPointNumber(this, xy[2 * i])) Text(" ", 1);
+        if (!ReadPointNumber(this, xy[2 * i + 1])) Text(" ", 1);
+        Text(ops[i], strlen(ops[i]));
+    }
 }
 
 void ExportPointLines(const double *xy, const char *const *ops, int count) {
@@ -413,13 +425,8 @@ void ExportPointLines(const double *xy, const char *const *ops, int count) {
             ExportFormat("%f %f %s", xy[2 * i], xy[2 * i + 1], ops[i]);
         return;
     }
-    if (ExportReader *reader = gExportReader) {
-        // The blank after a number handed over as its value ends nothing: it is left out.
-        for (int i = 0; i < count; i++) {
-            if (!ReadPointNumber(reader, xy[2 * i])) reader->Text(" ", 1);
-            if (!ReadPointNumber(reader, xy[2 * i + 1])) reader->Text(" ", 1);
-            reader->Text(ops[i], strlen(ops[i]));
-        }
+    if (gExportReader) {
+        gExportReader->Points(xy, ops, count);
         return;
     }
     // Numbers formatted before, by their bits (so that -0 and 0 stay apart). A number takes at

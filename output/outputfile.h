@@ -24,6 +24,9 @@ class ExportReader {
     // characters back gives. False, with nothing taken, where the bytes before it leave no token
     // start (inside a string, a comment, a name or another token): the caller gives the text.
     virtual bool Number(double value) = 0;
+    // The points of a path as ExportPointLines writes them (below), each value below 9e9: by
+    // default handed over number by number and text by text.
+    virtual void Points(const double *xy, const char *const *ops, int count);
 };
 // The reader of the body being measured; null at start-up.
 extern ExportReader *gExportReader;
@@ -59,6 +62,10 @@ int ExportWrite(const void *bytes, int32_t length);
 int ExportWriteText(const char *text);
 // ExportWrite of a text formatted as by printf (at most 1,023 characters).
 int ExportFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The value that the characters "%f" makes of `value` read back as (the millionths it is rounded
+// to, over a million): false for the values printf formats (from 9e9 on, NaN).
+bool ReadBackFixed(double value, double *read);
 
 // The points of a path, x and y at xy[2 i] and xy[2 i + 1], each with its operator text ops[i]
 // (a few characters), as ExportFormat("%f %f %s", x, y, ops[i]) writes them one by one: the same

@@ -220,8 +220,15 @@ void MarkMeter::Close() {
 }
 
 void MarkMeter::Fill() {
-    for (const Segment &s : path_)
-        Include(marks_, SegmentBox(s));
+    // A line's ends taken one after the other give what the box of the two gives.
+    for (const Segment &s : path_) {
+        if (s.curve) {
+            Include(marks_, SegmentBox(s));
+            continue;
+        }
+        Include(marks_, s.p[0]);
+        Include(marks_, s.p[1]);
+    }
 }
 
 // A stroke reaches half the line width to each side of its path; butt ends stop at the ends of
@@ -426,6 +433,18 @@ class BodyMarkReader final : public ExportReader {
         if (state_ != kBetween) return false;
         meter_.Number(value);
         return true;
+    }
+    void Points(const double *xy, const char *const *ops, int count) override {
+        for (int i = 0; i < count; i++) {
+            double x = 0, y = 0;
+            if (state_ != kBetween || !ReadBackFixed(xy[2 * i], &x) || !ReadBackFixed(xy[2 * i + 1], &y)) {
+                ExportReader::Points(xy + 2 * i, ops + i, 1);
+                continue;
+            }
+            meter_.Number(x);
+            meter_.Number(y);
+            Text(ops[i], strlen(ops[i]));
+        }
     }
     PointBox Finish() {
         if (state_ == kToken) EndToken();

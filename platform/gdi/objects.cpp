@@ -31,7 +31,10 @@ uintptr_t RegisterObject(std::unique_ptr<Object> object) {
 void EraseObject(uintptr_t h) {
     auto it = gObjects.find(h);
     if (it == gObjects.end()) return;
-    if (it->second->kind == Kind::Dc) gDcs.erase(std::find(gDcs.begin(), gDcs.end(), it->second.get()));
+    if (it->second->kind == Kind::Dc) {
+        auto dc = std::find(gDcs.begin(), gDcs.end(), it->second.get());
+        if (dc != gDcs.end()) gDcs.erase(dc);
+    }
     // Move out first, so that the object's destructor never runs inside the table.
     std::unique_ptr<Object> doomed = std::move(it->second);
     gObjects.erase(it);
