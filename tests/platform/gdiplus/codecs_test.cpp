@@ -362,16 +362,19 @@ TEST_F(GdiplusTest, PngOfFlatAndNoisyPicturesDecodesToTheSurfacesPixels) {
             straight[size_t(y) * w + x] = s;
         }
     const std::string path = TempDir() + "/flat.png";
-    {
-        std::vector<uint32_t> pixels = premultiplied;
+    // The words as a bitmap of `format`, saved as PNG and read back.
+    auto saveAndRead = [&](std::vector<uint32_t> *words, int height, PixelFormat format, Decoded *d) {
         GpBitmap *bitmap = nullptr;
-        ASSERT_EQ(GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE *>(pixels.data()),
-                                            &bitmap),
+        ASSERT_EQ(GdipCreateBitmapFromScan0(w, height, w * 4, format, reinterpret_cast<BYTE *>(words->data()), &bitmap),
                   Ok);
         ASSERT_EQ(GdipSaveImageToFile(bitmap, Wide(path).c_str(), &png, nullptr), Ok);
         GdipDisposeImage(bitmap);
+        ASSERT_TRUE(ReadPng(FileBytes(path), d));
+    };
+    {
+        std::vector<uint32_t> pixels = premultiplied;
         Decoded d;
-        ASSERT_TRUE(ReadPng(FileBytes(path), &d));
+        ASSERT_NO_FATAL_FAILURE(saveAndRead(&pixels, h, PixelFormat32bppPARGB, &d));
         EXPECT_EQ(d.colorType, PNG_COLOR_TYPE_RGB_ALPHA);
         for (size_t i = 0; i < straight.size(); i++)
             if (straight[i] >> 24 == 0) straight[i] = 0; // a reader gives transparent pixels as zero
@@ -384,14 +387,8 @@ TEST_F(GdiplusTest, PngOfFlatAndNoisyPicturesDecodesToTheSurfacesPixels) {
         const std::vector<uint32_t> rgb = pixels;
         for (uint32_t &p : pixels)
             p = (p & 0xFFFFFF) | (random() & 0xFF) << 24;
-        GpBitmap *bitmap = nullptr;
-        ASSERT_EQ(GdipCreateBitmapFromScan0(w, 40, w * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE *>(pixels.data()),
-                                            &bitmap),
-                  Ok);
-        ASSERT_EQ(GdipSaveImageToFile(bitmap, Wide(path).c_str(), &png, nullptr), Ok);
-        GdipDisposeImage(bitmap);
         Decoded d;
-        ASSERT_TRUE(ReadPng(FileBytes(path), &d));
+        ASSERT_NO_FATAL_FAILURE(saveAndRead(&pixels, 40, PixelFormat32bppRGB, &d));
         EXPECT_EQ(d.colorType, PNG_COLOR_TYPE_RGB);
         EXPECT_TRUE(d.argb == rgb);
     }
