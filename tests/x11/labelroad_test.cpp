@@ -265,6 +265,20 @@ TEST_F(ManagedProgramTest, TheToolWindowsAreDrawnWholeFromTheStart) {
     const unsigned long strip = ToolbarStrip();
     ASSERT_NE(strip, 0u) << "no toolbar strip on the screen";
     Pump(500);
+    // The palette as the layout left it is the palette drawn anew: minimised and brought back, it
+    // looks the same (its page's labels used to stay on the screen without their fields).
+    const std::vector<int32_t> paletteBefore = Shot(palette, "palette-before");
+    ASSERT_EQ(Xdotool({"windowminimize", std::to_string(palette)}), 0);
+    ASSERT_TRUE(Gone(palette));
+    ASSERT_EQ(Xdotool({"windowactivate", std::to_string(palette)}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return XInfo(palette, "Map State") == "IsViewable"; }, 10000));
+    Pump(800);
+    const std::vector<int32_t> paletteAfter = Shot(palette, "palette-after");
+    ASSERT_EQ(paletteAfter.size(), paletteBefore.size());
+    int differing = 0;
+    for (size_t i = 0; i < paletteBefore.size(); i++)
+        differing += paletteBefore[i] != paletteAfter[i];
+    EXPECT_EQ(differing, 0) << "the palette drawn anew differs in " << differing << " pixels";
     const Pixels screen = ReadPngColour(Screenshot("tools"));
     const RECT t = XRect(tools);
     ASSERT_GE(t.right - t.left, 48);
