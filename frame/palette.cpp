@@ -8,6 +8,7 @@
 #include "frame/globals/globals.h"
 #include "frame/palettewidgets.h"
 #include "layout/globals/sheet.h"
+#include "layout/selection.h"
 #include "layout/toolwindows.h"
 #include "layout/widgets.h"
 #include "platform/user/user.h"
@@ -144,6 +145,9 @@ int RefreshMainWindow() {
     if (gUiFrozen == 1) return 0;
     DeactivatePaletteFields();
     if (gMainWindow) HideAllControls(gMainWindow);
+    // The page drawn with the fields goes with them: the palette is drawn again whole, so that no
+    // label stays without its field (as when a layout opens and the page empties).
+    InvalWholeWindow(gMainWindow);
     gFocusField = gSerialFocus = gImportFocus = gOptionsFocus = gPrintTimeFocus = -1;
     return 0;
 }

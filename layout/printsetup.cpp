@@ -311,7 +311,11 @@ void DrawPrintSetupContents() {
     GetPort(&saved);
     SetPort(w);
     PenNormal();
-    const Rect whole{0, 0, 450, 308};
+    // The panel is 450 x 308; the window is wider and deeper by the room its scroll bars take when
+    // the screen is too small for it, which is grey too.
+    Rect port{};
+    GetPortRect(w, &port);
+    const Rect whole{0, 0, std::max(450, int(port.right)), std::max(308, int(port.bottom))};
     SetHighlightForeColor();
     PaintRect(&whole);
     TextFont(kGenevaFont);

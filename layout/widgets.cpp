@@ -56,8 +56,13 @@ int DrawCaptionStrip(WindowPtr w, int16_t side) {
     GetPortRect(w, &port);
     Rect strip{0, 0, port.right - port.left, kCaptionDepth};
     if (side == 1) strip = Rect{0, 0, kCaptionDepth, port.bottom - port.top};
-    SetSystemBackColor(kActiveCaptionColour);
+    // The framed box lies one unit inside the strip: the strip's edge is painted white first, so
+    // that nothing drawn there before (the caption the window had while it was being made) shows.
     PenSize(1, 1);
+    ForeColor(30); // white
+    FrameRect(&strip);
+    UseBlack();
+    SetSystemBackColor(kActiveCaptionColour);
     DrawWhiteFramedBox(&strip, 0);
     return 0;
 }

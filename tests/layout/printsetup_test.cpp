@@ -228,6 +228,17 @@ TEST_F(PrintSetupTest, WindowPicture) {
     EXPECT_LT(at(25 + start.left / 5 + 10, 45 + start.top / 5 + 8), 150);
     EXPECT_EQ(gStartColumn, 2);
     EXPECT_EQ(gStartRow, 2);
+    // Beyond the panel (the room the scroll bars would take) the window is the panel's grey too.
+    const int grey = at(445, 300);
+    int margin = 0, greyMargin = 0;
+    for (int y = 0; y < png.height; y++)
+        for (int x = 0; x < png.width; x++) {
+            if (x < 450 && y < 308) continue;
+            margin++;
+            greyMargin += at(x, y) == grey;
+        }
+    EXPECT_GT(margin, 0);
+    EXPECT_EQ(greyMargin, margin);
 }
 
 // The panel's content shows whole in its window: on a screen that holds the window no scroll bar

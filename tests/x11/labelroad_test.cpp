@@ -254,7 +254,8 @@ TEST_F(ManagedProgramTest, ThePaletteLooksTheSameAfterADialogClosedOverIt) {
 }
 
 // The Tools window and the toolbar strip are drawn whole as soon as the layout opens: the Tools
-// window's title band and its lock box at the bottom, the strip's buttons.
+// window's caption strip, its title band and its lock box at the bottom, the strip's buttons; and
+// Print Setup is grey to its window's edges.
 TEST_F(ManagedProgramTest, TheToolWindowsAreDrawnWholeFromTheStart) {
     ASSERT_NE(StartProgram(), 0);
     unsigned long frame, palette, layout, tools;
@@ -264,6 +265,20 @@ TEST_F(ManagedProgramTest, TheToolWindowsAreDrawnWholeFromTheStart) {
     const unsigned long strip = ToolbarStrip();
     ASSERT_NE(strip, 0u) << "no toolbar strip on the screen";
     Pump(500);
+    // The palette as the layout left it is the palette drawn anew: minimised and brought back, it
+    // looks the same (its page's labels used to stay on the screen without their fields).
+    const std::vector<int32_t> paletteBefore = Shot(palette, "palette-before");
+    ASSERT_EQ(Xdotool({"windowminimize", std::to_string(palette)}), 0);
+    ASSERT_TRUE(Gone(palette));
+    ASSERT_EQ(Xdotool({"windowactivate", std::to_string(palette)}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return XInfo(palette, "Map State") == "IsViewable"; }, 10000));
+    Pump(800);
+    const std::vector<int32_t> paletteAfter = Shot(palette, "palette-after");
+    ASSERT_EQ(paletteAfter.size(), paletteBefore.size());
+    int differing = 0;
+    for (size_t i = 0; i < paletteBefore.size(); i++)
+        differing += paletteBefore[i] != paletteAfter[i];
+    EXPECT_EQ(differing, 0) << "the palette drawn anew differs in " << differing << " pixels";
     const Pixels screen = ReadPngColour(Screenshot("tools"));
     const RECT t = XRect(tools);
     ASSERT_GE(t.right - t.left, 48);
@@ -272,8 +287,23 @@ TEST_F(ManagedProgramTest, TheToolWindowsAreDrawnWholeFromTheStart) {
     EXPECT_GT(Count(screen, tools, RECT{9, 176, 44, 191}, Ink::kDark), 40);
     // The strip's tab buttons: their frames and titles below the strip's top line.
     EXPECT_GT(Count(screen, strip, RECT{10, 8, 320, 24}, Ink::kDark), 300);
+    // The Tools window's caption strip: no ink in it (the title of the caption the window had while
+    // it was made used to show along its bottom row).
+    EXPECT_EQ(Count(screen, tools, RECT{0, 0, t.right - t.left, 10}, Ink::kDark), 0);
     const RECT l = XRect(layout);
     Click(l.left + 600, l.top + 380); // the layout window takes the keys
+    // Print Setup: the window's room right of and below its panel is not left white.
+    Keys("ctrl+p");
+    const unsigned long setup = DialogOnTop("Print Setup");
+    ASSERT_NE(setup, 0u);
+    Pump(500);
+    const RECT s = XRect(setup);
+    ASSERT_GT(s.right - s.left, 450);
+    const Pixels setupScreen = ReadPngColour(Screenshot("setup"));
+    EXPECT_EQ(Count(setupScreen, setup, RECT{450, 0, s.right - s.left, s.bottom - s.top}, Ink::kNotWhite),
+              (s.right - s.left - 450) * (s.bottom - s.top));
+    Click(s.left + 408, s.top + 267); // Cancel
+    ASSERT_TRUE(Gone(setup));
     Keys("ctrl+q");
     if (!FindWindows("Question", 3000).empty()) Keys("Return"); // Don't Save
     EXPECT_EQ(WaitForExit(), 0);

@@ -268,6 +268,47 @@ TEST_F(ToolWindowsTest, TheToolBoxIsDrawnAtItsPlaces) {
     }
 }
 
+// What the window showed before its first drawing (the caption it had while it was being made, or
+// anything else) is covered by the caption strip: every pixel of the strip is white or the active
+// caption's colour, in the tool box along the top and in the rulers window along its left side.
+TEST_F(ToolWindowsTest, TheCaptionStripCoversWhatWasThereBefore) {
+    const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+    const int32_t captionColour =
+        int32_t(GetRValue(caption)) << 16 | int32_t(GetGValue(caption)) << 8 | int32_t(GetBValue(caption));
+    auto blacken = [](HWND w) {
+        RECT client{};
+        GetClientRect(w, &client);
+        HDC dc = GetDC(w);
+        FillRect(dc, &client, HBRUSH(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(w, dc);
+    };
+    OpenToolBoxRouted();
+    OpenRulersRouted();
+    // As in the program, the platform never erases these windows: their drawing covers them.
+    static WNDPROC routed = nullptr;
+    routed = WNDPROC(GetWindowLongPtrA(gToolBoxWindow, GWLP_WNDPROC));
+    const WNDPROC unerased = [](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return message == WM_ERASEBKGND ? 1 : routed(w, message, wParam, lParam);
+    };
+    const struct {
+        HWND window;
+        const char *name;
+        bool top; // the strip along the top, else along the left side
+    } kWindows[] = {{gToolBoxWindow, "toolbox-over-black", true}, {gRulersWindow, "rulers-over-black", false}};
+    for (const auto &w : kWindows) {
+        SCOPED_TRACE(w.name);
+        SetWindowLongPtrA(w.window, GWLP_WNDPROC, LONG_PTR(unerased));
+        blacken(w.window);
+        InvalWholeWindow(w.window);
+        Pump();
+        const ColourImage png = Snapshot(w.window, w.name);
+        const Rect strip = w.top ? Rect{0, 0, png.width, 10} : Rect{0, 0, 10, png.height};
+        const int area = (strip.right - strip.left) * (strip.bottom - strip.top);
+        EXPECT_EQ(CountColour(png, strip, 0xFFFFFF) + CountColour(png, strip, captionColour), area);
+        EXPECT_GT(CountColour(png, strip, captionColour), area / 2);
+    }
+}
+
 // ---- The toolbar ----
 
 // Each button runs its File menu item: x 59 is still "Quit", 60 is "New", 285 is "Print"; past the
