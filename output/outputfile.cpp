@@ -429,34 +429,31 @@ void ExportPointLines(const double *xy, const char *const *ops, int count) {
         gExportReader->Points(xy, ops, count);
         return;
     }
-    // Numbers formatted before, by their bits (so that -0 and 0 stay apart). A number takes at
+    // Numbers formatted before, by their bits (so that -0 and 0 stay apart), kept from call to
+    // call: a matrix code's modules share their columns' and rows' values. A number takes at
     // most 18 characters below 9e9.
     constexpr size_t kNumberRoom = 24;
     struct Formatted {
         uint64_t bits;
-        size_t length;
+        size_t length; // 0: empty
         char text[kNumberRoom];
     };
-    Formatted seen[8];
-    int seenCount = 0;
+    static Formatted seen[64];
     char buffer[1024];
     char *out = buffer;
     auto number = [&](double value) {
         uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        for (int k = 0; k < seenCount; k++) {
-            if (seen[k].bits != bits) continue;
-            std::memcpy(out, seen[k].text, kNumberRoom);
-            out += seen[k].length;
+        Formatted &f = seen[(bits * 0x9E3779B97F4A7C15u) >> 58];
+        if (f.length != 0 && f.bits == bits) {
+            std::memcpy(out, f.text, kNumberRoom);
+            out += f.length;
             return;
         }
         const std::to_chars_result r = FormatFixed6(out, out + kNumberRoom, value);
-        if (seenCount < int(std::size(seen))) {
-            Formatted &f = seen[seenCount++];
-            f.bits = bits;
-            f.length = size_t(r.ptr - out);
-            std::memcpy(f.text, out, kNumberRoom);
-        }
+        f.bits = bits;
+        f.length = size_t(r.ptr - out);
+        std::memcpy(f.text, out, kNumberRoom);
         out = r.ptr;
     };
     for (int i = 0; i < count; i++) {

@@ -437,13 +437,13 @@ class BodyMarkReader final : public ExportReader {
     void Points(const double *xy, const char *const *ops, int count) override {
         for (int i = 0; i < count; i++) {
             double x = 0, y = 0;
-            if (state_ != kBetween || !ReadBackFixed(xy[2 * i], &x) || !ReadBackFixed(xy[2 * i + 1], &y)) {
+            if (state_ != kBetween || !ReadBack(xy[2 * i], &x) || !ReadBack(xy[2 * i + 1], &y)) {
                 ExportReader::Points(xy + 2 * i, ops + i, 1);
                 continue;
             }
             meter_.Number(x);
             meter_.Number(y);
-            Text(ops[i], strlen(ops[i]));
+            if (!PathOperators(ops[i])) Text(ops[i], strlen(ops[i]));
         }
     }
     PointBox Finish() {
@@ -454,6 +454,48 @@ class BodyMarkReader final : public ExportReader {
 
   private:
     enum State { kBetween, kToken, kName, kComment, kString };
+
+    // ReadBackFixed, remembered by the value's bits: a matrix code's modules share their
+    // columns' and rows' values.
+    bool ReadBack(double value, double *read) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        ReadValue &r = readValues_[(bits * 0x9E3779B97F4A7C15u) >> 59];
+        if (r.known && r.bits == bits) {
+            *read = r.read;
+            return true;
+        }
+        if (!ReadBackFixed(value, read)) return false;
+        r = ReadValue{bits, *read, true};
+        return true;
+    }
+
+    static bool IsLineBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f'; }
+    static bool IsOperatorLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*'; }
+
+    // The operators after a point's numbers (" m\r", " L\rf\r", " rlineto closepath\r"), given
+    // to the meter as operators, as reading their text would: words of letters between blanks,
+    // a blank first (it ends the number) and last (nothing goes on in the next piece). False,
+    // with nothing taken, for any other text.
+    bool PathOperators(const char *ops) {
+        if (!IsLineBlank(ops[0])) return false;
+        const char *c = ops;
+        for (; *c; c++) {
+            if (!IsLineBlank(*c) && !IsOperatorLetter(*c)) return false;
+        }
+        if (!IsLineBlank(c[-1])) return false;
+        for (c = ops; *c;) {
+            if (IsLineBlank(*c)) {
+                c++;
+                continue;
+            }
+            const char *word = c;
+            while (IsOperatorLetter(*c))
+                c++;
+            meter_.Operator(std::string_view(word, size_t(c - word)));
+        }
+        return true;
+    }
 
     void EndToken(std::string_view token) {
         double value = 0;
@@ -526,6 +568,12 @@ class BodyMarkReader final : public ExportReader {
         }
     }
 
+    struct ReadValue {
+        uint64_t bits = 0;
+        double read = 0;
+        bool known = false;
+    };
+    ReadValue readValues_[32];
     MarkMeter meter_;
     State state_ = kBetween;
     std::string token_;

@@ -130,6 +130,25 @@ TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
              ExportFormat("/F%d %f Tf\r", 1, 12.0);
              ExportFormat("/%f %f m %d %d l %d %d l f\r", 9.0, 1.0, 2, 3, 4, 1);
          }},
+        {"points after a cut token, in a comment and a string, relative steps, repeated values",
+         [&] {
+             const char *const relative[5] = {" moveto\r", " rlineto\r", " rlineto\r", " rlineto\r",
+                                              " rlineto closepath\r"};
+             const double a[10] = {5, 6, 2, 0, 0, 3, -2, 0, 0, -3};
+             const double b[10] = {-7.5, 9, 6, 9, 6, -0.0, -7.5, -0.0, -7.5, 9};
+             ExportWriteText("1");
+             ExportPointLines(b, bar, 5); // "1" joins the first number
+             // The first point is hidden by the comment and the string: it alone reaches that far.
+             const double c[10] = {-100, 300, 1, 2, 2, 2, 2, 1, 1, 1};
+             ExportWriteText("% a comment ");
+             ExportPointLines(c, bar, 5);
+             ExportWriteText("\r(a string ");
+             ExportPointLines(c, stroked, 5);
+             ExportWriteText(") Tx\r");
+             ExportPointLines(a, relative, 5);
+             ExportPointLines(b, stroked, 5);
+             ExportPointLines(b, bar, 5);
+         }},
         {"zero bytes and large values",
          [] {
              ExportWrite("1\0 2 m 3 4 l 5\0 0 l f\r", 22);
