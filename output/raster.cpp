@@ -501,9 +501,9 @@ class TiffRows {
     // The bytes of `count` pixels from `pixels` (the rest of the row white); `repeat`: the pixels
     // are known to be those of the row before.
     const std::vector<uint8_t> &Convert(const uint32_t *pixels, int32_t count, bool repeat) {
-        if (pixels && previous_ && count == previousCount_ &&
-            (repeat || memcmp(pixels, previous_, size_t(count) * sizeof *pixels) == 0))
-            return bytes_;
+        kept_ = pixels && previous_ && count == previousCount_ &&
+                (repeat || memcmp(pixels, previous_, size_t(count) * sizeof *pixels) == 0);
+        if (kept_) return bytes_;
         previous_ = pixels;
         previousCount_ = count;
         switch (kind_) {
@@ -529,6 +529,9 @@ class TiffRows {
         return bytes_;
     }
 
+    // Whether the last Convert kept the bytes of the row before.
+    bool Kept() const { return kept_; }
+
   private:
     static uint32_t Pixel(const uint32_t *pixels, int32_t count, int32_t x) {
         return x < count ? pixels[x] & kColourBits : kColourBits;
@@ -551,7 +554,63 @@ class TiffRows {
     int32_t previousCount_ = 0;
     uint32_t lastPixel_ = 0xFFFFFFFFu; // no pixel yet: a pixel has no top byte here
     uint8_t lastIndex_ = 0;
+    bool kept_ = false;
 };
+
+// One row coded as libtiff's PackBits encoder codes it (each row on its own, the same choices
+// between literals and runs, a literal-run-literal joined into one literal), appended to `out`:
+// the strips are then written raw and the file keeps the bytes libtiff would give it.
+static void PackBitsRow(const uint8_t *bp, size_t cc, std::vector<uint8_t> *out) {
+    enum { kBase, kLiteral, kRun, kLiteralRun } state = kBase;
+    std::vector<uint8_t> &op = *out;
+    size_t lastLiteral = 0; // where the count of the open literal lies
+    while (cc > 0) {
+        const uint8_t b = *bp++;
+        cc--;
+        size_t n = 1;
+        for (; cc > 0 && *bp == b; cc--, bp++)
+            n++;
+        for (bool again = true; again;) {
+            again = false;
+            switch (state) {
+            case kBase:
+            case kRun:
+            case kLiteral:
+                if (n > 1) {
+                    if (state == kLiteral)
+                        state = kLiteralRun;
+                    else
+                        state = kRun;
+                    const size_t take = std::min<size_t>(n, 128);
+                    op.push_back(uint8_t(-int(take - 1)));
+                    op.push_back(b);
+                    n -= take;
+                    again = n > 0; // a run longer than 128 goes on
+                } else if (state == kLiteral) {
+                    if (++op[lastLiteral] == 127) state = kBase;
+                    op.push_back(b);
+                } else {
+                    lastLiteral = op.size();
+                    op.push_back(0);
+                    op.push_back(b);
+                    state = kLiteral;
+                }
+                break;
+            case kLiteralRun:
+                // A run of two after a literal, then one byte: all three join the literal.
+                if (n == 1 && op[op.size() - 2] == uint8_t(-1) && op[lastLiteral] < 126) {
+                    op[lastLiteral] = uint8_t(op[lastLiteral] + 2);
+                    state = op[lastLiteral] == 127 ? kBase : kLiteral;
+                    op[op.size() - 2] = op[op.size() - 1];
+                } else {
+                    state = kRun;
+                }
+                again = true;
+                break;
+            }
+        }
+    }
+}
 
 // The export world's pixels where they lie; false when there is no world.
 static bool ViewExportWorld(StandInBitmapPixels *pixels) {
@@ -622,7 +681,35 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     StandInBitmapPixels pixels;
     if (!ViewExportWorld(&pixels)) pixels = StandInBitmapPixels{};
     TiffRows rows(kind, table, int32_t(width), rowBytes);
-    for (int32_t y = 0; row && y < int32_t(height); y++) {
+    // PackBits in the usual bit order is coded here, a row once however often it repeats, and
+    // written a strip at a time; other codings go row by row through libtiff.
+    uint32_t stripRows = 0;
+    const bool ownPackBits = o.compression == COMPRESSION_PACKBITS && o.fillOrder == FILLORDER_MSB2LSB &&
+                             TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &stripRows) == 1 && stripRows > 0;
+    std::vector<uint8_t> strip, coded;
+    for (int32_t y = 0; ownPackBits && row && y < int32_t(height); y++) {
+        const int64_t wy = placed.y + y;
+        const uint32_t *source = nullptr;
+        int32_t count = 0;
+        if (wy >= 0 && wy < pixels.height && placed.x >= 0 && placed.x < pixels.width) {
+            source = pixels.rows + size_t(wy) * pixels.stride + size_t(placed.x);
+            count = int32_t(std::min<int64_t>(width, pixels.width - placed.x));
+        }
+        const bool repeat = y > 0 && repeated.Known(wy, placed.x, count);
+        const std::vector<uint8_t> &bytes = rows.Convert(source, count, repeat);
+        // The same bytes as the row before (Convert kept them) code the same.
+        if (y == 0 || !rows.Kept()) {
+            coded.clear();
+            PackBitsRow(bytes.data(), size_t(rowBytes), &coded);
+        }
+        strip.insert(strip.end(), coded.begin(), coded.end());
+        if (uint32_t(y + 1) % stripRows == 0 || y + 1 == int32_t(height)) {
+            if (TIFFWriteRawStrip(tiff, uint32_t(y) / stripRows, strip.data(), tmsize_t(strip.size())) < 0)
+                AlertListString(kAlertScanlineFailed);
+            strip.clear();
+        }
+    }
+    for (int32_t y = 0; !ownPackBits && row && y < int32_t(height); y++) {
         const int64_t wy = placed.y + y;
         const uint32_t *source = nullptr;
         int32_t count = 0;

@@ -160,6 +160,14 @@ struct Player {
     HDC hdc;
     DcObj *dc;
     std::vector<uintptr_t> objects; // metafile index -> our object
+    // Solid brushes of the picture by colour, made once and deleted when the playback ends: a
+    // picture makes, selects and deletes a brush for each of its fills. Only into a context that
+    // is not recording (a recording one writes records per brush object), and only while the
+    // picture saves no state.
+    bool shareBrushes = false;
+    std::vector<std::pair<COLORREF, uintptr_t>> solidBrushes;
+    std::vector<bool> shared;   // metafile index -> holds one of solidBrushes
+    uint32_t selectedBrush = 0; // the metafile index last selected as the brush
     std::vector<PathOp> path;
     bool inPath = false;
     int baseDepth = 0;
@@ -179,10 +187,40 @@ struct Player {
         if (objects[index]) Release(index);
         objects[index] = reinterpret_cast<uintptr_t>(h);
     }
+    // A solid brush of the colour for the index: one of the picture's shared brushes if it may.
+    void StoreSolidBrush(uint32_t index, COLORREF color) {
+        color &= 0xFFFFFF;
+        if (!shareBrushes || index == 0 || index > 0xFFFF) {
+            Store(index, CreateSolidBrush(color));
+            return;
+        }
+        uintptr_t h = 0;
+        for (const auto &[c, brush] : solidBrushes)
+            if (c == color) {
+                h = brush;
+                break;
+            }
+        if (!h) {
+            h = reinterpret_cast<uintptr_t>(CreateSolidBrush(color));
+            if (!h) return;
+            solidBrushes.emplace_back(color, h);
+        }
+        if (index >= objects.size()) objects.resize(index + 1, 0);
+        if (objects[index]) Release(index);
+        if (index >= shared.size()) shared.resize(objects.size(), false);
+        objects[index] = h;
+        shared[index] = true;
+    }
     void Release(uint32_t index) {
         if (index >= objects.size() || !objects[index]) return;
         uintptr_t h = objects[index];
         objects[index] = 0;
+        if (index < shared.size() && shared[index]) {
+            // Kept for the next fill of its colour; a selected one gives way as a deleted one would.
+            shared[index] = false;
+            if (dc->s.brush == h && selectedBrush == index) SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+            return;
+        }
         Object *o = FindObject(ToHandle(h));
         if (!o || o->stockIndex >= 0) return;
         // A selected object gives way to the stock default of its kind before it goes.
@@ -434,6 +472,7 @@ void Player::ObjectRecord(const Rec &r) {
         if (r.Has(8, 4)) {
             uintptr_t h = Obj(r.U(8));
             if (h) SelectObject(hdc, ToHandle(h));
+            if (h && dc->s.brush == h) selectedBrush = r.U(8); // a shared brush may be at other indexes too
         }
         break;
     case EMR_DELETEOBJECT:
@@ -462,7 +501,10 @@ void Player::ObjectRecord(const Rec &r) {
         if (r.Has(8, 16)) {
             uint32_t style = r.U(12);
             // Hatched brushes fill solid in their colour; the null brush is the stock one.
-            Store(r.U(8), style == BS_NULL ? GetStockObject(NULL_BRUSH) : CreateSolidBrush(r.U(16)));
+            if (style == BS_NULL)
+                Store(r.U(8), GetStockObject(NULL_BRUSH));
+            else
+                StoreSolidBrush(r.U(8), r.U(16));
         }
         break;
     case EMR_CREATEMONOBRUSH:
@@ -895,6 +937,15 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT *rect) {
     player.refPx = px;
     player.refMm = mm;
     player.objects.assign(size_t(std::max<uint16_t>(Get16(b + 56), 1)), 0);
+    // A state saved inside the picture may hold a brush the picture then deletes, which must then
+    // fill as no brush: such pictures keep one object per brush.
+    player.shareBrushes = !IsRecording(dc);
+    for (size_t at = Get32(b + 4); player.shareBrushes && at + 8 <= total;) {
+        uint32_t size = Get32(b + at + 4);
+        if (Get32(b + at) == EMR_SAVEDC) player.shareBrushes = false;
+        if (size < 8 || size % 4) break;
+        at += size;
+    }
     int level = SaveDC(hdc);
     if (!level) return FALSE;
     player.baseDepth = level;
@@ -944,5 +995,7 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT *rect) {
     RestoreDC(hdc, level);
     for (size_t i = 1; i < player.objects.size(); i++)
         player.Release(uint32_t(i));
+    for (const auto &brush : player.solidBrushes)
+        DeleteObject(ToHandle(brush.second));
     return ok;
 }

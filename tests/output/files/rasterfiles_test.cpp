@@ -3,9 +3,12 @@
 // a TIFF.
 #include "tests/support/fixture.h"
 
+#include <tiffio.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "layout/globals/sheet.h"
 #include "output/drawsymbol.h"
@@ -436,4 +439,97 @@ TEST_F(RasterFilesTest, EveryPixelOfEachKindAndCodingReadsBack) {
             }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+namespace {
+
+// The raw bytes of every strip of a TIFF, one after the other.
+std::vector<uint8_t> RawStrips(const std::string &path) {
+    std::vector<uint8_t> all;
+    TIFF *t = TIFFOpen(path.c_str(), "r");
+    if (!t) return all;
+    for (tstrip_t s = 0; s < TIFFNumberOfStrips(t); s++) {
+        std::vector<uint8_t> strip(size_t(TIFFRawStripSize(t, s)));
+        if (TIFFReadRawStrip(t, s, strip.data(), tmsize_t(strip.size())) < 0) ADD_FAILURE() << "strip " << s;
+        all.insert(all.end(), strip.begin(), strip.end());
+    }
+    TIFFClose(t);
+    return all;
+}
+
+} // namespace
+
+// The writer codes PackBits itself: its strips are those libtiff's encoder makes of the same rows,
+// for rows of single pixels (literals), runs longer than 128, literals with short runs inside them
+// and rows that repeat.
+TEST_F(RasterFilesTest, PackBitsStripsAreThoseOfLibtiffsEncoder) {
+    SetPort(nullptr);
+    Rect frame{0, 0, 400, 40};
+    OpenPicture(&frame);
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    // Single pixels two apart (a literal with runs of two inside), then bars of random widths.
+    for (int x = 0; x < 30; x += 3) {
+        Rect bar{x, 2, x + 1, 38};
+        PaintRect(&bar);
+    }
+    for (int x = 32; x < 400;) {
+        const int width = x >= 150 && x < 160 ? 170 : 1 + next(3);
+        const int top = next(6);
+        Rect bar{x, top, std::min(400, x + width), 40 - next(6)};
+        PaintRect(&bar);
+        x += width + 1 + next(3);
+    }
+    PicHandle picture = ClosePicture();
+    SetPort(nullptr);
+    const std::string ours = TempDir() + "/packbits.tif";
+    const Rect size{0, 0, 400, 40};
+    ASSERT_EQ(WriteTiffFile(ours.c_str(), picture, &size, "", 72.0), 1);
+    KillPicture(picture);
+
+    // The same rows through libtiff's own PackBits encoder.
+    TIFF *in = TIFFOpen(ours.c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    uint32_t width = 0, height = 0, rowsPerStrip = 0;
+    uint16_t bits = 0, photometric = 0, compression = 0;
+    TIFFGetField(in, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(in, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(in, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    TIFFGetField(in, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(in, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(in, TIFFTAG_COMPRESSION, &compression);
+    EXPECT_EQ(compression, COMPRESSION_PACKBITS);
+    const std::string theirs = TempDir() + "/packbits-libtiff.tif";
+    TIFF *out = TIFFOpen(theirs.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(in)));
+    std::vector<uint8_t> previous;
+    int literals = 0, repeats = 0;
+    for (uint32_t y = 0; y < height; y++) {
+        ASSERT_GE(TIFFReadScanline(in, row.data(), y, 0), 0);
+        for (size_t x = 2; x < row.size(); x++)
+            if (row[x] != row[x - 1] && row[x - 1] != row[x - 2]) literals++;
+        if (row == previous) repeats++;
+        previous = row;
+        ASSERT_GE(TIFFWriteScanline(out, row.data(), y, 0), 0);
+    }
+    TIFFClose(out);
+    TIFFClose(in);
+    EXPECT_GT(literals, 100);
+    EXPECT_GT(repeats, 0);
+    EXPECT_GT(height, rowsPerStrip); // more than one strip
+    const std::vector<uint8_t> mine = RawStrips(ours), libtiffs = RawStrips(theirs);
+    EXPECT_FALSE(mine.empty());
+    EXPECT_TRUE(mine == libtiffs) << mine.size() << " bytes against " << libtiffs.size();
 }

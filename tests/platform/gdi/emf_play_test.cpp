@@ -202,6 +202,53 @@ TEST_F(VintrelTest, RecordsOfOtherWritersArePlayedAndUnknownOnesSkipped) {
     DeleteEnhMetaFile(m);
 }
 
+// Brushes of one colour at several indexes are separate objects to the picture: deleting one
+// leaves another selected; deleting the selected one leaves the white brush; a state saved with
+// a brush the picture then deletes fills white once restored.
+TEST_F(VintrelTest, PlayedBrushesOfOneColourStaySeparateObjects) {
+    const COLORREF red = RGB(255, 0, 0);
+    struct Case {
+        const char *what;
+        std::vector<std::vector<uint32_t>> records; // type, then values
+        COLORREF fill;
+    };
+    const uint32_t kNull = 0x80000000u | NULL_PEN;
+    const Case cases[] = {
+        {"the other red deleted", {{39, 1, BS_SOLID, red, 0}, {39, 2, BS_SOLID, red, 0}, {37, 1}, {40, 2}}, red},
+        {"the selected red deleted", {{39, 1, BS_SOLID, red, 0}, {39, 2, BS_SOLID, red, 0}, {37, 2}, {40, 2}}, kWhite},
+        {"a red made again at a selected index",
+         {{39, 1, BS_SOLID, red, 0}, {37, 1}, {39, 1, BS_SOLID, red, 0}},
+         kWhite},
+        {"a saved red deleted, then restored",
+         {{39, 1, BS_SOLID, red, 0}, {37, 1}, {33}, {37, 0x80000000u | BLACK_BRUSH}, {40, 1}, {34, uint32_t(-1)}},
+         kWhite},
+        {"a red deleted while a red of its own is kept",
+         {{39, 1, BS_SOLID, red, 0}, {37, 1}, {39, 2, BS_SOLID, red, 0}, {37, 2}, {40, 1}},
+         red},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        EmfBuilder e;
+        e.Header();
+        for (const std::vector<uint32_t> &r : k.records) {
+            size_t at = e.Begin(r[0]);
+            for (size_t i = 1; i < r.size(); i++)
+                e.U32(r[i]);
+            e.End(at);
+        }
+        e.Record(37, {kNull});
+        e.Record(43, {10, 10, 51, 51}); // a rectangle: pixels 10-49 under the null pen
+        std::vector<uint8_t> bytes = e.Finish();
+        HENHMETAFILE m = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+        ASSERT_NE(m, nullptr);
+        Canvas c(100, 100, 32, RGB(0, 0, 0));
+        RECT rect{0, 0, 100, 100};
+        EXPECT_TRUE(PlayEnhMetaFile(c.dc, m, &rect));
+        EXPECT_EQ(c.At(30, 30), k.fill);
+        DeleteEnhMetaFile(m);
+    }
+}
+
 TEST_F(VintrelTest, HugePenWidthsAreBounded) {
     // A pen 268,435,459 units wide, then a rectangle: the width was taken as it was and the
     // inside-frame rectangle of +-w/2 overflowed the drawing library's coordinates.
