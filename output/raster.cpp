@@ -687,7 +687,7 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     const bool ownPackBits = o.compression == COMPRESSION_PACKBITS && o.fillOrder == FILLORDER_MSB2LSB &&
                              TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &stripRows) == 1 && stripRows > 0;
     std::vector<uint8_t> strip, coded;
-    for (int32_t y = 0; ownPackBits && row && y < int32_t(height); y++) {
+    for (int32_t y = 0; row && y < int32_t(height); y++) {
         const int64_t wy = placed.y + y;
         const uint32_t *source = nullptr;
         int32_t count = 0;
@@ -697,6 +697,12 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
         }
         const bool repeat = y > 0 && repeated.Known(wy, placed.x, count);
         const std::vector<uint8_t> &bytes = rows.Convert(source, count, repeat);
+        if (!ownPackBits) {
+            // libtiff may change the row it is given (a predictor works in place): a copy each time.
+            memcpy(row, bytes.data(), size_t(rowBytes));
+            if (TIFFWriteScanline(tiff, row, uint32_t(y), 0) < 0) AlertListString(kAlertScanlineFailed);
+            continue;
+        }
         // The same bytes as the row before (Convert kept them) code the same.
         if (y == 0 || !rows.Kept()) {
             coded.clear();
@@ -708,19 +714,6 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
                 AlertListString(kAlertScanlineFailed);
             strip.clear();
         }
-    }
-    for (int32_t y = 0; !ownPackBits && row && y < int32_t(height); y++) {
-        const int64_t wy = placed.y + y;
-        const uint32_t *source = nullptr;
-        int32_t count = 0;
-        if (wy >= 0 && wy < pixels.height && placed.x >= 0 && placed.x < pixels.width) {
-            source = pixels.rows + size_t(wy) * pixels.stride + size_t(placed.x);
-            count = int32_t(std::min<int64_t>(width, pixels.width - placed.x));
-        }
-        // libtiff may change the row it is given (a predictor works in place): a copy each time.
-        const bool repeat = y > 0 && repeated.Known(wy, placed.x, count);
-        memcpy(row, rows.Convert(source, count, repeat).data(), size_t(rowBytes));
-        if (TIFFWriteScanline(tiff, row, uint32_t(y), 0) < 0) AlertListString(kAlertScanlineFailed);
     }
     free(row);
     TIFFFlush(tiff);
