@@ -11,17 +11,7 @@ class ManagedProgramFixture : public DisplayTest {
     void SetUp() override {
         DisplayTest::SetUp();
         if (IsSkipped()) return;
-        if (!xtest::OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
-        StandInStopDisplay();
-        Background({"sh", "-c", "exec openbox --sm-disable >/dev/null 2>&1"});
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                std::string out;
-                return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
-                       out.find("window id") != std::string::npos;
-            },
-            10000));
-        Pump(500);
+        StartWindowManager();
     }
 
     void TearDown() override {
@@ -43,16 +33,7 @@ class ManagedProgramFixture : public DisplayTest {
     }
 
     // The program's exit status once it ended (killed, and -1, when it did not within `millis`).
-    int WaitForExit(int millis = 20000) {
-        int status = 0;
-        bool ended = PumpUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, millis);
-        if (!ended) {
-            kill(program_, SIGKILL);
-            waitpid(program_, &status, 0);
-        }
-        program_ = 0;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int WaitForExit(int millis = 20000) { return WaitForProcessExit(&program_, millis); }
 
     bool Traced(const std::string &step) {
         std::ifstream in(trace_);

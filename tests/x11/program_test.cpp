@@ -34,16 +34,7 @@ class ProgramTest : public DisplayTest {
     }
 
     // Waits for the program to end: its exit code, -1 when it had to be stopped.
-    int WaitForExit(int millis = 20000) {
-        int status = 0;
-        bool ended = PumpUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, millis);
-        if (!ended) {
-            kill(program_, SIGKILL);
-            waitpid(program_, &status, 0);
-        }
-        program_ = 0;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int WaitForExit(int millis = 20000) { return WaitForProcessExit(&program_, millis); }
 
     void TearDown() override {
         if (program_) WaitForExit(0);

@@ -10,18 +10,8 @@ class WindowManagerTest : public DisplayTest {
     void SetUp() override {
         DisplayTest::SetUp();
         if (IsSkipped()) return;
-        if (!xtest::OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
-        StandInStopDisplay();
-        Background({"sh", "-c", "exec openbox --sm-disable >/dev/null 2>&1"});
-        // The manager runs once it has put its check window on the root.
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                std::string out;
-                return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
-                       out.find("window id") != std::string::npos;
-            },
-            10000));
-        Pump(500); // it takes the root's requests a moment after
+        StartWindowManager();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(StandInStartDisplay());
     }
 

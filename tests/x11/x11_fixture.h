@@ -167,6 +167,37 @@ class DisplayTest : public VintrelTest {
         PumpUntil([] { return false; }, millis);
     }
 
+    // Puts a window manager (openbox) on the test's server in place of the stand-in's display
+    // connection, and waits until it runs; skips the test when openbox is not installed. The
+    // display is left stopped: the caller starts it, or the program under test opens its own.
+    void StartWindowManager() {
+        if (!xtest::OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+        StandInStopDisplay();
+        Background({"sh", "-c", "exec openbox --sm-disable >/dev/null 2>&1"});
+        // The manager runs once it has put its check window on the root.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                std::string out;
+                return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
+                       out.find("window id") != std::string::npos;
+            },
+            10000));
+        Pump(500); // it takes the root's requests a moment after
+    }
+
+    // Waits for the process *pid to end (killed when it does not within `millis`) and clears
+    // *pid: its exit code, -1 when it had to be stopped.
+    static int WaitForProcessExit(pid_t *pid, int millis) {
+        int status = 0;
+        bool ended = PumpUntil([&] { return waitpid(*pid, &status, WNOHANG) == *pid; }, millis);
+        if (!ended) {
+            kill(*pid, SIGKILL);
+            waitpid(*pid, &status, 0);
+        }
+        *pid = 0;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     // Runs an X client beside the program, taking the program's messages until it ends; its exit
     // status (-1 when it did not end in time) and, in *out, what it printed.
     int Run(const std::vector<std::string> &argv, std::string *out = nullptr, int millis = 10000) {
