@@ -142,8 +142,9 @@ std::string Decode(const std::string &path) {
 
 // What the server does with an execute on the topic Vintrel.
 void RunCommand(const std::string &command) {
-    std::memset(gDdeCommand, 0, sizeof gDdeCommand);
-    std::memcpy(gDdeCommand, command.data(), std::min(command.size(), sizeof gDdeCommand - 1));
+    const size_t size = std::min(command.size(), sizeof gDdeCommand - 1);
+    std::memcpy(gDdeCommand, command.data(), size);
+    gDdeCommand[size] = 0;
     RunDdeCommand(gDdeCommand, 1);
 }
 

@@ -110,8 +110,9 @@ void ParseCommandString(const char *text, int source) {
 
 int GetCommandText(void *ignored, char *buffer) {
     (void)ignored;
-    memcpy(buffer, gDdeCommand, sizeof gDdeCommand);
-    buffer[sizeof gDdeCommand - 1] = 0;
+    const size_t size = strnlen(gDdeCommand, sizeof gDdeCommand - 1);
+    memcpy(buffer, gDdeCommand, size);
+    buffer[size] = 0;
     return 0;
 }
 

@@ -389,7 +389,7 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
     std::string text(size, '\0');
     DdeGetData(data, reinterpret_cast<BYTE *>(text.data()), size, 0);
     text.resize(strnlen(text.c_str(), text.size()));
-    memset(gDdeCommand, 0, sizeof gDdeCommand);
+    gDdeCommand[0] = 0;
     if (text.size() > kMaxCommandText) {
         char why[128];
         snprintf(why, sizeof why, "the command is %zu characters long; at most %zu are taken", text.size(),
@@ -397,7 +397,9 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
         ReportCommandFailure(topic->name, why);
         return NotProcessed();
     }
+    // The text and its end; what lay behind it is never read (the text ends at its first zero).
     memcpy(gDdeCommand, text.data(), text.size());
+    gDdeCommand[text.size()] = 0;
     const int failuresBefore = CountFileFailures();
     int result = 0;
     switch (topic - gDdeTopics) {

@@ -119,9 +119,14 @@ static void AppendUtf16(std::u16string *out, char32_t ch) {
 }
 
 std::string Cp1252ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text)
+    // The characters below 128 are the same in both: the leading run of them is copied whole.
+    size_t ascii = 0;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+        ++ascii;
+    std::string out(text.substr(0, ascii));
+    if (ascii == text.size()) return out;
+    out.reserve(text.size() + 8);
+    for (unsigned char c : text.substr(ascii))
         AppendUtf8(&out, Cp1252ToUnicode(c));
     return out;
 }
