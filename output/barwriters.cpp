@@ -50,8 +50,17 @@ static bool RelativeSteps() {
     return gOutputFormat == kFormatType3PostScript;
 }
 
+// The rectangles of the dialects that write every point whole: filled, and left open in the path.
+static const RectangleOperators kIllustratorFilled = {" m\r", " L\r", " L\rf\r", true};
+static const RectangleOperators kPdfFilled = {" m\r", " l\r", " l\rf\r", true};
+static const RectangleOperators kPdfOpen = {" m\r", " l\r", " l\r", false};
+
 // The rectangle's five points as real pairs: "%f %f", a blank and the operator, a line each.
 static void WriteRealRectangle(double x1, double y1, double x2, double y2, bool stroked) {
+    if (!stroked && !RelativeSteps()) {
+        ExportRectangle(x1, y1, x2, y2, gOutputFormat == kFormatPdf13 ? kPdfFilled : kIllustratorFilled);
+        return;
+    }
     const PathOperators &ops = CurrentOperators();
     const char *const lines[5] = {ops.first, ops.line, ops.line, ops.line, stroked ? ops.lastStroked : ops.lastFilled};
     if (RelativeSteps()) {
@@ -221,10 +230,8 @@ int WriteMatrixModule(int32_t x, int32_t size, double moduleHeight, int left, do
     const double y1 = y / 100000 - topOffset;
     const double y2 = y1 - (x2 - x1);
     if (sJoiningModules) {
-        const PathOperators &ops = CurrentOperators();
-        const char *const lines[5] = {ops.first, ops.line, ops.line, ops.line, ops.line};
-        const double points[10] = {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1};
-        ExportPointLines(points, lines, 5);
+        // Only the PDF joins its modules.
+        ExportRectangle(x1, y1, x2, y2, kPdfOpen);
         sJoinedCount++;
         return 0;
     }

@@ -415,6 +415,42 @@ void ExportReader::Points(const double *xy, const char *const *ops, int count) {
     }
 }
 
+void ExportReader::Rectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) {
+    const double points[10] = {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1};
+    const char *const lines[5] = {ops.first, ops.line, ops.line, ops.line, ops.last};
+    Points(points, lines, 5);
+}
+
+// The most characters of a number below 9e9 ("-", 10 digits, the point and 6 decimals), with room
+// to copy it as a whole.
+static constexpr size_t kNumberRoom = 24;
+
+// Numbers formatted before, by their bits (so that -0 and 0 stay apart), kept from call to call:
+// a matrix code's modules share their columns' and rows' values.
+struct FormattedNumber {
+    uint64_t bits;
+    size_t length; // 0: empty
+    char text[kNumberRoom];
+};
+static FormattedNumber sFormatted[64];
+
+// A value below 9e9 as "%f" writes it, at `out` (which has kNumberRoom characters of room, all of
+// which may be written): the number of characters.
+static size_t FormatRemembered(char *out, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FormattedNumber &f = sFormatted[(bits * 0x9E3779B97F4A7C15u) >> 58];
+    if (f.length != 0 && f.bits == bits) {
+        std::memcpy(out, f.text, kNumberRoom);
+        return f.length;
+    }
+    const std::to_chars_result r = FormatFixed6(out, out + kNumberRoom, value);
+    f.bits = bits;
+    f.length = size_t(r.ptr - out);
+    std::memcpy(f.text, out, kNumberRoom);
+    return f.length;
+}
+
 void ExportPointLines(const double *xy, const char *const *ops, int count) {
     bool plain = count >= 0;
     for (int i = 0; i < 2 * count && plain; i++)
@@ -429,33 +465,8 @@ void ExportPointLines(const double *xy, const char *const *ops, int count) {
         gExportReader->Points(xy, ops, count);
         return;
     }
-    // Numbers formatted before, by their bits (so that -0 and 0 stay apart), kept from call to
-    // call: a matrix code's modules share their columns' and rows' values. A number takes at
-    // most 18 characters below 9e9.
-    constexpr size_t kNumberRoom = 24;
-    struct Formatted {
-        uint64_t bits;
-        size_t length; // 0: empty
-        char text[kNumberRoom];
-    };
-    static Formatted seen[64];
     char buffer[1024];
     char *out = buffer;
-    auto number = [&](double value) {
-        uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        Formatted &f = seen[(bits * 0x9E3779B97F4A7C15u) >> 58];
-        if (f.length != 0 && f.bits == bits) {
-            std::memcpy(out, f.text, kNumberRoom);
-            out += f.length;
-            return;
-        }
-        const std::to_chars_result r = FormatFixed6(out, out + kNumberRoom, value);
-        f.bits = bits;
-        f.length = size_t(r.ptr - out);
-        std::memcpy(f.text, out, kNumberRoom);
-        out = r.ptr;
-    };
     for (int i = 0; i < count; i++) {
         const size_t opLength = strlen(ops[i]);
         if (size_t(out - buffer) + 2 * kNumberRoom + 2 + opLength > sizeof buffer) {
@@ -466,14 +477,55 @@ void ExportPointLines(const double *xy, const char *const *ops, int count) {
                 continue;
             }
         }
-        number(xy[2 * i]);
+        out += FormatRemembered(out, xy[2 * i]);
         *out++ = ' ';
-        number(xy[2 * i + 1]);
+        out += FormatRemembered(out, xy[2 * i + 1]);
         *out++ = ' ';
         std::memcpy(out, ops[i], opLength);
         out += opLength;
     }
     if (out > buffer) ExportWrite(buffer, int32_t(out - buffer));
+}
+
+void ExportRectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) {
+    const size_t firstLength = strlen(ops.first), lineLength = strlen(ops.line), lastLength = strlen(ops.last);
+    // Four numbers of at most kNumberRoom characters each, ten numbers with their blanks, the
+    // operators.
+    char buffer[1024];
+    const bool plain = std::fabs(x1) < 9e9 && std::fabs(y1) < 9e9 && std::fabs(x2) < 9e9 && std::fabs(y2) < 9e9;
+    if (!plain || 14 * kNumberRoom + 10 + firstLength + 3 * lineLength + lastLength > sizeof buffer) {
+        const double points[10] = {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1};
+        const char *const lines[5] = {ops.first, ops.line, ops.line, ops.line, ops.last};
+        ExportPointLines(points, lines, 5);
+        return;
+    }
+    if (gExportReader) {
+        gExportReader->Rectangle(x1, y1, x2, y2, ops);
+        return;
+    }
+    // The four numbers, then the five lines made of them.
+    char *const numbers = buffer + sizeof buffer - 4 * kNumberRoom;
+    char *const left = numbers, *const bottom = numbers + kNumberRoom;
+    char *const right = numbers + 2 * kNumberRoom, *const top = numbers + 3 * kNumberRoom;
+    const size_t leftLength = FormatRemembered(left, x1), bottomLength = FormatRemembered(bottom, y1);
+    const size_t rightLength = FormatRemembered(right, x2), topLength = FormatRemembered(top, y2);
+    char *out = buffer;
+    auto line = [&out](const char *x, size_t xLength, const char *y, size_t yLength, const char *op, size_t opLength) {
+        std::memcpy(out, x, xLength);
+        out += xLength;
+        *out++ = ' ';
+        std::memcpy(out, y, yLength);
+        out += yLength;
+        *out++ = ' ';
+        std::memcpy(out, op, opLength);
+        out += opLength;
+    };
+    line(left, leftLength, bottom, bottomLength, ops.first, firstLength);
+    line(right, rightLength, bottom, bottomLength, ops.line, lineLength);
+    line(right, rightLength, top, topLength, ops.line, lineLength);
+    line(left, leftLength, top, topLength, ops.line, lineLength);
+    line(left, leftLength, bottom, bottomLength, ops.last, lastLength);
+    ExportWrite(buffer, int32_t(out - buffer));
 }
 
 void ResetOutputFiles() {

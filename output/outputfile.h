@@ -13,6 +13,16 @@ struct OutputFile;
 
 // The open output stream that ExportWrite appends to; null when none is open.
 extern OutputFile *gExportFile;
+
+// The operator texts of a rectangle's outline, each read as it says: `first` the one word that
+// moves to a point, `line` the one word that draws a line to it, `last` that word followed by a
+// fill when `filled` (else the outline is left in the path, for one paint of many rectangles).
+// Each text begins and ends with a blank or line end.
+struct RectangleOperators {
+    const char *first, *line, *last;
+    bool filled;
+};
+
 // A reader of a body written only to be measured: while gExportReader is set, ExportWrite and
 // ExportFormat hand it what they would write, instead of writing to any file.
 class ExportReader {
@@ -27,6 +37,9 @@ class ExportReader {
     // The points of a path as ExportPointLines writes them (below), each value below 9e9: by
     // default handed over number by number and text by text.
     virtual void Points(const double *xy, const char *const *ops, int count);
+    // A rectangle as ExportRectangle writes it (below), each value below 9e9: by default handed
+    // over as its five points.
+    virtual void Rectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops);
 };
 // The reader of the body being measured; null at start-up.
 extern ExportReader *gExportReader;
@@ -71,6 +84,11 @@ bool ReadBackFixed(double value, double *read);
 // (a few characters), as ExportFormat("%f %f %s", x, y, ops[i]) writes them one by one: the same
 // bytes, each number formatted once however often it comes, in one write.
 void ExportPointLines(const double *xy, const char *const *ops, int count);
+
+// The rectangle (x1, y1), (x2, y1), (x2, y2), (x1, y2), back to (x1, y1) as ExportPointLines
+// writes those five points with first, line, line, line and last: the same bytes, each of the
+// four values formatted once.
+void ExportRectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops);
 
 // Discards every output file still open and sets gExportFile to null (start-up state).
 void ResetOutputFiles();

@@ -144,9 +144,18 @@ struct GraphicsState {
     int lineCap = 0;
 };
 
+// A rectangle's four corners in page coordinates, in the order of its outline.
+struct Corners {
+    Point p[4];
+};
+
 class MarkMeter {
   public:
     void Operator(std::string_view op);
+    // The operators of a rectangle's outline (x1 y1 moveto, x2 y1, x2 y2, x1 y2 and x1 y1 lineto),
+    // then a fill when `filled`: what reading them gives, without the operand stack or a segment
+    // per line.
+    void Rectangle(double x1, double y1, double x2, double y2, bool filled);
     void Number(double value) { operands_.push_back(value); }
     void ArrayStart() { arrayStart_ = operands_.size(); }
     void ArrayEnd() {
@@ -165,8 +174,10 @@ class MarkMeter {
     void Close();
     void Fill();
     void Stroke();
+    void StrokeSegment(const Segment &s, double half);
     void Transform(const Matrix &m) { state_.ctm = Concatenate(m, state_.ctm); }
     void ClearPath() {
+        rectangles_.clear();
         path_.clear();
         dots_.clear();
         hasCurrent_ = false;
@@ -178,6 +189,9 @@ class MarkMeter {
     size_t arrayStart_ = 0;
     GraphicsState state_;
     std::vector<GraphicsState> saved_;
+    // The path: the closed rectangles that began it (each the four lines of its outline), then
+    // its other segments.
+    std::vector<Corners> rectangles_;
     std::vector<Segment> path_;
     Point start_{}, current_{}; // user space
     bool hasCurrent_ = false;
@@ -219,8 +233,32 @@ void MarkMeter::Close() {
     current_ = start_;
 }
 
+void MarkMeter::Rectangle(double x1, double y1, double x2, double y2, bool filled) {
+    operands_.clear();
+    MoveTo(x1, y1);
+    const Matrix &m = state_.ctm;
+    const Corners corners{{dot_, Apply(m, x2, y1), Apply(m, x2, y2), Apply(m, x1, y2)}};
+    // The outline ends where it began.
+    lonePoint_ = false;
+    if (path_.empty()) {
+        rectangles_.push_back(corners);
+    } else {
+        for (int i = 0; i < 4; i++)
+            path_.push_back(Segment{false, {corners.p[i], corners.p[(i + 1) % 4], {}, {}}});
+    }
+    if (filled) {
+        Fill();
+        ClearPath();
+    }
+}
+
 void MarkMeter::Fill() {
-    // A line's ends taken one after the other give what the box of the two gives.
+    // A line's ends taken one after the other give what the box of the two gives; the lines of a
+    // closed outline give its corners (each corner twice, which changes nothing the second time).
+    for (const Corners &r : rectangles_) {
+        for (const Point &p : r.p)
+            Include(marks_, p);
+    }
     for (const Segment &s : path_) {
         if (s.curve) {
             Include(marks_, SegmentBox(s));
@@ -239,24 +277,31 @@ void MarkMeter::Stroke() {
     if (lonePoint_) dots_.push_back(dot_);
     for (const Point &p : dots_)
         Include(marks_, PointBox{p.x - half, p.y - half, p.x + half, p.y + half});
-    for (const Segment &s : path_) {
-        const PointBox box = SegmentBox(s);
-        if (half <= 0) {
-            Include(marks_, box);
-            continue;
-        }
-        if (s.curve || state_.lineCap != 0) {
-            Include(marks_, PointBox{box.left - half, box.bottom - half, box.right + half, box.top + half});
-            continue;
-        }
-        const double dx = s.p[1].x - s.p[0].x, dy = s.p[1].y - s.p[0].y;
-        const double length = std::hypot(dx, dy);
-        if (length == 0) continue; // a butt-ended line of no length draws nothing
-        const double nx = -dy / length * half, ny = dx / length * half;
-        for (const Point &p : {s.p[0], s.p[1]}) {
-            Include(marks_, Point{p.x + nx, p.y + ny});
-            Include(marks_, Point{p.x - nx, p.y - ny});
-        }
+    for (const Corners &r : rectangles_) {
+        for (int i = 0; i < 4; i++)
+            StrokeSegment(Segment{false, {r.p[i], r.p[(i + 1) % 4], {}, {}}}, half);
+    }
+    for (const Segment &s : path_)
+        StrokeSegment(s, half);
+}
+
+void MarkMeter::StrokeSegment(const Segment &s, double half) {
+    const PointBox box = SegmentBox(s);
+    if (half <= 0) {
+        Include(marks_, box);
+        return;
+    }
+    if (s.curve || state_.lineCap != 0) {
+        Include(marks_, PointBox{box.left - half, box.bottom - half, box.right + half, box.top + half});
+        return;
+    }
+    const double dx = s.p[1].x - s.p[0].x, dy = s.p[1].y - s.p[0].y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) return; // a butt-ended line of no length draws nothing
+    const double nx = -dy / length * half, ny = dx / length * half;
+    for (const Point &p : {s.p[0], s.p[1]}) {
+        Include(marks_, Point{p.x + nx, p.y + ny});
+        Include(marks_, Point{p.x - nx, p.y - ny});
     }
 }
 
@@ -445,6 +490,15 @@ class BodyMarkReader final : public ExportReader {
             meter_.Number(y);
             if (!PathOperators(ops[i])) Text(ops[i], strlen(ops[i]));
         }
+    }
+    void Rectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) override {
+        double left = 0, bottom = 0, right = 0, top = 0;
+        if (state_ != kBetween || !ReadBack(x1, &left) || !ReadBack(y1, &bottom) || !ReadBack(x2, &right) ||
+            !ReadBack(y2, &top)) {
+            ExportReader::Rectangle(x1, y1, x2, y2, ops);
+            return;
+        }
+        meter_.Rectangle(left, bottom, right, top, ops.filled);
     }
     PointBox Finish() {
         if (state_ == kToken) EndToken();

@@ -9,8 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "output/barwriters.h"
+#include "output/globals/globals.h"
 #include "output/outputfile.h"
+#include "output/saveoutput.h"
 #include "output/symbolbox.h"
+#include "symbology/settings.h"
 #include "tests/output/exporthelpers.h"
 #include "tests/output/vector/capture.h"
 
@@ -95,6 +99,8 @@ TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
     };
     const char *const bar[5] = {" m\r", " L\r", " L\r", " L\r", " L\rf\r"};
     const char *const stroked[5] = {" m\r", " l\r", " l\r", " l\r", " l\rs\r"};
+    const RectangleOperators filledRect = {" m\r", " L\r", " L\rf\r", true};
+    const RectangleOperators openRect = {" m\r", " l\r", " l\r", false};
     const Case cases[] = {
         {"bars",
          [&] {
@@ -154,6 +160,45 @@ TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
              ExportWrite("1\0 2 m 3 4 l 5\0 0 l f\r", 22);
              ExportFormat("%f %f m %f %f l %f %f l f\r", 1e10, -0.0, -2e11, 5.0, 3.0, 1e300);
          }},
+        {"filled rectangles: moved, after a lone point, with signed zeros, values printf formats",
+         [&] {
+             ExportWriteText("0 0 0 1 k\r");
+             ExportRectangle(10, 20, 12.5, 80, filledRect);
+             ExportRectangle(-0.0, -3.25, 0.0, -0.0, filledRect);
+             ExportWriteText("q 2 0 0.5 -1 -7 0.0000001 cm\r7 8 m\r");
+             ExportRectangle(4, 7.125, -3.25, -0.0, filledRect);
+             ExportWriteText("Q\r");
+             ExportRectangle(1e10, 2, 3, 4, filledRect);
+         }},
+        {"open rectangles: filled together, stroked, dropped, after and before other lines",
+         [&] {
+             ExportRectangle(1, 2, 3, 4, openRect);
+             ExportRectangle(-0.0, 5, 0.0, -0.0, openRect);
+             ExportWriteText("f\r3 w\r");
+             ExportRectangle(10, 10, 20, 30, openRect);
+             ExportRectangle(25, 10, 25, 30, openRect); // no width: its lines along y still reach sideways
+             ExportWriteText("S\r1 J\r");
+             ExportRectangle(40, 40, 41, 41, openRect);
+             ExportWriteText("50 60 l\rS\r0 J\r");
+             ExportRectangle(-500, -500, 900, 900, openRect); // never painted
+             ExportWriteText("n\r0 0 m 5 -5 l\r");
+             ExportRectangle(6, 7, 8, 9, openRect);
+             ExportRectangle(-6, -7, -8, -9, filledRect);
+             ExportWriteText("7 9 m\r");
+             ExportRectangle(60, 1, 61, 2, openRect);
+             ExportWriteText("s\r");
+         }},
+        {"rectangles after a cut token, in a comment and a string",
+         [&] {
+             ExportWriteText("1");
+             ExportRectangle(-7.5, 9, 6, -0.0, filledRect); // "1" joins the first number
+             ExportWriteText("% a comment ");
+             ExportRectangle(-100, 300, 1, 2, filledRect);
+             ExportWriteText("\r(a string ");
+             ExportRectangle(-200, 400, 1, 2, openRect);
+             ExportWriteText(") Tx\r");
+             ExportRectangle(3, 4, 5, 6, filledRect);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -161,6 +206,40 @@ TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
         const PointBox whole = MeasureBodyMarks(bytes.data(), bytes.size());
         const PointBox read = MeasureWrittenMarks(c.write);
         ASSERT_LE(whole.left, whole.right);
+        EXPECT_EQ(std::memcmp(&whole, &read, sizeof whole), 0)
+            << whole.left << " " << whole.bottom << " " << whole.right << " " << whole.top << " against " << read.left
+            << " " << read.bottom << " " << read.right << " " << read.top;
+    }
+}
+
+// The bar and module writers of every dialect measured as they write: the same box as their
+// bytes read whole, to the bit (the rectangles they hand over must mean what their text says).
+TEST_F(SymbolBoxTest, TheBarWritersAreMeasuredAsTheirBytes) {
+    const int formats[] = {kFormatIllustrator5,  kFormatIllustrator88, kFormatIllustrator3,
+                           kFormatIllustrator11, kFormatPdf13,         kFormatType3PostScript};
+    const auto write = [] {
+        ExportWriteText("0 0 0 1 k\r1 w\r");
+        BeginJoinedModules();
+        WriteMatrixModule(150000, 66000, 0, 2, 3000000, 0, 1, 0);
+        WriteMatrixModule(216000, 66000, 0, 2, 3000000, 0, 1, 0);
+        WriteMatrixModule(-150000, 66000, 0, 2, 2934000, 0, 1, 0);
+        EndJoinedModules();
+        WriteMatrixModuleUp(100000, 50000, 7, 1, 200000, 0, 3);
+        WriteFilledBar(300000, 150000, 10, 1.5, 0, 2, 0.5, 12, 1, 2);
+        WriteStrokedBar(600000, 150000, 10, 1.5, 0, 2, 1, 12, 1, 2);
+        WriteRowBar(-40000, 260000, 10, 1, 0, 0, 30.5, 25, 1, 2);
+    };
+    for (const int format : formats) {
+        SCOPED_TRACE(format);
+        gOutputFormat = format;
+        gBarHeight = 15;
+        const std::string bytes = CaptureExport(TempDir(), write);
+        const PointBox whole = MeasureBodyMarks(bytes.data(), bytes.size());
+        const PointBox read = MeasureWrittenMarks(write);
+        // The plain PostScript dialect's relative steps (a Type 3 glyph's) are not read as marks.
+        if (format != kFormatType3PostScript) {
+            ASSERT_LE(whole.left, whole.right);
+        }
         EXPECT_EQ(std::memcmp(&whole, &read, sizeof whole), 0)
             << whole.left << " " << whole.bottom << " " << whole.right << " " << whole.top << " against " << read.left
             << " " << read.bottom << " " << read.right << " " << read.top;
