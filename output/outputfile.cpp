@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <vector>
+#include <memory>
 
 #include "platform/shell/shell.h"
 
@@ -24,15 +24,19 @@ static const int kMaxOutputFiles = 64;
 static const int32_t kZeroCopySize = 4096;
 // Gathered bytes go to the disk once they reach this size, the rest at the commit.
 static const size_t kFlushSize = size_t(1) << 20;
+// The room first made for the gathered bytes (doubled as they need).
+static const size_t kPendingRoom = size_t(1) << 16;
 
 struct OutputFile {
     HFILE file;
     bool failed;
-    int error;                 // the errno of the first failure
-    std::vector<char> pending; // bytes not yet on the disk, from pendingStart on
-    int64_t pendingStart;      // the file offset of pending[0]
-    int64_t position;          // where the next write goes
-    int64_t diskLength;        // the length of what is on the disk
+    int error;                       // the errno of the first failure
+    std::unique_ptr<char[]> pending; // room for the bytes not yet on the disk, from pendingStart on
+    size_t pendingRoom;              // its size
+    size_t pendingLength;            // how many of its bytes hold them
+    int64_t pendingStart;            // the file offset of pending[0]
+    int64_t position;                // where the next write goes
+    int64_t diskLength;              // the length of what is on the disk
     char target[kOutputPathSize];
     char part[kOutputPathSize];
 };
@@ -81,17 +85,17 @@ OutputFile *CreateOutputFile(const char *path) {
 // could not all be written.
 static bool FlushPending(OutputFile *file) {
     if (file->failed) return false;
-    if (file->pending.empty()) return true;
-    const UINT length = UINT(file->pending.size());
+    if (file->pendingLength == 0) return true;
+    const UINT length = UINT(file->pendingLength);
     if (_llseek(file->file, LONG(file->pendingStart), FILE_BEGIN) != LONG(file->pendingStart) ||
-        _lwrite(file->file, file->pending.data(), length) != length) {
+        _lwrite(file->file, file->pending.get(), length) != length) {
         file->failed = true;
         file->error = errno;
         return false;
     }
     file->pendingStart += int64_t(length);
     file->diskLength = std::max(file->diskLength, file->pendingStart);
-    file->pending.clear();
+    file->pendingLength = 0;
     return true;
 }
 
@@ -99,19 +103,26 @@ int WriteOutputBytes(OutputFile *file, const void *bytes, int32_t length) {
     if (!file || length < 0 || (!bytes && length > 0)) return -1;
     if (file->failed) return -1;
     if (length == 0) return 0;
-    const int64_t pendingEnd = file->pendingStart + int64_t(file->pending.size());
+    const int64_t pendingEnd = file->pendingStart + int64_t(file->pendingLength);
     if (file->position < file->pendingStart || file->position > pendingEnd) {
         // A write away from the gathered bytes: those go first, a new run starts here.
         if (!FlushPending(file)) return -1;
         file->pendingStart = file->position;
     }
+    // Over the gathered bytes from the write position on, and past them.
     const size_t offset = size_t(file->position - file->pendingStart);
-    const char *from = static_cast<const char *>(bytes);
-    const size_t overlap = std::min(file->pending.size() - offset, size_t(length));
-    if (overlap > 0) std::memcpy(file->pending.data() + offset, from, overlap);
-    file->pending.insert(file->pending.end(), from + overlap, from + length);
+    const size_t end = offset + size_t(length);
+    if (end > file->pendingRoom) {
+        const size_t room = std::max({end, 2 * file->pendingRoom, kPendingRoom});
+        std::unique_ptr<char[]> larger(new char[room]);
+        if (file->pendingLength > 0) std::memcpy(larger.get(), file->pending.get(), file->pendingLength);
+        file->pending = std::move(larger);
+        file->pendingRoom = room;
+    }
+    std::memcpy(file->pending.get() + offset, bytes, size_t(length));
+    file->pendingLength = std::max(file->pendingLength, end);
     file->position += length;
-    if (file->pending.size() >= kFlushSize && !FlushPending(file)) return -1;
+    if (file->pendingLength >= kFlushSize && !FlushPending(file)) return -1;
     return 0;
 }
 
@@ -127,7 +138,7 @@ int32_t SeekOutputFile(OutputFile *file, int32_t position) {
 
 int32_t GetOutputFileLength(OutputFile *file) {
     if (!file || file->failed) return -1;
-    const int64_t length = std::max(file->diskLength, file->pendingStart + int64_t(file->pending.size()));
+    const int64_t length = std::max(file->diskLength, file->pendingStart + int64_t(file->pendingLength));
     return int32_t(std::min<int64_t>(length, INT32_MAX));
 }
 
@@ -432,14 +443,14 @@ struct FormattedNumber {
     size_t length; // 0: empty
     char text[kNumberRoom];
 };
-static FormattedNumber sFormatted[64];
+static FormattedNumber sFormatted[256];
 
 // A value below 9e9 as "%f" writes it, at `out` (which has kNumberRoom characters of room, all of
 // which may be written): the number of characters.
 static size_t FormatRemembered(char *out, double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    FormattedNumber &f = sFormatted[(bits * 0x9E3779B97F4A7C15u) >> 58];
+    FormattedNumber &f = sFormatted[(bits * 0x9E3779B97F4A7C15u) >> 56];
     if (f.length != 0 && f.bits == bits) {
         std::memcpy(out, f.text, kNumberRoom);
         return f.length;
@@ -484,48 +495,59 @@ void ExportPointLines(const double *xy, const char *const *ops, int count) {
         std::memcpy(out, ops[i], opLength);
         out += opLength;
     }
-    if (out > buffer) ExportWrite(buffer, int32_t(out - buffer));
+    // Numbers and operator texts hold no zero byte.
+    if (out > buffer && gExportFile) WriteOutputBytes(gExportFile, buffer, int32_t(out - buffer));
+}
+
+// A few characters copied at `out`, ending before `end`: the end of the copy, or null when they
+// do not fit.
+static char *CopyShortText(char *out, const char *end, const char *text) {
+    for (; *text; text++) {
+        if (out >= end) return nullptr;
+        *out++ = *text;
+    }
+    return out;
 }
 
 void ExportRectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) {
-    const size_t firstLength = strlen(ops.first), lineLength = strlen(ops.line), lastLength = strlen(ops.last);
-    // Four numbers of at most kNumberRoom characters each, ten numbers with their blanks, the
-    // operators.
-    char buffer[1024];
     const bool plain = std::fabs(x1) < 9e9 && std::fabs(y1) < 9e9 && std::fabs(x2) < 9e9 && std::fabs(y2) < 9e9;
-    if (!plain || 14 * kNumberRoom + 10 + firstLength + 3 * lineLength + lastLength > sizeof buffer) {
+    if (plain && gExportReader) {
+        gExportReader->Rectangle(x1, y1, x2, y2, ops);
+        return;
+    }
+    char buffer[1024];
+    char *out = buffer;
+    if (plain) {
+        // The four numbers, each copied whole (its room) where a line needs it, then the lines.
+        char left[kNumberRoom], bottom[kNumberRoom], right[kNumberRoom], top[kNumberRoom];
+        const size_t leftLength = FormatRemembered(left, x1), bottomLength = FormatRemembered(bottom, y1);
+        const size_t rightLength = FormatRemembered(right, x2), topLength = FormatRemembered(top, y2);
+        const char *const end = buffer + sizeof buffer - 2 * kNumberRoom - 2;
+        auto line = [&out, end](const char *x, size_t xLength, const char *y, size_t yLength, const char *op) {
+            if (!out) return;
+            std::memcpy(out, x, kNumberRoom);
+            out += xLength;
+            *out++ = ' ';
+            std::memcpy(out, y, kNumberRoom);
+            out += yLength;
+            *out++ = ' ';
+            out = CopyShortText(out, end, op);
+        };
+        line(left, leftLength, bottom, bottomLength, ops.first);
+        line(right, rightLength, bottom, bottomLength, ops.line);
+        line(right, rightLength, top, topLength, ops.line);
+        line(left, leftLength, top, topLength, ops.line);
+        line(left, leftLength, bottom, bottomLength, ops.last);
+    }
+    if (!plain || !out) {
+        // Values the formats give printf, or operators too long for the line: point by point.
         const double points[10] = {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1};
         const char *const lines[5] = {ops.first, ops.line, ops.line, ops.line, ops.last};
         ExportPointLines(points, lines, 5);
         return;
     }
-    if (gExportReader) {
-        gExportReader->Rectangle(x1, y1, x2, y2, ops);
-        return;
-    }
-    // The four numbers, then the five lines made of them.
-    char *const numbers = buffer + sizeof buffer - 4 * kNumberRoom;
-    char *const left = numbers, *const bottom = numbers + kNumberRoom;
-    char *const right = numbers + 2 * kNumberRoom, *const top = numbers + 3 * kNumberRoom;
-    const size_t leftLength = FormatRemembered(left, x1), bottomLength = FormatRemembered(bottom, y1);
-    const size_t rightLength = FormatRemembered(right, x2), topLength = FormatRemembered(top, y2);
-    char *out = buffer;
-    auto line = [&out](const char *x, size_t xLength, const char *y, size_t yLength, const char *op, size_t opLength) {
-        std::memcpy(out, x, xLength);
-        out += xLength;
-        *out++ = ' ';
-        std::memcpy(out, y, yLength);
-        out += yLength;
-        *out++ = ' ';
-        std::memcpy(out, op, opLength);
-        out += opLength;
-    };
-    line(left, leftLength, bottom, bottomLength, ops.first, firstLength);
-    line(right, rightLength, bottom, bottomLength, ops.line, lineLength);
-    line(right, rightLength, top, topLength, ops.line, lineLength);
-    line(left, leftLength, top, topLength, ops.line, lineLength);
-    line(left, leftLength, bottom, bottomLength, ops.last, lastLength);
-    ExportWrite(buffer, int32_t(out - buffer));
+    // Numbers and operator texts hold no zero byte.
+    if (gExportFile) WriteOutputBytes(gExportFile, buffer, int32_t(out - buffer));
 }
 
 void ResetOutputFiles() {

@@ -235,8 +235,17 @@ void MarkMeter::Close() {
 
 void MarkMeter::Rectangle(double x1, double y1, double x2, double y2, bool filled) {
     operands_.clear();
-    MoveTo(x1, y1);
     const Matrix &m = state_.ctm;
+    if (filled && path_.empty() && rectangles_.empty()) {
+        // A path of this rectangle alone, filled: its corners are the marks, the path is emptied
+        // (its point too, should one stand alone before it).
+        for (const Point &p : {Apply(m, x1, y1), Apply(m, x2, y1), Apply(m, x2, y2), Apply(m, x1, y2)})
+            Include(marks_, p);
+        start_ = current_ = Point{x1, y1};
+        ClearPath();
+        return;
+    }
+    MoveTo(x1, y1);
     const Corners corners{{dot_, Apply(m, x2, y1), Apply(m, x2, y2), Apply(m, x1, y2)}};
     // The outline ends where it began.
     lonePoint_ = false;
@@ -514,7 +523,7 @@ class BodyMarkReader final : public ExportReader {
     bool ReadBack(double value, double *read) {
         uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        ReadValue &r = readValues_[(bits * 0x9E3779B97F4A7C15u) >> 59];
+        ReadValue &r = readValues_[(bits * 0x9E3779B97F4A7C15u) >> 56];
         if (r.known && r.bits == bits) {
             *read = r.read;
             return true;
@@ -627,7 +636,7 @@ class BodyMarkReader final : public ExportReader {
         double read = 0;
         bool known = false;
     };
-    ReadValue readValues_[32];
+    ReadValue readValues_[256];
     MarkMeter meter_;
     State state_ = kBetween;
     std::string token_;
