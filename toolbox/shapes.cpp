@@ -15,13 +15,17 @@ static RECT DeviceRect(const Rect *r, bool turned) {
     return RECT{copy.left, copy.top, copy.right, copy.bottom};
 }
 
+// The fill pattern's own brush (whatever the colour), or null for the solid black and white.
+static HBRUSH PatternBrush() {
+    return gFillPattern && gFillPattern != gBlackPattern && gFillPattern != gWhitePattern ? gFillPattern : nullptr;
+}
+
 // The brush of paint (fore colour) and erase (back colour) fills, or null while the pen is
 // hidden. *made tells whether the caller must delete it.
 static HBRUSH FillBrush(bool paint, bool *made) {
     *made = false;
     if (gPenStyle == kPenNone) return nullptr;
-    if (gFillPattern && gFillPattern != gBlackPattern && gFillPattern != gWhitePattern)
-        return gFillPattern; // the pattern's own brush, whatever the colour
+    if (HBRUSH pattern = PatternBrush()) return pattern;
     *made = true;
     return CreateSolidBrush(paint ? gForeColor : gBackColor);
 }
@@ -81,13 +85,15 @@ static void FrameShape(Shape shape, const RECT &box, int32_t cornerWidth, int32_
     DeleteObject(pen);
 }
 
-// Rectangle fills go through FillRect, which covers left..right-1 and top..bottom-1.
+// Rectangle fills go through FillRect, which covers left..right-1 and top..bottom-1. A solid
+// colour needs no brush object of its own (one per bar or module otherwise).
 static void FillBox(const RECT &box, bool paint) {
-    bool made;
-    HBRUSH brush = FillBrush(paint, &made);
-    if (!brush) return;
-    FillRect(gPortDC, &box, brush);
-    if (made) DeleteObject(brush);
+    if (gPenStyle == kPenNone) return;
+    if (HBRUSH pattern = PatternBrush()) {
+        FillRect(gPortDC, &box, pattern);
+        return;
+    }
+    StandInFillRectSolid(gPortDC, &box, paint ? gForeColor : gBackColor);
 }
 
 void PaintRect(const Rect *r) {

@@ -69,7 +69,14 @@ double SaturateCoordinate(double v) {
 }
 
 LONG RoundCoordinate(double v) {
-    return LONG(std::lround(SaturateCoordinate(v)));
+    // lround's rounding (halves away from zero) without its call: a saturated value fits a LONG,
+    // and its fraction, v less the value cut toward zero, is exact.
+    v = SaturateCoordinate(v);
+    LONG whole = LONG(v);
+    const double fraction = v - double(whole);
+    if (fraction >= 0.5) whole++;
+    if (fraction <= -0.5) whole--;
+    return whole;
 }
 
 LONG RoundToLong(double v) {
@@ -96,6 +103,14 @@ void ToDeviceInt(const DcObj *dc, double x, double y, int *dx, int *dy) {
 
 // The bounding box of the logical rectangle from (x0, y0) to (x1, y1), in device units.
 static RECT DoubleRectToDevice(const Affine &m, double x0, double y0, double x1, double y1) {
+    if (m.IsAxisAligned()) {
+        // Without turn or shear x' depends on x alone and y' on y: two corners give the box.
+        double ax, ay, bx, by;
+        ApplySaturated(m, x0, y0, &ax, &ay);
+        ApplySaturated(m, x1, y1, &bx, &by);
+        return RECT{RoundCoordinate(std::min(ax, bx)), RoundCoordinate(std::min(ay, by)),
+                    RoundCoordinate(std::max(ax, bx)), RoundCoordinate(std::max(ay, by))};
+    }
     double xs[2] = {x0, x1}, ys[2] = {y0, y1};
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
     for (double x : xs)

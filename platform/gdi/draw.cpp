@@ -538,6 +538,21 @@ int FillRect(HDC hdc, const RECT *rect, HBRUSH hbrush) {
     return FillDeviceRegion(dc, Region::FromRect(RectToDevice(dc, *rect)), BrushPaint(dc, brush), R2_COPYPEN);
 }
 
+int StandInFillRectSolid(HDC hdc, const RECT *rect, COLORREF color) {
+    DcObj *dc = FindDc(hdc);
+    if (!dc || !rect) return 0;
+    color &= 0xFFFFFF;
+    if (IsRecording(dc)) {
+        if (RecordSolidFill(dc, *rect, color)) return 1;
+        // Not the usual fill: the brush made and deleted as the caller would.
+        HBRUSH brush = CreateSolidBrush(color);
+        const int filled = FillRect(hdc, rect, brush);
+        DeleteObject(brush);
+        return filled;
+    }
+    return FillDeviceRegion(dc, Region::FromRect(RectToDevice(dc, *rect)), SolidPaint(dc, color), R2_COPYPEN);
+}
+
 int FrameRect(HDC hdc, const RECT *rect, HBRUSH hbrush) {
     DcObj *dc = FindDc(hdc);
     auto *brush = FindAs<BrushObj>(hbrush, Kind::Brush);

@@ -11,6 +11,7 @@
 #include "platform/text/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -392,88 +393,107 @@ void RecordPoly(DcObj *dc, bool polygon, const POINT *points, int count, const R
 }
 
 // The index of an object the metafile's table already holds (a stock object's own); 0 if its
-// creation record has yet to be written.
+// creation record has yet to be written. Stock objects are never in the table.
 static uint32_t HeldIndex(const EmfWriter *w, uintptr_t h) {
-    const Object *o = FindObject(ToHandle(h));
-    if (!o) return 0;
-    if (o->stockIndex >= 0) return 0x80000000u | uint32_t(o->stockIndex);
     for (uint32_t i = 1; i < w->table.size(); i++)
         if (w->table[i] == h) return i;
-    return 0;
+    const Object *o = FindObject(ToHandle(h));
+    return o && o->stockIndex >= 0 ? 0x80000000u | uint32_t(o->stockIndex) : 0;
 }
 
-// The usual fill (a solid brush, made for it or not, the context's pen and brush already in the
-// metafile, the transform already written, copying pixels) written as one piece: the same records
-// RecordFillRect's general path writes one by one. False when the fill is not of that kind.
-static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, uintptr_t nullPen) {
+// A 32-bit value stored little-endian.
+static inline void Store32(uint8_t *p, uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 4);
+    } else {
+        for (int k = 0; k < 4; k++)
+            p[k] = uint8_t(v >> (8 * k));
+    }
+}
+
+// The usual fill (a solid brush, the context's pen and brush already in the metafile, the
+// transform already written, copying pixels) written as one piece: the same records
+// RecordFillRect's general path writes one by one. The brush is the object `b`, or with `own` a
+// solid brush of `color` made for this fill and deleted after it (its creation and deletion
+// records included). False, with nothing written, when the fill is not of that kind.
+static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, COLORREF color, uintptr_t nullPen) {
     EmfWriter *w = dc->emf.get();
     const uintptr_t savedPen = dc->s.pen, savedBrush = dc->s.brush;
-    if (dc->s.rop2 != R2_COPYPEN || b == savedBrush) return false;
+    if (dc->s.rop2 != R2_COPYPEN || (!own && b == savedBrush)) return false;
     const Affine m = DeviceTransform(dc);
     if (!(m == dc->s.recordedXform)) return false;
     const uint32_t penIndex = savedPen == nullPen ? 0 : HeldIndex(w, savedPen);
     const uint32_t brushIndex = HeldIndex(w, savedBrush);
     if ((savedPen != nullPen && !penIndex) || !brushIndex) return false;
     uint32_t index = 0, freeIndex = 0;
-    for (uint32_t i = 1; i < w->table.size() && !index; i++) {
-        if (w->table[i] == b) index = i;
-        if (!w->table[i] && !freeIndex) freeIndex = i;
+    const uintptr_t *table = w->table.data();
+    const uint32_t entries = uint32_t(w->table.size());
+    for (uint32_t i = 1; i < entries; i++) {
+        if (!own && table[i] == b) {
+            index = i;
+            break;
+        }
+        if (!table[i] && !freeIndex) {
+            freeIndex = i;
+            if (own) break;
+        }
     }
-    const BrushObj *brush = nullptr;
-    if (!index) {
+    bool create = own;
+    uint32_t style = BS_SOLID;
+    if (!own && !index) {
         const Object *o = FindObject(ToHandle(b));
         if (!o || o->kind != Kind::Brush) return false;
         if (o->stockIndex >= 0) {
             index = 0x80000000u | uint32_t(o->stockIndex);
         } else {
-            brush = static_cast<const BrushObj *>(o);
+            const auto *brush = static_cast<const BrushObj *>(o);
             if (brush->style == BS_PATTERN) return false;
+            style = brush->style == BS_NULL ? BS_NULL : BS_SOLID;
+            color = brush->color;
+            create = true;
         }
     }
-    uint8_t bytes[28 + 12 + 12 + 24 + 12 + 12];
-    size_t n = 0;
-    uint32_t records = 0;
-    auto put = [&bytes, &n](uint32_t v) {
-        for (int k = 0; k < 4; k++)
-            bytes[n++] = uint8_t(v >> (8 * k));
-    };
-    auto select = [&](uint32_t i) {
-        put(EMR_SELECTOBJECT), put(12), put(i);
-        records++;
-    };
-    if (brush) {
+    if (create) {
         index = freeIndex;
         if (!index) {
             index = uint32_t(std::max<size_t>(w->table.size(), 1));
             w->table.resize(index + 1, 0);
         }
-        w->table[index] = b;
-        put(EMR_CREATEBRUSHINDIRECT), put(24), put(index), put(brush->style == BS_NULL ? BS_NULL : BS_SOLID);
-        put(brush->color), put(0);
-        records++;
     }
-    select(index);
-    if (savedPen != nullPen) select(0x80000000u | NULL_PEN);
+    const bool swapPen = savedPen != nullPen;
+    // The records' bytes, put straight where they go.
+    const size_t size = (create ? 24 : 0) + 12 + (swapPen ? 24 : 0) + 24 + 12 + (own ? 12 : 0);
+    const size_t at = w->data.size();
+    w->data.resize(at + size);
+    uint8_t *p = w->data.data() + at;
+    auto put = [&p](uint32_t v) {
+        Store32(p, v);
+        p += 4;
+    };
+    if (create) {
+        w->table[index] = own ? 0 : b; // a brush of its own is deleted at the end of the fill
+        put(EMR_CREATEBRUSHINDIRECT), put(24), put(index), put(style), put(color), put(0);
+    }
+    put(EMR_SELECTOBJECT), put(12), put(index);
+    if (swapPen) put(EMR_SELECTOBJECT), put(12), put(0x80000000u | NULL_PEN);
     // One unit larger, short of overflowing at the far edge.
     auto larger = [](LONG v) { return v == INT32_MAX ? v : v + 1; };
     put(EMR_RECTANGLE), put(24), put(uint32_t(rect.left)), put(uint32_t(rect.top));
     put(uint32_t(larger(rect.right))), put(uint32_t(larger(rect.bottom)));
-    records++;
-    if (savedPen != nullPen) select(penIndex);
-    select(brushIndex);
-    w->data.insert(w->data.end(), bytes, bytes + n);
-    w->records += records;
+    if (swapPen) put(EMR_SELECTOBJECT), put(12), put(penIndex);
+    put(EMR_SELECTOBJECT), put(12), put(brushIndex);
+    if (own) put(EMR_DELETEOBJECT), put(12), put(index);
+    w->records += uint32_t(create) + 1 + 2 * uint32_t(swapPen) + 1 + 1 + uint32_t(own);
     RecordBounds(dc, RectToDevice(m, rect));
     return true;
 }
-
 // A rectangle fill as readers of every kind understand it: the brush selected, a null pen, and a
 // Rectangle one unit larger (a null-pen Rectangle leaves out its right and bottom edges).
 void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
     if (RectEmpty(rect)) return;
     uintptr_t savedPen = dc->s.pen, savedBrush = dc->s.brush;
     uintptr_t b = reinterpret_cast<uintptr_t>(brush);
-    if (RecordUsualFill(dc, rect, b, StockHandle(NULL_PEN))) return;
+    if (RecordUsualFill(dc, rect, b, false, 0, StockHandle(NULL_PEN))) return;
     if (b != savedBrush) RecordSelect(dc, b);
     if (savedPen != StockHandle(NULL_PEN)) RecordSelect(dc, StockHandle(NULL_PEN));
     if (dc->s.rop2 != R2_COPYPEN) RecordSimple(dc, EMR_SETROP2, {R2_COPYPEN});
@@ -487,6 +507,10 @@ void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
     if (savedPen != StockHandle(NULL_PEN)) RecordSelect(dc, savedPen);
     if (b != savedBrush) RecordSelect(dc, savedBrush);
     RecordBounds(dc, RectToDevice(m, rect));
+}
+
+bool RecordSolidFill(DcObj *dc, const RECT &rect, COLORREF color) {
+    return RectEmpty(rect) || RecordUsualFill(dc, rect, 0, true, color, StockHandle(NULL_PEN));
 }
 
 void RecordPatBlt(DcObj *dc, int x, int y, int w, int h, DWORD rop, const RECT &box) {

@@ -680,6 +680,11 @@ BOOL StandInViewBitmapPixels(HBITMAP bitmap, StandInBitmapPixels *view);
 // black: a page to draw on that needs no erasing first.
 HBITMAP StandInCreateWhiteBitmap(int width, int height, UINT bitsPerPixel);
 
+// FillRect with a solid brush of `color` made for the fill and deleted after it: what
+// CreateSolidBrush, FillRect and DeleteObject do together (a metafile gets the same records),
+// without a brush object.
+int StandInFillRectSolid(HDC dc, const RECT *rect, COLORREF color);
+
 // The headless screen: size in pixels and dots per inch (default 1920 x 1080 at 96).
 void StandInSetScreenMetrics(int width, int height, int dpi);
 

@@ -314,6 +314,10 @@ void RecordRoundRect(DcObj *dc, const RECT &box, int cw, int ch);
 void RecordArc(DcObj *dc, const RECT &box, int xs, int ys, int xe, int ye);
 void RecordPoly(DcObj *dc, bool polygon, const POINT *points, int count, const RECT &deviceBox);
 void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush);
+// The usual fill with a solid brush of `color` made for it and deleted after it, its records
+// written as CreateSolidBrush, FillRect and DeleteObject would; false (nothing written) when the
+// fill needs the general path.
+bool RecordSolidFill(DcObj *dc, const RECT &rect, COLORREF color);
 void RecordPatBlt(DcObj *dc, int x, int y, int w, int h, DWORD rop, const RECT &deviceBox);
 void RecordSetPixel(DcObj *dc, int x, int y, COLORREF color);
 void RecordText(DcObj *dc, int x, int y, UINT options, const RECT *rect, const std::u16string &text,

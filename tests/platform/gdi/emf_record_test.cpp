@@ -145,6 +145,113 @@ TEST_F(VintrelTest, ObjectsAreCreatedOnceAndDeletedInTheMetafile) {
     DeleteEnhMetaFile(m);
 }
 
+// The fills of the solid-fill call against the same fills made with a brush of their own
+// (CreateSolidBrush, FillRect, DeleteObject): the metafile's bytes, and the pixels of a memory
+// context, must be the same, whatever state the context is in.
+TEST_F(VintrelTest, SolidFillsRecordWhatABrushOfTheirOwnRecords) {
+    struct Case {
+        const char *name;
+        void (*setUp)(HDC dc, std::vector<HGDIOBJ> *made);
+    };
+    const Case cases[] = {
+        {"a new context", [](HDC, std::vector<HGDIOBJ> *) {}},
+        {"a pen of its own selected",
+         [](HDC dc, std::vector<HGDIOBJ> *made) {
+             made->push_back(CreatePen(PS_SOLID, 1, RGB(9, 8, 7)));
+             SelectObject(dc, made->back());
+         }},
+        {"the null pen and a brush of its own selected",
+         [](HDC dc, std::vector<HGDIOBJ> *made) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             made->push_back(CreateSolidBrush(RGB(1, 2, 3)));
+             SelectObject(dc, made->back());
+         }},
+        {"a free entry in the object table",
+         [](HDC dc, std::vector<HGDIOBJ> *made) {
+             HBRUSH first = CreateSolidBrush(RGB(4, 5, 6)), second = CreateSolidBrush(RGB(7, 8, 9));
+             SelectObject(dc, first);
+             SelectObject(dc, second);
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+             DeleteObject(first);
+             made->push_back(second);
+         }},
+        {"an exclusive-or raster operation", [](HDC dc, std::vector<HGDIOBJ> *) { SetROP2(dc, R2_XORPEN); }},
+        {"a window origin and a world transform",
+         [](HDC dc, std::vector<HGDIOBJ> *) {
+             SetWindowOrgEx(dc, 3, -2, nullptr);
+             SetGraphicsMode(dc, GM_ADVANCED);
+             XFORM turn{0, 1, -1, 0, 40, 0};
+             SetWorldTransform(dc, &turn);
+         }},
+        {"another metafile recording",
+         [](HDC, std::vector<HGDIOBJ> *made) {
+             made->push_back(CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr));
+         }},
+    };
+    const RECT rects[] = {{2, 3, 12, 30}, {5, 5, 5, 9}, {-4, 1, 0, 6}, {20, 10, 25, 12}, {1, 1, INT32_MAX, 4}};
+    const COLORREF colours[] = {RGB(0, 0, 0), RGB(200, 10, 30), 0x01FFFFFF};
+    auto record = [&](const Case &c, bool ownBrush) {
+        HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+        std::vector<HGDIOBJ> made;
+        c.setUp(dc, &made);
+        int moved = 0;
+        for (const RECT &r : rects)
+            for (COLORREF colour : colours) {
+                if (ownBrush) {
+                    HBRUSH brush = CreateSolidBrush(colour);
+                    EXPECT_EQ(FillRect(dc, &r, brush), 1);
+                    DeleteObject(brush);
+                } else {
+                    EXPECT_EQ(StandInFillRectSolid(dc, &r, colour), 1);
+                }
+                // Something between the fills that moves the transform along.
+                SetViewportOrgEx(dc, ++moved, 0, nullptr);
+                RECT again{r.left, r.top, r.left + 1, r.bottom};
+                if (ownBrush) {
+                    HBRUSH brush = CreateSolidBrush(colour);
+                    FillRect(dc, &again, brush);
+                    DeleteObject(brush);
+                } else {
+                    StandInFillRectSolid(dc, &again, colour);
+                }
+            }
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        std::vector<uint8_t> bytes = Bytes(CloseEnhMetaFile(dc));
+        for (HGDIOBJ o : made)
+            if (GetObjectType(o) == OBJ_ENHMETADC)
+                DeleteEnhMetaFile(CloseEnhMetaFile(static_cast<HDC>(o)));
+            else
+                DeleteObject(o);
+        return bytes;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> own = record(c, true);
+        EXPECT_GT(RecordCounts(own)[39], 0); // EMR_CREATEBRUSHINDIRECT
+        EXPECT_EQ(record(c, false), own);
+    }
+    // On a bitmap: the same pixels.
+    Canvas withBrush(40, 40), solid(40, 40);
+    for (Canvas *canvas : {&withBrush, &solid}) {
+        SetWindowOrgEx(canvas->dc, -3, 1, nullptr);
+        for (const RECT &r : rects)
+            for (COLORREF colour : colours) {
+                RECT shifted{r.left + int(colour & 7), r.top, r.right, r.bottom};
+                if (canvas == &withBrush) {
+                    HBRUSH brush = CreateSolidBrush(colour);
+                    FillRect(canvas->dc, &shifted, brush);
+                    DeleteObject(brush);
+                } else {
+                    StandInFillRectSolid(canvas->dc, &shifted, colour);
+                }
+            }
+    }
+    EXPECT_EQ(solid.Snap(), withBrush.Snap());
+    EXPECT_EQ(StandInFillRectSolid(nullptr, &rects[0], 0), 0);
+    EXPECT_EQ(StandInFillRectSolid(solid.dc, nullptr, 0), 0);
+}
+
 TEST_F(VintrelTest, MetafilesGoToFilesWholeOrNotAtAll) {
     std::string path = TempDir() + "/label.emf";
     HENHMETAFILE m = RecordLabel(path.c_str());
