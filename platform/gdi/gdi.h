@@ -679,6 +679,10 @@ BOOL StandInViewBitmapPixels(HBITMAP bitmap, StandInBitmapPixels *view);
 // A bitmap as CreateBitmap(width, height, 1, bitsPerPixel, nullptr) makes, but white instead of
 // black: a page to draw on that needs no erasing first.
 HBITMAP StandInCreateWhiteBitmap(int width, int height, UINT bitsPerPixel);
+// PlayEnhMetaFile into a memory context whose every pixel the caller has just made `paper` (such a
+// bitmap): the picture's fills of that colour before it draws anything else (its background)
+// change no pixel and are skipped.
+BOOL StandInPlayEnhMetaFileOnPaper(HDC dc, HENHMETAFILE metafile, const RECT *rect, COLORREF paper);
 
 // The headless screen: size in pixels and dots per inch (default 1920 x 1080 at 96).
 void StandInSetScreenMetrics(int width, int height, int dpi);
