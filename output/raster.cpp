@@ -453,6 +453,16 @@ static void FitPlacedImage(const InkBox &ink, PlacedImage *placed) {
     FitWindowToInk(ink.top, ink.bottom, &placed->y, &placed->height);
 }
 
+// Plays the picture, its frame on `target`, into a context (without a transform of its own) that
+// holds a bitmap just made white: the white fills before the first mark (the picture's paper)
+// are left out. The context's state is as before.
+static void PlayOnWhite(HDC context, PicHandle picture, const Rect &target) {
+    const int saved = SaveDC(context);
+    const RECT frame{target.left, target.top, target.right, target.bottom};
+    StandInPlayEnhMetaFileOnPaper(context, picture, &frame, RGB(255, 255, 255));
+    if (saved > 0) RestoreDC(context, saved);
+}
+
 // ---- TIFF ------------------------------------------------------------------------------------
 
 enum class TiffKind { kGrey, kPalette, kBilevel };
@@ -647,9 +657,9 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
         RestorePort(port);
         return 0;
     }
-    // The world is white already: no erasing.
+    // The world is white already: no erasing, and the picture's white background is not filled.
     SetWhiteBackColor();
-    if (picture) DrawPicture(picture, &placed.target);
+    if (picture) PlayOnWhite(gExportWorld->context, picture, placed.target);
     gScaleMode = kScaleScreen;
     RepeatedRows repeated;
     if (place) FitPlacedImage(ExportWorldInk(frame.right, frame.bottom, &repeated), &placed);
@@ -833,8 +843,7 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     SetMapMode(context, MM_TEXT);
     SetBkColor(context, RGB(255, 255, 255));
     // The picture's frame at its place in the bitmap.
-    const RECT target{placed.target.left, placed.target.top, placed.target.right, placed.target.bottom};
-    if (picture) PlayEnhMetaFile(context, picture, &target);
+    if (picture) PlayOnWhite(context, picture, placed.target);
     int written = 0;
     StandInBitmapPixels pixels;
     if (StandInViewBitmapPixels(bitmap, &pixels)) {

@@ -170,6 +170,10 @@ struct Player {
     uint32_t selectedBrush = 0; // the metafile index last selected as the brush
     std::vector<PathOp> path;
     bool inPath = false;
+    // Every pixel of the target is still `paper` (the caller made it so and nothing has been
+    // drawn since): a fill of that colour changes none and is skipped.
+    bool onPaper = false;
+    COLORREF paper = 0;
     int baseDepth = 0;
     SIZE refPx{1, 1}, refMm{1, 1};
 
@@ -268,6 +272,7 @@ struct Player {
         return DibToPixels(reinterpret_cast<const BITMAPINFO *>(info.data()), cbBmi, r.p + offBits, cbBits, src);
     }
 
+    bool FillsPaper(const Rec &r);
     bool Play(const Rec &r);
     void MapRecord(const Rec &r);
     void ModeRecord(const Rec &r);
@@ -807,8 +812,60 @@ void Player::BlitRecord(const Rec &r) {
     }
 }
 
+// Whether the record, played now, would set pixels of the paper colour only and nothing else:
+// a rectangle without a frame filled by a solid brush of that colour, copied.
+bool Player::FillsPaper(const Rec &r) {
+    if (r.type != EMR_RECTANGLE || inPath || dc->s.rop2 != R2_COPYPEN) return false;
+    const PenObj *pen = CurrentPen(dc);
+    const BrushObj *brush = CurrentBrush(dc);
+    return pen && pen->Style() == PS_NULL && brush && brush->style == BS_SOLID && !brush->pattern &&
+           NearestColor(dc, brush->color) == paper;
+}
+
 // Plays one record: false at the end-of-file record. Records this player does not know are skipped.
 bool Player::Play(const Rec &r) {
+    if (onPaper) {
+        switch (r.type) {
+        case EMR_RECTANGLE:
+            if (FillsPaper(r)) return true; // the pixels are that colour already
+            onPaper = false;
+            break;
+        // What changes the state, the objects or the clip, and draws nothing.
+        case EMR_SETWINDOWEXTEX:
+        case EMR_SETWINDOWORGEX:
+        case EMR_SETVIEWPORTEXTEX:
+        case EMR_SETVIEWPORTORGEX:
+        case EMR_SETMAPMODE:
+        case EMR_SAVEDC:
+        case EMR_RESTOREDC:
+        case EMR_SETWORLDTRANSFORM:
+        case EMR_MODIFYWORLDTRANSFORM:
+        case EMR_SETBKMODE:
+        case EMR_SETPOLYFILLMODE:
+        case EMR_SETROP2:
+        case EMR_SETSTRETCHBLTMODE:
+        case EMR_SETTEXTALIGN:
+        case EMR_SETTEXTCOLOR:
+        case EMR_SETBKCOLOR:
+        case EMR_SETTEXTJUSTIFICATION:
+        case EMR_SELECTOBJECT:
+        case EMR_DELETEOBJECT:
+        case EMR_CREATEPEN:
+        case EMR_EXTCREATEPEN:
+        case EMR_CREATEBRUSHINDIRECT:
+        case EMR_CREATEMONOBRUSH:
+        case EMR_CREATEDIBPATTERNBRUSHPT:
+        case EMR_EXTCREATEFONTINDIRECTW:
+        case EMR_MOVETOEX:
+        case EMR_INTERSECTCLIPRECT:
+        case EMR_EXCLUDECLIPRECT:
+        case EMR_EXTSELECTCLIPRGN:
+            break;
+        default:
+            onPaper = false;
+            break;
+        }
+    }
     switch (r.type) {
     case EMR_EOF:
         return false;
@@ -904,7 +961,8 @@ bool Player::Play(const Rec &r) {
 
 } // namespace
 
-BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT *rect) {
+// Plays the picture; `paper`: every pixel of the target is that colour (null: not known).
+static BOOL PlayPicture(HDC hdc, HENHMETAFILE h, const RECT *rect, const COLORREF *paper) {
     DcObj *dc = FindDc(hdc);
     MetafileObj *m = FindMeta(h);
     if (!dc || !m || !rect) return FALSE;
@@ -937,6 +995,11 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT *rect) {
     player.refPx = px;
     player.refMm = mm;
     player.objects.assign(size_t(std::max<uint16_t>(Get16(b + 56), 1)), 0);
+    // Only a bitmap's pixels are known to stay as they are until the picture draws.
+    if (paper && dc->dcKind == DcKind::Memory && !IsRecording(dc)) {
+        player.onPaper = true;
+        player.paper = NearestColor(dc, *paper);
+    }
     // A state saved inside the picture may hold a brush the picture then deletes, which must then
     // fill as no brush: such pictures keep one object per brush.
     player.shareBrushes = !IsRecording(dc);
@@ -998,4 +1061,12 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT *rect) {
     for (const auto &brush : player.solidBrushes)
         DeleteObject(ToHandle(brush.second));
     return ok;
+}
+
+BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT *rect) {
+    return PlayPicture(hdc, h, rect, nullptr);
+}
+
+BOOL StandInPlayEnhMetaFileOnPaper(HDC hdc, HENHMETAFILE h, const RECT *rect, COLORREF paper) {
+    return PlayPicture(hdc, h, rect, &paper);
 }

@@ -679,6 +679,10 @@ BOOL StandInViewBitmapPixels(HBITMAP bitmap, StandInBitmapPixels *view);
 // A bitmap as CreateBitmap(width, height, 1, bitsPerPixel, nullptr) makes, but white instead of
 // black: a page to draw on that needs no erasing first.
 HBITMAP StandInCreateWhiteBitmap(int width, int height, UINT bitsPerPixel);
+// PlayEnhMetaFile into a memory context whose every pixel the caller has just made `paper` (such a
+// bitmap): the picture's fills of that colour before it draws anything else (its background)
+// change no pixel and are skipped.
+BOOL StandInPlayEnhMetaFileOnPaper(HDC dc, HENHMETAFILE metafile, const RECT *rect, COLORREF paper);
 
 // FillRect with a solid brush of `color` made for the fill and deleted after it: what
 // CreateSolidBrush, FillRect and DeleteObject do together (a metafile gets the same records),

@@ -274,6 +274,8 @@ bool DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size
 // ----- surfaces and bitmaps -------------------------------------------------------------------
 
 cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill);
+// Sets n pixels from p to v, many at a store.
+void FillPixels(uint32_t *p, size_t n, uint32_t v);
 void PatternToPixels(const BrushObj *brush, SourcePixels *out);
 
 // ----- fonts ----------------------------------------------------------------------------------

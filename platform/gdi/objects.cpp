@@ -186,9 +186,14 @@ cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill) {
         std::free(data);
         return nullptr;
     }
-    for (int y = 0; y < height; y++) {
-        uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y) * stride);
-        std::fill(row, row + width, fill | 0xFF000000u);
+    if (stride % 4 == 0) {
+        // The rows and their padding as one run of pixels.
+        FillPixels(reinterpret_cast<uint32_t *>(data), size_t(stride / 4) * size_t(height), fill | 0xFF000000u);
+    } else {
+        for (int y = 0; y < height; y++) {
+            uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y) * stride);
+            FillPixels(row, size_t(width), fill | 0xFF000000u);
+        }
     }
     cairo_surface_mark_dirty(s);
     return s;

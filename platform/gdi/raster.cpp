@@ -20,6 +20,21 @@ static COLORREF FromPixel(uint32_t p) {
     return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p));
 }
 
+void FillPixels(uint32_t *p, size_t n, uint32_t v) {
+    // Sixteen bytes a store, four stores a turn (a plain loop stores one pixel at a time).
+    const uint32_t block[4] = {v, v, v, v};
+    for (; n >= 16; n -= 16, p += 16) {
+        std::memcpy(p, block, 16);
+        std::memcpy(p + 4, block, 16);
+        std::memcpy(p + 8, block, 16);
+        std::memcpy(p + 12, block, 16);
+    }
+    for (; n >= 4; n -= 4, p += 4)
+        std::memcpy(p, block, 16);
+    for (; n > 0; n--)
+        *p++ = v;
+}
+
 static uint32_t Rop2(int rop, uint32_t p, uint32_t d) {
     uint32_t t = uint32_t(rop - 1), r = 0;
     if (t & 1) r |= ~p & ~d;
@@ -248,7 +263,7 @@ void FillRasterRegion(const Target &t, const Region &area, const Paint &paint, i
         for (int y = top; y < bottom; y++) {
             uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y + t.originY) * stride) + t.originX;
             if (solid && rop2 == R2_COPYPEN) {
-                std::fill(row + left, row + right, 0xFF000000u | solidPixel);
+                FillPixels(row + left, size_t(right - left), 0xFF000000u | solidPixel);
                 continue;
             }
             for (int x = left; x < right; x++) {

@@ -370,3 +370,81 @@ TEST_F(VintrelTest, CorruptedRecordsNeverHurtThePlayer) {
     EXPECT_EQ(GetCurrentObject(c.dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
     EXPECT_TRUE(Rectangle(c.dc, 0, 0, 5, 5));
 }
+
+// A picture played onto paper its caller vouches for leaves out the fills of the paper's colour
+// that come before its first mark, and only those: every picture gives the pixels PlayEnhMetaFile
+// gives, on colour and monochrome bitmaps.
+TEST_F(VintrelTest, PlayingOnPaperGivesThePixelsOfPlainPlaying) {
+    const COLORREF grey = RGB(200, 200, 200);
+    auto fill = [](HDC dc, RECT r, COLORREF colour, int pen = PS_NULL) {
+        HPEN p = CreatePen(pen, 1, RGB(0, 0, 0));
+        HBRUSH b = CreateSolidBrush(colour);
+        HGDIOBJ oldPen = SelectObject(dc, p), oldBrush = SelectObject(dc, b);
+        Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(p);
+        DeleteObject(b);
+    };
+    struct Case {
+        const char *name;
+        COLORREF paper;
+        void (*draw)(HDC dc, void (*fill)(HDC, RECT, COLORREF, int));
+    };
+    const Case cases[] = {
+        {"background, then marks", kWhite,
+         [](HDC dc, auto f) {
+             f(dc, RECT{0, 0, 101, 101}, kWhite, PS_NULL);
+             f(dc, RECT{0, 0, 80, 60}, kWhite, PS_NULL);
+             f(dc, RECT{10, 10, 30, 30}, RGB(0, 0, 0), PS_NULL);
+             f(dc, RECT{40, 10, 60, 50}, RGB(0, 0, 0), PS_NULL);
+         }},
+        {"a white fill over a mark", kWhite,
+         [](HDC dc, auto f) {
+             f(dc, RECT{10, 10, 60, 60}, RGB(0, 0, 0), PS_NULL);
+             f(dc, RECT{20, 20, 40, 40}, kWhite, PS_NULL);
+         }},
+        {"a white fill with a frame", kWhite,
+         [](HDC dc, auto f) {
+             f(dc, RECT{10, 10, 60, 60}, kWhite, PS_SOLID);
+         }},
+        {"a white fill under another raster operation", kWhite,
+         [](HDC dc, auto f) {
+             SetROP2(dc, R2_XORPEN);
+             f(dc, RECT{10, 10, 60, 60}, kWhite, PS_NULL);
+         }},
+        {"a white fill after text", kWhite,
+         [](HDC dc, auto f) {
+             TextOutA(dc, 5, 5, "Ink", 3);
+             f(dc, RECT{0, 0, 12, 40}, kWhite, PS_NULL);
+         }},
+        {"a fill of another colour", kWhite,
+         [](HDC dc, auto f) {
+             f(dc, RECT{0, 0, 50, 50}, grey, PS_NULL);
+         }},
+        {"grey paper", grey,
+         [](HDC dc, auto f) {
+             f(dc, RECT{0, 0, 101, 101}, grey, PS_NULL);
+             f(dc, RECT{10, 10, 30, 30}, RGB(0, 0, 0), PS_NULL);
+             f(dc, RECT{20, 20, 50, 50}, grey, PS_NULL);
+         }},
+    };
+    for (const Case &c : cases) {
+        RECT frame{0, 0, 2646, 2646}; // 100 x 100 pixels
+        HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+        c.draw(rec, fill);
+        HENHMETAFILE m = CloseEnhMetaFile(rec);
+        ASSERT_NE(m, nullptr) << c.name;
+        for (int bpp : {32, 1}) {
+            Canvas plain(100, 100, bpp, c.paper), paper(100, 100, bpp, c.paper);
+            RECT rect{0, 0, 100, 100};
+            ASSERT_TRUE(PlayEnhMetaFile(plain.dc, m, &rect)) << c.name;
+            ASSERT_TRUE(StandInPlayEnhMetaFileOnPaper(paper.dc, m, &rect, c.paper)) << c.name;
+            EXPECT_TRUE(plain.Snap() == paper.Snap()) << c.name << ", " << bpp << " bits";
+            if (bpp == 32) {
+                EXPECT_FALSE(SameRect(plain.InkBox(c.paper), RECT{0, 0, 0, 0})) << c.name << ": no mark";
+            }
+        }
+        DeleteEnhMetaFile(m);
+    }
+}
