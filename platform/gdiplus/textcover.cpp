@@ -287,6 +287,7 @@ const ProbeRows *ProbesFor(int height) {
             x += int(n) + 4;
         }
     }
+    gCoverageBytes += r.stepped.size() + r.sampled.size() + 64;
     return &gProbes.emplace(height, std::move(r)).first->second;
 }
 
@@ -481,7 +482,8 @@ bool FillTextFromCoverage(cairo_surface_t *surface, const cairo_matrix_t &toCair
         }
         const int x0 = box[0] >> 8, y0 = box[1] >> 8; // the pixel corner the key is relative to
         const int width = (box[2] >> 8) - x0 + 1, height = (box[3] >> 8) - y0 + 1;
-        if (width > 4096 || height > 4096) return false; // spans count in 16 bits; huge text goes to cairo
+        // Large text goes to cairo: the probes beside a group are four times as wide as it is high.
+        if (width > 4096 || height > 512) return false;
         for (size_t i = 0; i < groupXy.size(); i += 2)
             groupXy[i] -= x0 * 256, groupXy[i + 1] -= y0 * 256;
         key.assign(1, int32_t(groupOps.size()));
