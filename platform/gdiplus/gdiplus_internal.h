@@ -95,7 +95,9 @@ struct FormatProps {
 FormatProps PropsOf(const GpStringFormat *format); // null: the default format
 
 struct TextLayout {
-    PathData outline; // glyph outlines and underlines, world units, winding fill
+    PathData outline;                // glyph outlines and underlines, world units, winding fill
+    std::vector<size_t> glyphStarts; // where each drawn glyph's points begin in `outline`
+    bool decorated = false;          // `outline` also holds underline or strikeout rectangles
     RectF box{0, 0, 0, 0};
     INT fitted = 0, lines = 0;
     bool clip = false; // drawing is clipped to `clipRect`
@@ -106,6 +108,13 @@ void LayoutText(Face *face, int style, double em, const std::u16string &text, co
                 const FormatProps &format, bool wantOutline, TextLayout *out);
 // The text of a flat call's string argument (length -1: up to the NUL).
 bool TextArgument(const WCHAR *string, INT length, std::u16string *out);
+// Fills the layout's outline on a 32-bit image surface in an opaque pixel (premultiplied ARGB),
+// with cairo's matrix `toCairo` and gray anti-aliasing, as cairo_fill of the whole outline would
+// (the same bytes), from each glyph's coverage kept between calls. False, with nothing drawn, when
+// the text is not one it can draw that way (then cairo fills it).
+bool FillTextFromCoverage(cairo_surface_t *surface, const cairo_matrix_t &toCairo, const TextLayout &layout,
+                          uint32_t pixel);
+void ResetTextCoverage(); // forgets the kept coverage
 
 // ----- images -------------------------------------------------------------------------------------
 

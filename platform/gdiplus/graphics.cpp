@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 using namespace Gdiplus;
@@ -723,10 +724,14 @@ bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, do
     cairo_surface_flush(surface);
     uint8_t *data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    const uint32_t four[4] = {color, color, color, color}; // stored 16 bytes at a time
     for (int row = top; row < bottom; row++) {
-        uint32_t *pixel = reinterpret_cast<uint32_t *>(data + size_t(row) * size_t(stride)) + left;
-        for (int n = right - left; n > 0; n--)
-            *pixel++ = color;
+        uint8_t *pixel = data + size_t(row) * size_t(stride) + size_t(left) * 4;
+        int n = right - left;
+        for (; n >= 4; n -= 4, pixel += 16)
+            std::memcpy(pixel, four, 16);
+        for (; n > 0; n--, pixel += 4)
+            std::memcpy(pixel, &color, 4);
     }
     cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
     return true;
@@ -805,6 +810,12 @@ GpStatus WINAPI GdipDrawString(GpGraphics *graphics, const WCHAR *string, INT le
     if (GpStatus s = Layout(graphics, string, length, font, layoutRect, format, true, &layout); s != Ok) return s;
     Affine toCairo = WorldToCairo(graphics);
     if (layout.outline.points.empty() || !Invertible(toCairo)) return Ok;
+    if (graphics->target == GpGraphics::Target::Image && graphics->st.clip.empty() &&
+        TextAntialias(graphics) == CAIRO_ANTIALIAS_GRAY && IsLive(brush, Kind::SolidFill)) {
+        const ARGB color = static_cast<const SolidFillObj *>(static_cast<const GpSolidFill *>(brush))->color;
+        const cairo_matrix_t m = ToCairo(toCairo);
+        if (FillTextFromCoverage(BitmapSurface(FindBitmap(graphics->image)), m, layout, color)) return Ok;
+    }
     double l, t, r, b;
     DeviceBounds(layout.outline, WorldToDevice(graphics), 2, &l, &t, &r, &b);
     return Paint(graphics, l, t, r, b, [&](cairo_t *cr) {

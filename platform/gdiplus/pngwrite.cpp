@@ -74,6 +74,35 @@ class RunDeflate {
         if (++pending_ == kAdlerSpan) ReduceChecksum();
     }
 
+    // The n literal bytes b (at most 4: one pixel's samples), their codes put two at a time and
+    // their checksum summed at once: the same bits and sums as n calls of Literal.
+    void Literals(const uint8_t *b, size_t n) {
+        if (pending_ + n >= kAdlerSpan) {
+            for (size_t i = 0; i < n; i++)
+                Literal(b[i]);
+            return;
+        }
+        uint32_t sum = 0, weighted = 0;
+        for (size_t i = 0; i < n; i += 2) {
+            const Code &first = kTables.literal[b[i]];
+            if (i + 1 < n) {
+                const Code &second = kTables.literal[b[i + 1]];
+                Put(first.bits | second.bits << first.length, unsigned(first.length + second.length));
+            } else {
+                Put(first.bits, first.length);
+            }
+        }
+        for (size_t i = 0; i < n; i++) {
+            sum += b[i];
+            weighted += uint32_t(n - i) * b[i];
+        }
+        s2_ += uint32_t(n) * s1_ + weighted;
+        s1_ += sum;
+        pending_ += unsigned(n);
+        last_ = b[n - 1];
+        any_ = true;
+    }
+
     // n bytes of the value b.
     void Run(uint8_t b, size_t n) {
         if (n == 0) return;
@@ -401,12 +430,13 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
             }
             const uint32_t v = pixels[x];
             const int end = RunEnd(pixels, x, w);
-            uint8_t samples[4];
+            uint8_t samples[4], deltas[4];
             Samples(v, false, alpha, samples);
             for (size_t c = 0; c < channels; c++) {
-                deflate.Literal(uint8_t(samples[c] - before[c]));
+                deltas[c] = uint8_t(samples[c] - before[c]);
                 before[c] = samples[c];
             }
+            deflate.Literals(deltas, channels);
             const size_t zeros = size_t(end - x - 1) * channels;
             if (zeros >= 3)
                 deflate.Run(0, zeros);

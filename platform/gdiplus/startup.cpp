@@ -108,4 +108,5 @@ void ResetGdiplusGlobals() {
     gNextToken = 1;
     ResetFormats();
     ResetFaces();
+    ResetTextCoverage();
 }

@@ -196,10 +196,12 @@ void LayoutText(Face *face, int style, double em, const std::u16string &text, co
             if (IsControl(chars[i].c)) continue;
             const GlyphShape &glyph = GlyphOf(face, chars[i].c);
             const PathData &g = glyph.outline;
+            if (!g.points.empty()) out->glyphStarts.push_back(path.points.size());
             for (size_t p = 0; p < g.points.size(); p++)
                 AddPathPoint(&path, pen + g.points[p].X * k, line.baseline - g.points[p].Y * k, g.types[p]);
             pen += chars[i].advance;
         }
+        if (line.width > 0 && (style & (FontStyleUnderline | FontStyleStrikeout))) out->decorated = true;
         if (line.width > 0 && (style & FontStyleUnderline))
             AddRectangle(&path, line.x, line.baseline - m.underlinePosition * k, line.width, m.underlineThickness * k);
         if (line.width > 0 && (style & FontStyleStrikeout))
