@@ -394,11 +394,16 @@ void RecordPoly(DcObj *dc, bool polygon, const POINT *points, int count, const R
 
 // The index of an object the metafile's table already holds (a stock object's own); 0 if its
 // creation record has yet to be written. Stock objects are never in the table.
-static uint32_t HeldIndex(const EmfWriter *w, uintptr_t h) {
+static uint32_t HeldIndex(EmfWriter *w, uintptr_t h) {
     for (uint32_t i = 1; i < w->table.size(); i++)
         if (w->table[i] == h) return i;
+    for (const EmfWriter::StockSeen &seen : w->stockSeen)
+        if (seen.handle == h) return seen.index;
     const Object *o = FindObject(ToHandle(h));
-    return o && o->stockIndex >= 0 ? 0x80000000u | uint32_t(o->stockIndex) : 0;
+    if (!o || o->stockIndex < 0) return 0;
+    const uint32_t index = 0x80000000u | uint32_t(o->stockIndex);
+    w->stockSeen[w->stockSeenNext++ % 2] = EmfWriter::StockSeen{h, index};
+    return index;
 }
 
 // The usual fill (a solid brush, the context's pen and brush already in the metafile, the

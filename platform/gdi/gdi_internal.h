@@ -301,6 +301,12 @@ struct EmfWriter {
     std::string file;
     std::u16string description;
     std::vector<uintptr_t> table; // index -> object handle (0 free); index 0 unused
+    // The last two stock objects the fills found (a stock handle stays that object's for good).
+    struct StockSeen {
+        uintptr_t handle = 0;
+        uint32_t index = 0;
+    } stockSeen[2];
+    uint32_t stockSeenNext = 0;
     DeviceInfo reference;
 };
 bool IsRecording(const DcObj *dc);
