@@ -68,15 +68,18 @@ double SaturateCoordinate(double v) {
     return std::clamp(v, -double(kMaxCoordinate), double(kMaxCoordinate));
 }
 
-LONG RoundCoordinate(double v) {
-    // lround's rounding (halves away from zero) without its call: a saturated value fits a LONG,
-    // and its fraction, v less the value cut toward zero, is exact.
-    v = SaturateCoordinate(v);
+// lround's rounding (halves away from zero) of a saturated value without its call: the value fits
+// a LONG, and its fraction, v less the value cut toward zero, is exact.
+static inline LONG RoundSaturated(double v) {
     LONG whole = LONG(v);
     const double fraction = v - double(whole);
     if (fraction >= 0.5) whole++;
     if (fraction <= -0.5) whole--;
     return whole;
+}
+
+LONG RoundCoordinate(double v) {
+    return RoundSaturated(SaturateCoordinate(v));
 }
 
 LONG RoundToLong(double v) {
@@ -108,8 +111,8 @@ static RECT DoubleRectToDevice(const Affine &m, double x0, double y0, double x1,
         double ax, ay, bx, by;
         ApplySaturated(m, x0, y0, &ax, &ay);
         ApplySaturated(m, x1, y1, &bx, &by);
-        return RECT{RoundCoordinate(std::min(ax, bx)), RoundCoordinate(std::min(ay, by)),
-                    RoundCoordinate(std::max(ax, bx)), RoundCoordinate(std::max(ay, by))};
+        return RECT{RoundSaturated(std::min(ax, bx)), RoundSaturated(std::min(ay, by)),
+                    RoundSaturated(std::max(ax, bx)), RoundSaturated(std::max(ay, by))};
     }
     double xs[2] = {x0, x1}, ys[2] = {y0, y1};
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;

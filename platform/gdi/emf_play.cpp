@@ -115,9 +115,11 @@ static bool WriteBytes(const char *path, const std::vector<uint8_t> &bytes) {
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE h, LPCSTR file) {
     MetafileObj *m = FindMeta(h);
     if (!m) return nullptr;
-    std::vector<uint8_t> bytes = m->bytes;
-    if (file && !WriteBytes(file, bytes)) return nullptr;
-    return NewMetafile(bytes.data(), bytes.size());
+    if (file && !WriteBytes(file, m->bytes)) return nullptr;
+    // A metafile's bytes were checked when it was made: the copy is made once, unchecked.
+    auto copy = std::make_unique<MetafileObj>();
+    copy->bytes = m->bytes;
+    return static_cast<HENHMETAFILE>(ToHandle(RegisterObject(std::move(copy))));
 }
 
 HENHMETAFILE GetEnhMetaFileA(LPCSTR file) {

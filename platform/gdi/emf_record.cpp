@@ -270,16 +270,16 @@ void RecordSelect(DcObj *dc, uintptr_t h) {
 }
 
 void RecordObjectDeleted(uintptr_t h) {
-    ForEachDc([h](DcObj *dc) {
-        if (!IsRecording(dc)) return;
+    for (DcObj *dc : AllDcs()) {
+        if (!IsRecording(dc)) continue;
         EmfWriter *w = dc->emf.get();
         for (uint32_t i = 1; i < w->table.size(); i++) {
             if (w->table[i] != h) continue;
             RecordSimple(dc, EMR_DELETEOBJECT, {i});
             w->table[i] = 0;
-            return;
+            break;
         }
-    });
+    }
 }
 
 static void PutRegionData(std::vector<uint8_t> *p, const Region &rgn) {
@@ -394,21 +394,16 @@ void RecordPoly(DcObj *dc, bool polygon, const POINT *points, int count, const R
 
 // The index of an object the metafile's table already holds (a stock object's own); 0 if its
 // creation record has yet to be written. Stock objects are never in the table.
-static uint32_t HeldIndex(const EmfWriter *w, uintptr_t h) {
+static uint32_t HeldIndex(EmfWriter *w, uintptr_t h) {
     for (uint32_t i = 1; i < w->table.size(); i++)
         if (w->table[i] == h) return i;
+    for (const EmfWriter::StockSeen &seen : w->stockSeen)
+        if (seen.handle == h) return seen.index;
     const Object *o = FindObject(ToHandle(h));
-    return o && o->stockIndex >= 0 ? 0x80000000u | uint32_t(o->stockIndex) : 0;
-}
-
-// A 32-bit value stored little-endian.
-static inline void Store32(uint8_t *p, uint32_t v) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &v, 4);
-    } else {
-        for (int k = 0; k < 4; k++)
-            p[k] = uint8_t(v >> (8 * k));
-    }
+    if (!o || o->stockIndex < 0) return 0;
+    const uint32_t index = 0x80000000u | uint32_t(o->stockIndex);
+    w->stockSeen[w->stockSeenNext++ % 2] = EmfWriter::StockSeen{h, index};
+    return index;
 }
 
 // The usual fill (a solid brush, the context's pen and brush already in the metafile, the
@@ -461,28 +456,34 @@ static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, 
         }
     }
     const bool swapPen = savedPen != nullPen;
-    // The records' bytes, put straight where they go.
-    const size_t size = (create ? 24 : 0) + 12 + (swapPen ? 24 : 0) + 24 + 12 + (own ? 12 : 0);
-    const size_t at = w->data.size();
-    w->data.resize(at + size);
-    uint8_t *p = w->data.data() + at;
-    auto put = [&p](uint32_t v) {
-        Store32(p, v);
-        p += 4;
-    };
+    // The records as 32-bit words, appended at once.
+    uint32_t words[6 + 3 + 3 + 6 + 3 + 3 + 3];
+    size_t n = 0;
     if (create) {
         w->table[index] = own ? 0 : b; // a brush of its own is deleted at the end of the fill
-        put(EMR_CREATEBRUSHINDIRECT), put(24), put(index), put(style), put(color), put(0);
+        for (uint32_t v : {uint32_t(EMR_CREATEBRUSHINDIRECT), 24u, index, style, uint32_t(color), 0u})
+            words[n++] = v;
     }
-    put(EMR_SELECTOBJECT), put(12), put(index);
-    if (swapPen) put(EMR_SELECTOBJECT), put(12), put(0x80000000u | NULL_PEN);
+    auto select = [&words, &n](uint32_t i) {
+        words[n++] = EMR_SELECTOBJECT;
+        words[n++] = 12;
+        words[n++] = i;
+    };
+    select(index);
+    if (swapPen) select(0x80000000u | NULL_PEN);
     // One unit larger, short of overflowing at the far edge.
     auto larger = [](LONG v) { return v == INT32_MAX ? v : v + 1; };
-    put(EMR_RECTANGLE), put(24), put(uint32_t(rect.left)), put(uint32_t(rect.top));
-    put(uint32_t(larger(rect.right))), put(uint32_t(larger(rect.bottom)));
-    if (swapPen) put(EMR_SELECTOBJECT), put(12), put(penIndex);
-    put(EMR_SELECTOBJECT), put(12), put(brushIndex);
-    if (own) put(EMR_DELETEOBJECT), put(12), put(index);
+    for (uint32_t v : {uint32_t(EMR_RECTANGLE), 24u, uint32_t(rect.left), uint32_t(rect.top),
+                       uint32_t(larger(rect.right)), uint32_t(larger(rect.bottom))})
+        words[n++] = v;
+    if (swapPen) select(penIndex);
+    select(brushIndex);
+    if (own) words[n++] = EMR_DELETEOBJECT, words[n++] = 12, words[n++] = index;
+    if constexpr (std::endian::native != std::endian::little)
+        for (size_t i = 0; i < n; i++)
+            words[i] = __builtin_bswap32(words[i]);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(words);
+    w->data.insert(w->data.end(), bytes, bytes + 4 * n);
     w->records += uint32_t(create) + 1 + 2 * uint32_t(swapPen) + 1 + 1 + uint32_t(own);
     RecordBounds(dc, RectToDevice(m, rect));
     return true;
@@ -628,7 +629,8 @@ static HENHMETAFILE FinishMetafile(DcObj *dc) {
         Put16(&desc, c);
     while (desc.size() % 4)
         desc.push_back(0);
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> header;
+    header.reserve(w->headerSize);
     RECT bounds = w->hasBounds ? w->bounds : RECT{0, 0, -1, -1};
     RECT frame = w->frame;
     if (!w->hasFrame) {
@@ -638,32 +640,35 @@ static HENHMETAFILE FinishMetafile(DcObj *dc) {
         frame = w->hasBounds ? RECT{toX(bounds.left), toY(bounds.top), toX(bounds.right + 1), toY(bounds.bottom + 1)}
                              : RECT{0, 0, 0, 0};
     }
-    uint32_t headerSize = uint32_t(108 + desc.size());
-    uint32_t total = headerSize + uint32_t(w->data.size()) + 20;
-    Put32(&out, EMR_HEADER);
-    Put32(&out, headerSize);
-    PutRect(&out, bounds);
-    PutRect(&out, frame);
-    Put32(&out, 0x464D4520); // " EMF"
-    Put32(&out, 0x00010000);
-    Put32(&out, total);
-    Put32(&out, w->records + 2);
-    Put16(&out, uint32_t(std::min<size_t>(std::max<size_t>(w->table.size(), 1), 0xFFFF)));
-    Put16(&out, 0);
-    Put32(&out, uint32_t(w->description.size()));
-    Put32(&out, w->description.empty() ? 0 : 108);
-    Put32(&out, 0); // no palette
-    Put32(&out, uint32_t(ref.widthPx));
-    Put32(&out, uint32_t(ref.heightPx));
-    Put32(&out, uint32_t(ref.widthMm));
-    Put32(&out, uint32_t(ref.heightMm));
-    Put32(&out, 0); // no pixel format
-    Put32(&out, 0);
-    Put32(&out, 0); // no OpenGL records
-    Put32(&out, uint32_t(ref.widthMm * 1000));
-    Put32(&out, uint32_t(ref.heightMm * 1000));
-    out.insert(out.end(), desc.begin(), desc.end());
-    out.insert(out.end(), w->data.begin(), w->data.end());
+    const uint32_t headerSize = uint32_t(108 + desc.size());
+    if (headerSize != w->headerSize || w->data.size() < headerSize) return nullptr;
+    const uint32_t total = uint32_t(w->data.size()) + 20;
+    Put32(&header, EMR_HEADER);
+    Put32(&header, headerSize);
+    PutRect(&header, bounds);
+    PutRect(&header, frame);
+    Put32(&header, 0x464D4520); // " EMF"
+    Put32(&header, 0x00010000);
+    Put32(&header, total);
+    Put32(&header, w->records + 2);
+    Put16(&header, uint32_t(std::min<size_t>(std::max<size_t>(w->table.size(), 1), 0xFFFF)));
+    Put16(&header, 0);
+    Put32(&header, uint32_t(w->description.size()));
+    Put32(&header, w->description.empty() ? 0 : 108);
+    Put32(&header, 0); // no palette
+    Put32(&header, uint32_t(ref.widthPx));
+    Put32(&header, uint32_t(ref.heightPx));
+    Put32(&header, uint32_t(ref.widthMm));
+    Put32(&header, uint32_t(ref.heightMm));
+    Put32(&header, 0); // no pixel format
+    Put32(&header, 0);
+    Put32(&header, 0); // no OpenGL records
+    Put32(&header, uint32_t(ref.widthMm * 1000));
+    Put32(&header, uint32_t(ref.heightMm * 1000));
+    header.insert(header.end(), desc.begin(), desc.end());
+    // The header goes into the room kept for it before the records: the records are not copied.
+    std::copy(header.begin(), header.end(), w->data.begin());
+    std::vector<uint8_t> out = std::move(w->data);
     Put32(&out, EMR_EOF);
     Put32(&out, 20);
     Put32(&out, 0);  // no palette entries
@@ -708,6 +713,11 @@ HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT *frame, LPCSTR des
         d.push_back(0);
         dc->emf->description = d;
     }
+    // Room for the header (its 108 bytes and the description, padded to 4) before the records,
+    // and for the records of a symbol's few hundred fills without growing.
+    dc->emf->headerSize = uint32_t(108 + (dc->emf->description.size() * 2 + 3) / 4 * 4);
+    dc->emf->data.reserve(32768);
+    dc->emf->data.assign(dc->emf->headerSize, 0);
     DcObj *raw = dc.get();
     HDC h = static_cast<HDC>(ToHandle(RegisterObject(std::move(dc))));
     InitDcDefaults(raw);

@@ -178,8 +178,8 @@ PenObj *CurrentPen(DcObj *dc);
 BrushObj *CurrentBrush(DcObj *dc);
 FontObj *CurrentFont(DcObj *dc);
 BitmapObj *CurrentBitmap(DcObj *dc);
-// Calls fn with every context, which must not make or delete contexts meanwhile.
-void ForEachDc(const std::function<void(DcObj *)> &fn);
+// Every context, in the order they were made (not to be kept across making or deleting one).
+const std::vector<DcObj *> &AllDcs();
 void ResetObjects();
 void *ToHandle(uintptr_t h);
 uintptr_t StockHandle(int index);
@@ -293,7 +293,8 @@ void ResetFonts();
 // ----- metafile recording ---------------------------------------------------------------------
 
 struct EmfWriter {
-    std::vector<uint8_t> data; // records after the header
+    std::vector<uint8_t> data; // the header's room (headerSize bytes), then the records
+    uint32_t headerSize = 0;
     uint32_t records = 0;
     bool hasFrame = false;
     RECT frame{};
@@ -302,6 +303,12 @@ struct EmfWriter {
     std::string file;
     std::u16string description;
     std::vector<uintptr_t> table; // index -> object handle (0 free); index 0 unused
+    // The last two stock objects the fills found (a stock handle stays that object's for good).
+    struct StockSeen {
+        uintptr_t handle = 0;
+        uint32_t index = 0;
+    } stockSeen[2];
+    uint32_t stockSeenNext = 0;
     DeviceInfo reference;
 };
 bool IsRecording(const DcObj *dc);

@@ -49,9 +49,8 @@ void *ToHandle(uintptr_t h) {
     return reinterpret_cast<void *>(h);
 }
 
-void ForEachDc(const std::function<void(DcObj *)> &fn) {
-    for (DcObj *dc : gDcs)
-        fn(dc);
+const std::vector<DcObj *> &AllDcs() {
+    return gDcs;
 }
 
 void ResetObjects() {
@@ -232,11 +231,9 @@ DWORD GetObjectType(HGDIOBJ object) {
 }
 
 static bool SelectedAnywhere(uintptr_t h) {
-    bool found = false;
-    ForEachDc([&](DcObj *dc) {
-        if (dc->s.pen == h || dc->s.brush == h || dc->s.font == h || dc->s.bitmap == h) found = true;
-    });
-    return found;
+    for (const DcObj *dc : AllDcs())
+        if (dc->s.pen == h || dc->s.brush == h || dc->s.font == h || dc->s.bitmap == h) return true;
+    return false;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
