@@ -314,32 +314,131 @@ void MarkMeter::StrokeSegment(const Segment &s, double half) {
     }
 }
 
-void MarkMeter::Operator(std::string_view op) {
-    // The operators of every path first: a point, a line, a fill.
-    if (op.size() == 1 && (op[0] == 'm' || op[0] == 'l' || op[0] == 'L' || op[0] == 'f' || op[0] == 'F')) {
-        if (op[0] == 'f' || op[0] == 'F') {
-            Fill();
-            ClearPath();
-        } else if (Take(2)) {
-            if (op[0] == 'm')
-                MoveTo(At(2, 0), At(2, 1));
-            else
-                LineTo(At(2, 0), At(2, 1));
+// What an operator of the dialects does to the marks.
+enum class PathOp {
+    kNone,
+    kMoveTo,
+    kLineTo,
+    kCurveTo,
+    kCurveFromCurrent, // v: the first control point is the current point
+    kCurveToEnd,       // y: the second control point is the end
+    kRectangle,
+    kClose,
+    kFill,
+    kStroke,
+    kCloseStroke,
+    kFillStroke,
+    kCloseFillStroke,
+    kNewPath,
+    kSave,
+    kRestore,
+    kConcatenate,      // cm: six operands
+    kConcatenateArray, // concat: an array of six
+    kTranslate,
+    kScale,
+    kRotate,
+    kLineWidth,
+    kLineCap,
+};
+
+PathOp FindPathOp(std::string_view op) {
+    // The one-letter operators of the body's paths by their letter, the few longer ones by name.
+    if (op.size() == 1) {
+        switch (op[0]) {
+        case 'm':
+            return PathOp::kMoveTo;
+        case 'l':
+        case 'L':
+            return PathOp::kLineTo;
+        case 'c':
+        case 'C':
+            return PathOp::kCurveTo;
+        case 'v':
+        case 'V':
+            return PathOp::kCurveFromCurrent;
+        case 'y':
+        case 'Y':
+            return PathOp::kCurveToEnd;
+        case 'h':
+            return PathOp::kClose;
+        case 'f':
+        case 'F':
+            return PathOp::kFill;
+        case 'S':
+            return PathOp::kStroke;
+        case 's':
+            return PathOp::kCloseStroke;
+        case 'B':
+            return PathOp::kFillStroke;
+        case 'b':
+            return PathOp::kCloseFillStroke;
+        case 'n':
+        case 'N':
+            return PathOp::kNewPath;
+        case 'q':
+            return PathOp::kSave;
+        case 'Q':
+            return PathOp::kRestore;
+        case 'w':
+            return PathOp::kLineWidth;
+        case 'J':
+            return PathOp::kLineCap;
+        default:
+            return PathOp::kNone;
         }
-        operands_.clear();
-        return;
     }
-    if (op == "m" || op == "moveto") {
+    static const struct {
+        std::string_view name;
+        PathOp op;
+    } kNames[] = {
+        {"re", PathOp::kRectangle},
+        {"cm", PathOp::kConcatenate},
+        {"f*", PathOp::kFill},
+        {"B*", PathOp::kFillStroke},
+        {"b*", PathOp::kCloseFillStroke},
+        {"moveto", PathOp::kMoveTo},
+        {"lineto", PathOp::kLineTo},
+        {"curveto", PathOp::kCurveTo},
+        {"closepath", PathOp::kClose},
+        {"fill", PathOp::kFill},
+        {"eofill", PathOp::kFill},
+        {"stroke", PathOp::kStroke},
+        {"newpath", PathOp::kNewPath},
+        {"gsave", PathOp::kSave},
+        {"grestore", PathOp::kRestore},
+        {"concat", PathOp::kConcatenateArray},
+        {"translate", PathOp::kTranslate},
+        {"scale", PathOp::kScale},
+        {"rotate", PathOp::kRotate},
+        {"setlinewidth", PathOp::kLineWidth},
+        {"setlinecap", PathOp::kLineCap},
+    };
+    for (const auto &n : kNames) {
+        if (n.name == op) return n.op;
+    }
+    return PathOp::kNone;
+}
+
+void MarkMeter::Operator(std::string_view op) {
+    switch (FindPathOp(op)) {
+    case PathOp::kNone:
+        break;
+    case PathOp::kMoveTo:
         if (Take(2)) MoveTo(At(2, 0), At(2, 1));
-    } else if (op == "l" || op == "L" || op == "lineto") {
+        break;
+    case PathOp::kLineTo:
         if (Take(2)) LineTo(At(2, 0), At(2, 1));
-    } else if (op == "c" || op == "C" || op == "curveto") {
+        break;
+    case PathOp::kCurveTo:
         if (Take(6)) CurveTo(At(6, 0), At(6, 1), At(6, 2), At(6, 3), At(6, 4), At(6, 5));
-    } else if (op == "v" || op == "V") {
+        break;
+    case PathOp::kCurveFromCurrent:
         if (Take(4)) CurveTo(current_.x, current_.y, At(4, 0), At(4, 1), At(4, 2), At(4, 3));
-    } else if (op == "y" || op == "Y") {
+        break;
+    case PathOp::kCurveToEnd:
         if (Take(4)) CurveTo(At(4, 0), At(4, 1), At(4, 2), At(4, 3), At(4, 2), At(4, 3));
-    } else if (op == "re") {
+        break;
+    case PathOp::kRectangle:
         if (Take(4)) {
             const double x = At(4, 0), y = At(4, 1), w = At(4, 2), h = At(4, 3);
             MoveTo(x, y);
@@ -348,46 +447,65 @@ void MarkMeter::Operator(std::string_view op) {
             LineTo(x, y + h);
             Close();
         }
-    } else if (op == "h" || op == "closepath") {
+        break;
+    case PathOp::kClose:
         Close();
-    } else if (op == "f" || op == "F" || op == "f*" || op == "fill" || op == "eofill") {
+        break;
+    case PathOp::kFill:
         Fill();
         ClearPath();
-    } else if (op == "S" || op == "s" || op == "stroke") {
-        if (op == "s") Close();
+        break;
+    case PathOp::kCloseStroke:
+        Close();
+        [[fallthrough]];
+    case PathOp::kStroke:
         Stroke();
         ClearPath();
-    } else if (op == "B" || op == "B*" || op == "b" || op == "b*") {
-        if (op[0] == 'b') Close();
+        break;
+    case PathOp::kCloseFillStroke:
+        Close();
+        [[fallthrough]];
+    case PathOp::kFillStroke:
         Fill();
         Stroke();
         ClearPath();
-    } else if (op == "n" || op == "N" || op == "newpath") {
+        break;
+    case PathOp::kNewPath:
         ClearPath();
-    } else if (op == "q" || op == "gsave") {
+        break;
+    case PathOp::kSave:
         saved_.push_back(state_);
-    } else if (op == "Q" || op == "grestore") {
+        break;
+    case PathOp::kRestore:
         if (!saved_.empty()) {
             state_ = saved_.back();
             saved_.pop_back();
         }
-    } else if (op == "cm") {
+        break;
+    case PathOp::kConcatenate:
         if (Take(6)) Transform(Matrix{At(6, 0), At(6, 1), At(6, 2), At(6, 3), At(6, 4), At(6, 5)});
-    } else if (op == "concat") {
+        break;
+    case PathOp::kConcatenateArray:
         if (array_.size() == 6) Transform(Matrix{array_[0], array_[1], array_[2], array_[3], array_[4], array_[5]});
-    } else if (op == "translate") {
+        break;
+    case PathOp::kTranslate:
         if (Take(2)) Transform(Matrix{1, 0, 0, 1, At(2, 0), At(2, 1)});
-    } else if (op == "scale") {
+        break;
+    case PathOp::kScale:
         if (Take(2)) Transform(Matrix{At(2, 0), 0, 0, At(2, 1), 0, 0});
-    } else if (op == "rotate") {
+        break;
+    case PathOp::kRotate:
         if (Take(1)) {
             const double r = At(1, 0) * M_PI / 180;
             Transform(Matrix{std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0});
         }
-    } else if (op == "w" || op == "setlinewidth") {
+        break;
+    case PathOp::kLineWidth:
         if (Take(1)) state_.lineWidth = std::fabs(At(1, 0));
-    } else if (op == "J" || op == "setlinecap") {
+        break;
+    case PathOp::kLineCap:
         if (Take(1)) state_.lineCap = int(At(1, 0));
+        break;
     }
     operands_.clear();
 }

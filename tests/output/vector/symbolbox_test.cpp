@@ -28,7 +28,12 @@ PointBox GhostscriptMarks(const std::string &body, const std::string &dir) {
     const std::string path = dir + "/body.ps";
     WriteFileBytes(path, "%!PS\n/m {moveto} def /l {lineto} def /L {lineto} def /c {curveto} def /C {curveto} def "
                          "/f {closepath fill} def /F {fill} def /s {closepath stroke} def /S {stroke} def "
-                         "/w {setlinewidth} def /J {setlinecap} def /k {setcmykcolor} def\n1000 1000 translate\n" +
+                         "/w {setlinewidth} def /J {setlinecap} def /j {setlinejoin} def /k {setcmykcolor} def "
+                         "/re {4 2 roll moveto 1 index 0 rlineto 0 exch rlineto neg 0 rlineto closepath} def "
+                         "/h {closepath} def /n {newpath} def /q {gsave} def /Q {grestore} def "
+                         "/v {currentpoint 6 2 roll curveto} def /y {2 copy curveto} def "
+                         "/b {closepath gsave fill grestore stroke} def /B {gsave fill grestore stroke} def "
+                         "/cm {6 array astore concat} def\n1000 1000 translate\n" +
                              body + "\nshowpage\n");
     FILE *p = popen(("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=3000 "
                      "-dDEVICEHEIGHTPOINTS=3000 '" +
@@ -69,6 +74,10 @@ TEST_F(SymbolBoxTest, MarksAreWhereGhostscriptPaintsThem) {
         {"frame and centre", "2 w\r10 10 m\r10 60 L\r80 60 L\r80 10 L\r10 10 L\rs\r45 35 m\rS\r"},
         {"turned", "gsave\r[0 1 -1 0 100 0] concat\r10 20 m\r60 20 L\r60 30 L\r10 30 L\rf\rgrestore\r"},
         {"number forms", "+10 2e1 m\r.5e2 20. L\r50 -.5E2 L\r+10 -50 L\rf\r"},
+        {"rectangle operator and short curves, moved",
+         "q 1 0 0 1 5 5 cm\r10 10 20 30 re\rf\r0 0 m\r10 -40 40 -40 v\r50 0 60 20 y\rh\rf\rQ\r"},
+        {"filled and stroked, closed or not", "4 w\r1 J\r1 j\r0 0 m\r30 0 l\r30 30 l\rb\r100 100 m\r120 90 l\rB\r"},
+        {"scaled and turned", "gsave\r2 3 scale\r30 rotate\r10 10 m\r20 10 l\r20 20 l\rf\rgrestore\r"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
