@@ -176,6 +176,14 @@ struct Player {
     // drawn since): a fill of that colour changes none and is skipped.
     bool onPaper = false;
     COLORREF paper = 0;
+    // The target and the transform of the plain rectangle fills, kept while the records between
+    // them change neither (objects, modes); `known` false: to be found again.
+    struct {
+        bool known = false, usable = false;
+        Target target;
+        Affine transform;
+        uintptr_t bitmap = 0;
+    } plain;
     int baseDepth = 0;
     SIZE refPx{1, 1}, refMm{1, 1};
 
@@ -275,6 +283,7 @@ struct Player {
     }
 
     bool FillsPaper(const Rec &r);
+    bool FillPlainRectangle(int l, int t, int r, int b);
     bool Play(const Rec &r);
     void MapRecord(const Rec &r);
     void ModeRecord(const Rec &r);
@@ -602,7 +611,8 @@ void Player::ShapeRecord(const Rec &r) {
             }
             path.push_back(PathOp{PathOp::Close, {0, 0, 0}, {0, 0, 0}});
         } else if (r.type == EMR_RECTANGLE) {
-            Rectangle(hdc, r.I(8), r.I(12), r.I(16), r.I(20));
+            if (!FillPlainRectangle(r.I(8), r.I(12), r.I(16), r.I(20)))
+                Rectangle(hdc, r.I(8), r.I(12), r.I(16), r.I(20));
         } else {
             Ellipse(hdc, r.I(8), r.I(12), r.I(16), r.I(20));
         }
@@ -814,6 +824,31 @@ void Player::BlitRecord(const Rec &r) {
     }
 }
 
+// A rectangle without a frame, filled, on a raster under a mapping without turns (the bars and
+// modules of a symbol): the whole pixels Rectangle fills for it, filled directly. False when the
+// rectangle is not such a fill (Rectangle then draws it).
+bool Player::FillPlainRectangle(int l, int t, int r, int b) {
+    if (!plain.known) {
+        plain.known = true;
+        plain.usable = GetTarget(dc, &plain.target) && plain.target.raster;
+        plain.transform = DeviceTransform(dc);
+        plain.usable = plain.usable && plain.transform.IsAxisAligned();
+        plain.bitmap = dc->s.bitmap;
+    }
+    if (!plain.usable || dc->s.bitmap != plain.bitmap) return false;
+    const PenObj *pen = CurrentPen(dc);
+    const BrushObj *brush = CurrentBrush(dc);
+    if (!pen || pen->Style() != PS_NULL || !brush || brush->style == BS_NULL) return false;
+    if (RectEmpty(RectToDevice(plain.transform, RECT{l, t, r, b}))) return true;
+    // The last logical unit is left out before the mapping, as Rectangle leaves it out.
+    const RECT in =
+        RectToDevice(plain.transform, RECT{std::min(l, r), std::min(t, b), std::max(l, r) - 1, std::max(t, b) - 1});
+    const RECT fill{std::min(in.left, in.right), std::min(in.top, in.bottom), std::max(in.left, in.right),
+                    std::max(in.top, in.bottom)};
+    if (!RectEmpty(fill)) FillRasterRect(plain.target, fill, BrushPaint(dc, brush), dc->s.rop2);
+    return true;
+}
+
 // Whether the record, played now, would set pixels of the paper colour only and nothing else:
 // a rectangle without a frame filled by a solid brush of that colour, copied.
 bool Player::FillsPaper(const Rec &r) {
@@ -826,6 +861,30 @@ bool Player::FillsPaper(const Rec &r) {
 
 // Plays one record: false at the end-of-file record. Records this player does not know are skipped.
 bool Player::Play(const Rec &r) {
+    switch (r.type) {
+    case EMR_RECTANGLE:
+    case EMR_MOVETOEX:
+    case EMR_SETBKMODE:
+    case EMR_SETPOLYFILLMODE:
+    case EMR_SETROP2:
+    case EMR_SETSTRETCHBLTMODE:
+    case EMR_SETTEXTALIGN:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETBKCOLOR:
+    case EMR_SETTEXTJUSTIFICATION:
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_CREATEPEN:
+    case EMR_EXTCREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_EXTCREATEFONTINDIRECTW:
+        break;
+    default:
+        plain.known = false; // the clip or the transform may change
+        break;
+    }
     if (onPaper) {
         switch (r.type) {
         case EMR_RECTANGLE:

@@ -239,6 +239,8 @@ struct ShapePart {
 void PaintParts(DcObj *dc, const Target &target, RECT deviceBox, const std::vector<ShapePart> &parts, int rop2);
 // Paints a region of whole device pixels on a raster target row by row (the caller clips it).
 void FillRasterRegion(const Target &target, const Region &area, const Paint &paint, int rop2);
+// The same for the part of a device rectangle inside the target's clip, without making a region.
+void FillRasterRect(const Target &target, const RECT &rect, const Paint &paint, int rop2);
 
 // A path in logical units (metafile playback): move, line, cubic curve (three points), close.
 struct PathOp {

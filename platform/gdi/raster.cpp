@@ -247,30 +247,46 @@ void PaintParts(DcObj *dc, const Target &t, RECT deviceBox, const std::vector<Sh
     cairo_surface_mark_dirty(t.surface);
 }
 
-void FillRasterRegion(const Target &t, const Region &area, const Paint &paint, int rop2) {
-    if (rop2 == R2_NOP || !t.raster) return;
-    cairo_surface_flush(t.surface);
+// Paints the whole device pixels of q (within the surface) of a raster target whose pixels are
+// at hand (flushed; marked dirty after).
+static void FillRasterPixels(const Target &t, const RECT &q, const Paint &paint, int rop2) {
     unsigned char *data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
     int sw = cairo_image_surface_get_width(t.surface), sh = cairo_image_surface_get_height(t.surface);
     bool solid = !paint.pattern;
     uint32_t solidPixel = ToPixel(paint.color);
-    for (const RECT &q : area.rects) {
-        // Device rectangle to surface pixels, inside the surface.
-        int left = std::max<int>(q.left, -t.originX), right = std::min<int>(q.right, sw - t.originX);
-        int top = std::max<int>(q.top, -t.originY), bottom = std::min<int>(q.bottom, sh - t.originY);
-        if (left >= right) continue;
-        for (int y = top; y < bottom; y++) {
-            uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y + t.originY) * stride) + t.originX;
-            if (solid && rop2 == R2_COPYPEN) {
-                FillPixels(row + left, size_t(right - left), 0xFF000000u | solidPixel);
-                continue;
-            }
-            for (int x = left; x < right; x++) {
-                uint32_t p = solid ? solidPixel : PaintPixel(paint, t.mono, x, y);
-                row[x] = 0xFF000000u | (rop2 == R2_COPYPEN ? p : Rop2(rop2, p, row[x] & 0xFFFFFF));
-            }
+    // Device rectangle to surface pixels, inside the surface.
+    int left = std::max<int>(q.left, -t.originX), right = std::min<int>(q.right, sw - t.originX);
+    int top = std::max<int>(q.top, -t.originY), bottom = std::min<int>(q.bottom, sh - t.originY);
+    if (left >= right) return;
+    for (int y = top; y < bottom; y++) {
+        uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y + t.originY) * stride) + t.originX;
+        if (solid && rop2 == R2_COPYPEN) {
+            FillPixels(row + left, size_t(right - left), 0xFF000000u | solidPixel);
+            continue;
         }
+        for (int x = left; x < right; x++) {
+            uint32_t p = solid ? solidPixel : PaintPixel(paint, t.mono, x, y);
+            row[x] = 0xFF000000u | (rop2 == R2_COPYPEN ? p : Rop2(rop2, p, row[x] & 0xFFFFFF));
+        }
+    }
+}
+
+void FillRasterRegion(const Target &t, const Region &area, const Paint &paint, int rop2) {
+    if (rop2 == R2_NOP || !t.raster) return;
+    cairo_surface_flush(t.surface);
+    for (const RECT &q : area.rects)
+        FillRasterPixels(t, q, paint, rop2);
+    cairo_surface_mark_dirty(t.surface);
+}
+
+void FillRasterRect(const Target &t, const RECT &rect, const Paint &paint, int rop2) {
+    if (rop2 == R2_NOP || !t.raster) return;
+    cairo_surface_flush(t.surface);
+    // The clip's rectangles are disjoint: so are their parts of the rectangle.
+    for (const RECT &q : t.clip.rects) {
+        const RECT part = IntersectRects(q, rect);
+        if (!RectEmpty(part)) FillRasterPixels(t, part, paint, rop2);
     }
     cairo_surface_mark_dirty(t.surface);
 }

@@ -448,3 +448,82 @@ TEST_F(VintrelTest, PlayingOnPaperGivesThePixelsOfPlainPlaying) {
         DeleteEnhMetaFile(m);
     }
 }
+
+// Frameless filled rectangles (a symbol's bars and modules) are filled by the player directly:
+// the same pixels as Rectangle under the same mapping and clip, whatever the brush, raster
+// operation, scale, direction and bitmap depth.
+TEST_F(VintrelTest, PlayedPlainRectanglesGiveThePixelsOfRectangle) {
+    const uint8_t bits[] = {0x5A, 0x00, 0xA5, 0x00, 0x0F, 0x00, 0xF0, 0x00};
+    HBITMAP mono = CreateBitmap(8, 4, 1, 1, bits);
+    const HBRUSH brushes[] = {CreateSolidBrush(RGB(0, 0, 0)), CreateSolidBrush(RGB(30, 140, 220)),
+                              CreatePatternBrush(mono), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))};
+    const HPEN pens[] = {static_cast<HPEN>(GetStockObject(NULL_PEN)), CreatePen(PS_SOLID, 1, RGB(200, 0, 0))};
+    // The rectangles, the same in both drawings.
+    std::mt19937 random(7);
+    struct Box {
+        int l, t, r, b, brush, pen, rop;
+    };
+    std::vector<Box> boxes;
+    for (int i = 0; i < 60; i++) {
+        const int pen = i % 7 == 6 ? 1 : 0, rop = i % 5 == 4 ? R2_XORPEN : R2_COPYPEN;
+        boxes.push_back(Box{int(random() % 120) - 10, int(random() % 120) - 10, int(random() % 120) - 10,
+                            int(random() % 120) - 10, int(random() % 4), pen, rop});
+    }
+    auto draw = [&](HDC dc) {
+        HGDIOBJ oldPen = SelectObject(dc, pens[0]), oldBrush = SelectObject(dc, brushes[0]);
+        SetTextColor(dc, RGB(0, 0, 160));
+        SetBkColor(dc, RGB(230, 230, 255));
+        for (const Box &x : boxes) {
+            // A clip of the picture's own for the middle third.
+            if (&x == &boxes[20]) {
+                SaveDC(dc);
+                IntersectClipRect(dc, 20, 10, 90, 80);
+            }
+            if (&x == &boxes[40]) RestoreDC(dc, -1);
+            SelectObject(dc, brushes[x.brush]);
+            SelectObject(dc, pens[x.pen]);
+            SetROP2(dc, x.rop);
+            Rectangle(dc, x.l, x.t, x.r, x.b);
+        }
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        SetROP2(dc, R2_COPYPEN);
+    };
+    RECT frame{0, 0, 2646, 2646}; // 100 x 100 pixels
+    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    draw(rec);
+    HENHMETAFILE m = CloseEnhMetaFile(rec);
+    ASSERT_NE(m, nullptr);
+    struct Place {
+        RECT rect;     // where the picture is played
+        XFORM mapping; // the same mapping for drawing directly
+        bool clip;     // a clip of several rectangles on the context
+    };
+    const Place places[] = {
+        {{0, 0, 100, 100}, {1, 0, 0, 1, 0, 0}, false},    {{10, 5, 160, 155}, {1.5, 0, 0, 1.5, 10, 5}, false},
+        {{0, 0, 75, 75}, {0.75, 0, 0, 0.75, 0, 0}, true}, {{120, 0, 20, 100}, {-1, 0, 0, 1, 120, 0}, false},
+        {{0, 130, 100, 30}, {1, 0, 0, -1, 0, 130}, true},
+    };
+    for (const Place &p : places)
+        for (int bpp : {32, 1}) {
+            Canvas direct(170, 170, bpp), played(170, 170, bpp);
+            for (HDC dc : {direct.dc, played.dc})
+                if (p.clip) {
+                    IntersectClipRect(dc, 5, 5, 150, 150);
+                    ExcludeClipRect(dc, 30, 20, 60, 70);
+                }
+            SetGraphicsMode(direct.dc, GM_ADVANCED);
+            SetWorldTransform(direct.dc, &p.mapping);
+            draw(direct.dc);
+            ASSERT_TRUE(PlayEnhMetaFile(played.dc, m, &p.rect));
+            EXPECT_TRUE(direct.Snap() == played.Snap())
+                << "played on " << p.rect.left << "," << p.rect.top << "," << p.rect.right << "," << p.rect.bottom
+                << ", " << bpp << " bits";
+            EXPECT_FALSE(SameRect(played.InkBox(kWhite), RECT{0, 0, 0, 0}));
+        }
+    DeleteEnhMetaFile(m);
+    for (HBRUSH b : brushes)
+        DeleteObject(b);
+    DeleteObject(pens[1]);
+    DeleteObject(mono);
+}
