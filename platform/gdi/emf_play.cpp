@@ -859,10 +859,10 @@ bool Player::FillsPaper(const Rec &r) {
            NearestColor(dc, brush->color) == paper;
 }
 
-// Plays one record: false at the end-of-file record. Records this player does not know are skipped.
-bool Player::Play(const Rec &r) {
-    switch (r.type) {
-    case EMR_RECTANGLE:
+// Records that draw nothing and change neither the mapping, the transform nor the clip: modes,
+// objects, the pen's place.
+static bool SetsModeOrObject(uint32_t type) {
+    switch (type) {
     case EMR_MOVETOEX:
     case EMR_SETBKMODE:
     case EMR_SETPOLYFILLMODE:
@@ -880,51 +880,43 @@ bool Player::Play(const Rec &r) {
     case EMR_CREATEMONOBRUSH:
     case EMR_CREATEDIBPATTERNBRUSHPT:
     case EMR_EXTCREATEFONTINDIRECTW:
-        break;
+        return true;
     default:
-        plain.known = false; // the clip or the transform may change
-        break;
+        return false;
     }
+}
+
+// Records that draw nothing but change the mapping, the transform or the clip.
+static bool SetsMappingOrClip(uint32_t type) {
+    switch (type) {
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SETMAPMODE:
+    case EMR_SAVEDC:
+    case EMR_RESTOREDC:
+    case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM:
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_EXCLUDECLIPRECT:
+    case EMR_EXTSELECTCLIPRGN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Plays one record: false at the end-of-file record. Records this player does not know are skipped.
+bool Player::Play(const Rec &r) {
+    // The clip or the transform may change with anything but a rectangle, a mode or an object.
+    if (r.type != EMR_RECTANGLE && !SetsModeOrObject(r.type)) plain.known = false;
     if (onPaper) {
-        switch (r.type) {
-        case EMR_RECTANGLE:
+        if (r.type == EMR_RECTANGLE) {
             if (FillsPaper(r)) return true; // the pixels are that colour already
             onPaper = false;
-            break;
-        // What changes the state, the objects or the clip, and draws nothing.
-        case EMR_SETWINDOWEXTEX:
-        case EMR_SETWINDOWORGEX:
-        case EMR_SETVIEWPORTEXTEX:
-        case EMR_SETVIEWPORTORGEX:
-        case EMR_SETMAPMODE:
-        case EMR_SAVEDC:
-        case EMR_RESTOREDC:
-        case EMR_SETWORLDTRANSFORM:
-        case EMR_MODIFYWORLDTRANSFORM:
-        case EMR_SETBKMODE:
-        case EMR_SETPOLYFILLMODE:
-        case EMR_SETROP2:
-        case EMR_SETSTRETCHBLTMODE:
-        case EMR_SETTEXTALIGN:
-        case EMR_SETTEXTCOLOR:
-        case EMR_SETBKCOLOR:
-        case EMR_SETTEXTJUSTIFICATION:
-        case EMR_SELECTOBJECT:
-        case EMR_DELETEOBJECT:
-        case EMR_CREATEPEN:
-        case EMR_EXTCREATEPEN:
-        case EMR_CREATEBRUSHINDIRECT:
-        case EMR_CREATEMONOBRUSH:
-        case EMR_CREATEDIBPATTERNBRUSHPT:
-        case EMR_EXTCREATEFONTINDIRECTW:
-        case EMR_MOVETOEX:
-        case EMR_INTERSECTCLIPRECT:
-        case EMR_EXCLUDECLIPRECT:
-        case EMR_EXTSELECTCLIPRGN:
-            break;
-        default:
-            onPaper = false;
-            break;
+        } else if (!SetsModeOrObject(r.type) && !SetsMappingOrClip(r.type)) {
+            onPaper = false; // something drawn
         }
     }
     switch (r.type) {
