@@ -60,6 +60,35 @@ bool PathBounds(const PathData &path, double *left, double *top, double *right, 
 // Adds the path to the cairo context in its current user space.
 void AppendCairoPath(cairo_t *cr, const PathData &path);
 
+// The cairo calls AppendCairoPath makes for points [begin, end) of a path, handed to `op` as the
+// call ('M', 'L', 'C' with three points, 'Z') and the index of its first point. False when a curve
+// would take points past `end`.
+template <typename Op> bool WalkPath(const PathData &path, size_t begin, size_t end, Op op) {
+    for (size_t i = begin; i < end; i++) {
+        BYTE type = path.types[i];
+        switch (type & Gdiplus::PathPointTypePathTypeMask) {
+        case Gdiplus::PathPointTypeStart:
+            op('M', i);
+            break;
+        case Gdiplus::PathPointTypeBezier:
+            if (i + 2 < path.points.size()) {
+                if (i + 2 >= end) return false;
+                op('C', i);
+                i += 2;
+                type = path.types[i];
+            } else {
+                op('L', i);
+            }
+            break;
+        default:
+            op('L', i);
+            break;
+        }
+        if (type & Gdiplus::PathPointTypeCloseSubpath) op('Z', i);
+    }
+    return true;
+}
+
 // ----- fonts --------------------------------------------------------------------------------------
 
 struct Face; // a FreeType face, its design metrics and its glyph outlines

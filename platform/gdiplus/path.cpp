@@ -154,27 +154,22 @@ bool PathBounds(const PathData &path, double *left, double *top, double *right, 
 
 void AppendCairoPath(cairo_t *cr, const PathData &path) {
     const auto &pts = path.points;
-    for (size_t i = 0; i < pts.size(); i++) {
-        BYTE type = path.types[i];
-        switch (type & PathPointTypePathTypeMask) {
-        case PathPointTypeStart:
+    WalkPath(path, 0, pts.size(), [cr, &pts](char call, size_t i) {
+        switch (call) {
+        case 'M':
             cairo_move_to(cr, pts[i].X, pts[i].Y);
             break;
-        case PathPointTypeBezier:
-            if (i + 2 < pts.size()) {
-                cairo_curve_to(cr, pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
-                i += 2;
-                type = path.types[i];
-            } else {
-                cairo_line_to(cr, pts[i].X, pts[i].Y);
-            }
-            break;
-        default:
+        case 'L':
             cairo_line_to(cr, pts[i].X, pts[i].Y);
             break;
+        case 'C':
+            cairo_curve_to(cr, pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
+            break;
+        default:
+            cairo_close_path(cr);
+            break;
         }
-        if (type & PathPointTypeCloseSubpath) cairo_close_path(cr);
-    }
+    });
 }
 
 } // namespace gdiplus_impl

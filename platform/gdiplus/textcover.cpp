@@ -108,35 +108,6 @@ std::unordered_map<std::vector<int32_t>, Coverage, KeyHash> gCoverage;
 size_t gCoverageBytes = 0;
 constexpr size_t kCoverageLimit = 16u << 20; // bytes kept before the store starts again
 
-// The cairo calls AppendCairoPath makes for points [begin, end) of a path, handed to `op` as the
-// index of each call's first point ('M', 'L', 'C' with three points, 'Z'). False when a curve
-// would take points past `end`.
-template <typename Op> bool WalkPath(const PathData &path, size_t begin, size_t end, Op op) {
-    for (size_t i = begin; i < end; i++) {
-        BYTE type = path.types[i];
-        switch (type & Gdiplus::PathPointTypePathTypeMask) {
-        case Gdiplus::PathPointTypeStart:
-            op('M', i);
-            break;
-        case Gdiplus::PathPointTypeBezier:
-            if (i + 2 < path.points.size()) {
-                if (i + 2 >= end) return false;
-                op('C', i);
-                i += 2;
-                type = path.types[i];
-            } else {
-                op('L', i);
-            }
-            break;
-        default:
-            op('L', i);
-            break;
-        }
-        if (type & Gdiplus::PathPointTypeCloseSubpath) op('Z', i);
-    }
-    return true;
-}
-
 // Whether cairo would take a path of these calls as rectilinear for filling: every line, and the
 // implicit closing line of every figure, horizontal or vertical; no curve that moves.
 bool Rectilinear(const std::vector<char> &ops, const std::vector<int32_t> &xy) {
@@ -244,6 +215,14 @@ void AddProbe(cairo_t *cr, int probe, int x, int height) {
     cairo_close_path(cr);
 }
 
+// Every probe from column x on, 4 columns between them.
+void AddProbes(cairo_t *cr, int x, int height) {
+    for (int p = 0; p < kProbes; p++) {
+        AddProbe(cr, p, x, height);
+        x += ProbeWidth(p, height) + 4;
+    }
+}
+
 // The probes' coverage alone, stepped and sampled, for glyphs `height` rows high: probe p's
 // ProbeWidth columns of each row, the probes one after the other.
 struct ProbeRows {
@@ -260,21 +239,14 @@ const ProbeRows *ProbesFor(int height) {
         r.width += ProbeWidth(p, height);
     // Probes from x = 4 (a saw tooth at 0.5 in the sampled fill), 4 columns between them.
     const int surfaceWidth = 4 + r.width + 4 * kProbes;
-    auto probes = [&](cairo_t *cr) {
-        int x = 4;
-        for (int p = 0; p < kProbes; p++) {
-            AddProbe(cr, p, x, height);
-            x += ProbeWidth(p, height) + 4;
-        }
-    };
+    auto probes = [height](cairo_t *cr) { AddProbes(cr, 4, height); };
     std::vector<uint8_t> stepped, sampled;
-    if (!FillAlpha(surfaceWidth, height, probes, &stepped) || !FillAlpha(
-                                                                  surfaceWidth, height + 1,
-                                                                  [&](cairo_t *cr) {
-                                                                      AddSawTooth(cr, 0.5, height);
-                                                                      probes(cr);
-                                                                  },
-                                                                  &sampled))
+    auto sawAndProbes = [height](cairo_t *cr) {
+        AddSawTooth(cr, 0.5, height);
+        AddProbes(cr, 4, height);
+    };
+    if (!FillAlpha(surfaceWidth, height, probes, &stepped) ||
+        !FillAlpha(surfaceWidth, height + 1, sawAndProbes, &sampled))
         return nullptr;
     for (int row = 0; row < height; row++) {
         int x = 4;
@@ -305,11 +277,7 @@ bool MakeCoverage(const std::vector<char> &ops, const std::vector<int32_t> &xy, 
             steppedWidth, height,
             [&](cairo_t *cr) {
                 PlayOps(cr, ops, xy, 0, 0);
-                int x = probeLeft;
-                for (int p = 0; p < kProbes; p++) {
-                    AddProbe(cr, p, x, height);
-                    x += ProbeWidth(p, height) + 4;
-                }
+                AddProbes(cr, probeLeft, height);
             },
             &stepped) ||
         !FillAlpha(
