@@ -426,10 +426,17 @@ void ExportReader::Points(const double *xy, const char *const *ops, int count) {
     }
 }
 
+// A rectangle's outline as the five points and their operators of ExportPointLines.
+struct RectanglePoints {
+    double xy[10];
+    const char *ops[5];
+    RectanglePoints(double x1, double y1, double x2, double y2, const RectangleOperators &o)
+        : xy{x1, y1, x2, y1, x2, y2, x1, y2, x1, y1}, ops{o.first, o.line, o.line, o.line, o.last} {}
+};
+
 void ExportReader::Rectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) {
-    const double points[10] = {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1};
-    const char *const lines[5] = {ops.first, ops.line, ops.line, ops.line, ops.last};
-    Points(points, lines, 5);
+    const RectanglePoints points(x1, y1, x2, y2, ops);
+    Points(points.xy, points.ops, 5);
 }
 
 // The most characters of a number below 9e9 ("-", 10 digits, the point and 6 decimals), with room
@@ -462,6 +469,12 @@ static size_t FormatRemembered(char *out, double value) {
     return f.length;
 }
 
+// Lines made here of numbers and operator texts, [begin, end), to the file (no reader is set):
+// they hold no zero byte, so they go as they are.
+static void WriteMadeLines(const char *begin, const char *end) {
+    if (end > begin && gExportFile) WriteOutputBytes(gExportFile, begin, int32_t(end - begin));
+}
+
 void ExportPointLines(const double *xy, const char *const *ops, int count) {
     bool plain = count >= 0;
     for (int i = 0; i < 2 * count && plain; i++)
@@ -481,7 +494,7 @@ void ExportPointLines(const double *xy, const char *const *ops, int count) {
     for (int i = 0; i < count; i++) {
         const size_t opLength = strlen(ops[i]);
         if (size_t(out - buffer) + 2 * kNumberRoom + 2 + opLength > sizeof buffer) {
-            ExportWrite(buffer, int32_t(out - buffer));
+            WriteMadeLines(buffer, out);
             out = buffer;
             if (2 * kNumberRoom + 2 + opLength > sizeof buffer) {
                 ExportFormat("%f %f %s", xy[2 * i], xy[2 * i + 1], ops[i]);
@@ -495,8 +508,7 @@ void ExportPointLines(const double *xy, const char *const *ops, int count) {
         std::memcpy(out, ops[i], opLength);
         out += opLength;
     }
-    // Numbers and operator texts hold no zero byte.
-    if (out > buffer && gExportFile) WriteOutputBytes(gExportFile, buffer, int32_t(out - buffer));
+    WriteMadeLines(buffer, out);
 }
 
 // A few characters copied at `out`, ending before `end`: the end of the copy, or null when they
@@ -541,13 +553,11 @@ void ExportRectangle(double x1, double y1, double x2, double y2, const Rectangle
     }
     if (!plain || !out) {
         // Values the formats give printf, or operators too long for the line: point by point.
-        const double points[10] = {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1};
-        const char *const lines[5] = {ops.first, ops.line, ops.line, ops.line, ops.last};
-        ExportPointLines(points, lines, 5);
+        const RectanglePoints points(x1, y1, x2, y2, ops);
+        ExportPointLines(points.xy, points.ops, 5);
         return;
     }
-    // Numbers and operator texts hold no zero byte.
-    if (gExportFile) WriteOutputBytes(gExportFile, buffer, int32_t(out - buffer));
+    WriteMadeLines(buffer, out);
 }
 
 void ResetOutputFiles() {

@@ -147,6 +147,8 @@ struct GraphicsState {
 // A rectangle's four corners in page coordinates, in the order of its outline.
 struct Corners {
     Point p[4];
+    // Side i of the outline, from corner i to the next.
+    Segment Side(int i) const { return Segment{false, {p[i], p[(i + 1) % 4], {}, {}}}; }
 };
 
 class MarkMeter {
@@ -253,7 +255,7 @@ void MarkMeter::Rectangle(double x1, double y1, double x2, double y2, bool fille
         rectangles_.push_back(corners);
     } else {
         for (int i = 0; i < 4; i++)
-            path_.push_back(Segment{false, {corners.p[i], corners.p[(i + 1) % 4], {}, {}}});
+            path_.push_back(corners.Side(i));
     }
     if (filled) {
         Fill();
@@ -288,7 +290,7 @@ void MarkMeter::Stroke() {
         Include(marks_, PointBox{p.x - half, p.y - half, p.x + half, p.y + half});
     for (const Corners &r : rectangles_) {
         for (int i = 0; i < 4; i++)
-            StrokeSegment(Segment{false, {r.p[i], r.p[(i + 1) % 4], {}, {}}}, half);
+            StrokeSegment(r.Side(i), half);
     }
     for (const Segment &s : path_)
         StrokeSegment(s, half);
