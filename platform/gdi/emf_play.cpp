@@ -283,6 +283,7 @@ struct Player {
     }
 
     bool FillsPaper(const Rec &r);
+    const BrushObj *FramelessBrush() const;
     bool FillPlainRectangle(int l, int t, int r, int b);
     bool Play(const Rec &r);
     void MapRecord(const Rec &r);
@@ -836,9 +837,8 @@ bool Player::FillPlainRectangle(int l, int t, int r, int b) {
         plain.bitmap = dc->s.bitmap;
     }
     if (!plain.usable || dc->s.bitmap != plain.bitmap) return false;
-    const PenObj *pen = CurrentPen(dc);
-    const BrushObj *brush = CurrentBrush(dc);
-    if (!pen || pen->Style() != PS_NULL || !brush || brush->style == BS_NULL) return false;
+    const BrushObj *brush = FramelessBrush();
+    if (!brush || brush->style == BS_NULL) return false;
     if (RectEmpty(RectToDevice(plain.transform, RECT{l, t, r, b}))) return true;
     // The last logical unit is left out before the mapping, as Rectangle leaves it out.
     const RECT in =
@@ -853,10 +853,14 @@ bool Player::FillPlainRectangle(int l, int t, int r, int b) {
 // a rectangle without a frame filled by a solid brush of that colour, copied.
 bool Player::FillsPaper(const Rec &r) {
     if (r.type != EMR_RECTANGLE || inPath || dc->s.rop2 != R2_COPYPEN) return false;
+    const BrushObj *brush = FramelessBrush();
+    return brush && brush->style == BS_SOLID && !brush->pattern && NearestColor(dc, brush->color) == paper;
+}
+
+// The brush a rectangle is filled with while the pen draws no frame; null while it draws one.
+const BrushObj *Player::FramelessBrush() const {
     const PenObj *pen = CurrentPen(dc);
-    const BrushObj *brush = CurrentBrush(dc);
-    return pen && pen->Style() == PS_NULL && brush && brush->style == BS_SOLID && !brush->pattern &&
-           NearestColor(dc, brush->color) == paper;
+    return pen && pen->Style() == PS_NULL ? CurrentBrush(dc) : nullptr;
 }
 
 // Records that draw nothing and change neither the mapping, the transform nor the clip: modes,
