@@ -937,6 +937,9 @@ int gSingleCodeRefused;
 
 int RenderLayout(int x, int y, int mode) {
     InstallRenderHooks();
+    // A single code is made to be measured and again to be drawn: the second make may take the
+    // first's costly choices again.
+    SymbolReuseScope reuse;
     gSingleCodeRefused = 0;
     const bool labelSize = gSheet.labelWidth != 0;
     const bool print = IsPrintMode(mode);

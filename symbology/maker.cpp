@@ -378,6 +378,24 @@ static void ForgetDerivedCaption() {
     gCaptionLength = 0;
 }
 
+static int sReuseDepth;
+static unsigned sReuseSpan, sLastReuseSpan;
+
+void BeginSymbolReuse() {
+    if (sReuseDepth++ == 0) {
+        if (++sLastReuseSpan == 0) sLastReuseSpan = 1;
+        sReuseSpan = sLastReuseSpan;
+    }
+}
+
+void EndSymbolReuse() {
+    if (sReuseDepth > 0 && --sReuseDepth == 0) sReuseSpan = 0;
+}
+
+unsigned SymbolReuseSpan() {
+    return sReuseSpan;
+}
+
 int MakeBarcode() {
     gElementCount = 0;
     ForgetDerivedCaption();

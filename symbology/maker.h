@@ -11,6 +11,23 @@ int SplitCodeText(const char *text, int textLength, const char *second, int seco
 // none), 1 when the data was rejected (after RefuseData) or empty.
 int MakeBarcode();
 
+// A render makes a symbol to measure it and again to draw it. While a reuse span is open
+// (BeginSymbolReuse .. EndSymbolReuse, which may nest), an encoder may keep what a costly choice
+// of its gave for an input and take it again when the same input comes (the QR Code's mask). What
+// is kept is forgotten when the outermost span ends, so every render pays its own choices.
+void BeginSymbolReuse();
+void EndSymbolReuse();
+// The open span's number (a new one for each outermost span), 0 when none is open.
+unsigned SymbolReuseSpan();
+
+// Opens a reuse span for a scope.
+struct SymbolReuseScope {
+    SymbolReuseScope() { BeginSymbolReuse(); }
+    ~SymbolReuseScope() { EndSymbolReuse(); }
+    SymbolReuseScope(const SymbolReuseScope &) = delete;
+    SymbolReuseScope &operator=(const SymbolReuseScope &) = delete;
+};
+
 // The maker of one family: its data checks and rewrites, then its encoder. 0 when the symbol
 // was written, 1 when the data was refused (through RefuseData).
 typedef int (*FamilyMaker)();

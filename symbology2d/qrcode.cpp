@@ -5,6 +5,7 @@
 #include "symbology2d/qrcode.h"
 #include "symbology2d/reedsolomon256.h"
 
+#include "symbology/maker.h"
 #include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "symbology2d/datamatrix.h"
@@ -472,6 +473,27 @@ static int QrChooseMask() {
     return best;
 }
 
+// The mask chosen last, kept within a reuse span (SymbolReuseSpan) with the matrix it was chosen
+// for: the choice depends on the placed matrix alone, so the same matrix takes the same mask.
+static unsigned sKeptMaskSpan;
+static int sKeptMaskSize, sKeptMask;
+static uint8_t sKeptMatrix[kQrMaxSize * kQrMaxSize];
+
+static int QrChooseKeptMask() {
+    const unsigned span = SymbolReuseSpan();
+    const size_t cells = size_t(sSize) * size_t(sSize);
+    if (span != 0 && span == sKeptMaskSpan && sKeptMaskSize == sSize && std::memcmp(sKeptMatrix, sMatrix, cells) == 0)
+        return sKeptMask;
+    const int mask = QrChooseMask();
+    sKeptMaskSpan = span;
+    if (span != 0) {
+        sKeptMaskSize = sSize;
+        sKeptMask = mask;
+        std::memcpy(sKeptMatrix, sMatrix, cells);
+    }
+    return mask;
+}
+
 static void QrPlaceFormatInfo(int level, int mask) {
     const uint32_t bits = QrFormatBits(level, mask);
     auto bit = [&](int i) { return uint8_t((bits >> i) & 1); };
@@ -553,7 +575,7 @@ static int QrEncodeData(const unsigned char *data, int length, int level, int ve
     sSize = 4 * use + 17;
     QrPlaceFunctionPatterns(use);
     QrPlaceCodewords(interleaved, v.total);
-    if (mask < 0 || mask > 7) mask = QrChooseMask();
+    if (mask < 0 || mask > 7) mask = QrChooseKeptMask();
     sMask = mask;
     QrApplyMask(mask);
     QrPlaceFormatInfo(level, mask);
@@ -611,4 +633,5 @@ void ResetQrCodeGlobals() {
     sSegments[0] = 0;
     sSegmentsLength = 0;
     sGs1 = false;
+    sKeptMaskSpan = 0;
 }

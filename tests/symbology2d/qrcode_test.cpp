@@ -219,3 +219,34 @@ TEST_F(QrCodeTest, ChosenMasksStayTheSame) {
     }
     EXPECT_EQ(chosen, "213067072441333173453332433427267333233323717743");
 }
+
+TEST_F(QrCodeTest, MasksKeptWithinAReuseSpanAreThoseChosenAfresh) {
+    // Symbols of equal and differing sizes, each made outside any span, then inside one span in
+    // an order that repeats some and follows others with a symbol of the same size: every symbol
+    // must have the mask and modules it has when its mask is chosen afresh.
+    const std::vector<std::string> data = {
+        "HELLO", "HELLP", "12345678", "12345679", std::string(60, 'x'), std::string(59, 'x') + "y", "A"};
+    std::vector<std::pair<int, ModuleMatrix>> fresh;
+    for (const std::string &d : data) {
+        ASSERT_EQ(Encode(d, 1), 0) << d;
+        int mask;
+        GetQrSymbolInfo(nullptr, nullptr, &mask);
+        fresh.emplace_back(mask, BandModules());
+    }
+    const int order[] = {0, 0, 1, 1, 0, 2, 3, 2, 4, 5, 4, 4, 6, 0};
+    {
+        SymbolReuseScope span;
+        for (int i : order) {
+            ASSERT_EQ(Encode(data[size_t(i)], 1), 0) << i;
+            int mask;
+            GetQrSymbolInfo(nullptr, nullptr, &mask);
+            EXPECT_EQ(mask, fresh[size_t(i)].first) << i;
+            EXPECT_EQ(BandModules(), fresh[size_t(i)].second) << i;
+        }
+    }
+    // A span ends what it kept: the next span starts without it.
+    SymbolReuseScope next;
+    EXPECT_NE(SymbolReuseSpan(), 0u);
+    ASSERT_EQ(Encode(data[1], 1), 0);
+    EXPECT_EQ(BandModules(), fresh[1].second);
+}
