@@ -207,15 +207,26 @@ static int32_t ReadLittleEndian32(const uint8_t *field) {
 
 // The metafile of a single code as it is written: its frame the code's box, in hundredths of a
 // millimetre, and its reference device one whose pixel is a hundredth of a millimetre, the unit
-// the code is drawn in, so that a reader shows the code at its size. Empty when the picture has
-// no header.
-static std::vector<uint8_t> SingleCodeMetafile(PicHandle picture, const SingleCodeBox &box) {
+// the code is drawn in, so that a reader shows the code at its size. The picture's bytes with a
+// header of their own: `head` holds the first bytes, changed, and `rest` the others where the
+// picture keeps them. False when the picture has no header.
+struct SingleCodeMetafile {
+    std::vector<uint8_t> head;
+    const uint8_t *rest = nullptr;
+    size_t restSize = 0;
+};
+
+static bool MakeSingleCodeMetafile(PicHandle picture, const SingleCodeBox &box, SingleCodeMetafile *out) {
     // Header fields: the frame at 24, the reference device in pixels at 72, in millimetres at
     // 80, in micrometres at 100 (headers of 108 bytes and more).
-    const UINT size = GetEnhMetaFileBits(picture, 0, nullptr);
-    std::vector<uint8_t> bytes(size);
-    if (size < 88 || GetEnhMetaFileBits(picture, size, bytes.data()) != size) return {};
-    uint8_t *b = bytes.data();
+    const BYTE *data = nullptr;
+    UINT size = 0;
+    if (!StandInViewEnhMetaFileBits(picture, &data, &size) || size < 88) return false;
+    const size_t headSize = std::min<size_t>(size, 108);
+    out->head.assign(data, data + headSize);
+    out->rest = data + headSize;
+    out->restSize = size - headSize;
+    uint8_t *b = out->head.data();
     const double pixelsX = std::max(1, ReadLittleEndian32(b + 72)), pixelsY = std::max(1, ReadLittleEndian32(b + 76));
     const double mmX = std::max(1, ReadLittleEndian32(b + 80)) * 100.0,
                  mmY = std::max(1, ReadLittleEndian32(b + 84)) * 100.0;
@@ -227,7 +238,8 @@ static std::vector<uint8_t> SingleCodeMetafile(PicHandle picture, const SingleCo
     // its ascent and descent beyond the letters, so they are set to the frame: every reader that
     // trusts them finds the marks inside it.
     const double limit = INT32_MAX / 2;
-    if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit && std::fabs(y1) < limit)) return {};
+    if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit && std::fabs(y1) < limit))
+        return false;
     StoreLittleEndian32(b + 8, int32_t(std::floor(x0)));
     StoreLittleEndian32(b + 12, int32_t(std::floor(y0)));
     StoreLittleEndian32(b + 16, std::max(int32_t(std::floor(x0)), int32_t(std::ceil(x1)) - 1));
@@ -241,18 +253,20 @@ static std::vector<uint8_t> SingleCodeMetafile(PicHandle picture, const SingleCo
     StoreLittleEndian32(b + 76, 100000);
     StoreLittleEndian32(b + 80, 1000);
     StoreLittleEndian32(b + 84, 1000);
-    if (ReadLittleEndian32(b + 4) >= 108 && size >= 108) {
+    if (ReadLittleEndian32(b + 4) >= 108 && headSize >= 108) {
         StoreLittleEndian32(b + 100, 1000000);
         StoreLittleEndian32(b + 104, 1000000);
     }
-    return bytes;
+    return true;
 }
 
 // Writes a single code's metafile (a new file renamed over the old one). True when written.
-static bool WriteSingleCodeMetafile(const char *path, const std::vector<uint8_t> &bytes) {
+static bool WriteSingleCodeMetafile(const char *path, const SingleCodeMetafile &metafile) {
+    if (metafile.restSize > size_t(INT32_MAX)) return false;
     OutputFile *file = CreateOutputFile(path);
     if (!file) return false;
-    if (WriteOutputBytes(file, bytes.data(), int32_t(bytes.size())) != 0) {
+    if (WriteOutputBytes(file, metafile.head.data(), int32_t(metafile.head.size())) != 0 ||
+        WriteOutputBytes(file, metafile.rest, int32_t(metafile.restSize)) != 0) {
         DiscardOutputFile(file);
         return false;
     }
@@ -284,9 +298,8 @@ int WriteOutputFile(int page) {
         // The platform writes the metafile through a new file and a rename.
         PicHandle picture = gOutputPicture;
         SingleCodeBox box{};
-        const std::vector<uint8_t> single =
-            picture && MeasureSingleCodeBox(&box) ? SingleCodeMetafile(picture, box) : std::vector<uint8_t>{};
-        if (!single.empty()) {
+        SingleCodeMetafile single;
+        if (picture && MeasureSingleCodeBox(&box) && MakeSingleCodeMetafile(picture, box, &single)) {
             errno = 0;
             if (!WriteSingleCodeMetafile(path, single)) {
                 NoteFileFailure(path, "cannot write the metafile", errno);

@@ -47,7 +47,7 @@ static HENHMETAFILE NewMetafile(const uint8_t *data, size_t size) {
     size_t usable;
     if (!ValidateEmf(data, size, &usable)) return nullptr;
     auto m = std::make_unique<MetafileObj>();
-    m->bytes.assign(data, data + usable);
+    m->bytes = std::make_shared<const std::vector<uint8_t>>(data, data + usable);
     return static_cast<HENHMETAFILE>(ToHandle(RegisterObject(std::move(m))));
 }
 
@@ -58,20 +58,29 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE *data) {
 UINT GetEnhMetaFileBits(HENHMETAFILE h, UINT size, BYTE *data) {
     MetafileObj *m = FindMeta(h);
     if (!m) return 0;
-    if (!data) return UINT(m->bytes.size());
-    if (size < m->bytes.size()) return 0;
-    std::memcpy(data, m->bytes.data(), m->bytes.size());
-    return UINT(m->bytes.size());
+    const std::vector<uint8_t> &bytes = *m->bytes;
+    if (!data) return UINT(bytes.size());
+    if (size < bytes.size()) return 0;
+    std::memcpy(data, bytes.data(), bytes.size());
+    return UINT(bytes.size());
+}
+
+BOOL StandInViewEnhMetaFileBits(HENHMETAFILE h, const BYTE **data, UINT *size) {
+    MetafileObj *m = FindMeta(h);
+    if (!m || !data || !size) return FALSE;
+    *data = m->bytes->data();
+    *size = UINT(m->bytes->size());
+    return TRUE;
 }
 
 UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT size, ENHMETAHEADER *header) {
     MetafileObj *m = FindMeta(h);
     if (!m) return 0;
-    UINT headerSize = std::min<UINT>(Get32(m->bytes.data() + 4), sizeof(ENHMETAHEADER));
+    UINT headerSize = std::min<UINT>(Get32(m->bytes->data() + 4), sizeof(ENHMETAHEADER));
     if (!header) return headerSize;
     if (size < 88) return 0;
     ENHMETAHEADER hd{};
-    const uint8_t *b = m->bytes.data();
+    const uint8_t *b = m->bytes->data();
     auto rect = [&](size_t at) {
         return RECT{LONG(Get32(b + at)), LONG(Get32(b + at + 4)), LONG(Get32(b + at + 8)), LONG(Get32(b + at + 12))};
     };
@@ -115,8 +124,8 @@ static bool WriteBytes(const char *path, const std::vector<uint8_t> &bytes) {
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE h, LPCSTR file) {
     MetafileObj *m = FindMeta(h);
     if (!m) return nullptr;
-    if (file && !WriteBytes(file, m->bytes)) return nullptr;
-    // A metafile's bytes were checked when it was made: the copy is made once, unchecked.
+    if (file && !WriteBytes(file, *m->bytes)) return nullptr;
+    // A metafile's bytes were checked when it was made, and never change: the copy shares them.
     auto copy = std::make_unique<MetafileObj>();
     copy->bytes = m->bytes;
     return static_cast<HENHMETAFILE>(ToHandle(RegisterObject(std::move(copy))));
@@ -1023,10 +1032,10 @@ static BOOL PlayPicture(HDC hdc, HENHMETAFILE h, const RECT *rect, const COLORRE
     DcObj *dc = FindDc(hdc);
     MetafileObj *m = FindMeta(h);
     if (!dc || !m || !rect) return FALSE;
-    // Copy: playing may delete or replace the handle's object through the calls it makes.
-    std::vector<uint8_t> bytes = m->bytes;
-    const uint8_t *b = bytes.data();
-    size_t total = bytes.size();
+    // Held: playing may delete or replace the handle's object through the calls it makes.
+    const std::shared_ptr<const std::vector<uint8_t>> held = m->bytes;
+    const uint8_t *b = held->data();
+    size_t total = held->size();
     RECT frame{LONG(Get32(b + 24)), LONG(Get32(b + 28)), LONG(Get32(b + 32)), LONG(Get32(b + 36))};
     RECT bounds{LONG(Get32(b + 8)), LONG(Get32(b + 12)), LONG(Get32(b + 16)), LONG(Get32(b + 20))};
     SIZE px{std::max<LONG>(1, LONG(Get32(b + 72))), std::max<LONG>(1, LONG(Get32(b + 76)))};

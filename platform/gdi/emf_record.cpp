@@ -676,7 +676,7 @@ static HENHMETAFILE FinishMetafile(DcObj *dc) {
     Put32(&out, 20);
     if (!w->file.empty() && !WriteWholeFile(w->file, out)) return nullptr;
     auto m = std::make_unique<MetafileObj>();
-    m->bytes = std::move(out);
+    m->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(out));
     return static_cast<HENHMETAFILE>(ToHandle(RegisterObject(std::move(m))));
 }
 

@@ -636,6 +636,9 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT *rect);
 UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE *data); // bytes copied, or needed
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE *data);          // null when not a valid EMF
 UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER *header);
+// The stand-in's own: a metafile's bytes where they lie, without a copy; they stay valid and
+// unchanged while the metafile lives. FALSE for a handle that is not a metafile.
+BOOL StandInViewEnhMetaFileBits(HENHMETAFILE metafile, const BYTE **data, UINT *size);
 
 // ---------------------------------------------------------------------------------------------
 // 9. Printing: pages go to a PDF (default) or PostScript file, written under a temporary name

@@ -102,9 +102,10 @@ struct RegionObj : Object {
     Region rgn;
 };
 
+// A metafile's bytes never change once it is made: copies of it share them.
 struct MetafileObj : Object {
     MetafileObj() : Object(Kind::Metafile) {}
-    std::vector<uint8_t> bytes;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
 };
 
 // ----- device contexts ------------------------------------------------------------------------

@@ -266,9 +266,19 @@ TEST_F(VintrelTest, MetafilesGoToFilesWholeOrNotAtAll) {
     HENHMETAFILE copy = CopyEnhMetaFileA(m, copyPath.c_str());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(std::filesystem::file_size(copyPath), file.size());
+    // The bytes where they lie are the picture's; a copy keeps them after the original is gone.
+    const BYTE *view = nullptr;
+    UINT viewSize = 0;
+    ASSERT_TRUE(StandInViewEnhMetaFileBits(m, &view, &viewSize));
+    EXPECT_EQ(std::vector<uint8_t>(view, view + viewSize), file);
+    HENHMETAFILE memoryCopy = CopyEnhMetaFileA(m, nullptr);
+    ASSERT_NE(memoryCopy, nullptr);
     for (HENHMETAFILE h : {m, loaded, copy})
         EXPECT_TRUE(DeleteEnhMetaFile(h));
     EXPECT_FALSE(DeleteEnhMetaFile(m));
+    EXPECT_FALSE(StandInViewEnhMetaFileBits(m, &view, &viewSize));
+    EXPECT_EQ(Bytes(memoryCopy), file);
+    EXPECT_TRUE(DeleteEnhMetaFile(memoryCopy));
     // A disk that fails: no picture, and no file left behind.
     gGdiHooks.fileWrite = [](const void *, size_t, FILE *) -> size_t { return 0; };
     std::string failed = TempDir() + "/failed.emf";
