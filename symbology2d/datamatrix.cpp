@@ -7,6 +7,7 @@
 #include "symbology2d/reedsolomon256.h"
 
 #include "symbology/elements.h"
+#include "symbology/maker.h"
 #include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "toolbox/strings.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 const char kMatrixNoDataMessage[] = "No data to encode, please enter some.";
 const char kDataMatrixTooLongMessage[] = "Data too long for Data Matrix, please shorten it.";
@@ -567,9 +569,20 @@ int GetDataMatrixCodewords(const uint8_t **codewords) {
     return sCodewordCount;
 }
 
+// The last symbol made, kept within a reuse span (SymbolReuseSpan): its data, encodation and
+// asked size. While it is the last made, the codewords and grid above are still its own, so the
+// same input again takes them as they are.
+struct KeptDataMatrix {
+    unsigned span = 0; // 0: nothing kept
+    std::string data;
+    int encodation = 0, sizeIndex = 0, madeIndex = 0;
+};
+static KeptDataMatrix sKept;
+
 void ResetDataMatrixGlobals() {
     gDataMatrixSizeIndex = -1;
     sCodewordCount = 0;
+    sKept.span = 0;
 }
 
 static int EncodeParsedDataMatrix(char *data);
@@ -586,6 +599,14 @@ int EncodeDataMatrixWith(char *data, int encodation) {
 }
 
 static int EncodeParsedDataMatrix(char *data) {
+    const unsigned span = SymbolReuseSpan();
+    if (span != 0 && span == sKept.span && data && sKept.encodation == gDataMatrixEncodation &&
+        sKept.sizeIndex == gDataMatrixSizeIndex && sKept.data == data) {
+        const DataMatrixSize &s = kDataMatrixSizes[sKept.madeIndex];
+        WriteModuleBands(sGrid, s.columns, s.rows);
+        return 0;
+    }
+    sKept.span = 0;
     sCodewordCount = 0;
     if (!data || !ExpandDataMatrixEscapes(data)) return RefuseData(0, kDataMatrixTooLongMessage);
     if (sExpandedLength == 0) return RefuseData(0, kMatrixNoDataMessage);
@@ -625,5 +646,12 @@ static int EncodeParsedDataMatrix(char *data) {
     PlaceDataMatrixModules(index);
     BuildDataMatrixSymbol(index, sCodewords);
     WriteModuleBands(sGrid, s.columns, s.rows);
+    if (span != 0) {
+        sKept.data = data;
+        sKept.encodation = gDataMatrixEncodation;
+        sKept.sizeIndex = gDataMatrixSizeIndex;
+        sKept.madeIndex = index;
+        sKept.span = span;
+    }
     return 0;
 }

@@ -277,3 +277,41 @@ TEST_F(DataMatrixTest, C40PacksThreeValuesInTwoCodewords) {
     EXPECT_EQ(to[2], 2);
     EXPECT_EQ(to[3], 3);
 }
+
+TEST_F(DataMatrixTest, SymbolsKeptWithinAReuseSpanAreThoseMadeAfresh) {
+    // Inputs that differ in data, asked size or encodation, each made outside any span, then inside
+    // one span in an order that repeats some and changes one part of the input at a time: every
+    // symbol must have the codewords and modules it has when made afresh, and a refusal between
+    // two makes of one input leaves nothing kept behind.
+    struct Input {
+        std::string data, size;
+        int encodation; // -1: the one EncodeDataMatrix sets
+    };
+    const std::vector<Input> inputs = {{"VINTREL-12345-DM", "", -1},
+                                       {"VINTREL-12345-DN", "", -1},
+                                       {"VINTREL-12345-DM", "32X32", -1},
+                                       {"VINTREL-12345-DM", "", 1},
+                                       {"VINTREL-12345-DM", "", 3}};
+    auto make = [this](const Input &in) {
+        std::memcpy(gSecondField, in.size.c_str(), in.size.size() + 1);
+        gSecondFieldLength = int(in.size.size());
+        text_.assign(in.data.begin(), in.data.end());
+        text_.push_back(0);
+        return in.encodation < 0 ? EncodeDataMatrix(text_.data()) : EncodeDataMatrixWith(text_.data(), in.encodation);
+    };
+    std::vector<std::pair<std::vector<int>, ModuleMatrix>> fresh;
+    for (const Input &in : inputs) {
+        ASSERT_EQ(make(in), 0) << in.data;
+        fresh.emplace_back(Codewords(), BandModules());
+    }
+    SymbolReuseScope span;
+    for (int i : {0, 0, 1, 0, 2, 0, 3, 3, 4, 0, -1, 0}) {
+        if (i < 0) {
+            EXPECT_EQ(Encode(std::string(3000, '9')), 1);
+            continue;
+        }
+        ASSERT_EQ(make(inputs[size_t(i)]), 0) << i;
+        EXPECT_EQ(Codewords(), fresh[size_t(i)].first) << i;
+        EXPECT_EQ(BandModules(), fresh[size_t(i)].second) << i;
+    }
+}
