@@ -186,6 +186,7 @@ struct Player {
     } plain;
     int baseDepth = 0;
     SIZE refPx{1, 1}, refMm{1, 1};
+    uintptr_t nullPen = 0; // the stock null pen
 
     uintptr_t Obj(uint32_t index) const {
         if (index & 0x80000000u) return StockHandle(int(index & 0x7FFFFFFF));
@@ -844,12 +845,17 @@ bool Player::PlainFillsHere() {
 
 // The whole pixels Rectangle fills for a rectangle without a frame, filled directly.
 void Player::FillPlain(int l, int t, int r, int b, const Paint &paint) {
-    if (RectEmpty(RectToDevice(plain.transform, RECT{l, t, r, b}))) return;
+    // Without turns x' depends on x alone and y' on y alone, so each edge is mapped once: the
+    // values RectToDevice gives (c x or b y adds a zero, which rounds the same).
+    const Affine &m = plain.transform;
+    auto x = [&m](double v) { return RoundCoordinate(m.a * v + m.e); };
+    auto y = [&m](double v) { return RoundCoordinate(m.d * v + m.f); };
+    const LONG xl = x(l), xr = x(r), yt = y(t), yb = y(b);
+    if (xl == xr || yt == yb) return; // nothing inside
     // The last logical unit is left out before the mapping, as Rectangle leaves it out.
-    const RECT in =
-        RectToDevice(plain.transform, RECT{std::min(l, r), std::min(t, b), std::max(l, r) - 1, std::max(t, b) - 1});
-    const RECT fill{std::min(in.left, in.right), std::min(in.top, in.bottom), std::max(in.left, in.right),
-                    std::max(in.top, in.bottom)};
+    const LONG x0 = l < r ? xl : xr, y0 = t < b ? yt : yb;
+    const LONG x1 = x(double(std::max(l, r)) - 1), y1 = y(double(std::max(t, b)) - 1);
+    const RECT fill{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
     if (!RectEmpty(fill)) FillRasterRect(plain.target, fill, paint, dc->s.rop2);
 }
 
@@ -892,7 +898,7 @@ size_t Player::PlaySolidFill(const uint8_t *p, size_t room) {
             Obj(Get32(p + at + 8)) != dc->s.pen)
             return 0;
         at += 12;
-    } else if (dc->s.pen != StockHandle(NULL_PEN)) {
+    } else if (dc->s.pen != nullPen) {
         return 0;
     }
     if (!is(at, EMR_SELECTOBJECT, 12)) return 0;
@@ -1115,6 +1121,7 @@ static BOOL PlayPicture(HDC hdc, HENHMETAFILE h, const RECT *rect, const COLORRE
     player.dc = dc;
     player.refPx = px;
     player.refMm = mm;
+    player.nullPen = StockHandle(NULL_PEN);
     player.objects.assign(size_t(std::max<uint16_t>(Get16(b + 56), 1)), 0);
     // Only a bitmap's pixels are known to stay as they are until the picture draws.
     if (paper && dc->dcKind == DcKind::Memory && !IsRecording(dc)) {
