@@ -195,6 +195,7 @@ struct Player {
     } plain;
     int baseDepth = 0;
     SIZE refPx{1, 1}, refMm{1, 1};
+    uintptr_t nullPen = 0; // the stock null pen
 
     uintptr_t Obj(uint32_t index) const {
         if (index & 0x80000000u) return StockHandle(int(index & 0x7FFFFFFF));
@@ -293,7 +294,10 @@ struct Player {
 
     bool FillsPaper(const Rec &r);
     const BrushObj *FramelessBrush() const;
+    bool PlainFillsHere();
+    void FillPlain(int l, int t, int r, int b, const Paint &paint);
     bool FillPlainRectangle(int l, int t, int r, int b);
+    size_t PlaySolidFill(const uint8_t *p, size_t room);
     bool Play(const Rec &r);
     void MapRecord(const Rec &r);
     void ModeRecord(const Rec &r);
@@ -834,10 +838,10 @@ void Player::BlitRecord(const Rec &r) {
     }
 }
 
-// A rectangle without a frame, filled, on a raster under a mapping without turns (the bars and
-// modules of a symbol): the whole pixels Rectangle fills for it, filled directly. False when the
-// rectangle is not such a fill (Rectangle then draws it).
-bool Player::FillPlainRectangle(int l, int t, int r, int b) {
+// Whether rectangles without a frame are filled here by the player itself (FillPlain): a raster
+// target under a mapping without turns, the target and mapping found once while only objects and
+// modes change.
+bool Player::PlainFillsHere() {
     if (!plain.known) {
         plain.known = true;
         plain.usable = GetTarget(dc, &plain.target) && plain.target.raster;
@@ -845,17 +849,83 @@ bool Player::FillPlainRectangle(int l, int t, int r, int b) {
         plain.usable = plain.usable && plain.transform.IsAxisAligned();
         plain.bitmap = dc->s.bitmap;
     }
-    if (!plain.usable || dc->s.bitmap != plain.bitmap) return false;
+    return plain.usable && dc->s.bitmap == plain.bitmap;
+}
+
+// The whole pixels Rectangle fills for a rectangle without a frame, filled directly.
+void Player::FillPlain(int l, int t, int r, int b, const Paint &paint) {
+    // Without turns x' depends on x alone and y' on y alone, so each edge is mapped once: the
+    // values RectToDevice gives (c x or b y adds a zero, which rounds the same).
+    const Affine &m = plain.transform;
+    auto x = [&m](double v) { return RoundCoordinate(m.a * v + m.e); };
+    auto y = [&m](double v) { return RoundCoordinate(m.d * v + m.f); };
+    const LONG xl = x(l), xr = x(r), yt = y(t), yb = y(b);
+    if (xl == xr || yt == yb) return; // nothing inside
+    // The last logical unit is left out before the mapping, as Rectangle leaves it out.
+    const LONG x0 = l < r ? xl : xr, y0 = t < b ? yt : yb;
+    const LONG x1 = x(double(std::max(l, r)) - 1), y1 = y(double(std::max(t, b)) - 1);
+    const RECT fill{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    if (!RectEmpty(fill)) FillRasterRect(plain.target, fill, paint, dc->s.rop2);
+}
+
+// A rectangle without a frame, filled, on a raster under a mapping without turns (the bars and
+// modules of a symbol): the whole pixels Rectangle fills for it, filled directly. False when the
+// rectangle is not such a fill (Rectangle then draws it).
+bool Player::FillPlainRectangle(int l, int t, int r, int b) {
+    if (!PlainFillsHere()) return false;
     const BrushObj *brush = FramelessBrush();
     if (!brush || brush->style == BS_NULL) return false;
-    if (RectEmpty(RectToDevice(plain.transform, RECT{l, t, r, b}))) return true;
-    // The last logical unit is left out before the mapping, as Rectangle leaves it out.
-    const RECT in =
-        RectToDevice(plain.transform, RECT{std::min(l, r), std::min(t, b), std::max(l, r) - 1, std::max(t, b) - 1});
-    const RECT fill{std::min(in.left, in.right), std::min(in.top, in.bottom), std::max(in.left, in.right),
-                    std::max(in.top, in.bottom)};
-    if (!RectEmpty(fill)) FillRasterRect(plain.target, fill, BrushPaint(dc, brush), dc->s.rop2);
+    FillPlain(l, t, r, b, BrushPaint(dc, brush));
     return true;
+}
+
+// A fill as the recorder writes it: a solid brush made at a free index and selected, the null
+// pen selected (unless it is the pen already), a rectangle, the pen and the brush of before
+// selected back, the new brush deleted. Played as one step, without a brush object, when the
+// records come in that shape and leave the context as they found it; the bytes used, or 0 when
+// the records are to be played one by one.
+size_t Player::PlaySolidFill(const uint8_t *p, size_t room) {
+    if (!shareBrushes || inPath || !PlainFillsHere()) return 0;
+    auto is = [p, room](size_t at, uint32_t type, uint32_t size) {
+        return at + size <= room && Get32(p + at) == type && Get32(p + at + 4) == size;
+    };
+    if (!is(0, EMR_CREATEBRUSHINDIRECT, 24) || !is(24, EMR_SELECTOBJECT, 12)) return 0;
+    const uint32_t index = Get32(p + 8);
+    const COLORREF color = Get32(p + 16) & 0xFFFFFF;
+    if (Get32(p + 12) == BS_NULL || Get32(p + 32) != index || index == 0 || index >= objects.size() || objects[index])
+        return 0;
+    size_t at = 36;
+    const bool swapPen = is(at, EMR_SELECTOBJECT, 12) && Get32(p + at + 8) == (0x80000000u | NULL_PEN);
+    if (swapPen) at += 12;
+    if (!is(at, EMR_RECTANGLE, 24)) return 0;
+    const uint8_t *rect = p + at;
+    at += 24;
+    // The objects the picture holds are alive, and so is what the context has selected (a deleted
+    // object gives way first): selecting the pen and brush of before gives them back.
+    if (swapPen) {
+        if (!is(at, EMR_SELECTOBJECT, 12) || Get32(p + at + 8) == index || !dc->s.pen ||
+            Obj(Get32(p + at + 8)) != dc->s.pen)
+            return 0;
+        at += 12;
+    } else if (dc->s.pen != nullPen) {
+        return 0;
+    }
+    if (!is(at, EMR_SELECTOBJECT, 12)) return 0;
+    const uint32_t brushIndex = Get32(p + at + 8);
+    if (brushIndex == index || !dc->s.brush || Obj(brushIndex) != dc->s.brush) return 0;
+    at += 12;
+    if (!is(at, EMR_DELETEOBJECT, 12) || Get32(p + at + 8) != index) return 0;
+    at += 12;
+    // The colour the brush paints on this target (NearestColor's).
+    const COLORREF paint = !plain.target.mono ? color : LuminanceIsWhite(color) ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    selectedBrush = brushIndex;
+    if (onPaper) {
+        if (dc->s.rop2 == R2_COPYPEN && paint == paper) return at; // the pixels are that colour already
+        onPaper = false;
+    }
+    FillPlain(int32_t(Get32(rect + 8)), int32_t(Get32(rect + 12)), int32_t(Get32(rect + 16)), int32_t(Get32(rect + 20)),
+              Paint{paint});
+    return at;
 }
 
 // Whether the record, played now, would set pixels of the paper colour only and nothing else:
@@ -1060,6 +1130,7 @@ static BOOL PlayPicture(HDC hdc, HENHMETAFILE h, const RECT *rect, const COLORRE
     player.dc = dc;
     player.refPx = px;
     player.refMm = mm;
+    player.nullPen = StockHandle(NULL_PEN);
     player.objects.assign(size_t(std::max<uint16_t>(Get16(b + 56), 1)), 0);
     // Only a bitmap's pixels are known to stay as they are until the picture draws.
     if (paper && dc->dcKind == DcKind::Memory && !IsRecording(dc)) {
@@ -1116,6 +1187,12 @@ static BOOL PlayPicture(HDC hdc, HENHMETAFILE h, const RECT *rect, const COLORRE
         if (r.size < 8 || r.size % 4 || r.size > total - at) {
             ok = FALSE; // a record that does not fit ends the picture
             break;
+        }
+        if (r.type == EMR_CREATEBRUSHINDIRECT) {
+            if (size_t used = player.PlaySolidFill(b + at, total - at)) {
+                at += used;
+                continue;
+            }
         }
         if (!player.Play(r)) break;
         at += r.size;

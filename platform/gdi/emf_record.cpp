@@ -31,12 +31,6 @@ static void PutRect(std::vector<uint8_t> *v, const RECT &r) {
     Put32(v, uint32_t(r.right));
     Put32(v, uint32_t(r.bottom));
 }
-uint32_t Get32(const uint8_t *p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Get16(const uint8_t *p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 static void PutFloat(std::vector<uint8_t> *v, float f) {
     uint32_t bits;

@@ -357,7 +357,12 @@ extern std::string gLastPrintFile;
 // Little-endian byte writers for metafile bytes.
 void Put16(std::vector<uint8_t> *v, uint32_t x);
 void Put32(std::vector<uint8_t> *v, uint32_t x);
-uint32_t Get32(const uint8_t *p);
-uint16_t Get16(const uint8_t *p);
+// Readers of little-endian values, inline: playing a picture reads a few for every record.
+inline uint32_t Get32(const uint8_t *p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline uint16_t Get16(const uint8_t *p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 } // namespace gdi_impl

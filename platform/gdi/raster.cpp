@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 namespace gdi_impl {
 
@@ -21,18 +22,10 @@ static COLORREF FromPixel(uint32_t p) {
 }
 
 void FillPixels(uint32_t *p, size_t n, uint32_t v) {
-    // Sixteen bytes a store, four stores a turn (a plain loop stores one pixel at a time).
-    const uint32_t block[4] = {v, v, v, v};
-    for (; n >= 16; n -= 16, p += 16) {
-        std::memcpy(p, block, 16);
-        std::memcpy(p + 4, block, 16);
-        std::memcpy(p + 8, block, 16);
-        std::memcpy(p + 12, block, 16);
-    }
-    for (; n >= 4; n -= 4, p += 4)
-        std::memcpy(p, block, 16);
-    for (; n > 0; n--)
-        *p++ = v;
+    // The C library's fill of 32-bit characters stores as many pixels at a time as the processor
+    // can (a plain loop stores one; a loop of our own, four).
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t *>(p), wchar_t(v), n);
 }
 
 static uint32_t Rop2(int rop, uint32_t p, uint32_t d) {
@@ -258,13 +251,18 @@ static void FillRasterPixels(const Target &t, const RECT &q, const Paint &paint,
     // Device rectangle to surface pixels, inside the surface.
     int left = std::max<int>(q.left, -t.originX), right = std::min<int>(q.right, sw - t.originX);
     int top = std::max<int>(q.top, -t.originY), bottom = std::min<int>(q.bottom, sh - t.originY);
-    if (left >= right) return;
+    if (left >= right || top >= bottom) return;
+    if (solid && rop2 == R2_COPYPEN) {
+        // One fill per row and nothing else (a bar or module is a few stores wide).
+        const size_t n = size_t(right - left);
+        const uint32_t pixel = 0xFF000000u | solidPixel;
+        unsigned char *row = data + size_t(top + t.originY) * stride + size_t(left + t.originX) * 4;
+        for (int y = top; y < bottom; y++, row += stride)
+            FillPixels(reinterpret_cast<uint32_t *>(row), n, pixel);
+        return;
+    }
     for (int y = top; y < bottom; y++) {
         uint32_t *row = reinterpret_cast<uint32_t *>(data + size_t(y + t.originY) * stride) + t.originX;
-        if (solid && rop2 == R2_COPYPEN) {
-            FillPixels(row + left, size_t(right - left), 0xFF000000u | solidPixel);
-            continue;
-        }
         for (int x = left; x < right; x++) {
             uint32_t p = solid ? solidPixel : PaintPixel(paint, t.mono, x, y);
             row[x] = 0xFF000000u | (rop2 == R2_COPYPEN ? p : Rop2(rop2, p, row[x] & 0xFFFFFF));

@@ -5,6 +5,8 @@
 #include "tests/support/fixture.h"
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <random>
 
 static const COLORREF kWhite = RGB(255, 255, 255);
@@ -526,4 +528,186 @@ TEST_F(VintrelTest, PlayedPlainRectanglesGiveThePixelsOfRectangle) {
         DeleteObject(b);
     DeleteObject(pens[1]);
     DeleteObject(mono);
+}
+
+// A fill as the recorder writes it (a solid brush of its own made at `index` and selected, the
+// null pen selected unless `penBack` is 0, the rectangle, the pen and brush of before selected
+// back, the brush deleted) is played as one step; `split` selects the new brush a second time,
+// which changes nothing but has the records played one by one.
+static void RecordedFill(EmfBuilder &e, bool split, uint32_t index, COLORREF colour, RECT r, uint32_t penBack,
+                         uint32_t brushBack) {
+    e.Record(39, {index, BS_SOLID, colour, 0});
+    e.Record(37, {index});
+    if (split) e.Record(37, {index});
+    if (penBack) e.Record(37, {0x80000000u | NULL_PEN});
+    e.Record(43, {uint32_t(r.left), uint32_t(r.top), uint32_t(r.right), uint32_t(r.bottom)});
+    if (penBack) e.Record(37, {penBack});
+    e.Record(37, {brushBack});
+    e.Record(40, {index});
+}
+
+// The records of the one-step fill give the pixels of the same records played one by one, in
+// the states that decide whether a fill may be played so (clip, transform, raster operation,
+// pattern brush, a pen present or swapped, the index in use, a saved state) and on paper, on
+// colour and monochrome bitmaps, under scales, flips and a clip of the context.
+TEST_F(VintrelTest, RecordedFillsPlayedAsOneStepGiveThePixelsOfTheirRecords) {
+    const uint32_t kStock = 0x80000000u;
+    const COLORREF black = RGB(0, 0, 0), grey = RGB(128, 128, 128), dark = RGB(127, 127, 127), blue = RGB(30, 140, 220);
+    // Modules of all shapes: reversed corners, one unit, empty, off the frame.
+    const RECT modules[] = {{10, 10, 21, 21},  {30, 12, 26, 40}, {40, 40, 41, 41}, {50, 50, 50, 60},
+                            {-5, 70, 12, 120}, {60, 5, 95, 30},  {90, 80, 70, 95}, {33, 60, 48, 75}};
+    auto fills = [&](EmfBuilder &e, bool split, uint32_t index, uint32_t penBack, uint32_t brushBack) {
+        const COLORREF colours[] = {black, grey, dark, blue};
+        for (size_t i = 0; i < std::size(modules); i++)
+            RecordedFill(e, split, index, colours[i % 4], modules[i], penBack, brushBack);
+    };
+    // A monochrome 8 x 8 pattern brush at `index`.
+    auto monoBrush = [](EmfBuilder &e, uint32_t index) {
+        size_t at = e.Begin(93);
+        for (uint32_t v : {index, 0u, 32u, 48u, 80u, 32u})
+            e.U32(v);
+        for (uint32_t v : {40u, 8u, 8u})
+            e.U32(v);
+        e.U16(1);
+        e.U16(1);
+        for (uint32_t v : {0u, 32u, 0u, 0u, 2u, 0u, 0u, 0xFFFFFFu})
+            e.U32(v);
+        for (uint32_t row : {0x5Au, 0xA5u, 0x0Fu, 0xF0u, 0x33u, 0xCCu, 0x81u, 0x7Eu})
+            e.U32(row);
+        e.End(at);
+    };
+    auto turn = [](EmfBuilder &e) {
+        const float x[6] = {0.8f, 0.6f, -0.6f, 0.8f, 40, -10};
+        size_t at = e.Begin(35);
+        for (float f : x) {
+            uint32_t v;
+            std::memcpy(&v, &f, 4);
+            e.U32(v);
+        }
+        e.End(at);
+    };
+    struct Case {
+        const char *what;
+        std::function<void(EmfBuilder &, bool)> records;
+    };
+    const Case cases[] = {
+        {"on white, the pen already null",
+         [&](EmfBuilder &e, bool split) {
+             e.Record(37, {kStock | NULL_PEN});
+             e.Record(37, {kStock | BLACK_BRUSH});
+             RecordedFill(e, split, 1, kWhite, RECT{0, 0, 101, 101}, 0, kStock | BLACK_BRUSH);
+             fills(e, split, 1, 0, kStock | BLACK_BRUSH);
+             RecordedFill(e, split, 1, kWhite, RECT{12, 12, 18, 18}, 0, kStock | BLACK_BRUSH);
+             e.Record(43, {70, 40, 80, 50}); // the brush selected back fills
+         }},
+        {"a pen of the picture's swapped out and back",
+         [&](EmfBuilder &e, bool split) {
+             e.Record(38, {2, PS_SOLID, 1, 0, RGB(200, 0, 0)});
+             e.Record(37, {2});
+             e.Record(39, {3, BS_SOLID, RGB(250, 220, 0), 0});
+             e.Record(37, {3});
+             fills(e, split, 1, 2, 3);
+             e.Record(43, {70, 40, 80, 50}); // framed by the pen selected back
+         }},
+        {"a pattern brush selected back",
+         [&](EmfBuilder &e, bool split) {
+             e.Record(24, {RGB(0, 0, 160)});
+             e.Record(25, {RGB(230, 230, 255)});
+             monoBrush(e, 2);
+             e.Record(37, {2});
+             fills(e, split, 1, kStock | BLACK_PEN, 2);
+             e.Record(43, {60, 30, 90, 60});
+         }},
+        {"under another raster operation",
+         [&](EmfBuilder &e, bool split) {
+             e.Record(20, {R2_XORPEN});
+             fills(e, split, 1, kStock | BLACK_PEN, kStock | WHITE_BRUSH);
+             RecordedFill(e, split, 1, blue, RECT{0, 0, 50, 50}, kStock | BLACK_PEN, kStock | WHITE_BRUSH);
+         }},
+        {"a clip of the picture's own",
+         [&](EmfBuilder &e, bool split) {
+             e.Record(30, {20, 10, 90, 80});
+             e.Record(29, {40, 40, 60, 60});
+             fills(e, split, 1, kStock | BLACK_PEN, kStock | WHITE_BRUSH);
+         }},
+        {"a turned transform",
+         [&](EmfBuilder &e, bool split) {
+             turn(e);
+             fills(e, split, 1, kStock | BLACK_PEN, kStock | WHITE_BRUSH);
+         }},
+        {"a pen left in place", [&](EmfBuilder &e, bool split) { fills(e, split, 1, 0, kStock | WHITE_BRUSH); }},
+        {"a brush selected back that was not selected",
+         [&](EmfBuilder &e, bool split) {
+             fills(e, split, 1, kStock | BLACK_PEN, kStock | GRAY_BRUSH);
+             e.Record(43, {60, 30, 90, 60});
+         }},
+        {"the pen selected back that was not selected",
+         [&](EmfBuilder &e, bool split) {
+             fills(e, split, 1, kStock | WHITE_PEN, kStock | WHITE_BRUSH);
+             e.Record(43, {60, 30, 90, 60});
+         }},
+        {"the index in use",
+         [&](EmfBuilder &e, bool split) {
+             e.Record(39, {1, BS_SOLID, RGB(255, 0, 0), 0});
+             e.Record(37, {1});
+             RecordedFill(e, split, 1, blue, RECT{10, 10, 50, 50}, kStock | BLACK_PEN, 1);
+             e.Record(43, {40, 40, 80, 80});
+         }},
+        {"a state saved",
+         [&](EmfBuilder &e, bool split) {
+             e.Record(33, {});
+             fills(e, split, 1, kStock | BLACK_PEN, kStock | WHITE_BRUSH);
+             e.Record(34, {uint32_t(-1)});
+             e.Record(43, {60, 30, 90, 60});
+         }},
+    };
+    struct Place {
+        RECT rect;
+        bool clip; // a clip of several rectangles on the context
+    };
+    const Place places[] = {{{0, 0, 100, 100}, false},
+                            {{10, 5, 160, 155}, true},
+                            {{120, 0, 20, 100}, false},
+                            {{0, 130, 100, 30}, true},
+                            {{0, 0, 75, 75}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HENHMETAFILE pictures[2];
+        for (bool split : {false, true}) {
+            EmfBuilder e;
+            e.Header();
+            c.records(e, split);
+            std::vector<uint8_t> bytes = e.Finish();
+            pictures[split] = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+            ASSERT_NE(pictures[split], nullptr);
+        }
+        for (const Place &p : places)
+            for (int bpp : {32, 1})
+                for (bool onPaper : {false, true}) {
+                    std::vector<COLORREF> snaps[2];
+                    for (bool split : {false, true}) {
+                        Canvas canvas(170, 170, bpp);
+                        if (p.clip) {
+                            IntersectClipRect(canvas.dc, 5, 5, 150, 150);
+                            ExcludeClipRect(canvas.dc, 30, 20, 60, 70);
+                        }
+                        const BOOL played =
+                            onPaper ? StandInPlayEnhMetaFileOnPaper(canvas.dc, pictures[split], &p.rect, kWhite)
+                                    : PlayEnhMetaFile(canvas.dc, pictures[split], &p.rect);
+                        ASSERT_TRUE(played);
+                        // The context as it was found.
+                        EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+                        EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+                        snaps[split] = canvas.Snap();
+                        if (bpp == 32 && !split) {
+                            EXPECT_FALSE(SameRect(canvas.InkBox(kWhite), RECT{0, 0, 0, 0}));
+                        }
+                    }
+                    EXPECT_TRUE(snaps[0] == snaps[1])
+                        << "played on " << p.rect.left << "," << p.rect.top << "," << p.rect.right << ","
+                        << p.rect.bottom << ", " << bpp << " bits" << (onPaper ? ", on paper" : "");
+                }
+        for (HENHMETAFILE m : pictures)
+            DeleteEnhMetaFile(m);
+    }
 }

@@ -212,3 +212,31 @@ TEST_F(VintrelTest, WhiteBitmapsAndTheirPixelsInPlace) {
     StandInBitmapPixels none;
     EXPECT_FALSE(StandInViewBitmapPixels(static_cast<HBITMAP>(GetStockObject(BLACK_BRUSH)), &none));
 }
+
+// Solid fills of every width from none to a few dozen pixels, starting at every place within a
+// group of eight, set exactly their own pixels: nothing before, after, above or below them.
+TEST_F(VintrelTest, SolidFillsSetExactlyTheirPixels) {
+    const COLORREF ground = RGB(10, 200, 30), ink = RGB(250, 20, 90);
+    HBRUSH brush = CreateSolidBrush(ink);
+    for (int left = 0; left < 8; left++) {
+        Canvas c(60, 50, 32, ground);
+        // One fill per row pair, widths 0 to 24, each two rows tall with a row of ground between.
+        for (int width = 0; width <= 24; width++) {
+            const RECT r{left + width % 3, width * 2, left + width % 3 + width + 9 * (width / 12), width * 2 + 1};
+            FillRect(c.dc, &r, brush);
+        }
+        const std::vector<COLORREF> px = c.Snap();
+        for (int width = 0; width <= 24; width++) {
+            const int x0 = left + width % 3, x1 = x0 + width + 9 * (width / 12);
+            for (int y = width * 2; y < width * 2 + 2; y++)
+                for (int x = 0; x < 60; x++) {
+                    const bool in = y == width * 2 && x >= x0 && x < x1;
+                    if (px[size_t(y) * 60 + x] != (in ? ink : ground)) {
+                        ADD_FAILURE() << "left " << left << ", width " << x1 - x0 << ": pixel " << x << "," << y;
+                        break;
+                    }
+                }
+        }
+    }
+    DeleteObject(brush);
+}
