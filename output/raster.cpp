@@ -5,12 +5,20 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "output/filecopies.h"
 #include "output/globals/colours.h"
@@ -204,11 +212,16 @@ static TIFF *OpenMemoryTiff(MemoryFile *file) {
 }
 
 // Writes the bytes as the file at `path` (new file renamed over the old). True when saved.
-static bool SaveBytes(const char *path, const std::vector<uint8_t> &bytes) {
+static bool SaveBytes(const char *path, const uint8_t *bytes, size_t size) {
+    if (size > size_t(INT32_MAX)) return false;
     OutputFile *file = CreateOutputFile(path);
     if (!file) return false;
-    WriteOutputBytes(file, bytes.data(), int32_t(bytes.size()));
+    WriteOutputBytes(file, bytes, int32_t(size));
     return CommitOutputFile(file) == 0;
+}
+
+static bool SaveBytes(const char *path, const std::vector<uint8_t> &bytes) {
+    return SaveBytes(path, bytes.data(), bytes.size());
 }
 
 // ---- The export world ------------------------------------------------------------------------
@@ -463,6 +476,86 @@ static void PlayOnWhite(HDC context, PicHandle picture, const Rect &target) {
     if (saved > 0) RestoreDC(context, saved);
 }
 
+// ---- Pixel rows to image bytes -----------------------------------------------------------------
+
+// Each byte's bits in the opposite order.
+static constexpr std::array<uint8_t, 256> kReversedBits = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned i = 0; i < 256; i++) {
+        unsigned r = 0;
+        for (unsigned k = 0; k < 8; k++)
+            r |= ((i >> k) & 1u) << (7 - k);
+        table[i] = uint8_t(r);
+    }
+    return table;
+}();
+
+// The pixels that are 1 bits in a 1-bit image. `Of` tests one pixel; `Lanes` gives four pixels'
+// lanes, each nonzero exactly where its pixel is a 1 bit.
+// The BMP's: every pixel that is not black (entry 1 of its palette, white).
+struct NotBlackBit {
+    static bool Of(uint32_t p) { return (p & kColourBits) != 0; }
+#ifdef __SSE2__
+    static __m128i Lanes(__m128i p) {
+        return _mm_and_si128(p, _mm_set1_epi32(int(kColourBits)));
+    }
+#endif
+};
+// The bilevel TIFF's: white (1) where the red channel, as 16 bits, is above the threshold.
+struct LightBit {
+    static bool Of(uint32_t p) { return (((p >> 16) & 0xFF) << 8) > kBilevelThreshold; }
+#ifdef __SSE2__
+    static __m128i Lanes(__m128i p) {
+        // Red above 0x80 is red times 256 above 0x80FF.
+        return _mm_cmpgt_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF0000)), _mm_set1_epi32(0x800000));
+    }
+#endif
+};
+
+// Packs `width` pixels into bits, the first pixel in the highest bit of the first byte: the first
+// `count` pixels of `row` are 1 where Bit::Of says so, those past them 1 (white); the bits past
+// `width` in the last byte are 0.
+template <class Bit> static void PackBitRow(const uint32_t *row, int32_t count, int32_t width, uint8_t *out) {
+    int32_t x = 0;
+#ifdef __SSE2__
+    // Sixteen pixels at a time: their lanes narrowed to bytes (signed saturation keeps a nonzero
+    // lane nonzero), the zero bytes' mask inverted, each byte's bits turned to put the first
+    // pixel highest.
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= count && x + 16 <= width; x += 16) {
+        const __m128i *p = reinterpret_cast<const __m128i *>(row + x);
+        const __m128i low = _mm_packs_epi32(Bit::Lanes(_mm_loadu_si128(p)), Bit::Lanes(_mm_loadu_si128(p + 1)));
+        const __m128i high = _mm_packs_epi32(Bit::Lanes(_mm_loadu_si128(p + 2)), Bit::Lanes(_mm_loadu_si128(p + 3)));
+        const unsigned ones = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packs_epi16(low, high), zero)));
+        out[x / 8] = kReversedBits[ones & 0xFF];
+        out[x / 8 + 1] = kReversedBits[(ones >> 8) & 0xFF];
+    }
+#endif
+    for (; x < width; x += 8) {
+        unsigned byte = 0;
+        for (int32_t k = 0; k < 8; k++)
+            byte = byte << 1 | unsigned(x + k < width && (x + k >= count || Bit::Of(row[x + k])));
+        out[x / 8] = uint8_t(byte);
+    }
+}
+
+// The grey bytes of `width` pixels, each its red channel: the first `count` from `row`, the rest
+// white (255).
+static void GreyRow(const uint32_t *row, int32_t count, int32_t width, uint8_t *out) {
+    int32_t x = 0;
+#ifdef __SSE2__
+    const __m128i red = _mm_set1_epi32(0xFF);
+    for (; x + 16 <= count && x + 16 <= width; x += 16) {
+        const __m128i *p = reinterpret_cast<const __m128i *>(row + x);
+        auto lanes = [&](int i) { return _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(p + i), 16), red); };
+        const __m128i low = _mm_packs_epi32(lanes(0), lanes(1)), high = _mm_packs_epi32(lanes(2), lanes(3));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < width; x++)
+        out[x] = x < count ? uint8_t((row[x] >> 16) & 0xFF) : uint8_t(0xFF);
+}
+
 // ---- TIFF ------------------------------------------------------------------------------------
 
 enum class TiffKind { kGrey, kPalette, kBilevel };
@@ -518,22 +611,14 @@ class TiffRows {
         previousCount_ = count;
         switch (kind_) {
         case TiffKind::kGrey:
-            for (int32_t x = 0; x < width_; x++)
-                bytes_[size_t(x)] = uint8_t((Pixel(pixels, count, x) >> 16) & 0xFF);
+            GreyRow(pixels, count, width_, bytes_.data());
             break;
         case TiffKind::kPalette:
             for (int32_t x = 0; x < width_; x++)
                 bytes_[size_t(x)] = Index(Pixel(pixels, count, x));
             break;
         case TiffKind::kBilevel:
-            // A pixel is white (1) when its red channel, as 16 bits, is above the threshold.
-            for (int32_t x = 0; x < width_; x += 8) {
-                uint8_t byte = 0;
-                for (int32_t i = 0; i < 8 && x + i < width_; i++)
-                    if ((((Pixel(pixels, count, x + i) >> 16) & 0xFF) << 8) > kBilevelThreshold)
-                        byte |= uint8_t(0x80 >> i);
-                bytes_[size_t(x / 8)] = byte;
-            }
+            PackBitRow<LightBit>(pixels, count, width_, bytes_.data());
             break;
         }
         return bytes_;
@@ -567,6 +652,25 @@ class TiffRows {
     bool kept_ = false;
 };
 
+// How many bytes from p on (at most `limit`, at least the first) are `b`: eight compared at a time.
+static size_t RunLength(const uint8_t *p, size_t limit, uint8_t b) {
+    const uint64_t pattern = 0x0101010101010101u * b;
+    size_t n = 0;
+    for (; n + 8 <= limit; n += 8) {
+        uint64_t word;
+        memcpy(&word, p + n, sizeof word);
+        if (const uint64_t differ = word ^ pattern) {
+            // The first differing byte is the lowest in memory.
+            return n + size_t(std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                         : std::countl_zero(differ)) /
+                           8;
+        }
+    }
+    while (n < limit && p[n] == b)
+        n++;
+    return n;
+}
+
 // One row coded as libtiff's PackBits encoder codes it (each row on its own, the same choices
 // between literals and runs, a literal-run-literal joined into one literal), appended to `out`:
 // the strips are then written raw and the file keeps the bytes libtiff would give it.
@@ -575,11 +679,10 @@ static void PackBitsRow(const uint8_t *bp, size_t cc, std::vector<uint8_t> *out)
     std::vector<uint8_t> &op = *out;
     size_t lastLiteral = 0; // where the count of the open literal lies
     while (cc > 0) {
-        const uint8_t b = *bp++;
-        cc--;
-        size_t n = 1;
-        for (; cc > 0 && *bp == b; cc--, bp++)
-            n++;
+        const uint8_t b = *bp;
+        size_t n = RunLength(bp, cc, b);
+        bp += n;
+        cc -= n;
         for (bool again = true; again;) {
             again = false;
             switch (state) {
@@ -745,14 +848,14 @@ int WritePreviewTiff(const char *path, PicHandle picture, const Rect *r, const c
 
 // ---- BMP -------------------------------------------------------------------------------------
 
-static void Put16(std::vector<uint8_t> &out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
+static uint8_t *Put16(uint8_t *out, uint32_t v) {
+    out[0] = uint8_t(v);
+    out[1] = uint8_t(v >> 8);
+    return out + 2;
 }
 
-static void Put32(std::vector<uint8_t> &out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+static uint8_t *Put32(uint8_t *out, uint32_t v) {
+    return Put16(Put16(out, v & 0xFFFF), v >> 16);
 }
 
 static int32_t PixelsPerMetre(int dpi) {
@@ -769,32 +872,37 @@ static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, i
     SetCursor(static_cast<const Cursor *>(GetCursor(4)));
     const int32_t bytes = (width + 7) / 8;
     const int32_t stride = (bytes + 3) / 4 * 4;
-    std::vector<uint8_t> out;
-    out.reserve(size_t(kBmpPixelOffset) + size_t(stride) * size_t(height));
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, uint32_t(kBmpPixelOffset + stride * height));
-    Put32(out, 0);
-    Put32(out, kBmpPixelOffset);
-    Put32(out, kBmpInfoHeaderSize);
-    Put32(out, uint32_t(width));
-    Put32(out, uint32_t(height));
-    Put16(out, 1);
-    Put16(out, 1);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, uint32_t(PixelsPerMetre(dpi)));
-    Put32(out, uint32_t(PixelsPerMetre(dpi)));
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0x00000000); // black
-    Put32(out, 0x00FFFFFF); // white
-    const size_t body = out.size();
-    out.resize(body + size_t(stride) * size_t(height), 0);
+    const size_t size = size_t(kBmpPixelOffset) + size_t(stride) * size_t(height);
+    // Every byte of the file is written below: no clearing first.
+    const std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[size]);
+    if (!file) {
+        InitCursor();
+        return 0;
+    }
+    uint8_t *out = file.get();
+    *out++ = 'B';
+    *out++ = 'M';
+    out = Put32(out, uint32_t(kBmpPixelOffset + stride * height));
+    out = Put32(out, 0);
+    out = Put32(out, kBmpPixelOffset);
+    out = Put32(out, kBmpInfoHeaderSize);
+    out = Put32(out, uint32_t(width));
+    out = Put32(out, uint32_t(height));
+    out = Put16(out, 1);
+    out = Put16(out, 1);
+    out = Put32(out, 0);
+    out = Put32(out, 0);
+    out = Put32(out, uint32_t(PixelsPerMetre(dpi)));
+    out = Put32(out, uint32_t(PixelsPerMetre(dpi)));
+    out = Put32(out, 0);
+    out = Put32(out, 0);
+    out = Put32(out, 0x00000000); // black
+    out = Put32(out, 0x00FFFFFF); // white
+    uint8_t *const body = out;
     const uint32_t *previous = nullptr;
     int32_t previousCount = 0;
     for (int32_t row = 0; row < height; row++) {
-        uint8_t *bits = out.data() + body + size_t(height - 1 - row) * size_t(stride);
+        uint8_t *bits = body + size_t(height - 1 - row) * size_t(stride);
         const int64_t py = y + row;
         const uint32_t *source = nullptr;
         int32_t count = 0;
@@ -804,19 +912,15 @@ static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, i
         }
         if (row > 0 && source && previous && count == previousCount &&
             (repeated.Known(py, x, count) || memcmp(source, previous, size_t(count) * sizeof *source) == 0)) {
-            memcpy(bits, bits + stride, size_t(bytes));
+            memcpy(bits, bits + stride, size_t(stride));
             continue;
         }
         previous = source;
         previousCount = count;
-        for (int32_t i = 0; i < width; i += 8) {
-            uint8_t byte = 0;
-            for (int32_t k = 0; k < 8 && i + k < width; k++)
-                if (i + k >= count || (source[i + k] & kColourBits) != 0) byte |= uint8_t(0x80 >> k);
-            bits[i / 8] = byte;
-        }
+        PackBitRow<NotBlackBit>(source, count, width, bits);
+        memset(bits + bytes, 0, size_t(stride - bytes));
     }
-    const bool saved = SaveBytes(path, out);
+    const bool saved = SaveBytes(path, file.get(), size);
     InitCursor();
     return saved ? 1 : 0;
 }

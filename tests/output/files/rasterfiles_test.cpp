@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,61 @@ TEST_F(RasterFilesTest, EveryPixelOfEachKindAndCodingReadsBack) {
                     ADD_FAILURE() << x << "," << y << ": " << int(v);
                 }
             }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Runs of every length about the 8 and 16 pixels that rows are converted and coded by, in rows
+// whose width is no multiple of them, repeated rows among them: each kind and coding reads back
+// pixel for pixel.
+TEST_F(RasterFilesTest, RunsOfEveryLengthReadBackInRowsOfAnyWidth) {
+    const int width = 203, bands = 6, bandRows = 4;
+    const int lengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33};
+    const int count = int(std::size(lengths));
+    std::vector<uint8_t> black(size_t(width) * bands * bandRows, 0);
+    SetPort(nullptr);
+    Rect frame{0, 0, width, bands * bandRows};
+    OpenPicture(&frame);
+    for (int band = 0; band < bands; band++) {
+        // Black and white runs, each band starting at another length; the last run reaches the edge.
+        bool ink = band % 2 == 0;
+        for (int x = 0, i = band; x < width; i++, ink = !ink) {
+            const int end = std::min(width, x + lengths[i % count]);
+            if (ink) {
+                Rect run{x, band * bandRows, end, (band + 1) * bandRows};
+                PaintRect(&run);
+                for (int y = band * bandRows; y < (band + 1) * bandRows; y++)
+                    for (int k = x; k < end; k++)
+                        black[size_t(y) * width + size_t(k)] = 1;
+            }
+            x = end;
+        }
+    }
+    PicHandle picture = ClosePicture();
+    SetPort(nullptr);
+    const Rect size{0, 0, width, bands * bandRows}; // a pixel a point
+    std::vector<std::string> files;
+    for (const char *o : {"", "-none", "B/W", "B/W -lsb2msb", "-lzw"}) {
+        files.push_back(TempDir() + "/runs" + std::to_string(files.size()) + ".tif");
+        ASSERT_EQ(WriteTiffFile(files.back().c_str(), picture, &size, o, 72.0), 1) << o;
+    }
+    files.push_back(TempDir() + "/runs.bmp");
+    ASSERT_EQ(WriteBmpFile(files.back().c_str(), picture, &size, 72), 1);
+    KillPicture(picture);
+    for (const std::string &path : files) {
+        SCOPED_TRACE(path);
+        const std::string png = path + ".png";
+        ASSERT_EQ(RunCommand("convert '" + path + "' -colorspace Gray 'PNG8:" + png + "'").rfind("FAILED", 0),
+                  std::string::npos);
+        const Raster image = ReadPngRaster(png);
+        ASSERT_EQ(image.width, width);
+        ASSERT_EQ(image.height, bands * bandRows);
+        int wrong = 0;
+        for (size_t i = 0; i < black.size(); i++) {
+            const uint8_t v = image.pixels[i];
+            if (v != (black[i] ? 0 : 255) && wrong++ < 5)
+                ADD_FAILURE() << i % width << "," << i / width << ": " << int(v);
+        }
         EXPECT_EQ(wrong, 0);
     }
 }
