@@ -560,6 +560,12 @@ static void GreyRow(const uint32_t *row, int32_t count, int32_t width, uint8_t *
 
 enum class TiffKind { kGrey, kPalette, kBilevel };
 
+// The rows of a strip: as the options say, else what fits the strip size, at least one (also for
+// rows wider than the strip size).
+static uint32_t StripRows(const TiffOptions &o, int32_t rowBytes) {
+    return uint32_t(o.rowsPerStrip > 0 ? o.rowsPerStrip : std::max<int32_t>(1, kStripBytes / rowBytes));
+}
+
 // The tags of the image, from the kind and the options.
 static void SetTiffTags(TIFF *tiff, TiffKind kind, const TiffOptions &o, const ColourTable &table, uint32_t width,
                         uint32_t height, int32_t rowBytes, double dpi) {
@@ -579,9 +585,7 @@ static void SetTiffTags(TIFF *tiff, TiffKind kind, const TiffOptions &o, const C
     TIFFSetField(tiff, TIFFTAG_DOCUMENTNAME, kDocumentName);
     TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, kImageDescription);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    // At least one row per strip, also for rows wider than the strip size.
-    const int32_t rows = o.rowsPerStrip > 0 ? o.rowsPerStrip : std::max<int32_t>(1, kStripBytes / rowBytes);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(rows));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, StripRows(o, rowBytes));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     if (kind == TiffKind::kPalette) {
         uint16_t red[256], green[256], blue[256];
@@ -725,6 +729,144 @@ static void PackBitsRow(const uint8_t *bp, size_t cc, std::vector<uint8_t> *out)
     }
 }
 
+// True when libtiff writes the resolution as the whole number over 1 (the only rationals the
+// writer's own files hold).
+static bool WholeResolution(double dpi) {
+    const float stored = float(dpi); // libtiff keeps the resolution as a float
+    return stored >= 0 && stored < 4294967296.0f && stored == std::floor(stored);
+}
+
+// A TIFF of PackBits strips in the usual bit order made here, without libtiff: the header, the
+// strips one after another from byte 8, then the directory at the next even offset and the values
+// too long for its entries, laid out and ordered as libtiff lays them out (the values in the order
+// libtiff writes the fields, each at an even offset; the entries by tag), so that the file is the
+// bytes libtiff would make of the same tags and strips.
+class OwnTiff {
+  public:
+    OwnTiff() : bytes_{'I', 'I', 42, 0, 0, 0, 0, 0} {}
+    // The file so far: the strips are appended to it.
+    std::vector<uint8_t> &Bytes() { return bytes_; }
+    // The bytes appended since the last strip's end make a strip.
+    void EndStrip() {
+        offsets_.push_back(uint32_t(stripStart_));
+        counts_.push_back(uint32_t(bytes_.size() - stripStart_));
+        stripStart_ = bytes_.size();
+    }
+    // Writes the directory of the tags SetTiffTags sets for a PackBits image in the usual bit order.
+    // False when the file would be too large for 32-bit offsets.
+    bool Finish(TiffKind kind, const ColourTable &table, uint32_t width, uint32_t height, uint32_t stripRows,
+                double dpi) {
+        const uint32_t resolution = uint32_t(float(dpi));
+        std::vector<Field> fields; // in the order libtiff writes their values
+        fields.push_back(ShortOrLong(TIFFTAG_IMAGEWIDTH, width));
+        fields.push_back(ShortOrLong(TIFFTAG_IMAGELENGTH, height));
+        fields.push_back(Rational(TIFFTAG_XRESOLUTION, resolution));
+        fields.push_back(Rational(TIFFTAG_YRESOLUTION, resolution));
+        fields.push_back(Short(TIFFTAG_BITSPERSAMPLE, kind == TiffKind::kBilevel ? 1 : 8));
+        fields.push_back(Short(TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS));
+        fields.push_back(
+            Short(TIFFTAG_PHOTOMETRIC, kind == TiffKind::kPalette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISBLACK));
+        fields.push_back(Short(TIFFTAG_FILLORDER, FILLORDER_MSB2LSB));
+        fields.push_back(Short(TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT));
+        fields.push_back(Short(TIFFTAG_SAMPLESPERPIXEL, 1));
+        fields.push_back(ShortOrLong(TIFFTAG_ROWSPERSTRIP, stripRows));
+        fields.push_back(Short(TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG));
+        fields.push_back(Short(TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH));
+        fields.push_back(Longs(TIFFTAG_STRIPBYTECOUNTS, counts_));
+        fields.push_back(Longs(TIFFTAG_STRIPOFFSETS, offsets_));
+        if (kind == TiffKind::kPalette) {
+            Field map{TIFFTAG_COLORMAP, TIFF_SHORT, 3 * 256, {}};
+            for (int channel = 0; channel < 3; channel++)
+                for (const RGBColor &e : table.entries)
+                    Put(&map.value, channel == 0 ? e.red : channel == 1 ? e.green : e.blue, 2);
+            fields.push_back(std::move(map));
+        }
+        fields.push_back(Ascii(TIFFTAG_DOCUMENTNAME, kDocumentName));
+        fields.push_back(Ascii(TIFFTAG_IMAGEDESCRIPTION, kImageDescription));
+
+        // The directory at the next even offset, the values after it, each at an even offset.
+        const uint64_t directory = (uint64_t(bytes_.size()) + 1) & ~uint64_t(1);
+        const uint64_t valuesAt = directory + 2 + 12 * fields.size() + 4;
+        std::vector<uint8_t> values;
+        std::vector<uint32_t> places(fields.size(), 0);
+        for (size_t i = 0; i < fields.size(); i++) {
+            if (fields[i].value.size() <= 4) continue;
+            if (values.size() % 2) values.push_back(0);
+            places[i] = uint32_t(valuesAt + values.size());
+            values.insert(values.end(), fields[i].value.begin(), fields[i].value.end());
+        }
+        if (valuesAt + values.size() > UINT32_MAX) return false;
+        std::vector<const Field *> byTag;
+        for (const Field &f : fields)
+            byTag.push_back(&f);
+        std::stable_sort(byTag.begin(), byTag.end(), [](const Field *a, const Field *b) { return a->tag < b->tag; });
+        std::vector<uint8_t> entries;
+        Put(&entries, fields.size(), 2);
+        for (const Field *f : byTag) {
+            Put(&entries, f->tag, 2);
+            Put(&entries, f->type, 2);
+            Put(&entries, f->count, 4);
+            if (f->value.size() <= 4) {
+                entries.insert(entries.end(), f->value.begin(), f->value.end());
+                entries.insert(entries.end(), 4 - f->value.size(), uint8_t(0));
+            } else {
+                Put(&entries, places[size_t(f - fields.data())], 4);
+            }
+        }
+        Put(&entries, 0, 4); // no next directory
+        bytes_.resize(size_t(directory), 0);
+        bytes_.insert(bytes_.end(), entries.begin(), entries.end());
+        bytes_.insert(bytes_.end(), values.begin(), values.end());
+        for (int i = 0; i < 4; i++)
+            bytes_[size_t(4 + i)] = uint8_t(directory >> (8 * i));
+        return true;
+    }
+
+  private:
+    struct Field {
+        uint16_t tag, type;
+        uint32_t count;
+        std::vector<uint8_t> value; // little-endian
+    };
+    static void Put(std::vector<uint8_t> *out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; i++)
+            out->push_back(uint8_t(v >> (8 * i)));
+    }
+    static Field Short(uint16_t tag, uint32_t v) {
+        Field f{tag, TIFF_SHORT, 1, {}};
+        Put(&f.value, v, 2);
+        return f;
+    }
+    // libtiff writes a value that fits 16 bits as a SHORT.
+    static Field ShortOrLong(uint16_t tag, uint32_t v) {
+        if (v <= 0xFFFF) return Short(tag, v);
+        Field f{tag, TIFF_LONG, 1, {}};
+        Put(&f.value, v, 4);
+        return f;
+    }
+    static Field Rational(uint16_t tag, uint32_t whole) {
+        Field f{tag, TIFF_RATIONAL, 1, {}};
+        Put(&f.value, whole, 4);
+        Put(&f.value, 1, 4);
+        return f;
+    }
+    static Field Longs(uint16_t tag, const std::vector<uint32_t> &v) {
+        Field f{tag, TIFF_LONG, uint32_t(v.size()), {}};
+        for (uint32_t x : v)
+            Put(&f.value, x, 4);
+        return f;
+    }
+    static Field Ascii(uint16_t tag, const char *text) {
+        Field f{tag, TIFF_ASCII, uint32_t(strlen(text) + 1), {}};
+        f.value.assign(text, text + strlen(text) + 1);
+        return f;
+    }
+
+    std::vector<uint8_t> bytes_;
+    size_t stripStart_ = 8;
+    std::vector<uint32_t> offsets_, counts_;
+};
+
 // The export world's pixels where they lie; false when there is no world.
 static bool ViewExportWorld(StandInBitmapPixels *pixels) {
     return gExportWorld && StandInViewBitmapPixels(gExportWorld->bitmap, pixels) && pixels->rows && pixels->width > 0;
@@ -778,28 +920,32 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
         GetHeadTiffPath(headPath);
         path = headPath;
     }
+    const int32_t rowBytes = int32_t(kind == TiffKind::kBilevel ? (width + 7) / 8 : width);
+    const uint32_t stripRows = StripRows(o, rowBytes);
+    // PackBits in the usual bit order is coded here, a row once however often it repeats, and
+    // written a strip at a time: at a whole resolution into a file made here, else through
+    // libtiff. Other codings go row by row through libtiff.
+    const bool ownPackBits = o.compression == COMPRESSION_PACKBITS && o.fillOrder == FILLORDER_MSB2LSB;
+    const bool ownFile = ownPackBits && WholeResolution(dpi);
     MemoryFile memory;
-    TIFF *tiff = path[0] ? OpenMemoryTiff(&memory) : nullptr;
-    if (!tiff) {
+    OwnTiff own;
+    TIFF *tiff = path[0] && !ownFile ? OpenMemoryTiff(&memory) : nullptr;
+    if (!path[0] || (!ownFile && !tiff)) {
         DisposeExportWorld();
         RestorePort(port);
         return 0;
     }
-    const int32_t rowBytes = int32_t(kind == TiffKind::kBilevel ? (width + 7) / 8 : width);
     uint8_t *row = static_cast<uint8_t *>(malloc(size_t(rowBytes)));
     if (!row) SysBeep(kBeepNoRowMemory);
-    SetTiffTags(tiff, kind, o, table, uint32_t(width), uint32_t(height), rowBytes, dpi);
+    if (tiff) SetTiffTags(tiff, kind, o, table, uint32_t(width), uint32_t(height), rowBytes, dpi);
     SetGWorld(gExportWorld, nullptr);
     // The window of the world's rows, read where they lie; what lies beyond the world is white.
     StandInBitmapPixels pixels;
     if (!ViewExportWorld(&pixels)) pixels = StandInBitmapPixels{};
     TiffRows rows(kind, table, int32_t(width), rowBytes);
-    // PackBits in the usual bit order is coded here, a row once however often it repeats, and
-    // written a strip at a time; other codings go row by row through libtiff.
-    uint32_t stripRows = 0;
-    const bool ownPackBits = o.compression == COMPRESSION_PACKBITS && o.fillOrder == FILLORDER_MSB2LSB &&
-                             TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &stripRows) == 1 && stripRows > 0;
-    std::vector<uint8_t> strip, coded;
+    std::vector<uint8_t> libtiffStrip, coded;
+    // The strip being coded: at the end of the file made here, or gathered for libtiff.
+    std::vector<uint8_t> &strip = ownFile ? own.Bytes() : libtiffStrip;
     for (int32_t y = 0; row && y < int32_t(height); y++) {
         const int64_t wy = placed.y + y;
         const uint32_t *source = nullptr;
@@ -823,17 +969,26 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
         }
         strip.insert(strip.end(), coded.begin(), coded.end());
         if (uint32_t(y + 1) % stripRows == 0 || y + 1 == int32_t(height)) {
+            if (ownFile) {
+                own.EndStrip();
+                continue;
+            }
             if (TIFFWriteRawStrip(tiff, uint32_t(y) / stripRows, strip.data(), tmsize_t(strip.size())) < 0)
                 AlertListString(kAlertScanlineFailed);
             strip.clear();
         }
     }
     free(row);
-    TIFFFlush(tiff);
-    TIFFClose(tiff);
+    bool made = true;
+    if (ownFile) {
+        made = own.Finish(kind, table, uint32_t(width), uint32_t(height), stripRows, dpi);
+    } else {
+        TIFFFlush(tiff);
+        TIFFClose(tiff);
+    }
     DisposeExportWorld();
     RestorePort(port);
-    return row && SaveBytes(path, memory.bytes) ? 1 : 0;
+    return row && made && SaveBytes(path, ownFile ? own.Bytes() : memory.bytes) ? 1 : 0;
 }
 
 int WritePreviewTiff(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
