@@ -676,12 +676,13 @@ static size_t RunLength(const uint8_t *p, size_t limit, uint8_t b) {
 }
 
 // One row coded as libtiff's PackBits encoder codes it (each row on its own, the same choices
-// between literals and runs, a literal-run-literal joined into one literal), appended to `out`:
+// between literals and runs, a literal-run-literal joined into one literal), written to `out`
+// (PackBitsRoom bytes), its length returned:
 // the strips are then written raw and the file keeps the bytes libtiff would give it.
-static void PackBitsRow(const uint8_t *bp, size_t cc, std::vector<uint8_t> *out) {
+static size_t PackBitsRow(const uint8_t *bp, size_t cc, uint8_t *out) {
     enum { kBase, kLiteral, kRun, kLiteralRun } state = kBase;
-    std::vector<uint8_t> &op = *out;
-    size_t lastLiteral = 0; // where the count of the open literal lies
+    uint8_t *op = out;
+    uint8_t *lastLiteral = out; // the count of the open literal
     while (cc > 0) {
         const uint8_t b = *bp;
         size_t n = RunLength(bp, cc, b);
@@ -699,26 +700,26 @@ static void PackBitsRow(const uint8_t *bp, size_t cc, std::vector<uint8_t> *out)
                     else
                         state = kRun;
                     const size_t take = std::min<size_t>(n, 128);
-                    op.push_back(uint8_t(-int(take - 1)));
-                    op.push_back(b);
+                    *op++ = uint8_t(-int(take - 1));
+                    *op++ = b;
                     n -= take;
                     again = n > 0; // a run longer than 128 goes on
                 } else if (state == kLiteral) {
-                    if (++op[lastLiteral] == 127) state = kBase;
-                    op.push_back(b);
+                    if (++*lastLiteral == 127) state = kBase;
+                    *op++ = b;
                 } else {
-                    lastLiteral = op.size();
-                    op.push_back(0);
-                    op.push_back(b);
+                    lastLiteral = op;
+                    *op++ = 0;
+                    *op++ = b;
                     state = kLiteral;
                 }
                 break;
             case kLiteralRun:
                 // A run of two after a literal, then one byte: all three join the literal.
-                if (n == 1 && op[op.size() - 2] == uint8_t(-1) && op[lastLiteral] < 126) {
-                    op[lastLiteral] = uint8_t(op[lastLiteral] + 2);
-                    state = op[lastLiteral] == 127 ? kBase : kLiteral;
-                    op[op.size() - 2] = op[op.size() - 1];
+                if (n == 1 && op[-2] == uint8_t(-1) && *lastLiteral < 126) {
+                    *lastLiteral = uint8_t(*lastLiteral + 2);
+                    state = *lastLiteral == 127 ? kBase : kLiteral;
+                    op[-2] = op[-1];
                 } else {
                     state = kRun;
                 }
@@ -727,6 +728,14 @@ static void PackBitsRow(const uint8_t *bp, size_t cc, std::vector<uint8_t> *out)
             }
         }
     }
+    return size_t(op - out);
+}
+
+// Room for PackBitsRow's code of `cc` bytes. A run is coded in no more bytes than it holds, a
+// literal in its bytes and a count; a new literal starts at most once in five bytes (one byte,
+// then two runs of two that do not join it), or after 128 bytes of literal.
+static size_t PackBitsRoom(size_t cc) {
+    return cc + cc / 4 + 8;
 }
 
 // True when libtiff writes the resolution as the whole number over 1 (the only rationals the
@@ -943,7 +952,8 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     StandInBitmapPixels pixels;
     if (!ViewExportWorld(&pixels)) pixels = StandInBitmapPixels{};
     TiffRows rows(kind, table, int32_t(width), rowBytes);
-    std::vector<uint8_t> libtiffStrip, coded;
+    std::vector<uint8_t> libtiffStrip, coded(ownPackBits ? PackBitsRoom(size_t(rowBytes)) : 0);
+    size_t codedLength = 0;
     // The strip being coded: at the end of the file made here, or gathered for libtiff.
     std::vector<uint8_t> &strip = ownFile ? own.Bytes() : libtiffStrip;
     for (int32_t y = 0; row && y < int32_t(height); y++) {
@@ -964,10 +974,9 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
         }
         // The same bytes as the row before (Convert kept them) code the same.
         if (y == 0 || !rows.Kept()) {
-            coded.clear();
-            PackBitsRow(bytes.data(), size_t(rowBytes), &coded);
+            codedLength = PackBitsRow(bytes.data(), size_t(rowBytes), coded.data());
         }
-        strip.insert(strip.end(), coded.begin(), coded.end());
+        strip.insert(strip.end(), coded.data(), coded.data() + codedLength);
         if (uint32_t(y + 1) % stripRows == 0 || y + 1 == int32_t(height)) {
             if (ownFile) {
                 own.EndStrip();

@@ -443,12 +443,12 @@ TEST_F(RasterFilesTest, EveryPixelOfEachKindAndCodingReadsBack) {
 }
 
 // Runs of every length about the 8 and 16 pixels that rows are converted and coded by, in rows
-// whose width is no multiple of them, repeated rows among them: each kind and coding reads back
-// pixel for pixel.
+// whose width is no multiple of them, repeated rows among them, and a band of runs of one, two and
+// two pixels (PackBits' longest code: a literal and two runs of two that do not join it): each
+// kind and coding reads back pixel for pixel.
 TEST_F(RasterFilesTest, RunsOfEveryLengthReadBackInRowsOfAnyWidth) {
-    const int width = 203, bands = 6, bandRows = 4;
-    const int lengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33};
-    const int count = int(std::size(lengths));
+    const int width = 203, bands = 7, bandRows = 4;
+    const int lengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33}, longest[] = {1, 2, 2};
     std::vector<uint8_t> black(size_t(width) * bands * bandRows, 0);
     SetPort(nullptr);
     Rect frame{0, 0, width, bands * bandRows};
@@ -457,7 +457,8 @@ TEST_F(RasterFilesTest, RunsOfEveryLengthReadBackInRowsOfAnyWidth) {
         // Black and white runs, each band starting at another length; the last run reaches the edge.
         bool ink = band % 2 == 0;
         for (int x = 0, i = band; x < width; i++, ink = !ink) {
-            const int end = std::min(width, x + lengths[i % count]);
+            const int length = band == bands - 1 ? longest[i % 3] : lengths[size_t(i) % std::size(lengths)];
+            const int end = std::min(width, x + length);
             if (ink) {
                 Rect run{x, band * bandRows, end, (band + 1) * bandRows};
                 PaintRect(&run);
