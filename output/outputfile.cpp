@@ -24,6 +24,9 @@ static const int kMaxOutputFiles = 64;
 static const int32_t kZeroCopySize = 4096;
 // Gathered bytes go to the disk once they reach this size, the rest at the commit.
 static const size_t kFlushSize = size_t(1) << 20;
+// A piece of at least this size written while nothing is gathered goes to the disk at once (a
+// whole image, say), instead of being copied to be gathered.
+static const int32_t kDirectWriteSize = 8192;
 // The room first made for the gathered bytes (doubled as they need).
 static const size_t kPendingRoom = size_t(1) << 16;
 
@@ -103,6 +106,19 @@ int WriteOutputBytes(OutputFile *file, const void *bytes, int32_t length) {
     if (!file || length < 0 || (!bytes && length > 0)) return -1;
     if (file->failed) return -1;
     if (length == 0) return 0;
+    if (file->pendingLength == 0 && length >= kDirectWriteSize) {
+        // A large piece with nothing gathered goes to the disk as it is, not copied first.
+        if (_llseek(file->file, LONG(file->position), FILE_BEGIN) != LONG(file->position) ||
+            _lwrite(file->file, static_cast<const char *>(bytes), UINT(length)) != UINT(length)) {
+            file->failed = true;
+            file->error = errno;
+            return -1;
+        }
+        file->position += length;
+        file->pendingStart = file->position;
+        file->diskLength = std::max(file->diskLength, file->position);
+        return 0;
+    }
     const int64_t pendingEnd = file->pendingStart + int64_t(file->pendingLength);
     if (file->position < file->pendingStart || file->position > pendingEnd) {
         // A write away from the gathered bytes: those go first, a new run starts here.

@@ -5,12 +5,20 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "output/filecopies.h"
 #include "output/globals/colours.h"
@@ -204,11 +212,16 @@ static TIFF *OpenMemoryTiff(MemoryFile *file) {
 }
 
 // Writes the bytes as the file at `path` (new file renamed over the old). True when saved.
-static bool SaveBytes(const char *path, const std::vector<uint8_t> &bytes) {
+static bool SaveBytes(const char *path, const uint8_t *bytes, size_t size) {
+    if (size > size_t(INT32_MAX)) return false;
     OutputFile *file = CreateOutputFile(path);
     if (!file) return false;
-    WriteOutputBytes(file, bytes.data(), int32_t(bytes.size()));
+    WriteOutputBytes(file, bytes, int32_t(size));
     return CommitOutputFile(file) == 0;
+}
+
+static bool SaveBytes(const char *path, const std::vector<uint8_t> &bytes) {
+    return SaveBytes(path, bytes.data(), bytes.size());
 }
 
 // ---- The export world ------------------------------------------------------------------------
@@ -463,9 +476,95 @@ static void PlayOnWhite(HDC context, PicHandle picture, const Rect &target) {
     if (saved > 0) RestoreDC(context, saved);
 }
 
+// ---- Pixel rows to image bytes -----------------------------------------------------------------
+
+// Each byte's bits in the opposite order.
+static constexpr std::array<uint8_t, 256> kReversedBits = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned i = 0; i < 256; i++) {
+        unsigned r = 0;
+        for (unsigned k = 0; k < 8; k++)
+            r |= ((i >> k) & 1u) << (7 - k);
+        table[i] = uint8_t(r);
+    }
+    return table;
+}();
+
+// The pixels that are 1 bits in a 1-bit image. `Of` tests one pixel; `Lanes` gives four pixels'
+// lanes, each nonzero exactly where its pixel is a 1 bit.
+// The BMP's: every pixel that is not black (entry 1 of its palette, white).
+struct NotBlackBit {
+    static bool Of(uint32_t p) { return (p & kColourBits) != 0; }
+#ifdef __SSE2__
+    static __m128i Lanes(__m128i p) {
+        return _mm_and_si128(p, _mm_set1_epi32(int(kColourBits)));
+    }
+#endif
+};
+// The bilevel TIFF's: white (1) where the red channel, as 16 bits, is above the threshold.
+struct LightBit {
+    static bool Of(uint32_t p) { return (((p >> 16) & 0xFF) << 8) > kBilevelThreshold; }
+#ifdef __SSE2__
+    static __m128i Lanes(__m128i p) {
+        // Red above 0x80 is red times 256 above 0x80FF.
+        return _mm_cmpgt_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF0000)), _mm_set1_epi32(0x800000));
+    }
+#endif
+};
+
+// Packs `width` pixels into bits, the first pixel in the highest bit of the first byte: the first
+// `count` pixels of `row` are 1 where Bit::Of says so, those past them 1 (white); the bits past
+// `width` in the last byte are 0.
+template <class Bit> static void PackBitRow(const uint32_t *row, int32_t count, int32_t width, uint8_t *out) {
+    int32_t x = 0;
+#ifdef __SSE2__
+    // Sixteen pixels at a time: their lanes narrowed to bytes (signed saturation keeps a nonzero
+    // lane nonzero), the zero bytes' mask inverted, each byte's bits turned to put the first
+    // pixel highest.
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= count && x + 16 <= width; x += 16) {
+        const __m128i *p = reinterpret_cast<const __m128i *>(row + x);
+        const __m128i low = _mm_packs_epi32(Bit::Lanes(_mm_loadu_si128(p)), Bit::Lanes(_mm_loadu_si128(p + 1)));
+        const __m128i high = _mm_packs_epi32(Bit::Lanes(_mm_loadu_si128(p + 2)), Bit::Lanes(_mm_loadu_si128(p + 3)));
+        const unsigned ones = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packs_epi16(low, high), zero)));
+        out[x / 8] = kReversedBits[ones & 0xFF];
+        out[x / 8 + 1] = kReversedBits[(ones >> 8) & 0xFF];
+    }
+#endif
+    for (; x < width; x += 8) {
+        unsigned byte = 0;
+        for (int32_t k = 0; k < 8; k++)
+            byte = byte << 1 | unsigned(x + k < width && (x + k >= count || Bit::Of(row[x + k])));
+        out[x / 8] = uint8_t(byte);
+    }
+}
+
+// The grey bytes of `width` pixels, each its red channel: the first `count` from `row`, the rest
+// white (255).
+static void GreyRow(const uint32_t *row, int32_t count, int32_t width, uint8_t *out) {
+    int32_t x = 0;
+#ifdef __SSE2__
+    const __m128i red = _mm_set1_epi32(0xFF);
+    for (; x + 16 <= count && x + 16 <= width; x += 16) {
+        const __m128i *p = reinterpret_cast<const __m128i *>(row + x);
+        auto lanes = [&](int i) { return _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(p + i), 16), red); };
+        const __m128i low = _mm_packs_epi32(lanes(0), lanes(1)), high = _mm_packs_epi32(lanes(2), lanes(3));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < width; x++)
+        out[x] = x < count ? uint8_t((row[x] >> 16) & 0xFF) : uint8_t(0xFF);
+}
+
 // ---- TIFF ------------------------------------------------------------------------------------
 
 enum class TiffKind { kGrey, kPalette, kBilevel };
+
+// The rows of a strip: as the options say, else what fits the strip size, at least one (also for
+// rows wider than the strip size).
+static uint32_t StripRows(const TiffOptions &o, int32_t rowBytes) {
+    return uint32_t(o.rowsPerStrip > 0 ? o.rowsPerStrip : std::max<int32_t>(1, kStripBytes / rowBytes));
+}
 
 // The tags of the image, from the kind and the options.
 static void SetTiffTags(TIFF *tiff, TiffKind kind, const TiffOptions &o, const ColourTable &table, uint32_t width,
@@ -486,9 +585,7 @@ static void SetTiffTags(TIFF *tiff, TiffKind kind, const TiffOptions &o, const C
     TIFFSetField(tiff, TIFFTAG_DOCUMENTNAME, kDocumentName);
     TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, kImageDescription);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    // At least one row per strip, also for rows wider than the strip size.
-    const int32_t rows = o.rowsPerStrip > 0 ? o.rowsPerStrip : std::max<int32_t>(1, kStripBytes / rowBytes);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(rows));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, StripRows(o, rowBytes));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     if (kind == TiffKind::kPalette) {
         uint16_t red[256], green[256], blue[256];
@@ -518,22 +615,14 @@ class TiffRows {
         previousCount_ = count;
         switch (kind_) {
         case TiffKind::kGrey:
-            for (int32_t x = 0; x < width_; x++)
-                bytes_[size_t(x)] = uint8_t((Pixel(pixels, count, x) >> 16) & 0xFF);
+            GreyRow(pixels, count, width_, bytes_.data());
             break;
         case TiffKind::kPalette:
             for (int32_t x = 0; x < width_; x++)
                 bytes_[size_t(x)] = Index(Pixel(pixels, count, x));
             break;
         case TiffKind::kBilevel:
-            // A pixel is white (1) when its red channel, as 16 bits, is above the threshold.
-            for (int32_t x = 0; x < width_; x += 8) {
-                uint8_t byte = 0;
-                for (int32_t i = 0; i < 8 && x + i < width_; i++)
-                    if ((((Pixel(pixels, count, x + i) >> 16) & 0xFF) << 8) > kBilevelThreshold)
-                        byte |= uint8_t(0x80 >> i);
-                bytes_[size_t(x / 8)] = byte;
-            }
+            PackBitRow<LightBit>(pixels, count, width_, bytes_.data());
             break;
         }
         return bytes_;
@@ -567,19 +656,38 @@ class TiffRows {
     bool kept_ = false;
 };
 
+// How many bytes from p on (at most `limit`, at least the first) are `b`: eight compared at a time.
+static size_t RunLength(const uint8_t *p, size_t limit, uint8_t b) {
+    const uint64_t pattern = 0x0101010101010101u * b;
+    size_t n = 0;
+    for (; n + 8 <= limit; n += 8) {
+        uint64_t word;
+        memcpy(&word, p + n, sizeof word);
+        if (const uint64_t differ = word ^ pattern) {
+            // The first differing byte is the lowest in memory.
+            return n + size_t(std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                         : std::countl_zero(differ)) /
+                           8;
+        }
+    }
+    while (n < limit && p[n] == b)
+        n++;
+    return n;
+}
+
 // One row coded as libtiff's PackBits encoder codes it (each row on its own, the same choices
-// between literals and runs, a literal-run-literal joined into one literal), appended to `out`:
+// between literals and runs, a literal-run-literal joined into one literal), written to `out`
+// (PackBitsRoom bytes), its length returned:
 // the strips are then written raw and the file keeps the bytes libtiff would give it.
-static void PackBitsRow(const uint8_t *bp, size_t cc, std::vector<uint8_t> *out) {
+static size_t PackBitsRow(const uint8_t *bp, size_t cc, uint8_t *out) {
     enum { kBase, kLiteral, kRun, kLiteralRun } state = kBase;
-    std::vector<uint8_t> &op = *out;
-    size_t lastLiteral = 0; // where the count of the open literal lies
+    uint8_t *op = out;
+    uint8_t *lastLiteral = out; // the count of the open literal
     while (cc > 0) {
-        const uint8_t b = *bp++;
-        cc--;
-        size_t n = 1;
-        for (; cc > 0 && *bp == b; cc--, bp++)
-            n++;
+        const uint8_t b = *bp;
+        size_t n = RunLength(bp, cc, b);
+        bp += n;
+        cc -= n;
         for (bool again = true; again;) {
             again = false;
             switch (state) {
@@ -592,26 +700,26 @@ static void PackBitsRow(const uint8_t *bp, size_t cc, std::vector<uint8_t> *out)
                     else
                         state = kRun;
                     const size_t take = std::min<size_t>(n, 128);
-                    op.push_back(uint8_t(-int(take - 1)));
-                    op.push_back(b);
+                    *op++ = uint8_t(-int(take - 1));
+                    *op++ = b;
                     n -= take;
                     again = n > 0; // a run longer than 128 goes on
                 } else if (state == kLiteral) {
-                    if (++op[lastLiteral] == 127) state = kBase;
-                    op.push_back(b);
+                    if (++*lastLiteral == 127) state = kBase;
+                    *op++ = b;
                 } else {
-                    lastLiteral = op.size();
-                    op.push_back(0);
-                    op.push_back(b);
+                    lastLiteral = op;
+                    *op++ = 0;
+                    *op++ = b;
                     state = kLiteral;
                 }
                 break;
             case kLiteralRun:
                 // A run of two after a literal, then one byte: all three join the literal.
-                if (n == 1 && op[op.size() - 2] == uint8_t(-1) && op[lastLiteral] < 126) {
-                    op[lastLiteral] = uint8_t(op[lastLiteral] + 2);
-                    state = op[lastLiteral] == 127 ? kBase : kLiteral;
-                    op[op.size() - 2] = op[op.size() - 1];
+                if (n == 1 && op[-2] == uint8_t(-1) && *lastLiteral < 126) {
+                    *lastLiteral = uint8_t(*lastLiteral + 2);
+                    state = *lastLiteral == 127 ? kBase : kLiteral;
+                    op[-2] = op[-1];
                 } else {
                     state = kRun;
                 }
@@ -620,7 +728,153 @@ static void PackBitsRow(const uint8_t *bp, size_t cc, std::vector<uint8_t> *out)
             }
         }
     }
+    return size_t(op - out);
 }
+
+// Room for PackBitsRow's code of `cc` bytes. A run is coded in no more bytes than it holds, a
+// literal in its bytes and a count; a new literal starts at most once in five bytes (one byte,
+// then two runs of two that do not join it), or after 128 bytes of literal.
+static size_t PackBitsRoom(size_t cc) {
+    return cc + cc / 4 + 8;
+}
+
+// True when libtiff writes the resolution as the whole number over 1 (the only rationals the
+// writer's own files hold).
+static bool WholeResolution(double dpi) {
+    const float stored = float(dpi); // libtiff keeps the resolution as a float
+    return stored >= 0 && stored < 4294967296.0f && stored == std::floor(stored);
+}
+
+// A TIFF of PackBits strips in the usual bit order made here, without libtiff: the header, the
+// strips one after another from byte 8, then the directory at the next even offset and the values
+// too long for its entries, laid out and ordered as libtiff lays them out (the values in the order
+// libtiff writes the fields, each at an even offset; the entries by tag), so that the file is the
+// bytes libtiff would make of the same tags and strips.
+class OwnTiff {
+  public:
+    OwnTiff() : bytes_{'I', 'I', 42, 0, 0, 0, 0, 0} {}
+    // The file so far: the strips are appended to it.
+    std::vector<uint8_t> &Bytes() { return bytes_; }
+    // The bytes appended since the last strip's end make a strip.
+    void EndStrip() {
+        offsets_.push_back(uint32_t(stripStart_));
+        counts_.push_back(uint32_t(bytes_.size() - stripStart_));
+        stripStart_ = bytes_.size();
+    }
+    // Writes the directory of the tags SetTiffTags sets for a PackBits image in the usual bit order.
+    // False when the file would be too large for 32-bit offsets.
+    bool Finish(TiffKind kind, const ColourTable &table, uint32_t width, uint32_t height, uint32_t stripRows,
+                double dpi) {
+        const uint32_t resolution = uint32_t(float(dpi));
+        std::vector<Field> fields; // in the order libtiff writes their values
+        fields.push_back(ShortOrLong(TIFFTAG_IMAGEWIDTH, width));
+        fields.push_back(ShortOrLong(TIFFTAG_IMAGELENGTH, height));
+        fields.push_back(Rational(TIFFTAG_XRESOLUTION, resolution));
+        fields.push_back(Rational(TIFFTAG_YRESOLUTION, resolution));
+        fields.push_back(Short(TIFFTAG_BITSPERSAMPLE, kind == TiffKind::kBilevel ? 1 : 8));
+        fields.push_back(Short(TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS));
+        fields.push_back(
+            Short(TIFFTAG_PHOTOMETRIC, kind == TiffKind::kPalette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISBLACK));
+        fields.push_back(Short(TIFFTAG_FILLORDER, FILLORDER_MSB2LSB));
+        fields.push_back(Short(TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT));
+        fields.push_back(Short(TIFFTAG_SAMPLESPERPIXEL, 1));
+        fields.push_back(ShortOrLong(TIFFTAG_ROWSPERSTRIP, stripRows));
+        fields.push_back(Short(TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG));
+        fields.push_back(Short(TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH));
+        fields.push_back(Longs(TIFFTAG_STRIPBYTECOUNTS, counts_));
+        fields.push_back(Longs(TIFFTAG_STRIPOFFSETS, offsets_));
+        if (kind == TiffKind::kPalette) {
+            Field map{TIFFTAG_COLORMAP, TIFF_SHORT, 3 * 256, {}};
+            for (int channel = 0; channel < 3; channel++)
+                for (const RGBColor &e : table.entries)
+                    Put(&map.value, channel == 0 ? e.red : channel == 1 ? e.green : e.blue, 2);
+            fields.push_back(std::move(map));
+        }
+        fields.push_back(Ascii(TIFFTAG_DOCUMENTNAME, kDocumentName));
+        fields.push_back(Ascii(TIFFTAG_IMAGEDESCRIPTION, kImageDescription));
+
+        // The directory at the next even offset, the values after it, each at an even offset.
+        const uint64_t directory = (uint64_t(bytes_.size()) + 1) & ~uint64_t(1);
+        const uint64_t valuesAt = directory + 2 + 12 * fields.size() + 4;
+        std::vector<uint8_t> values;
+        std::vector<uint32_t> places(fields.size(), 0);
+        for (size_t i = 0; i < fields.size(); i++) {
+            if (fields[i].value.size() <= 4) continue;
+            if (values.size() % 2) values.push_back(0);
+            places[i] = uint32_t(valuesAt + values.size());
+            values.insert(values.end(), fields[i].value.begin(), fields[i].value.end());
+        }
+        if (valuesAt + values.size() > UINT32_MAX) return false;
+        std::vector<const Field *> byTag;
+        for (const Field &f : fields)
+            byTag.push_back(&f);
+        std::stable_sort(byTag.begin(), byTag.end(), [](const Field *a, const Field *b) { return a->tag < b->tag; });
+        std::vector<uint8_t> entries;
+        Put(&entries, fields.size(), 2);
+        for (const Field *f : byTag) {
+            Put(&entries, f->tag, 2);
+            Put(&entries, f->type, 2);
+            Put(&entries, f->count, 4);
+            if (f->value.size() <= 4) {
+                entries.insert(entries.end(), f->value.begin(), f->value.end());
+                entries.insert(entries.end(), 4 - f->value.size(), uint8_t(0));
+            } else {
+                Put(&entries, places[size_t(f - fields.data())], 4);
+            }
+        }
+        Put(&entries, 0, 4); // no next directory
+        bytes_.resize(size_t(directory), 0);
+        bytes_.insert(bytes_.end(), entries.begin(), entries.end());
+        bytes_.insert(bytes_.end(), values.begin(), values.end());
+        for (int i = 0; i < 4; i++)
+            bytes_[size_t(4 + i)] = uint8_t(directory >> (8 * i));
+        return true;
+    }
+
+  private:
+    struct Field {
+        uint16_t tag, type;
+        uint32_t count;
+        std::vector<uint8_t> value; // little-endian
+    };
+    static void Put(std::vector<uint8_t> *out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; i++)
+            out->push_back(uint8_t(v >> (8 * i)));
+    }
+    static Field Short(uint16_t tag, uint32_t v) {
+        Field f{tag, TIFF_SHORT, 1, {}};
+        Put(&f.value, v, 2);
+        return f;
+    }
+    // libtiff writes a value that fits 16 bits as a SHORT.
+    static Field ShortOrLong(uint16_t tag, uint32_t v) {
+        if (v <= 0xFFFF) return Short(tag, v);
+        Field f{tag, TIFF_LONG, 1, {}};
+        Put(&f.value, v, 4);
+        return f;
+    }
+    static Field Rational(uint16_t tag, uint32_t whole) {
+        Field f{tag, TIFF_RATIONAL, 1, {}};
+        Put(&f.value, whole, 4);
+        Put(&f.value, 1, 4);
+        return f;
+    }
+    static Field Longs(uint16_t tag, const std::vector<uint32_t> &v) {
+        Field f{tag, TIFF_LONG, uint32_t(v.size()), {}};
+        for (uint32_t x : v)
+            Put(&f.value, x, 4);
+        return f;
+    }
+    static Field Ascii(uint16_t tag, const char *text) {
+        Field f{tag, TIFF_ASCII, uint32_t(strlen(text) + 1), {}};
+        f.value.assign(text, text + strlen(text) + 1);
+        return f;
+    }
+
+    std::vector<uint8_t> bytes_;
+    size_t stripStart_ = 8;
+    std::vector<uint32_t> offsets_, counts_;
+};
 
 // The export world's pixels where they lie; false when there is no world.
 static bool ViewExportWorld(StandInBitmapPixels *pixels) {
@@ -675,28 +929,33 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
         GetHeadTiffPath(headPath);
         path = headPath;
     }
+    const int32_t rowBytes = int32_t(kind == TiffKind::kBilevel ? (width + 7) / 8 : width);
+    const uint32_t stripRows = StripRows(o, rowBytes);
+    // PackBits in the usual bit order is coded here, a row once however often it repeats, and
+    // written a strip at a time: at a whole resolution into a file made here, else through
+    // libtiff. Other codings go row by row through libtiff.
+    const bool ownPackBits = o.compression == COMPRESSION_PACKBITS && o.fillOrder == FILLORDER_MSB2LSB;
+    const bool ownFile = ownPackBits && WholeResolution(dpi);
     MemoryFile memory;
-    TIFF *tiff = path[0] ? OpenMemoryTiff(&memory) : nullptr;
-    if (!tiff) {
+    OwnTiff own;
+    TIFF *tiff = path[0] && !ownFile ? OpenMemoryTiff(&memory) : nullptr;
+    if (!path[0] || (!ownFile && !tiff)) {
         DisposeExportWorld();
         RestorePort(port);
         return 0;
     }
-    const int32_t rowBytes = int32_t(kind == TiffKind::kBilevel ? (width + 7) / 8 : width);
     uint8_t *row = static_cast<uint8_t *>(malloc(size_t(rowBytes)));
     if (!row) SysBeep(kBeepNoRowMemory);
-    SetTiffTags(tiff, kind, o, table, uint32_t(width), uint32_t(height), rowBytes, dpi);
+    if (tiff) SetTiffTags(tiff, kind, o, table, uint32_t(width), uint32_t(height), rowBytes, dpi);
     SetGWorld(gExportWorld, nullptr);
     // The window of the world's rows, read where they lie; what lies beyond the world is white.
     StandInBitmapPixels pixels;
     if (!ViewExportWorld(&pixels)) pixels = StandInBitmapPixels{};
     TiffRows rows(kind, table, int32_t(width), rowBytes);
-    // PackBits in the usual bit order is coded here, a row once however often it repeats, and
-    // written a strip at a time; other codings go row by row through libtiff.
-    uint32_t stripRows = 0;
-    const bool ownPackBits = o.compression == COMPRESSION_PACKBITS && o.fillOrder == FILLORDER_MSB2LSB &&
-                             TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &stripRows) == 1 && stripRows > 0;
-    std::vector<uint8_t> strip, coded;
+    std::vector<uint8_t> libtiffStrip, coded(ownPackBits ? PackBitsRoom(size_t(rowBytes)) : 0);
+    size_t codedLength = 0;
+    // The strip being coded: at the end of the file made here, or gathered for libtiff.
+    std::vector<uint8_t> &strip = ownFile ? own.Bytes() : libtiffStrip;
     for (int32_t y = 0; row && y < int32_t(height); y++) {
         const int64_t wy = placed.y + y;
         const uint32_t *source = nullptr;
@@ -715,22 +974,30 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
         }
         // The same bytes as the row before (Convert kept them) code the same.
         if (y == 0 || !rows.Kept()) {
-            coded.clear();
-            PackBitsRow(bytes.data(), size_t(rowBytes), &coded);
+            codedLength = PackBitsRow(bytes.data(), size_t(rowBytes), coded.data());
         }
-        strip.insert(strip.end(), coded.begin(), coded.end());
+        strip.insert(strip.end(), coded.data(), coded.data() + codedLength);
         if (uint32_t(y + 1) % stripRows == 0 || y + 1 == int32_t(height)) {
+            if (ownFile) {
+                own.EndStrip();
+                continue;
+            }
             if (TIFFWriteRawStrip(tiff, uint32_t(y) / stripRows, strip.data(), tmsize_t(strip.size())) < 0)
                 AlertListString(kAlertScanlineFailed);
             strip.clear();
         }
     }
     free(row);
-    TIFFFlush(tiff);
-    TIFFClose(tiff);
+    bool made = true;
+    if (ownFile) {
+        made = own.Finish(kind, table, uint32_t(width), uint32_t(height), stripRows, dpi);
+    } else {
+        TIFFFlush(tiff);
+        TIFFClose(tiff);
+    }
     DisposeExportWorld();
     RestorePort(port);
-    return row && SaveBytes(path, memory.bytes) ? 1 : 0;
+    return row && made && SaveBytes(path, ownFile ? own.Bytes() : memory.bytes) ? 1 : 0;
 }
 
 int WritePreviewTiff(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
@@ -745,14 +1012,14 @@ int WritePreviewTiff(const char *path, PicHandle picture, const Rect *r, const c
 
 // ---- BMP -------------------------------------------------------------------------------------
 
-static void Put16(std::vector<uint8_t> &out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
+static uint8_t *Put16(uint8_t *out, uint32_t v) {
+    out[0] = uint8_t(v);
+    out[1] = uint8_t(v >> 8);
+    return out + 2;
 }
 
-static void Put32(std::vector<uint8_t> &out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+static uint8_t *Put32(uint8_t *out, uint32_t v) {
+    return Put16(Put16(out, v & 0xFFFF), v >> 16);
 }
 
 static int32_t PixelsPerMetre(int dpi) {
@@ -769,32 +1036,37 @@ static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, i
     SetCursor(static_cast<const Cursor *>(GetCursor(4)));
     const int32_t bytes = (width + 7) / 8;
     const int32_t stride = (bytes + 3) / 4 * 4;
-    std::vector<uint8_t> out;
-    out.reserve(size_t(kBmpPixelOffset) + size_t(stride) * size_t(height));
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, uint32_t(kBmpPixelOffset + stride * height));
-    Put32(out, 0);
-    Put32(out, kBmpPixelOffset);
-    Put32(out, kBmpInfoHeaderSize);
-    Put32(out, uint32_t(width));
-    Put32(out, uint32_t(height));
-    Put16(out, 1);
-    Put16(out, 1);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, uint32_t(PixelsPerMetre(dpi)));
-    Put32(out, uint32_t(PixelsPerMetre(dpi)));
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0x00000000); // black
-    Put32(out, 0x00FFFFFF); // white
-    const size_t body = out.size();
-    out.resize(body + size_t(stride) * size_t(height), 0);
+    const size_t size = size_t(kBmpPixelOffset) + size_t(stride) * size_t(height);
+    // Every byte of the file is written below: no clearing first.
+    const std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[size]);
+    if (!file) {
+        InitCursor();
+        return 0;
+    }
+    uint8_t *out = file.get();
+    *out++ = 'B';
+    *out++ = 'M';
+    out = Put32(out, uint32_t(kBmpPixelOffset + stride * height));
+    out = Put32(out, 0);
+    out = Put32(out, kBmpPixelOffset);
+    out = Put32(out, kBmpInfoHeaderSize);
+    out = Put32(out, uint32_t(width));
+    out = Put32(out, uint32_t(height));
+    out = Put16(out, 1);
+    out = Put16(out, 1);
+    out = Put32(out, 0);
+    out = Put32(out, 0);
+    out = Put32(out, uint32_t(PixelsPerMetre(dpi)));
+    out = Put32(out, uint32_t(PixelsPerMetre(dpi)));
+    out = Put32(out, 0);
+    out = Put32(out, 0);
+    out = Put32(out, 0x00000000); // black
+    out = Put32(out, 0x00FFFFFF); // white
+    uint8_t *const body = out;
     const uint32_t *previous = nullptr;
     int32_t previousCount = 0;
     for (int32_t row = 0; row < height; row++) {
-        uint8_t *bits = out.data() + body + size_t(height - 1 - row) * size_t(stride);
+        uint8_t *bits = body + size_t(height - 1 - row) * size_t(stride);
         const int64_t py = y + row;
         const uint32_t *source = nullptr;
         int32_t count = 0;
@@ -804,19 +1076,15 @@ static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, i
         }
         if (row > 0 && source && previous && count == previousCount &&
             (repeated.Known(py, x, count) || memcmp(source, previous, size_t(count) * sizeof *source) == 0)) {
-            memcpy(bits, bits + stride, size_t(bytes));
+            memcpy(bits, bits + stride, size_t(stride));
             continue;
         }
         previous = source;
         previousCount = count;
-        for (int32_t i = 0; i < width; i += 8) {
-            uint8_t byte = 0;
-            for (int32_t k = 0; k < 8 && i + k < width; k++)
-                if (i + k >= count || (source[i + k] & kColourBits) != 0) byte |= uint8_t(0x80 >> k);
-            bits[i / 8] = byte;
-        }
+        PackBitRow<NotBlackBit>(source, count, width, bits);
+        memset(bits + bytes, 0, size_t(stride - bytes));
     }
-    const bool saved = SaveBytes(path, out);
+    const bool saved = SaveBytes(path, file.get(), size);
     InitCursor();
     return saved ? 1 : 0;
 }

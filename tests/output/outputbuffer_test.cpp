@@ -59,13 +59,15 @@ TEST_F(OutputBufferTest, SmallWritesReachTheDiskAsOneWriteAtTheCommit) {
     EXPECT_EQ(ReadWhole(path), expected);
 }
 
-// Each case writes a body of `bodySize` bytes, seeks to `at`, writes `patch`, and expects the
-// file to be the body with the patch laid over it (zeros between the body and a patch past it).
+// Each case writes a body of `bodySize` bytes in pieces of `piece` bytes, seeks to `at`, writes
+// `patch`, and expects the file to be the body with the patch laid over it (zeros between the
+// body and a patch past it). Large pieces written while nothing is gathered go to the disk at once.
 struct SeekCase {
     const char *name;
     size_t bodySize;
     int32_t at;
     std::string patch;
+    size_t piece = 1000;
 };
 
 TEST_F(OutputBufferTest, WritesAfterASeekLandAtTheirPlace) {
@@ -75,6 +77,10 @@ TEST_F(OutputBufferTest, WritesAfterASeekLandAtTheirPlace) {
         {"past the end leaves zeros", 100, 120, "tail"},
         {"header over a body already on the disk", (size_t(3) << 20) + 17, 0, std::string(30, 'H')},
         {"over the last flushed bytes", (size_t(1) << 20) + 5, (1 << 20) - 2, "abcdefgh"},
+        {"header over a body written whole", 20000, 0, "HEAD", 20000},
+        {"past a body written whole", 20000, 20003, "tail", 20000},
+        {"across two large pieces, a small one gathered after them", 30000, 11998, "abcdefgh", 12000},
+        {"over the small gathered piece after large ones", 30000, 29990, "abcdefghijklmnop", 12000},
     };
     for (const SeekCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,9 +90,9 @@ TEST_F(OutputBufferTest, WritesAfterASeekLandAtTheirPlace) {
             expected[i] = char('a' + i % 26);
         OutputFile *file = CreateOutputFile(path.c_str());
         ASSERT_NE(file, nullptr);
-        // The body in pieces of 1,000 bytes, as a writer would send it.
-        for (size_t done = 0; done < c.bodySize; done += 1000) {
-            const size_t n = std::min<size_t>(1000, c.bodySize - done);
+        // The body in pieces, as a writer would send it.
+        for (size_t done = 0; done < c.bodySize; done += c.piece) {
+            const size_t n = std::min<size_t>(c.piece, c.bodySize - done);
             ASSERT_EQ(WriteOutputBytes(file, expected.data() + done, int32_t(n)), 0);
         }
         ASSERT_EQ(SeekOutputFile(file, c.at), c.at);
@@ -104,14 +110,16 @@ TEST_F(OutputBufferTest, WritesAfterASeekLandAtTheirPlace) {
 TEST_F(OutputBufferTest, AFailedDiskWriteIsAFailedSaveAndKeepsTheOldFile) {
     const std::string path = TempDir() + "/kept.eps";
     std::ofstream(path) << "old";
-    for (size_t size : {size_t(10), size_t(3) << 20}) {
+    // Small pieces gathered, and a body written whole (straight to the disk).
+    const size_t sizes[][2] = {{10, 4096}, {size_t(3) << 20, 4096}, {100000, 100000}};
+    for (const auto &[size, piece] : sizes) {
         SCOPED_TRACE(size);
         gDiskWritesLeft = 0;
         OutputFile *file = CreateOutputFile(path.c_str());
         ASSERT_NE(file, nullptr);
         const std::string body(size, 'n');
-        for (size_t done = 0; done < size; done += 4096)
-            WriteOutputBytes(file, body.data() + done, int32_t(std::min<size_t>(4096, size - done)));
+        for (size_t done = 0; done < size; done += piece)
+            WriteOutputBytes(file, body.data() + done, int32_t(std::min<size_t>(piece, size - done)));
         EXPECT_EQ(CommitOutputFile(file), -1);
         EXPECT_EQ(ReadWhole(path), "old");
         size_t files = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,62 @@ TEST_F(RasterFilesTest, EveryPixelOfEachKindAndCodingReadsBack) {
     }
 }
 
+// Runs of every length about the 8 and 16 pixels that rows are converted and coded by, in rows
+// whose width is no multiple of them, repeated rows among them, and a band of runs of one, two and
+// two pixels (PackBits' longest code: a literal and two runs of two that do not join it): each
+// kind and coding reads back pixel for pixel.
+TEST_F(RasterFilesTest, RunsOfEveryLengthReadBackInRowsOfAnyWidth) {
+    const int width = 203, bands = 7, bandRows = 4;
+    const int lengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33}, longest[] = {1, 2, 2};
+    std::vector<uint8_t> black(size_t(width) * bands * bandRows, 0);
+    SetPort(nullptr);
+    Rect frame{0, 0, width, bands * bandRows};
+    OpenPicture(&frame);
+    for (int band = 0; band < bands; band++) {
+        // Black and white runs, each band starting at another length; the last run reaches the edge.
+        bool ink = band % 2 == 0;
+        for (int x = 0, i = band; x < width; i++, ink = !ink) {
+            const int length = band == bands - 1 ? longest[i % 3] : lengths[size_t(i) % std::size(lengths)];
+            const int end = std::min(width, x + length);
+            if (ink) {
+                Rect run{x, band * bandRows, end, (band + 1) * bandRows};
+                PaintRect(&run);
+                for (int y = band * bandRows; y < (band + 1) * bandRows; y++)
+                    for (int k = x; k < end; k++)
+                        black[size_t(y) * width + size_t(k)] = 1;
+            }
+            x = end;
+        }
+    }
+    PicHandle picture = ClosePicture();
+    SetPort(nullptr);
+    const Rect size{0, 0, width, bands * bandRows}; // a pixel a point
+    std::vector<std::string> files;
+    for (const char *o : {"", "-none", "B/W", "B/W -lsb2msb", "-lzw"}) {
+        files.push_back(TempDir() + "/runs" + std::to_string(files.size()) + ".tif");
+        ASSERT_EQ(WriteTiffFile(files.back().c_str(), picture, &size, o, 72.0), 1) << o;
+    }
+    files.push_back(TempDir() + "/runs.bmp");
+    ASSERT_EQ(WriteBmpFile(files.back().c_str(), picture, &size, 72), 1);
+    KillPicture(picture);
+    for (const std::string &path : files) {
+        SCOPED_TRACE(path);
+        const std::string png = path + ".png";
+        ASSERT_EQ(RunCommand("convert '" + path + "' -colorspace Gray 'PNG8:" + png + "'").rfind("FAILED", 0),
+                  std::string::npos);
+        const Raster image = ReadPngRaster(png);
+        ASSERT_EQ(image.width, width);
+        ASSERT_EQ(image.height, bands * bandRows);
+        int wrong = 0;
+        for (size_t i = 0; i < black.size(); i++) {
+            const uint8_t v = image.pixels[i];
+            if (v != (black[i] ? 0 : 255) && wrong++ < 5)
+                ADD_FAILURE() << i % width << "," << i / width << ": " << int(v);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 namespace {
 
 // The raw bytes of every strip of a TIFF, one after the other.
@@ -457,12 +514,9 @@ std::vector<uint8_t> RawStrips(const std::string &path) {
     return all;
 }
 
-} // namespace
-
-// The writer codes PackBits itself: its strips are those libtiff's encoder makes of the same rows,
-// for rows of single pixels (literals), runs longer than 128, literals with short runs inside them
-// and rows that repeat.
-TEST_F(RasterFilesTest, PackBitsStripsAreThoseOfLibtiffsEncoder) {
+// A picture 400 x 40 points: single pixels two apart (a literal with runs of two inside), then
+// bars of random widths and heights, one of them wider than 128 pixels.
+PicHandle MakeBarsPicture() {
     SetPort(nullptr);
     Rect frame{0, 0, 400, 40};
     OpenPicture(&frame);
@@ -471,7 +525,6 @@ TEST_F(RasterFilesTest, PackBitsStripsAreThoseOfLibtiffsEncoder) {
         seed = seed * 1103515245u + 12345u;
         return int((seed >> 16) % uint32_t(n));
     };
-    // Single pixels two apart (a literal with runs of two inside), then bars of random widths.
     for (int x = 0; x < 30; x += 3) {
         Rect bar{x, 2, x + 1, 38};
         PaintRect(&bar);
@@ -485,6 +538,16 @@ TEST_F(RasterFilesTest, PackBitsStripsAreThoseOfLibtiffsEncoder) {
     }
     PicHandle picture = ClosePicture();
     SetPort(nullptr);
+    return picture;
+}
+
+} // namespace
+
+// The writer codes PackBits itself: its strips are those libtiff's encoder makes of the same rows,
+// for rows of single pixels (literals), runs longer than 128, literals with short runs inside them
+// and rows that repeat.
+TEST_F(RasterFilesTest, PackBitsStripsAreThoseOfLibtiffsEncoder) {
+    PicHandle picture = MakeBarsPicture();
     const std::string ours = TempDir() + "/packbits.tif";
     const Rect size{0, 0, 400, 40};
     ASSERT_EQ(WriteTiffFile(ours.c_str(), picture, &size, "", 72.0), 1);
@@ -532,4 +595,85 @@ TEST_F(RasterFilesTest, PackBitsStripsAreThoseOfLibtiffsEncoder) {
     const std::vector<uint8_t> mine = RawStrips(ours), libtiffs = RawStrips(theirs);
     EXPECT_FALSE(mine.empty());
     EXPECT_TRUE(mine == libtiffs) << mine.size() << " bytes against " << libtiffs.size();
+}
+
+// A PackBits file in the usual bit order is made without libtiff: it is the bytes libtiff writes
+// for the same tags, set in the writer's order, and the same raw strips. Grey, palette and
+// bilevel images, one strip, a row a strip, strips larger than the image, rows a strip beyond what
+// 16 bits count, and a resolution that is no whole number (written through libtiff).
+TEST_F(RasterFilesTest, PackBitsFilesAreTheBytesLibtiffWrites) {
+    struct Case {
+        const char *name, *options;
+        bool colour;
+        int width, height; // pixels (the bars picture stretched onto them)
+        double dpi;
+    };
+    const Case cases[] = {
+        {"grey", "", false, 400, 40, 72},
+        {"palette", "-packbits", true, 400, 40, 600},
+        {"bilevel", "B/W", false, 403, 40, 144},
+        {"a row a strip", "-rowsperstrip 1", false, 401, 40, 300},
+        {"one strip for more rows than the image", "-rowsperstrip 1000", true, 400, 40, 72},
+        {"more rows a strip than 16 bits count", "B/W -rowsperstrip 70000", false, 400, 3, 600},
+        {"a resolution no whole number", "", false, 400, 40, 72.5},
+    };
+    PicHandle picture = MakeBarsPicture();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gColourCyan = 0, gColourMagenta = c.colour ? 100 : 0, gColourYellow = c.colour ? 100 : 0;
+        gColourBlack = c.colour ? 0 : 100;
+        const std::string ours = TempDir() + "/own.tif", theirs = TempDir() + "/libtiff.tif";
+        const Rect size{0, 0, c.width, c.height};
+        ASSERT_EQ(WriteTiffFile(ours.c_str(), picture, &size, c.options, c.dpi), 1);
+
+        TIFF *in = TIFFOpen(ours.c_str(), "r");
+        ASSERT_NE(in, nullptr);
+        TIFF *out = TIFFOpen(theirs.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        uint32_t width = 0, height = 0, rowsPerStrip = 0;
+        uint16_t bits = 0, photometric = 0, fillOrder = 0, *red = nullptr, *green = nullptr, *blue = nullptr;
+        float xResolution = 0, yResolution = 0;
+        char *name = nullptr, *description = nullptr;
+        TIFFGetField(in, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(in, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetField(in, TIFFTAG_XRESOLUTION, &xResolution);
+        TIFFGetField(in, TIFFTAG_YRESOLUTION, &yResolution);
+        TIFFGetField(in, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetField(in, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFGetField(in, TIFFTAG_FILLORDER, &fillOrder);
+        TIFFGetField(in, TIFFTAG_DOCUMENTNAME, &name);
+        TIFFGetField(in, TIFFTAG_IMAGEDESCRIPTION, &description);
+        TIFFGetField(in, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        EXPECT_EQ(width, uint32_t(c.width));
+        EXPECT_EQ(photometric, c.colour ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISBLACK);
+        ASSERT_TRUE(name && description);
+        TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(out, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(out, TIFFTAG_XRESOLUTION, xResolution);
+        TIFFSetField(out, TIFFTAG_YRESOLUTION, yResolution);
+        TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, bits);
+        TIFFSetField(out, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+        TIFFSetField(out, TIFFTAG_PHOTOMETRIC, photometric);
+        TIFFSetField(out, TIFFTAG_FILLORDER, fillOrder);
+        TIFFSetField(out, TIFFTAG_DOCUMENTNAME, name);
+        TIFFSetField(out, TIFFTAG_IMAGEDESCRIPTION, description);
+        TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+        TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        if (photometric == PHOTOMETRIC_PALETTE && TIFFGetField(in, TIFFTAG_COLORMAP, &red, &green, &blue) == 1)
+            TIFFSetField(out, TIFFTAG_COLORMAP, red, green, blue);
+        for (tstrip_t s = 0; s < TIFFNumberOfStrips(in); s++) {
+            std::vector<uint8_t> strip(size_t(TIFFRawStripSize(in, s)));
+            ASSERT_GE(TIFFReadRawStrip(in, s, strip.data(), tmsize_t(strip.size())), 0);
+            ASSERT_GE(TIFFWriteRawStrip(out, s, strip.data(), tmsize_t(strip.size())), 0);
+        }
+        TIFFClose(out);
+        TIFFClose(in);
+        const std::string mine = ReadFileBytes(ours), libtiffs = ReadFileBytes(theirs);
+        EXPECT_GT(mine.size(), 200u);
+        EXPECT_TRUE(mine == libtiffs) << mine.size() << " bytes against " << libtiffs.size();
+    }
+    KillPicture(picture);
 }
