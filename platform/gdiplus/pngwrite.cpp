@@ -71,36 +71,59 @@ class RunDeflate {
         any_ = true;
         s1_ += b;
         s2_ += s1_;
-        if (++pending_ == kAdlerSpan) ReduceChecksum();
+        Counted(1);
     }
 
-    // The n literal bytes b (at most 4: one pixel's samples), their codes put two at a time and
-    // their checksum summed at once: the same bits and sums as n calls of Literal.
-    void Literals(const uint8_t *b, size_t n) {
-        if (pending_ + n >= kAdlerSpan) {
-            for (size_t i = 0; i < n; i++)
-                Literal(b[i]);
-            return;
-        }
-        uint32_t sum = 0, weighted = 0;
+    // The n literal bytes of `samples` (at most 4: one pixel's samples from the low byte up),
+    // their codes put two at a time and their checksum summed at once: the same bits and sums as
+    // n calls of Literal.
+    void Literals(uint32_t samples, size_t n) {
         for (size_t i = 0; i < n; i += 2) {
-            const Code &first = kTables.literal[b[i]];
+            const Code &first = kTables.literal[uint8_t(samples >> 8 * i)];
             if (i + 1 < n) {
-                const Code &second = kTables.literal[b[i + 1]];
+                const Code &second = kTables.literal[uint8_t(samples >> 8 * (i + 1))];
                 Put(first.bits | second.bits << first.length, unsigned(first.length + second.length));
             } else {
                 Put(first.bits, first.length);
             }
         }
-        for (size_t i = 0; i < n; i++) {
-            sum += b[i];
-            weighted += uint32_t(n - i) * b[i];
-        }
-        s2_ += uint32_t(n) * s1_ + weighted;
-        s1_ += sum;
-        pending_ += unsigned(n);
-        last_ = b[n - 1];
+        CountLiterals(samples, n);
+        last_ = uint8_t(samples >> 8 * (n - 1));
         any_ = true;
+    }
+
+    // A pixel of four samples (d, d, d, 0), then n zeros (n a multiple of 4): the bits, sums and
+    // state of Literals and Run(0, n), from a table made for the 256 values of d.
+    void GreyPixel(uint8_t d, size_t n) {
+        const Grey &g = kTables.grey[d];
+        Put(g.head.bits, g.head.length);
+        s2_ += 4 * s1_ + g.weighted;
+        s1_ += g.sum;
+        last_ = 0;
+        any_ = true;
+        if (n <= 258) {
+            const Code &c = kTables.copy[n]; // an empty code for none
+            Put(g.tail.bits | c.bits << g.tail.length, unsigned(g.tail.length + c.length));
+            s2_ += n * s1_;
+            Counted(4 + n);
+        } else {
+            Put(g.tail.bits, g.tail.length);
+            Counted(4);
+            Run(0, n);
+        }
+    }
+
+    // The checksum of n literal bytes of `samples` without their codes: bytes that a copy writes.
+    void CountLiterals(uint32_t samples, size_t n) {
+        uint64_t sum = 0, weighted = 0;
+        for (size_t i = 0; i < n; i++) {
+            const uint64_t b = uint8_t(samples >> 8 * i);
+            sum += b;
+            weighted += (n - i) * b;
+        }
+        s2_ += n * s1_ + weighted;
+        s1_ += sum;
+        Counted(n);
     }
 
     // n bytes of the value b.
@@ -124,12 +147,7 @@ class RunDeflate {
         }
     }
 
-    // The byte b, or n bytes of the value b, in the checksum only: bytes that a copy writes.
-    void Count(uint8_t b) {
-        s1_ += b;
-        s2_ += s1_;
-        if (++pending_ == kAdlerSpan) ReduceChecksum();
-    }
+    // n bytes of the value b in the checksum only: bytes that a copy writes.
     void CountRun(uint8_t b, size_t n) {
         if (n) AddRunToChecksum(b, n);
     }
@@ -175,7 +193,7 @@ class RunDeflate {
             count_ = count_ > 8 ? count_ - 8 : 0;
         }
         ReduceChecksum();
-        const uint32_t adler = s2_ << 16 | s1_;
+        const uint32_t adler = uint32_t(s2_ << 16 | s1_);
         for (int shift = 24; shift >= 0; shift -= 8)
             *at_++ = uint8_t(adler >> shift);
         out_->resize(size_t(at_ - out_->data()));
@@ -244,9 +262,16 @@ class RunDeflate {
     // The codes of the literals and lengths; each copy length's (3-258) code and extra bits, alone
     // and followed by distance code 0 (distance 1), as one string of bits; the code-length codes,
     // and those of the literal and length code lengths as the header sends them.
+    // A pixel (d, d, d, 0): the codes of its first two samples and of its last two, its sum and
+    // its sum weighted as the checksum weighs it.
+    struct Grey {
+        Code head, tail;
+        uint32_t sum = 0, weighted = 0;
+    };
     struct Tables {
         std::array<Code, kSymbols> literal;
         std::array<Code, 259> copy, copyLength;
+        std::array<Grey, 256> grey;
         std::array<Code, kCodeLengthSymbols> codeLength;
         std::array<Code, kSymbols> literalLengthCodes;
         Tables() {
@@ -267,6 +292,13 @@ class RunDeflate {
                 copyLength[length] = {bits, uint8_t(symbol.length + kExtra[i])};
                 copy[length] = {bits, uint8_t(symbol.length + kExtra[i] + 1)}; // distance code 0: one 0 bit
             }
+            for (unsigned d = 0; d < 256; d++) {
+                const Code &c = literal[d], &zero = literal[0];
+                grey[d] = {{c.bits | c.bits << c.length, uint8_t(2 * c.length)},
+                           {c.bits | zero.bits << c.length, uint8_t(c.length + zero.length)},
+                           3 * d,
+                           9 * d};
+            }
             std::array<uint8_t, kCodeLengthSymbols> codeLengthLengths;
             for (unsigned l = 0; l < kCodeLengthSymbols; l++)
                 codeLengthLengths[l] = CodeLengthLength(l);
@@ -277,8 +309,10 @@ class RunDeflate {
     };
     static const Tables kTables;
     static constexpr uint32_t kAdlerBase = 65521;
-    // Literals summed before the sums are reduced: the most that cannot overflow 32 bits.
-    static constexpr unsigned kAdlerSpan = 5552;
+    // The sums are 64 bits and reduced modulo the base after kAdlerSpan bytes or more: the first
+    // stays below 2^32 (255 a byte), and the second grows by at most the first for each byte,
+    // a run of zeros of up to kShortRun bytes at once.
+    static constexpr size_t kAdlerSpan = size_t(1) << 23, kShortRun = size_t(1) << 20;
 
     void Put(uint32_t bits, unsigned length) {
         bits_ |= uint64_t(bits) << count_;
@@ -298,16 +332,28 @@ class RunDeflate {
         pending_ = 0;
     }
 
-    // n more bytes of the value b in the Adler-32 sums, at once (the sums reduced after).
+    // n more bytes summed since the sums were reduced; reduced when there may be too many.
+    void Counted(size_t n) {
+        pending_ += n;
+        if (pending_ >= kAdlerSpan) ReduceChecksum();
+    }
+
+    // n more bytes of the value b in the Adler-32 sums, at once: a short run of zeros adds to the
+    // second sum only, a longer run or other bytes are summed modulo the base.
     void AddRunToChecksum(uint8_t b, size_t n) {
+        if (b == 0 && n <= kShortRun) {
+            s2_ += n * s1_;
+            Counted(n);
+            return;
+        }
         const uint64_t m = n % kAdlerBase;
-        uint64_t s1 = s1_, s2 = s2_ + m * s1_;
+        uint64_t s1 = s1_ % kAdlerBase, s2 = s2_ % kAdlerBase + m * s1;
         if (b) {
             s2 += (uint64_t(n) * (n + 1) / 2) % kAdlerBase * b;
             s1 += m * b;
         }
-        s1_ = uint32_t(s1 % kAdlerBase);
-        s2_ = uint32_t(s2 % kAdlerBase);
+        s1_ = s1 % kAdlerBase;
+        s2_ = s2 % kAdlerBase;
         pending_ = 0;
     }
 
@@ -316,8 +362,8 @@ class RunDeflate {
     uint64_t bits_ = 0;
     unsigned count_ = 0;
     Code rowCopy_; // the distance code and extra bits of one row back
-    uint32_t s1_ = 1, s2_ = 0;
-    unsigned pending_ = 0;
+    uint64_t s1_ = 1, s2_ = 0;
+    size_t pending_ = 0; // bytes summed since the sums were reduced
     uint8_t last_ = 0;
     bool any_ = false;
 };
@@ -327,19 +373,27 @@ const RunDeflate::Tables RunDeflate::kTables;
 // PNG filter types.
 constexpr uint8_t kFilterSub = 1, kFilterUp = 2;
 
-// A pixel of the surface as PNG samples: a palette index, RGB, or RGBA not premultiplied.
-inline void Samples(uint32_t v, bool indexed, bool alpha, uint8_t *o) {
+// A pixel of the surface as a palette index: 1 for light, 0 for dark.
+inline uint8_t PaletteIndex(uint32_t v) {
+    const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+    return (r + g + b) >= 3 * 128 ? 1 : 0;
+}
+
+// A pixel of the surface as PNG samples from the low byte up: RGB, or RGBA not premultiplied.
+inline uint32_t Samples(uint32_t v, bool alpha) {
     uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF, a = v >> 24;
-    if (indexed) {
-        o[0] = (r + g + b) >= 3 * 128 ? 1 : 0;
-        return;
-    }
-    if (alpha && a != 255) {
+    if (!alpha) return r | g << 8 | b << 16;
+    if (a != 255) {
         auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
         r = un(r), g = un(g), b = un(b);
     }
-    o[0] = uint8_t(r), o[1] = uint8_t(g), o[2] = uint8_t(b);
-    if (alpha) o[3] = uint8_t(a);
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+// The bytes of x less those of y, each modulo 256.
+inline uint32_t ByteDifferences(uint32_t x, uint32_t y) {
+    constexpr uint32_t kHigh = 0x80808080u;
+    return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh);
 }
 
 // The end of the run of pixels equal to pixels[at], at most `end`.
@@ -378,11 +432,8 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
         if (indexed) {
             // One bit a pixel from the top bit down, packed, then each byte less the one before.
             std::memset(row, 0, rowBytes);
-            for (int x = 0; x < w; x++) {
-                uint8_t index;
-                Samples(pixels[x], true, false, &index);
-                row[x / 8] |= uint8_t(index << (7 - x % 8));
-            }
+            for (int x = 0; x < w; x++)
+                row[x / 8] |= uint8_t(PaletteIndex(pixels[x]) << (7 - x % 8));
             for (size_t i = rowBytes; i-- > 1;)
                 row[i] = uint8_t(row[i] - row[i - 1]);
             deflate.Bytes(row, rowBytes);
@@ -393,8 +444,8 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
         // filtered bytes: at least kCopyPixels of them, holding runs that would cost more, are
         // copied from there.
         constexpr int kCopyPixels = 4;
-        uint8_t before[4] = {0, 0, 0, 0};
-        int tried = 0; // pixels before this were looked at for a copy (one look for each pixel)
+        uint32_t before = 0; // the samples of the pixel before
+        int tried = 0;       // pixels before this were looked at for a copy (one look for each pixel)
         for (int x = 0; x < w;) {
             if (copies && x >= tried && (x == 0 || pixels[x - 1] == above[x - 1])) {
                 int end = x;
@@ -412,14 +463,10 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
                     runs++;
                 if (end - x >= kCopyPixels && runs >= worth) {
                     for (int at = x; at < end;) { // the copied bytes in the checksum
-                        const uint32_t v = pixels[at];
+                        const uint32_t samples = Samples(pixels[at], alpha);
                         const int next = RunEnd(pixels, at, end);
-                        uint8_t samples[4];
-                        Samples(v, false, alpha, samples);
-                        for (size_t c = 0; c < channels; c++) {
-                            deflate.Count(uint8_t(samples[c] - before[c]));
-                            before[c] = samples[c];
-                        }
+                        deflate.CountLiterals(ByteDifferences(samples, before), channels);
+                        before = samples;
                         deflate.CountRun(0, size_t(next - at - 1) * channels);
                         at = next;
                     }
@@ -428,16 +475,17 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
                     continue;
                 }
             }
-            const uint32_t v = pixels[x];
+            const uint32_t samples = Samples(pixels[x], alpha);
             const int end = RunEnd(pixels, x, w);
-            uint8_t samples[4], deltas[4];
-            Samples(v, false, alpha, samples);
-            for (size_t c = 0; c < channels; c++) {
-                deltas[c] = uint8_t(samples[c] - before[c]);
-                before[c] = samples[c];
+            const uint32_t deltas = ByteDifferences(samples, before);
+            before = samples;
+            const size_t zeros = size_t(end - x - 1) * channels;
+            if (alpha && deltas == (deltas & 0xFF) * 0x010101u) { // grey steps between opaque pixels
+                deflate.GreyPixel(uint8_t(deltas), zeros);
+                x = end;
+                continue;
             }
             deflate.Literals(deltas, channels);
-            const size_t zeros = size_t(end - x - 1) * channels;
             if (zeros >= 3)
                 deflate.Run(0, zeros);
             else
