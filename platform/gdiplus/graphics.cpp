@@ -728,6 +728,12 @@ bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, do
     for (int row = top; row < bottom; row++) {
         uint8_t *pixel = data + size_t(row) * size_t(stride) + size_t(left) * 4;
         int n = right - left;
+        for (; n >= 16; n -= 16, pixel += 64) { // wide rectangles (the page) four stores a step
+            std::memcpy(pixel, four, 16);
+            std::memcpy(pixel + 16, four, 16);
+            std::memcpy(pixel + 32, four, 16);
+            std::memcpy(pixel + 48, four, 16);
+        }
         for (; n >= 4; n -= 4, pixel += 16)
             std::memcpy(pixel, four, 16);
         for (; n > 0; n--, pixel += 4)

@@ -19,6 +19,9 @@
 #include <array>
 #include <cstring>
 #include <new>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace Gdiplus;
 
@@ -396,16 +399,33 @@ inline uint32_t ByteDifferences(uint32_t x, uint32_t y) {
     return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh);
 }
 
-// The end of the run of pixels equal to pixels[at], at most `end`.
+// The first pixel from `at` on (at most `end`) where a differs from b, eight pixels a step; b
+// null compares a with the pixel a[at - 1] repeated.
+inline int FirstDifference(const uint32_t *a, const uint32_t *b, int at, int end) {
+#ifdef __SSE2__
+    const __m128i repeated = _mm_set1_epi32(int(a[at - (b ? 0 : 1)]));
+    for (; at + 8 <= end; at += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + at + 4));
+        const __m128i lowB = b ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at)) : repeated;
+        const __m128i highB = b ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at + 4)) : repeated;
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(low, lowB), _mm_cmpeq_epi32(high, highB))) != 0xFFFF) break;
+    }
+#endif
+    const uint32_t v = b ? 0 : a[at - 1];
+    while (at < end && a[at] == (b ? b[at] : v))
+        at++;
+    return at;
+}
+
+// The end of the run of pixels equal to pixels[at], at most `end`. Most runs of the text's edges
+// are a pixel or two long: those are looked at one by one.
 inline int RunEnd(const uint32_t *pixels, int at, int end) {
     const uint32_t v = pixels[at];
-    const uint64_t pair = uint64_t(v) << 32 | v; // two pixels a step through long runs
     int next = at + 1;
-    for (uint64_t two; next + 2 <= end && (std::memcpy(&two, pixels + next, 8), two == pair);)
-        next += 2;
-    while (next < end && pixels[next] == v)
-        next++;
-    return next;
+    if (next < end && pixels[next] != v) return next;
+    if (next + 1 < end && pixels[next + 1] != v) return next + 1;
+    return FirstDifference(pixels, nullptr, std::min(next + 2, end), end);
 }
 
 // The image data of the surface's rows (`data`, `stride`; w x h pixels) as a zlib stream.
@@ -448,12 +468,7 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
         int tried = 0;       // pixels before this were looked at for a copy (one look for each pixel)
         for (int x = 0; x < w;) {
             if (copies && x >= tried && (x == 0 || pixels[x - 1] == above[x - 1])) {
-                int end = x;
-                for (uint64_t a, b;
-                     end + 2 <= w && (std::memcpy(&a, pixels + end, 8), std::memcpy(&b, above + end, 8), a == b);)
-                    end += 2;
-                while (end < w && pixels[end] == above[end])
-                    end++;
+                const int end = FirstDifference(pixels, above, x, w);
                 tried = end;
                 // A copy costs about 20 bits for every 258 bytes, a run of pixels about 28: the
                 // runs are counted up to as many as make the copy worth it.
