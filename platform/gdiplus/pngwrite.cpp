@@ -59,6 +59,13 @@ class RunDeflate {
         }
     }
 
+    // A row of `bytes` bytes follows: the sums are reduced first when they could outgrow their 64
+    // bits in it. Rows are at most kAdlerSpan bytes long.
+    void StartRow(size_t bytes) {
+        if (pending_ + bytes > kAdlerSpan) ReduceChecksum();
+        pending_ += bytes;
+    }
+
     // Room for the output of `bytes` more bytes (std::bad_alloc when there is none).
     void Room(size_t bytes) {
         const size_t used = size_t(at_ - out_->data()), need = used + bytes * 11 / 8 + 64;
@@ -74,7 +81,6 @@ class RunDeflate {
         any_ = true;
         s1_ += b;
         s2_ += s1_;
-        Counted(1);
     }
 
     // The n literal bytes of `samples` (at most 4: one pixel's samples from the low byte up),
@@ -108,10 +114,8 @@ class RunDeflate {
             const Code &c = kTables.copy[n]; // an empty code for none
             Put(g.tail.bits | c.bits << g.tail.length, unsigned(g.tail.length + c.length));
             s2_ += n * s1_;
-            Counted(4 + n);
         } else {
             Put(g.tail.bits, g.tail.length);
-            Counted(4);
             Run(0, n);
         }
     }
@@ -126,7 +130,6 @@ class RunDeflate {
         }
         s2_ += n * s1_ + weighted;
         s1_ += sum;
-        Counted(n);
     }
 
     // n bytes of the value b.
@@ -312,11 +315,13 @@ class RunDeflate {
     };
     static const Tables kTables;
     static constexpr uint32_t kAdlerBase = 65521;
-    // The sums are 64 bits and reduced modulo the base after kAdlerSpan bytes or more: the first
-    // stays below 2^32 (255 a byte), and the second grows by at most the first for each byte,
-    // a run of zeros of up to kShortRun bytes at once.
-    static constexpr size_t kAdlerSpan = size_t(1) << 23, kShortRun = size_t(1) << 20;
 
+  public:
+    // The sums are 64 bits and reduced modulo the base before they hold more than kAdlerSpan
+    // bytes: the first stays below 2^31 (255 a byte), the second grows by at most that for each.
+    static constexpr size_t kAdlerSpan = size_t(1) << 23;
+
+  private:
     void Put(uint32_t bits, unsigned length) {
         bits_ |= uint64_t(bits) << count_;
         count_ += length;
@@ -335,29 +340,20 @@ class RunDeflate {
         pending_ = 0;
     }
 
-    // n more bytes summed since the sums were reduced; reduced when there may be too many.
-    void Counted(size_t n) {
-        pending_ += n;
-        if (pending_ >= kAdlerSpan) ReduceChecksum();
-    }
-
-    // n more bytes of the value b in the Adler-32 sums, at once: a short run of zeros adds to the
-    // second sum only, a longer run or other bytes are summed modulo the base.
+    // n more bytes of the value b in the Adler-32 sums, at once: a run of zeros adds to the second
+    // sum only, other bytes are summed modulo the base.
     void AddRunToChecksum(uint8_t b, size_t n) {
-        if (b == 0 && n <= kShortRun) {
+        if (b == 0) {
             s2_ += n * s1_;
-            Counted(n);
             return;
         }
+        if (n == 0) return;
         const uint64_t m = n % kAdlerBase;
         uint64_t s1 = s1_ % kAdlerBase, s2 = s2_ % kAdlerBase + m * s1;
-        if (b) {
-            s2 += (uint64_t(n) * (n + 1) / 2) % kAdlerBase * b;
-            s1 += m * b;
-        }
+        s2 += (uint64_t(n) * (n + 1) / 2) % kAdlerBase * b;
+        s1 += m * b;
         s1_ = s1 % kAdlerBase;
         s2_ = s2 % kAdlerBase;
-        pending_ = 0;
     }
 
     std::vector<uint8_t> *out_;
@@ -384,6 +380,10 @@ inline uint8_t PaletteIndex(uint32_t v) {
 
 // A pixel of the surface as PNG samples from the low byte up: RGB, or RGBA not premultiplied.
 inline uint32_t Samples(uint32_t v, bool alpha) {
+    if (alpha && v >> 24 == 0xFF) { // opaque: the bytes A R G B turned to R G B A
+        const uint32_t swapped = __builtin_bswap32(v);
+        return swapped >> 8 | swapped << 24;
+    }
     uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF, a = v >> 24;
     if (!alpha) return r | g << 8 | b << 16;
     if (a != 255) {
@@ -409,7 +409,10 @@ inline int FirstDifference(const uint32_t *a, const uint32_t *b, int at, int end
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + at + 4));
         const __m128i lowB = b ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at)) : repeated;
         const __m128i highB = b ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at + 4)) : repeated;
-        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(low, lowB), _mm_cmpeq_epi32(high, highB))) != 0xFFFF) break;
+        const int lowSame = _mm_movemask_epi8(_mm_cmpeq_epi32(low, lowB));
+        const int highSame = _mm_movemask_epi8(_mm_cmpeq_epi32(high, highB));
+        if ((lowSame & highSame) != 0xFFFF)
+            return at + (lowSame != 0xFFFF ? __builtin_ctz(~lowSame) : 16 + __builtin_ctz(~highSame)) / 4;
     }
 #endif
     const uint32_t v = b ? 0 : a[at - 1];
@@ -434,10 +437,12 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
                std::vector<uint8_t> *out) {
     const size_t channels = indexed ? 1 : alpha ? 4 : 3;
     const size_t rowBytes = indexed ? (size_t(w) + 7) / 8 : size_t(w) * channels;
+    if (rowBytes >= RunDeflate::kAdlerSpan) throw std::bad_alloc(); // wider than any surface made
     RunDeflate deflate(out, indexed ? 0 : rowBytes + 1);
     bool aboveSub = false; // the row above was sub-filtered: its bytes can be copied
     for (int y = 0; y < h; y++) {
         deflate.Room(rowBytes + 1);
+        deflate.StartRow(rowBytes + 1);
         const auto *pixels = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
         const auto *above = y > 0 ? reinterpret_cast<const uint32_t *>(data + size_t(y - 1) * stride) : nullptr;
         if (y > 0 && std::memcmp(pixels, above, size_t(w) * 4) == 0) {
