@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -29,7 +30,7 @@ namespace gdiplus_impl {
 
 namespace {
 
-// A zlib stream of one final deflate block in `out` (which it sizes): literal bytes, runs of one
+// A zlib stream of one final deflate block into `out`: literal bytes, runs of one
 // byte written as copies at distance 1 (lengths 3 to 258), and copies of the bytes one row back
 // (`rowDistance` bytes; 0 for none, as for rows longer than deflate reaches). Room() comes before
 // the bytes: at most 11 bits of output for each byte, and a few bytes more.
@@ -66,12 +67,17 @@ class RunDeflate {
         pending_ += bytes;
     }
 
-    // Room for the output of `bytes` more bytes (std::bad_alloc when there is none).
+    // Room for the output of `bytes` more bytes (std::bad_alloc when there is none). The stream is
+    // made in a buffer of its own, which is not cleared first, and copied to `out` when finished.
     void Room(size_t bytes) {
-        const size_t used = size_t(at_ - out_->data()), need = used + bytes * 11 / 8 + 64;
-        if (out_->size() >= need) return;
-        out_->resize(std::max(need, out_->size() * 2));
-        at_ = out_->data() + used;
+        const size_t used = size_t(at_ - buffer_.get()), need = used + bytes * 11 / 8 + 64;
+        if (capacity_ >= need) return;
+        const size_t grown = std::max({need, capacity_ * 2, size_t(16384)});
+        std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
+        if (used) std::memcpy(bigger.get(), buffer_.get(), used);
+        buffer_ = std::move(bigger);
+        capacity_ = grown;
+        at_ = buffer_.get() + used;
     }
 
     void Literal(uint8_t b) {
@@ -122,6 +128,12 @@ class RunDeflate {
 
     // The checksum of n literal bytes of `samples` without their codes: bytes that a copy writes.
     void CountLiterals(uint32_t samples, size_t n) {
+        if (n == 4 && samples == (samples & 0xFF) * 0x010101u) { // (d, d, d, 0), from the table
+            const Grey &g = kTables.grey[samples & 0xFF];
+            s2_ += 4 * s1_ + g.weighted;
+            s1_ += g.sum;
+            return;
+        }
         uint64_t sum = 0, weighted = 0;
         for (size_t i = 0; i < n; i++) {
             const uint64_t b = uint8_t(samples >> 8 * i);
@@ -202,7 +214,7 @@ class RunDeflate {
         const uint32_t adler = uint32_t(s2_ << 16 | s1_);
         for (int shift = 24; shift >= 0; shift -= 8)
             *at_++ = uint8_t(adler >> shift);
-        out_->resize(size_t(at_ - out_->data()));
+        out_->assign(buffer_.get(), at_);
     }
 
   private:
@@ -357,6 +369,8 @@ class RunDeflate {
     }
 
     std::vector<uint8_t> *out_;
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t capacity_ = 0;
     uint8_t *at_ = nullptr;
     uint64_t bits_ = 0;
     unsigned count_ = 0;
@@ -472,7 +486,9 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
         uint32_t before = 0; // the samples of the pixel before
         int tried = 0;       // pixels before this were looked at for a copy (one look for each pixel)
         for (int x = 0; x < w;) {
-            if (copies && x >= tried && (x == 0 || pixels[x - 1] == above[x - 1])) {
+            // A stretch shorter than kCopyPixels is not copied: its first and last pixels tell.
+            if (copies && x >= tried && (x == 0 || pixels[x - 1] == above[x - 1]) && pixels[x] == above[x] &&
+                x + kCopyPixels <= w && pixels[x + kCopyPixels - 1] == above[x + kCopyPixels - 1]) {
                 const int end = FirstDifference(pixels, above, x, w);
                 tried = end;
                 // A copy costs about 20 bits for every 258 bytes, a run of pixels about 28: the
