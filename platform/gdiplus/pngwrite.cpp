@@ -152,11 +152,17 @@ class RunDeflate {
             n--;
         }
         AddRunToChecksum(b, n);
-        while (n >= 3) {
-            const size_t length = std::min<size_t>(n, 258);
-            const Code &c = kTables.copy[length];
+        // Copies of 258 (the codes of several put at once), then one of what is left.
+        for (size_t whole = n / 258; whole > 0;) {
+            const size_t k = std::min(whole, kTables.longCopies.size() - 1);
+            Put(kTables.longCopies[k].bits, kTables.longCopies[k].length);
+            whole -= k;
+        }
+        n %= 258;
+        if (n >= 3) {
+            const Code &c = kTables.copy[n];
             Put(c.bits, c.length);
-            n -= length;
+            n = 0;
         }
         // One or two left: as literals, already counted in the checksum.
         for (; n > 0; n--) {
@@ -290,6 +296,8 @@ class RunDeflate {
         std::array<Code, kSymbols> literal;
         std::array<Code, 259> copy, copyLength;
         std::array<Grey, 256> grey;
+        // k copies of 258 bytes at distance 1 in one string of bits: 3 bits each, ten at most.
+        std::array<Code, 11> longCopies;
         std::array<Code, kCodeLengthSymbols> codeLength;
         std::array<Code, kSymbols> literalLengthCodes;
         Tables() {
@@ -316,6 +324,10 @@ class RunDeflate {
                            {c.bits | zero.bits << c.length, uint8_t(c.length + zero.length)},
                            3 * d,
                            9 * d};
+            }
+            for (unsigned k = 1; k < longCopies.size(); k++) {
+                const Code &one = copy[258], &before = longCopies[k - 1];
+                longCopies[k] = {before.bits | one.bits << before.length, uint8_t(before.length + one.length)};
             }
             std::array<uint8_t, kCodeLengthSymbols> codeLengthLengths;
             for (unsigned l = 0; l < kCodeLengthSymbols; l++)
