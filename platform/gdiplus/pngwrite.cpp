@@ -13,8 +13,6 @@
 // it hold the pixels of the row above, their bytes are copied from that row.
 #include "platform/gdiplus/gdiplus_internal.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -30,14 +28,16 @@ namespace gdiplus_impl {
 
 namespace {
 
-// A zlib stream of one final deflate block into `out`: literal bytes, runs of one
+// A zlib stream of one final deflate block after the given head bytes: literal bytes, runs of one
 // byte written as copies at distance 1 (lengths 3 to 258), and copies of the bytes one row back
 // (`rowDistance` bytes; 0 for none, as for rows longer than deflate reaches). Room() comes before
 // the bytes: at most 11 bits of output for each byte, and a few bytes more.
 class RunDeflate {
   public:
-    RunDeflate(std::vector<uint8_t> *out, size_t rowDistance) : out_(out) {
-        Room(512);
+    RunDeflate(const uint8_t *head, size_t headSize, size_t rowDistance) {
+        Room(512 + headSize);
+        std::memcpy(at_, head, headSize);
+        at_ += headSize;
         *at_++ = 0x78; // deflate, 32 KB window
         *at_++ = 0x01; // no dictionary, header check
         // The distance codes: 0 (distance 1) and, for copies of the row before, the code of that
@@ -67,8 +67,8 @@ class RunDeflate {
         pending_ += bytes;
     }
 
-    // Room for the output of `bytes` more bytes (std::bad_alloc when there is none). The stream is
-    // made in a buffer of its own, which is not cleared first, and copied to `out` when finished.
+    // Room for the output of `bytes` more bytes (std::bad_alloc when there is none), in a buffer
+    // that is not cleared first.
     void Room(size_t bytes) {
         const size_t used = size_t(at_ - buffer_.get()), need = used + bytes * 11 / 8 + 64;
         if (capacity_ >= need) return;
@@ -220,7 +220,15 @@ class RunDeflate {
         const uint32_t adler = uint32_t(s2_ << 16 | s1_);
         for (int shift = 24; shift >= 0; shift -= 8)
             *at_++ = uint8_t(adler >> shift);
-        out_->assign(buffer_.get(), at_);
+    }
+
+    // The bytes made (the head, the stream and what was appended), and more bytes after them.
+    uint8_t *Data() const { return buffer_.get(); }
+    size_t Size() const { return size_t(at_ - buffer_.get()); }
+    void Append(const uint8_t *bytes, size_t n) {
+        Room(n);
+        std::memcpy(at_, bytes, n);
+        at_ += n;
     }
 
   private:
@@ -380,7 +388,6 @@ class RunDeflate {
         s2_ = s2 % kAdlerBase;
     }
 
-    std::vector<uint8_t> *out_;
     std::unique_ptr<uint8_t[]> buffer_;
     size_t capacity_ = 0;
     uint8_t *at_ = nullptr;
@@ -457,14 +464,14 @@ inline int RunEnd(const uint32_t *pixels, int at, int end) {
     return FirstDifference(pixels, nullptr, std::min(next + 2, end), end);
 }
 
-// The image data of the surface's rows (`data`, `stride`; w x h pixels) as a zlib stream.
-// `row` has room for one row of one-bit samples.
+// The image data of the surface's rows (`data`, `stride`; w x h pixels) as a zlib stream in
+// `deflate`. `row` has room for one row of one-bit samples.
 void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, bool alpha, uint8_t *row,
-               std::vector<uint8_t> *out) {
+               RunDeflate *deflatePointer) {
+    RunDeflate &deflate = *deflatePointer;
     const size_t channels = indexed ? 1 : alpha ? 4 : 3;
     const size_t rowBytes = indexed ? (size_t(w) + 7) / 8 : size_t(w) * channels;
-    if (rowBytes >= RunDeflate::kAdlerSpan) throw std::bad_alloc(); // wider than any surface made
-    RunDeflate deflate(out, indexed ? 0 : rowBytes + 1);
+
     bool aboveSub = false; // the row above was sub-filtered: its bytes can be copied
     for (int y = 0; y < h; y++) {
         deflate.Room(rowBytes + 1);
@@ -545,38 +552,70 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
     deflate.Finish();
 }
 
-// libpng's output: appended to the vector the writer was given.
-void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
-    auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
-    try {
-        out->insert(out->end(), data, data + length);
-    } catch (const std::bad_alloc &) {
-        png_error(png, "out of memory");
+// CRC-32 as PNG chunks carry it, eight bytes a step (the tables of "slicing by eight").
+class Crc32 {
+  public:
+    Crc32() {
+        for (uint32_t n = 0; n < 256; n++) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; k++)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table_[0][n] = c;
+        }
+        for (uint32_t n = 0; n < 256; n++)
+            for (int k = 1; k < 8; k++)
+                table_[k][n] = table_[k - 1][n] >> 8 ^ table_[0][table_[k - 1][n] & 0xFF];
     }
+    uint32_t operator()(const uint8_t *p, size_t n) const {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (; n >= 8; n -= 8, p += 8) {
+            const uint32_t a = (p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24) ^ crc;
+            crc = table_[7][a & 0xFF] ^ table_[6][(a >> 8) & 0xFF] ^ table_[5][(a >> 16) & 0xFF] ^ table_[4][a >> 24] ^
+                  table_[3][p[4]] ^ table_[2][p[5]] ^ table_[1][p[6]] ^ table_[0][p[7]];
+        }
+        for (; n > 0; n--, p++)
+            crc = table_[0][(crc ^ *p) & 0xFF] ^ crc >> 8;
+        return ~crc;
+    }
+
+  private:
+    uint32_t table_[8][256];
+};
+const Crc32 kCrc32;
+
+void PutBigEndian(uint32_t v, uint8_t *o) {
+    o[0] = uint8_t(v >> 24), o[1] = uint8_t(v >> 16), o[2] = uint8_t(v >> 8), o[3] = uint8_t(v);
 }
 
-void FlushNothing(png_structp) {}
+// A chunk of n data bytes: its length, type and data, and then its CRC, appended to `out`.
+void AppendChunk(std::vector<uint8_t> *out, const char *type, const uint8_t *data, size_t n) {
+    const size_t at = out->size();
+    out->resize(at + 12 + n);
+    uint8_t *o = out->data() + at;
+    PutBigEndian(uint32_t(n), o);
+    std::memcpy(o + 4, type, 4);
+    if (n) std::memcpy(o + 8, data, n);
+    PutBigEndian(kCrc32(o + 4, n + 4), o + 8 + n);
+}
 
-// The chunks, the image data made beforehand into `idat`.
-bool WritePngChunks(png_structp png, png_infop info, int w, int h, bool indexed, bool alpha,
-                    const std::vector<uint8_t> &idat) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    static const png_color kPalette[] = {{0, 0, 0}, {255, 255, 255}};
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), indexed ? 1 : 8,
-                 indexed ? PNG_COLOR_TYPE_PALETTE
-                 : alpha ? PNG_COLOR_TYPE_RGB_ALPHA
-                         : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    if (indexed) png_set_PLTE(png, info, kPalette, 2);
-    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    png_write_info(png, info);
-    // Chunks of at most 1 MB, as a reader may hold a chunk whole.
-    const size_t kChunk = size_t(1) << 20;
-    for (size_t at = 0; at < idat.size(); at += kChunk)
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data() + at,
-                        std::min(kChunk, idat.size() - at));
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
-    return true;
+// The PNG signature and the chunks before the image data: IHDR, sRGB (perceptual), and PLTE
+// (black and white) for the palette image.
+std::vector<uint8_t> PngHead(int w, int h, bool indexed, bool alpha) {
+    std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t header[13];
+    PutBigEndian(uint32_t(w), header);
+    PutBigEndian(uint32_t(h), header + 4);
+    header[8] = indexed ? 1 : 8;              // bit depth
+    header[9] = indexed ? 3 : alpha ? 6 : 2;  // palette, RGBA or RGB
+    header[10] = header[11] = header[12] = 0; // deflate, adaptive filters, not interlaced
+    AppendChunk(&head, "IHDR", header, sizeof header);
+    const uint8_t intent = 0;
+    AppendChunk(&head, "sRGB", &intent, 1);
+    if (indexed) {
+        const uint8_t palette[6] = {0, 0, 0, 255, 255, 255};
+        AppendChunk(&head, "PLTE", palette, sizeof palette);
+    }
+    return head;
 }
 
 } // namespace
@@ -591,25 +630,44 @@ bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
     const PixelFormat format = BitmapFormat(bitmap);
     const bool indexed = format == PixelFormat1bppIndexed;
     const bool alpha = (format & PixelFormatAlpha) != 0;
-    std::vector<uint8_t> row, idat;
+    // Sizes a PNG writer takes (at most a million pixels a side; rows held whole by the checksum).
+    const int kMaxSide = 1000000;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !data) return false;
+    const size_t rowBytes = indexed ? (size_t(w) + 7) / 8 : size_t(w) * (alpha ? 4 : 3);
+    if (rowBytes >= RunDeflate::kAdlerSpan) return false;
     try {
-        row.resize(size_t(w) / 8 + 8);
-        ImageData(data, size_t(stride), w, h, indexed, alpha, row.data(), &idat);
-        out->reserve(idat.size() + 1024);
+        // The head, then the image data in one IDAT chunk whose length and CRC follow it, and
+        // IEND. A stream longer than 1 MB goes into chunks of 1 MB, as a reader may hold a chunk
+        // whole.
+        std::vector<uint8_t> head = PngHead(w, h, indexed, alpha);
+        const uint8_t idatType[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+        head.insert(head.end(), idatType, idatType + 8);
+        std::vector<uint8_t> row(size_t(w) / 8 + 8);
+        RunDeflate deflate(head.data(), head.size(), indexed ? 0 : rowBytes + 1);
+        ImageData(data, size_t(stride), w, h, indexed, alpha, row.data(), &deflate); // finishes the stream
+        const size_t streamAt = head.size(), streamSize = deflate.Size() - streamAt;
+        const size_t kChunk = size_t(1) << 20;
+        static const uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+        if (streamSize <= kChunk) {
+            uint8_t *idat = deflate.Data() + streamAt - 8;
+            PutBigEndian(uint32_t(streamSize), idat);
+            uint8_t crc[4];
+            PutBigEndian(kCrc32(idat + 4, streamSize + 4), crc);
+            deflate.Append(crc, 4);
+            deflate.Append(kEnd, 12);
+            out->assign(deflate.Data(), deflate.Data() + deflate.Size());
+            return true;
+        }
+        out->reserve(deflate.Size() + (streamSize / kChunk + 1) * 12 + 12);
+        out->assign(deflate.Data(), deflate.Data() + streamAt - 8);
+        for (size_t at = 0; at < streamSize; at += kChunk)
+            AppendChunk(out, "IDAT", deflate.Data() + streamAt + at, std::min(kChunk, streamSize - at));
+        out->insert(out->end(), kEnd, kEnd + 12);
+        return true;
     } catch (const std::bad_alloc &) {
+        out->clear();
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    png_set_write_fn(png, out, AppendPngBytes, FlushNothing);
-    const bool ok = WritePngChunks(png, info, w, h, indexed, alpha, idat);
-    png_destroy_write_struct(&png, &info);
-    if (!ok) out->clear();
-    return ok;
 }
 
 } // namespace gdiplus_impl
