@@ -28,8 +28,9 @@ int RenderDataMatrixSizeNumber(const char *name) {
     return 0;
 }
 
-// One encode; true when the library made a symbol (its rows and width are in the record).
-static bool EncodeWithSize(zint_symbol *symbol, const char *data, int length, int gs1, int size) {
+// One encode; true when the library made a symbol (its rows and width are in the record). A
+// record fresh from ZBarcode_Create has its modules clear already.
+static bool EncodeWithSize(zint_symbol *symbol, const char *data, int length, int gs1, int size, bool fresh) {
     ZBarcode_Clear(symbol);
     symbol->symbology = BARCODE_DATAMATRIX;
     symbol->option_1 = 1; // ECC 200
@@ -42,7 +43,7 @@ static bool EncodeWithSize(zint_symbol *symbol, const char *data, int length, in
     std::strcpy(symbol->fgcolour, "000000");
     std::strcpy(symbol->bgcolour, "ffffff");
     std::strcpy(symbol->outfile, "dmatrix.png"); // no output of the library is called
-    std::memset(symbol->encoded_data, 0, sizeof symbol->encoded_data);
+    if (!fresh) std::memset(symbol->encoded_data, 0, sizeof symbol->encoded_data);
     const int result = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data), length);
     return result < ZINT_ERROR && symbol->rows > 0 && symbol->width > 0;
 }
@@ -55,9 +56,9 @@ void EncodeRenderDataMatrix(const char *data, int length, int gs1) {
     gElementCount = 0;
     zint_symbol *symbol = ZBarcode_Create();
     if (!symbol) return;
-    bool made = data && length > 0 && EncodeWithSize(symbol, data, length, gs1, size);
+    bool made = data && length > 0 && EncodeWithSize(symbol, data, length, gs1, size, true);
     // A named size that cannot hold the data: the smallest size that can.
-    if (!made && size != 0 && data && length > 0) made = EncodeWithSize(symbol, data, length, gs1, 0);
+    if (!made && size != 0 && data && length > 0) made = EncodeWithSize(symbol, data, length, gs1, 0, false);
     if (made) WriteMatrixToElements(symbol, symbol->width, symbol->rows);
     ZBarcode_Delete(symbol);
 }

@@ -714,7 +714,7 @@ bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, do
     if (y0 > y1) std::swap(y0, y1);
     const double kLimit = 1 << 30;
     for (double v : {x0, y0, x1, y1})
-        if (!(std::fabs(v) < kLimit) || v != std::floor(v)) return false;
+        if (!(std::fabs(v) < kLimit) || v != double(int64_t(v))) return false; // whole numbers only
     cairo_surface_t *surface = BitmapSurface(FindBitmap(g->image));
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return false;
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
@@ -728,8 +728,19 @@ bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, do
     for (int row = top; row < bottom; row++) {
         uint8_t *pixel = data + size_t(row) * size_t(stride) + size_t(left) * 4;
         int n = right - left;
-        for (; n >= 4; n -= 4, pixel += 16)
+        for (; n >= 16; n -= 16, pixel += 64) { // wide rectangles (the page) four stores a step
             std::memcpy(pixel, four, 16);
+            std::memcpy(pixel + 16, four, 16);
+            std::memcpy(pixel + 32, four, 16);
+            std::memcpy(pixel + 48, four, 16);
+        }
+        if (n >= 4) { // the last four pixels stored over those before them when n is not a multiple of 4
+            uint8_t *const last = pixel + size_t(n - 4) * 4;
+            for (; n > 4; n -= 4, pixel += 16)
+                std::memcpy(pixel, four, 16);
+            std::memcpy(last, four, 16);
+            continue;
+        }
         for (; n > 0; n--, pixel += 4)
             std::memcpy(pixel, &color, 4);
     }

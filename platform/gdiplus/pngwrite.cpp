@@ -13,12 +13,14 @@
 // it hold the pixels of the row above, their bytes are copied from that row.
 #include "platform/gdiplus/gdiplus_internal.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace Gdiplus;
 
@@ -26,14 +28,16 @@ namespace gdiplus_impl {
 
 namespace {
 
-// A zlib stream of one final deflate block in `out` (which it sizes): literal bytes, runs of one
+// A zlib stream of one final deflate block after the given head bytes: literal bytes, runs of one
 // byte written as copies at distance 1 (lengths 3 to 258), and copies of the bytes one row back
 // (`rowDistance` bytes; 0 for none, as for rows longer than deflate reaches). Room() comes before
 // the bytes: at most 11 bits of output for each byte, and a few bytes more.
 class RunDeflate {
   public:
-    RunDeflate(std::vector<uint8_t> *out, size_t rowDistance) : out_(out) {
-        Room(512);
+    RunDeflate(const uint8_t *head, size_t headSize, size_t rowDistance) {
+        Room(512 + headSize);
+        std::memcpy(at_, head, headSize);
+        at_ += headSize;
         *at_++ = 0x78; // deflate, 32 KB window
         *at_++ = 0x01; // no dictionary, header check
         // The distance codes: 0 (distance 1) and, for copies of the row before, the code of that
@@ -56,12 +60,24 @@ class RunDeflate {
         }
     }
 
-    // Room for the output of `bytes` more bytes (std::bad_alloc when there is none).
+    // A row of `bytes` bytes follows: the sums are reduced first when they could outgrow their 64
+    // bits in it. Rows are at most kAdlerSpan bytes long.
+    void StartRow(size_t bytes) {
+        if (pending_ + bytes > kAdlerSpan) ReduceChecksum();
+        pending_ += bytes;
+    }
+
+    // Room for the output of `bytes` more bytes (std::bad_alloc when there is none), in a buffer
+    // that is not cleared first.
     void Room(size_t bytes) {
-        const size_t used = size_t(at_ - out_->data()), need = used + bytes * 11 / 8 + 64;
-        if (out_->size() >= need) return;
-        out_->resize(std::max(need, out_->size() * 2));
-        at_ = out_->data() + used;
+        const size_t used = size_t(at_ - buffer_.get()), need = used + bytes * 11 / 8 + 64;
+        if (capacity_ >= need) return;
+        const size_t grown = std::max({need, capacity_ * 2, size_t(16384)});
+        std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
+        if (used) std::memcpy(bigger.get(), buffer_.get(), used);
+        buffer_ = std::move(bigger);
+        capacity_ = grown;
+        at_ = buffer_.get() + used;
     }
 
     void Literal(uint8_t b) {
@@ -71,36 +87,61 @@ class RunDeflate {
         any_ = true;
         s1_ += b;
         s2_ += s1_;
-        if (++pending_ == kAdlerSpan) ReduceChecksum();
     }
 
-    // The n literal bytes b (at most 4: one pixel's samples), their codes put two at a time and
-    // their checksum summed at once: the same bits and sums as n calls of Literal.
-    void Literals(const uint8_t *b, size_t n) {
-        if (pending_ + n >= kAdlerSpan) {
-            for (size_t i = 0; i < n; i++)
-                Literal(b[i]);
-            return;
-        }
-        uint32_t sum = 0, weighted = 0;
+    // The n literal bytes of `samples` (at most 4: one pixel's samples from the low byte up),
+    // their codes put two at a time and their checksum summed at once: the same bits and sums as
+    // n calls of Literal.
+    void Literals(uint32_t samples, size_t n) {
         for (size_t i = 0; i < n; i += 2) {
-            const Code &first = kTables.literal[b[i]];
+            const Code &first = kTables.literal[uint8_t(samples >> 8 * i)];
             if (i + 1 < n) {
-                const Code &second = kTables.literal[b[i + 1]];
+                const Code &second = kTables.literal[uint8_t(samples >> 8 * (i + 1))];
                 Put(first.bits | second.bits << first.length, unsigned(first.length + second.length));
             } else {
                 Put(first.bits, first.length);
             }
         }
-        for (size_t i = 0; i < n; i++) {
-            sum += b[i];
-            weighted += uint32_t(n - i) * b[i];
-        }
-        s2_ += uint32_t(n) * s1_ + weighted;
-        s1_ += sum;
-        pending_ += unsigned(n);
-        last_ = b[n - 1];
+        CountLiterals(samples, n);
+        last_ = uint8_t(samples >> 8 * (n - 1));
         any_ = true;
+    }
+
+    // A pixel of four samples (d, d, d, 0), then n zeros (n a multiple of 4): the bits, sums and
+    // state of Literals and Run(0, n), from a table made for the 256 values of d.
+    void GreyPixel(uint8_t d, size_t n) {
+        const Grey &g = kTables.grey[d];
+        Put(g.head.bits, g.head.length);
+        s2_ += 4 * s1_ + g.weighted;
+        s1_ += g.sum;
+        last_ = 0;
+        any_ = true;
+        if (n <= 258) {
+            const Code &c = kTables.copy[n]; // an empty code for none
+            Put(g.tail.bits | c.bits << g.tail.length, unsigned(g.tail.length + c.length));
+            s2_ += n * s1_;
+        } else {
+            Put(g.tail.bits, g.tail.length);
+            Run(0, n);
+        }
+    }
+
+    // The checksum of n literal bytes of `samples` without their codes: bytes that a copy writes.
+    void CountLiterals(uint32_t samples, size_t n) {
+        if (n == 4 && samples == (samples & 0xFF) * 0x010101u) { // (d, d, d, 0), from the table
+            const Grey &g = kTables.grey[samples & 0xFF];
+            s2_ += 4 * s1_ + g.weighted;
+            s1_ += g.sum;
+            return;
+        }
+        uint64_t sum = 0, weighted = 0;
+        for (size_t i = 0; i < n; i++) {
+            const uint64_t b = uint8_t(samples >> 8 * i);
+            sum += b;
+            weighted += (n - i) * b;
+        }
+        s2_ += n * s1_ + weighted;
+        s1_ += sum;
     }
 
     // n bytes of the value b.
@@ -111,11 +152,17 @@ class RunDeflate {
             n--;
         }
         AddRunToChecksum(b, n);
-        while (n >= 3) {
-            const size_t length = std::min<size_t>(n, 258);
-            const Code &c = kTables.copy[length];
+        // Copies of 258 (the codes of several put at once), then one of what is left.
+        for (size_t whole = n / 258; whole > 0;) {
+            const size_t k = std::min(whole, kTables.longCopies.size() - 1);
+            Put(kTables.longCopies[k].bits, kTables.longCopies[k].length);
+            whole -= k;
+        }
+        n %= 258;
+        if (n >= 3) {
+            const Code &c = kTables.copy[n];
             Put(c.bits, c.length);
-            n -= length;
+            n = 0;
         }
         // One or two left: as literals, already counted in the checksum.
         for (; n > 0; n--) {
@@ -124,12 +171,7 @@ class RunDeflate {
         }
     }
 
-    // The byte b, or n bytes of the value b, in the checksum only: bytes that a copy writes.
-    void Count(uint8_t b) {
-        s1_ += b;
-        s2_ += s1_;
-        if (++pending_ == kAdlerSpan) ReduceChecksum();
-    }
+    // n bytes of the value b in the checksum only: bytes that a copy writes.
     void CountRun(uint8_t b, size_t n) {
         if (n) AddRunToChecksum(b, n);
     }
@@ -175,10 +217,18 @@ class RunDeflate {
             count_ = count_ > 8 ? count_ - 8 : 0;
         }
         ReduceChecksum();
-        const uint32_t adler = s2_ << 16 | s1_;
+        const uint32_t adler = uint32_t(s2_ << 16 | s1_);
         for (int shift = 24; shift >= 0; shift -= 8)
             *at_++ = uint8_t(adler >> shift);
-        out_->resize(size_t(at_ - out_->data()));
+    }
+
+    // The bytes made (the head, the stream and what was appended), and more bytes after them.
+    uint8_t *Data() const { return buffer_.get(); }
+    size_t Size() const { return size_t(at_ - buffer_.get()); }
+    void Append(const uint8_t *bytes, size_t n) {
+        Room(n);
+        std::memcpy(at_, bytes, n);
+        at_ += n;
     }
 
   private:
@@ -244,9 +294,18 @@ class RunDeflate {
     // The codes of the literals and lengths; each copy length's (3-258) code and extra bits, alone
     // and followed by distance code 0 (distance 1), as one string of bits; the code-length codes,
     // and those of the literal and length code lengths as the header sends them.
+    // A pixel (d, d, d, 0): the codes of its first two samples and of its last two, its sum and
+    // its sum weighted as the checksum weighs it.
+    struct Grey {
+        Code head, tail;
+        uint32_t sum = 0, weighted = 0;
+    };
     struct Tables {
         std::array<Code, kSymbols> literal;
         std::array<Code, 259> copy, copyLength;
+        std::array<Grey, 256> grey;
+        // k copies of 258 bytes at distance 1 in one string of bits: 3 bits each, ten at most.
+        std::array<Code, 11> longCopies;
         std::array<Code, kCodeLengthSymbols> codeLength;
         std::array<Code, kSymbols> literalLengthCodes;
         Tables() {
@@ -267,6 +326,17 @@ class RunDeflate {
                 copyLength[length] = {bits, uint8_t(symbol.length + kExtra[i])};
                 copy[length] = {bits, uint8_t(symbol.length + kExtra[i] + 1)}; // distance code 0: one 0 bit
             }
+            for (unsigned d = 0; d < 256; d++) {
+                const Code &c = literal[d], &zero = literal[0];
+                grey[d] = {{c.bits | c.bits << c.length, uint8_t(2 * c.length)},
+                           {c.bits | zero.bits << c.length, uint8_t(c.length + zero.length)},
+                           3 * d,
+                           9 * d};
+            }
+            for (unsigned k = 1; k < longCopies.size(); k++) {
+                const Code &one = copy[258], &before = longCopies[k - 1];
+                longCopies[k] = {before.bits | one.bits << before.length, uint8_t(before.length + one.length)};
+            }
             std::array<uint8_t, kCodeLengthSymbols> codeLengthLengths;
             for (unsigned l = 0; l < kCodeLengthSymbols; l++)
                 codeLengthLengths[l] = CodeLengthLength(l);
@@ -277,9 +347,13 @@ class RunDeflate {
     };
     static const Tables kTables;
     static constexpr uint32_t kAdlerBase = 65521;
-    // Literals summed before the sums are reduced: the most that cannot overflow 32 bits.
-    static constexpr unsigned kAdlerSpan = 5552;
 
+  public:
+    // The sums are 64 bits and reduced modulo the base before they hold more than kAdlerSpan
+    // bytes: the first stays below 2^31 (255 a byte), the second grows by at most that for each.
+    static constexpr size_t kAdlerSpan = size_t(1) << 23;
+
+  private:
     void Put(uint32_t bits, unsigned length) {
         bits_ |= uint64_t(bits) << count_;
         count_ += length;
@@ -298,26 +372,30 @@ class RunDeflate {
         pending_ = 0;
     }
 
-    // n more bytes of the value b in the Adler-32 sums, at once (the sums reduced after).
+    // n more bytes of the value b in the Adler-32 sums, at once: a run of zeros adds to the second
+    // sum only, other bytes are summed modulo the base.
     void AddRunToChecksum(uint8_t b, size_t n) {
-        const uint64_t m = n % kAdlerBase;
-        uint64_t s1 = s1_, s2 = s2_ + m * s1_;
-        if (b) {
-            s2 += (uint64_t(n) * (n + 1) / 2) % kAdlerBase * b;
-            s1 += m * b;
+        if (b == 0) {
+            s2_ += n * s1_;
+            return;
         }
-        s1_ = uint32_t(s1 % kAdlerBase);
-        s2_ = uint32_t(s2 % kAdlerBase);
-        pending_ = 0;
+        if (n == 0) return;
+        const uint64_t m = n % kAdlerBase;
+        uint64_t s1 = s1_ % kAdlerBase, s2 = s2_ % kAdlerBase + m * s1;
+        s2 += (uint64_t(n) * (n + 1) / 2) % kAdlerBase * b;
+        s1 += m * b;
+        s1_ = s1 % kAdlerBase;
+        s2_ = s2 % kAdlerBase;
     }
 
-    std::vector<uint8_t> *out_;
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t capacity_ = 0;
     uint8_t *at_ = nullptr;
     uint64_t bits_ = 0;
     unsigned count_ = 0;
     Code rowCopy_; // the distance code and extra bits of one row back
-    uint32_t s1_ = 1, s2_ = 0;
-    unsigned pending_ = 0;
+    uint64_t s1_ = 1, s2_ = 0;
+    size_t pending_ = 0; // bytes summed since the sums were reduced
     uint8_t last_ = 0;
     bool any_ = false;
 };
@@ -327,43 +405,77 @@ const RunDeflate::Tables RunDeflate::kTables;
 // PNG filter types.
 constexpr uint8_t kFilterSub = 1, kFilterUp = 2;
 
-// A pixel of the surface as PNG samples: a palette index, RGB, or RGBA not premultiplied.
-inline void Samples(uint32_t v, bool indexed, bool alpha, uint8_t *o) {
-    uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF, a = v >> 24;
-    if (indexed) {
-        o[0] = (r + g + b) >= 3 * 128 ? 1 : 0;
-        return;
+// A pixel of the surface as a palette index: 1 for light, 0 for dark.
+inline uint8_t PaletteIndex(uint32_t v) {
+    const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+    return (r + g + b) >= 3 * 128 ? 1 : 0;
+}
+
+// A pixel of the surface as PNG samples from the low byte up: RGB, or RGBA not premultiplied.
+inline uint32_t Samples(uint32_t v, bool alpha) {
+    if (alpha && v >> 24 == 0xFF) { // opaque: the bytes A R G B turned to R G B A
+        const uint32_t swapped = __builtin_bswap32(v);
+        return swapped >> 8 | swapped << 24;
     }
-    if (alpha && a != 255) {
+    uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF, a = v >> 24;
+    if (!alpha) return r | g << 8 | b << 16;
+    if (a != 255) {
         auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
         r = un(r), g = un(g), b = un(b);
     }
-    o[0] = uint8_t(r), o[1] = uint8_t(g), o[2] = uint8_t(b);
-    if (alpha) o[3] = uint8_t(a);
+    return r | g << 8 | b << 16 | a << 24;
 }
 
-// The end of the run of pixels equal to pixels[at], at most `end`.
+// The bytes of x less those of y, each modulo 256.
+inline uint32_t ByteDifferences(uint32_t x, uint32_t y) {
+    constexpr uint32_t kHigh = 0x80808080u;
+    return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh);
+}
+
+// The first pixel from `at` on (at most `end`) where a differs from b, eight pixels a step; b
+// null compares a with the pixel a[at - 1] repeated.
+inline int FirstDifference(const uint32_t *a, const uint32_t *b, int at, int end) {
+#ifdef __SSE2__
+    const __m128i repeated = _mm_set1_epi32(int(a[at - (b ? 0 : 1)]));
+    for (; at + 8 <= end; at += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + at + 4));
+        const __m128i lowB = b ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at)) : repeated;
+        const __m128i highB = b ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at + 4)) : repeated;
+        const int lowSame = _mm_movemask_epi8(_mm_cmpeq_epi32(low, lowB));
+        const int highSame = _mm_movemask_epi8(_mm_cmpeq_epi32(high, highB));
+        if ((lowSame & highSame) != 0xFFFF)
+            return at + (lowSame != 0xFFFF ? __builtin_ctz(~lowSame) : 16 + __builtin_ctz(~highSame)) / 4;
+    }
+#endif
+    const uint32_t v = b ? 0 : a[at - 1];
+    while (at < end && a[at] == (b ? b[at] : v))
+        at++;
+    return at;
+}
+
+// The end of the run of pixels equal to pixels[at], at most `end`. Most runs of the text's edges
+// are a pixel or two long: those are looked at one by one.
 inline int RunEnd(const uint32_t *pixels, int at, int end) {
     const uint32_t v = pixels[at];
-    const uint64_t pair = uint64_t(v) << 32 | v; // two pixels a step through long runs
     int next = at + 1;
-    for (uint64_t two; next + 2 <= end && (std::memcpy(&two, pixels + next, 8), two == pair);)
-        next += 2;
-    while (next < end && pixels[next] == v)
-        next++;
-    return next;
+    if (next < end && pixels[next] != v) return next;
+    if (next + 1 < end && pixels[next + 1] != v) return next + 1;
+    return FirstDifference(pixels, nullptr, std::min(next + 2, end), end);
 }
 
-// The image data of the surface's rows (`data`, `stride`; w x h pixels) as a zlib stream.
-// `row` has room for one row of one-bit samples.
+// The image data of the surface's rows (`data`, `stride`; w x h pixels) as a zlib stream in
+// `deflate`. `row` has room for one row of one-bit samples.
 void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, bool alpha, uint8_t *row,
-               std::vector<uint8_t> *out) {
+               RunDeflate *deflatePointer) {
+    RunDeflate &deflate = *deflatePointer;
     const size_t channels = indexed ? 1 : alpha ? 4 : 3;
     const size_t rowBytes = indexed ? (size_t(w) + 7) / 8 : size_t(w) * channels;
-    RunDeflate deflate(out, indexed ? 0 : rowBytes + 1);
+
     bool aboveSub = false; // the row above was sub-filtered: its bytes can be copied
     for (int y = 0; y < h; y++) {
         deflate.Room(rowBytes + 1);
+        deflate.StartRow(rowBytes + 1);
         const auto *pixels = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
         const auto *above = y > 0 ? reinterpret_cast<const uint32_t *>(data + size_t(y - 1) * stride) : nullptr;
         if (y > 0 && std::memcmp(pixels, above, size_t(w) * 4) == 0) {
@@ -378,11 +490,8 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
         if (indexed) {
             // One bit a pixel from the top bit down, packed, then each byte less the one before.
             std::memset(row, 0, rowBytes);
-            for (int x = 0; x < w; x++) {
-                uint8_t index;
-                Samples(pixels[x], true, false, &index);
-                row[x / 8] |= uint8_t(index << (7 - x % 8));
-            }
+            for (int x = 0; x < w; x++)
+                row[x / 8] |= uint8_t(PaletteIndex(pixels[x]) << (7 - x % 8));
             for (size_t i = rowBytes; i-- > 1;)
                 row[i] = uint8_t(row[i] - row[i - 1]);
             deflate.Bytes(row, rowBytes);
@@ -393,16 +502,13 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
         // filtered bytes: at least kCopyPixels of them, holding runs that would cost more, are
         // copied from there.
         constexpr int kCopyPixels = 4;
-        uint8_t before[4] = {0, 0, 0, 0};
-        int tried = 0; // pixels before this were looked at for a copy (one look for each pixel)
+        uint32_t before = 0; // the samples of the pixel before
+        int tried = 0;       // pixels before this were looked at for a copy (one look for each pixel)
         for (int x = 0; x < w;) {
-            if (copies && x >= tried && (x == 0 || pixels[x - 1] == above[x - 1])) {
-                int end = x;
-                for (uint64_t a, b;
-                     end + 2 <= w && (std::memcpy(&a, pixels + end, 8), std::memcpy(&b, above + end, 8), a == b);)
-                    end += 2;
-                while (end < w && pixels[end] == above[end])
-                    end++;
+            // A stretch shorter than kCopyPixels is not copied: its first and last pixels tell.
+            if (copies && x >= tried && (x == 0 || pixels[x - 1] == above[x - 1]) && pixels[x] == above[x] &&
+                x + kCopyPixels <= w && pixels[x + kCopyPixels - 1] == above[x + kCopyPixels - 1]) {
+                const int end = FirstDifference(pixels, above, x, w);
                 tried = end;
                 // A copy costs about 20 bits for every 258 bytes, a run of pixels about 28: the
                 // runs are counted up to as many as make the copy worth it.
@@ -412,14 +518,10 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
                     runs++;
                 if (end - x >= kCopyPixels && runs >= worth) {
                     for (int at = x; at < end;) { // the copied bytes in the checksum
-                        const uint32_t v = pixels[at];
+                        const uint32_t samples = Samples(pixels[at], alpha);
                         const int next = RunEnd(pixels, at, end);
-                        uint8_t samples[4];
-                        Samples(v, false, alpha, samples);
-                        for (size_t c = 0; c < channels; c++) {
-                            deflate.Count(uint8_t(samples[c] - before[c]));
-                            before[c] = samples[c];
-                        }
+                        deflate.CountLiterals(ByteDifferences(samples, before), channels);
+                        before = samples;
                         deflate.CountRun(0, size_t(next - at - 1) * channels);
                         at = next;
                     }
@@ -428,16 +530,17 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
                     continue;
                 }
             }
-            const uint32_t v = pixels[x];
+            const uint32_t samples = Samples(pixels[x], alpha);
             const int end = RunEnd(pixels, x, w);
-            uint8_t samples[4], deltas[4];
-            Samples(v, false, alpha, samples);
-            for (size_t c = 0; c < channels; c++) {
-                deltas[c] = uint8_t(samples[c] - before[c]);
-                before[c] = samples[c];
+            const uint32_t deltas = ByteDifferences(samples, before);
+            before = samples;
+            const size_t zeros = size_t(end - x - 1) * channels;
+            if (alpha && deltas == (deltas & 0xFF) * 0x010101u) { // grey steps between opaque pixels
+                deflate.GreyPixel(uint8_t(deltas), zeros);
+                x = end;
+                continue;
             }
             deflate.Literals(deltas, channels);
-            const size_t zeros = size_t(end - x - 1) * channels;
             if (zeros >= 3)
                 deflate.Run(0, zeros);
             else
@@ -449,38 +552,70 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
     deflate.Finish();
 }
 
-// libpng's output: appended to the vector the writer was given.
-void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
-    auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
-    try {
-        out->insert(out->end(), data, data + length);
-    } catch (const std::bad_alloc &) {
-        png_error(png, "out of memory");
+// CRC-32 as PNG chunks carry it, eight bytes a step (the tables of "slicing by eight").
+class Crc32 {
+  public:
+    Crc32() {
+        for (uint32_t n = 0; n < 256; n++) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; k++)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table_[0][n] = c;
+        }
+        for (uint32_t n = 0; n < 256; n++)
+            for (int k = 1; k < 8; k++)
+                table_[k][n] = table_[k - 1][n] >> 8 ^ table_[0][table_[k - 1][n] & 0xFF];
     }
+    uint32_t operator()(const uint8_t *p, size_t n) const {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (; n >= 8; n -= 8, p += 8) {
+            const uint32_t a = (p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24) ^ crc;
+            crc = table_[7][a & 0xFF] ^ table_[6][(a >> 8) & 0xFF] ^ table_[5][(a >> 16) & 0xFF] ^ table_[4][a >> 24] ^
+                  table_[3][p[4]] ^ table_[2][p[5]] ^ table_[1][p[6]] ^ table_[0][p[7]];
+        }
+        for (; n > 0; n--, p++)
+            crc = table_[0][(crc ^ *p) & 0xFF] ^ crc >> 8;
+        return ~crc;
+    }
+
+  private:
+    uint32_t table_[8][256];
+};
+const Crc32 kCrc32;
+
+void PutBigEndian(uint32_t v, uint8_t *o) {
+    o[0] = uint8_t(v >> 24), o[1] = uint8_t(v >> 16), o[2] = uint8_t(v >> 8), o[3] = uint8_t(v);
 }
 
-void FlushNothing(png_structp) {}
+// A chunk of n data bytes: its length, type and data, and then its CRC, appended to `out`.
+void AppendChunk(std::vector<uint8_t> *out, const char *type, const uint8_t *data, size_t n) {
+    const size_t at = out->size();
+    out->resize(at + 12 + n);
+    uint8_t *o = out->data() + at;
+    PutBigEndian(uint32_t(n), o);
+    std::memcpy(o + 4, type, 4);
+    if (n) std::memcpy(o + 8, data, n);
+    PutBigEndian(kCrc32(o + 4, n + 4), o + 8 + n);
+}
 
-// The chunks, the image data made beforehand into `idat`.
-bool WritePngChunks(png_structp png, png_infop info, int w, int h, bool indexed, bool alpha,
-                    const std::vector<uint8_t> &idat) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    static const png_color kPalette[] = {{0, 0, 0}, {255, 255, 255}};
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), indexed ? 1 : 8,
-                 indexed ? PNG_COLOR_TYPE_PALETTE
-                 : alpha ? PNG_COLOR_TYPE_RGB_ALPHA
-                         : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    if (indexed) png_set_PLTE(png, info, kPalette, 2);
-    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    png_write_info(png, info);
-    // Chunks of at most 1 MB, as a reader may hold a chunk whole.
-    const size_t kChunk = size_t(1) << 20;
-    for (size_t at = 0; at < idat.size(); at += kChunk)
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data() + at,
-                        std::min(kChunk, idat.size() - at));
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
-    return true;
+// The PNG signature and the chunks before the image data: IHDR, sRGB (perceptual), and PLTE
+// (black and white) for the palette image.
+std::vector<uint8_t> PngHead(int w, int h, bool indexed, bool alpha) {
+    std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t header[13];
+    PutBigEndian(uint32_t(w), header);
+    PutBigEndian(uint32_t(h), header + 4);
+    header[8] = indexed ? 1 : 8;              // bit depth
+    header[9] = indexed ? 3 : alpha ? 6 : 2;  // palette, RGBA or RGB
+    header[10] = header[11] = header[12] = 0; // deflate, adaptive filters, not interlaced
+    AppendChunk(&head, "IHDR", header, sizeof header);
+    const uint8_t intent = 0;
+    AppendChunk(&head, "sRGB", &intent, 1);
+    if (indexed) {
+        const uint8_t palette[6] = {0, 0, 0, 255, 255, 255};
+        AppendChunk(&head, "PLTE", palette, sizeof palette);
+    }
+    return head;
 }
 
 } // namespace
@@ -495,25 +630,44 @@ bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
     const PixelFormat format = BitmapFormat(bitmap);
     const bool indexed = format == PixelFormat1bppIndexed;
     const bool alpha = (format & PixelFormatAlpha) != 0;
-    std::vector<uint8_t> row, idat;
+    // Sizes a PNG writer takes (at most a million pixels a side; rows held whole by the checksum).
+    const int kMaxSide = 1000000;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !data) return false;
+    const size_t rowBytes = indexed ? (size_t(w) + 7) / 8 : size_t(w) * (alpha ? 4 : 3);
+    if (rowBytes >= RunDeflate::kAdlerSpan) return false;
     try {
-        row.resize(size_t(w) / 8 + 8);
-        ImageData(data, size_t(stride), w, h, indexed, alpha, row.data(), &idat);
-        out->reserve(idat.size() + 1024);
+        // The head, then the image data in one IDAT chunk whose length and CRC follow it, and
+        // IEND. A stream longer than 1 MB goes into chunks of 1 MB, as a reader may hold a chunk
+        // whole.
+        std::vector<uint8_t> head = PngHead(w, h, indexed, alpha);
+        const uint8_t idatType[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+        head.insert(head.end(), idatType, idatType + 8);
+        std::vector<uint8_t> row(size_t(w) / 8 + 8);
+        RunDeflate deflate(head.data(), head.size(), indexed ? 0 : rowBytes + 1);
+        ImageData(data, size_t(stride), w, h, indexed, alpha, row.data(), &deflate); // finishes the stream
+        const size_t streamAt = head.size(), streamSize = deflate.Size() - streamAt;
+        const size_t kChunk = size_t(1) << 20;
+        static const uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+        if (streamSize <= kChunk) {
+            uint8_t *idat = deflate.Data() + streamAt - 8;
+            PutBigEndian(uint32_t(streamSize), idat);
+            uint8_t crc[4];
+            PutBigEndian(kCrc32(idat + 4, streamSize + 4), crc);
+            deflate.Append(crc, 4);
+            deflate.Append(kEnd, 12);
+            out->assign(deflate.Data(), deflate.Data() + deflate.Size());
+            return true;
+        }
+        out->reserve(deflate.Size() + (streamSize / kChunk + 1) * 12 + 12);
+        out->assign(deflate.Data(), deflate.Data() + streamAt - 8);
+        for (size_t at = 0; at < streamSize; at += kChunk)
+            AppendChunk(out, "IDAT", deflate.Data() + streamAt + at, std::min(kChunk, streamSize - at));
+        out->insert(out->end(), kEnd, kEnd + 12);
+        return true;
     } catch (const std::bad_alloc &) {
+        out->clear();
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    png_set_write_fn(png, out, AppendPngBytes, FlushNothing);
-    const bool ok = WritePngChunks(png, info, w, h, indexed, alpha, idat);
-    png_destroy_write_struct(&png, &info);
-    if (!ok) out->clear();
-    return ok;
 }
 
 } // namespace gdiplus_impl

@@ -493,6 +493,19 @@ bool FillTextFromCoverage(cairo_surface_t *surface, const cairo_matrix_t &toCair
     uint8_t *data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     int left = surfaceWidth, top = surfaceHeight, right = 0, bottom = 0;
+    // Most edge pixels fall on the page's colour (taken as the first pixel mixed into): the mix of
+    // the text's colour over it is kept for each coverage met, the same pixels as Lerp8x4 gives.
+    uint32_t page = 0, overPage[256];
+    bool pageKnown = false, mixed[256] = {};
+    auto mix = [&](uint32_t a, uint32_t dst) {
+        if (!pageKnown) page = dst, pageKnown = true;
+        if (dst != page) return Lerp8x4(pixel, a, dst);
+        if (!mixed[a]) {
+            overPage[a] = Lerp8x4(pixel, a, page);
+            mixed[a] = true;
+        }
+        return overPage[a];
+    };
     for (const Placed &p : placed) {
         const Coverage &c = *p.coverage;
         const int firstInside = std::max(0, -p.y), endInside = std::min(c.height, surfaceHeight - p.y);
@@ -509,7 +522,7 @@ bool FillTextFromCoverage(cairo_surface_t *surface, const cairo_matrix_t &toCair
                         d[col] = pixel;
                 else
                     for (int col = span.x; col < span.x + span.n; col++)
-                        d[col] = Lerp8x4(pixel, a[col], d[col]);
+                        d[col] = mix(a[col], d[col]);
             }
         }
         left = std::min(left, p.x), top = std::min(top, p.y + firstInside);
