@@ -158,6 +158,16 @@ class MarkMeter {
     // then a fill when `filled`: what reading them gives, without the operand stack or a segment
     // per line.
     void Rectangle(double x1, double y1, double x2, double y2, bool filled);
+    // True when the matrix keeps the axes (each page coordinate is made of one user coordinate),
+    // its values are finite and far from overflowing, and neither of its moves is -0: then a page
+    // coordinate grows or shrinks with its user coordinate through every rounding, and no corner
+    // comes out as -0, so filled rectangles alone in their paths can be measured together
+    // (RectangleRun) and give the same box to the bit in any order.
+    bool KeepsAxes() const;
+    // Rectangles filled alone in their paths, one after the other, measured together: the corners
+    // of the box of their user coordinates (read back), and the first corner of the last of them,
+    // which is the current point they leave. Only while KeepsAxes().
+    void RectangleRun(double left, double bottom, double right, double top, Point last);
     void Number(double value) { operands_.push_back(value); }
     void ArrayStart() { arrayStart_ = operands_.size(); }
     void ArrayEnd() {
@@ -261,6 +271,31 @@ void MarkMeter::Rectangle(double x1, double y1, double x2, double y2, bool fille
         Fill();
         ClearPath();
     }
+}
+
+bool MarkMeter::KeepsAxes() const {
+    const Matrix &m = state_.ctm;
+    // Below 1e290 a product with a value under 9e9 and the sum of two such products and a move
+    // stay finite.
+    constexpr double kLimit = 1e290;
+    for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+        if (!(std::fabs(v) < kLimit)) return false;
+    }
+    if ((m.e == 0 && std::signbit(m.e)) || (m.f == 0 && std::signbit(m.f))) return false;
+    return (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+}
+
+// Under a matrix that keeps the axes, a page x is made of one user coordinate alone (a product
+// with a zero adds a zero to the other product, which changes no value), by a product, a sum and
+// a sum, each rounded: it never goes against its user coordinate's order. The least and the most
+// of it over every rectangle's corners therefore come from the least and the most user value, and
+// the corners of the user box give the same page box; no value is -0 (a sum is -0 only when both
+// its terms are, and the moves are not), so values equal are the same bits and order is free.
+void MarkMeter::RectangleRun(double left, double bottom, double right, double top, Point last) {
+    const Matrix &m = state_.ctm;
+    for (const Point &p : {Apply(m, left, bottom), Apply(m, right, bottom), Apply(m, right, top), Apply(m, left, top)})
+        Include(marks_, p);
+    start_ = current_ = last;
 }
 
 void MarkMeter::Fill() {
@@ -577,6 +612,7 @@ bool ReadNumber(std::string_view token, double *value) {
 class BodyMarkReader final : public ExportReader {
   public:
     void Text(const char *text, size_t length) override {
+        EndRun();
         size_t i = 0;
         while (i < length) {
             const char c = text[i];
@@ -604,11 +640,13 @@ class BodyMarkReader final : public ExportReader {
         }
     }
     bool Number(double value) override {
+        EndRun();
         if (state_ != kBetween) return false;
         meter_.Number(value);
         return true;
     }
     void Points(const double *xy, const char *const *ops, int count) override {
+        EndRun();
         for (int i = 0; i < count; i++) {
             double x = 0, y = 0;
             if (state_ != kBetween || !ReadBack(xy[2 * i], &x) || !ReadBack(xy[2 * i + 1], &y)) {
@@ -621,6 +659,11 @@ class BodyMarkReader final : public ExportReader {
         }
     }
     void Rectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) override {
+        if (run_.open && ops.filled && Readable(x1) && Readable(y1) && Readable(x2) && Readable(y2)) {
+            run_.Add(x1, y1, x2, y2);
+            return;
+        }
+        EndRun();
         double left = 0, bottom = 0, right = 0, top = 0;
         if (state_ != kBetween || !ReadBack(x1, &left) || !ReadBack(y1, &bottom) || !ReadBack(x2, &right) ||
             !ReadBack(y2, &top)) {
@@ -628,8 +671,12 @@ class BodyMarkReader final : public ExportReader {
             return;
         }
         meter_.Rectangle(left, bottom, right, top, ops.filled);
+        // A filled rectangle leaves the path empty: the filled rectangles right after it are each
+        // alone in their paths.
+        run_.open = ops.filled && meter_.KeepsAxes();
     }
     PointBox Finish() {
+        EndRun();
         if (state_ == kToken) EndToken();
         state_ = kBetween;
         return meter_.Marks();
@@ -651,6 +698,46 @@ class BodyMarkReader final : public ExportReader {
         if (!ReadBackFixed(value, read)) return false;
         r = ReadValue{bits, *read, true};
         return true;
+    }
+
+    // A value ReadBackFixed reads back.
+    static bool Readable(double value) { return std::fabs(value) < 9e9; }
+
+    // The filled rectangles after the one that opened the run, kept as the box of the values
+    // written: reading back never goes against the values' order, so the box's values read back
+    // are the least and the most of the values read back.
+    struct Run {
+        bool open = false;
+        bool any = false;
+        double left, bottom, right, top;
+        double lastX, lastY; // the last rectangle's first corner
+        void Add(double x1, double y1, double x2, double y2) {
+            const double l = std::min(x1, x2), r = std::max(x1, x2);
+            const double b = std::min(y1, y2), t = std::max(y1, y2);
+            if (!any) {
+                left = l, right = r, bottom = b, top = t;
+                any = true;
+            } else {
+                left = std::min(left, l), right = std::max(right, r);
+                bottom = std::min(bottom, b), top = std::max(top, t);
+            }
+            lastX = x1, lastY = y1;
+        }
+    };
+
+    // The run measured, and closed: whatever comes next may change the path or the matrix.
+    void EndRun() {
+        if (run_.any) {
+            double left = 0, bottom = 0, right = 0, top = 0, lastX = 0, lastY = 0;
+            ReadBack(run_.left, &left);
+            ReadBack(run_.bottom, &bottom);
+            ReadBack(run_.right, &right);
+            ReadBack(run_.top, &top);
+            ReadBack(run_.lastX, &lastX);
+            ReadBack(run_.lastY, &lastY);
+            meter_.RectangleRun(left, bottom, right, top, Point{lastX, lastY});
+        }
+        run_ = Run{};
     }
 
     static bool IsLineBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f'; }
@@ -758,6 +845,7 @@ class BodyMarkReader final : public ExportReader {
     };
     ReadValue readValues_[256];
     MarkMeter meter_;
+    Run run_;
     State state_ = kBetween;
     std::string token_;
     int depth_ = 0;

@@ -17,6 +17,7 @@
 #include "output/layoutbody.h"
 #include "output/outputlayout.h"
 #include "output/saveoutput.h"
+#include "output/symbolbox.h"
 #include "symbology/byname.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -538,4 +539,68 @@ TEST_F(LayoutExportTest, TextOfSizeZeroTakesTheDefaultSize) {
         const Rect ink = InkBox(exported, Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0));
         EXPECT_GT(ink.right - ink.left, 20 * kScale); // four letters of 10 points
     }
+}
+
+// The single code's box reads the body as it is written (the modules' rectangles handed over as
+// values, many measured together): the box of every matrix type, upright and turned by each
+// quarter, moved to a place on a sheet, and alone in single-code mode, is the box of the body's
+// bytes read whole, to the bit, in the dialects the files measure.
+TEST_F(LayoutExportTest, MatrixSymbolsAreMeasuredAsTheirBytes) {
+    struct Type {
+        const char *name, *data;
+    };
+    const Type types[] = {{"DataMatrix", "VINTREL-12345-DM"},
+                          {"QRCode", "VINTREL-12345-QR"},
+                          {"Aztec", "Vintrel 2026"},
+                          {"Code One", "Vintrel 2026"}};
+    const int formats[] = {kFormatIllustrator5, kFormatIllustrator88, kFormatPdf13};
+    const auto check = [this](double offsetX, double offsetY) {
+        const auto write = [offsetX, offsetY] { WriteLayoutBody(offsetX, offsetY); };
+        const std::string bytes = CaptureExport(TempDir(), write);
+        const PointBox whole = MeasureBodyMarks(bytes.data(), bytes.size());
+        const PointBox read = MeasureWrittenMarks(write);
+        ASSERT_LT(whole.left, whole.right);
+        EXPECT_EQ(std::memcmp(&whole, &read, sizeof whole), 0)
+            << whole.left << " " << whole.bottom << " " << whole.right << " " << whole.top << " against " << read.left
+            << " " << read.bottom << " " << read.right << " " << read.top;
+    };
+    for (const Type &type : types) {
+        SCOPED_TRACE(type.name);
+        for (int angle : {0, 90, 180, 270}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle);
+            DisposeItemList(gItems, &gSheet);
+            const int n = AddBarcode(type.name, type.data, 37, 23, 20);
+            gItems[n]->fontRotation = int16_t((angle * 2) & 1023);
+            ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+            for (int format : formats) {
+                SCOPED_TRACE(testing::Message() << "format " << format);
+                gOutputFormat = format;
+                // With its background, and without it (the modules reach the box's edges).
+                for (int transparent : {0, 1}) {
+                    gTransparent = transparent;
+                    check(0, 0);
+                    check(12.3456789, -7.0000005);
+                }
+            }
+        }
+        // Single-code mode: the current symbol alone.
+        DisposeItemList(gItems, &gSheet);
+        SelectCodeTypeByName(type.name);
+        std::strcpy(gCodeData, type.data);
+        gCodeDataLength = int(std::strlen(type.data));
+        ASSERT_EQ(MakeBarcode(), 0);
+        const int32_t width = gSheet.labelWidth;
+        gSheet.labelWidth = 0;
+        for (int format : formats) {
+            SCOPED_TRACE(testing::Message() << "single code, format " << format);
+            gOutputFormat = format;
+            MeasureExportSymbolBox();
+            for (int transparent : {0, 1}) {
+                gTransparent = transparent;
+                check(0, 0);
+            }
+        }
+        gSheet.labelWidth = width;
+    }
+    gTransparent = 0;
 }

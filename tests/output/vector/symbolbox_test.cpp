@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "output/barwriters.h"
 #include "output/globals/globals.h"
@@ -209,6 +210,77 @@ TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
              ExportRectangle(3, 4, 5, 6, filledRect);
          }},
     };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string bytes = CaptureExport(TempDir(), c.write);
+        const PointBox whole = MeasureBodyMarks(bytes.data(), bytes.size());
+        const PointBox read = MeasureWrittenMarks(c.write);
+        ASSERT_LE(whole.left, whole.right);
+        EXPECT_EQ(std::memcmp(&whole, &read, sizeof whole), 0)
+            << whole.left << " " << whole.bottom << " " << whole.right << " " << whole.top << " against " << read.left
+            << " " << read.bottom << " " << read.right << " " << read.top;
+    }
+}
+
+// Filled rectangles that follow one another are measured together where the matrix allows it: the
+// box of a run is the box of its bytes read whole, to the bit, upright, turned by quarters,
+// mirrored, scaled, and under matrices that do not allow it; with values that round at the sixth
+// decimal (to -0 too), and with what ends a run (text, numbers, points, an open rectangle, a value
+// printf formats) and the current point a run leaves.
+TEST_F(SymbolBoxTest, RunsOfFilledRectanglesAreMeasuredAsTheirBytes) {
+    const RectangleOperators filled = {" m\r", " L\r", " L\rf\r", true};
+    const RectangleOperators open = {" m\r", " l\r", " l\r", false};
+    // A staircase of rectangles (no corner of its box is a corner of a rectangle), the first and
+    // the last written from their other corner.
+    const auto staircase = [&](double x, double y) {
+        for (int i = 0; i < 7; i++) {
+            const double x1 = x + i * 1.0000005, x2 = x1 + 0.9999995;
+            const double y1 = y + i * 0.3333335 - 0.0000004, y2 = y1 + 0.25000049;
+            if (i % 2)
+                ExportRectangle(x1, y1, x2, y2, filled);
+            else
+                ExportRectangle(x2, y2, x1, y1, filled);
+        }
+    };
+    struct Case {
+        std::string label;
+        std::function<void()> write;
+    };
+    std::vector<Case> cases;
+    const char *const matrices[] = {
+        "1 0 0 1 0 0",           "0 1 -1 0 10.5 -3.25", "-1 0 0 -1 0.000001 7",           "0 -1 1 0 0 0",
+        "-1 0 0 2 -0.0000004 0", "1 0 0 -1 3 3",        "0.866025 0.5 -0.5 0.866025 0 0", "1 0.25 0 1 0 0",
+        "1e300 0 0 1e300 0 0",   "0 1e300 -1e300 0 1 1"};
+    for (const char *m : matrices) {
+        cases.push_back({std::string("matrix ") + m, [m, &staircase, &filled] {
+                             ExportFormat("q %s cm\r", m);
+                             // The rectangle that opens the run lies inside the staircase's box.
+                             ExportRectangle(2.4999996, 2.5000004, 2.5000001, 2.5000006, filled);
+                             staircase(-0.0000004, 2);
+                             ExportWriteText("Q\r");
+                         }});
+    }
+    cases.push_back({"runs ended and begun again", [&] {
+                         staircase(1, 1);
+                         ExportRectangle(1e10, 2, 3, 4, filled); // a value printf formats
+                         staircase(2, -8);
+                         ExportRectangle(5, 6, 9, 10, open);
+                         staircase(3, 9);
+                         ExportWriteText("f\r");
+                         staircase(-4, 1);
+                         ExportFormat("%f %f m %f %f l\rS\r", 40.0, 50.0, 41.0, 52.0);
+                         staircase(-20, 5);
+                         const char *const bar[5] = {" m\r", " L\r", " L\r", " L\r", " L\rf\r"};
+                         const double a[10] = {-30, 20, -25, 20, -25, 80, -30, 80, -30, 20};
+                         ExportPointLines(a, bar, 5);
+                         staircase(60, 60);
+                     }});
+    cases.push_back({"the current point a run leaves", [&] {
+                         staircase(50, 60);
+                         // A stroked curve from the current point: the last rectangle's first
+                         // corner (the first rectangle's lies 6 points away).
+                         ExportWriteText("10 w\r70 80 90 100 v\rS\r");
+                     }});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         const std::string bytes = CaptureExport(TempDir(), c.write);
