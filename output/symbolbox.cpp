@@ -663,6 +663,22 @@ class BodyMarkReader final : public ExportReader {
             run_.Add(x1, y1, x2, y2);
             return;
         }
+        MeasureRectangle(x1, y1, x2, y2, ops);
+    }
+    PointBox Finish() {
+        EndRun();
+        if (state_ == kToken) EndToken();
+        state_ = kBetween;
+        return meter_.Marks();
+    }
+
+  private:
+    enum State { kBetween, kToken, kName, kComment, kString };
+
+    // A rectangle that does not go on a run (kept out of line: a run's rectangle is the common
+    // case and needs none of this).
+    __attribute__((noinline)) void MeasureRectangle(double x1, double y1, double x2, double y2,
+                                                    const RectangleOperators &ops) {
         EndRun();
         double left = 0, bottom = 0, right = 0, top = 0;
         if (state_ != kBetween || !ReadBack(x1, &left) || !ReadBack(y1, &bottom) || !ReadBack(x2, &right) ||
@@ -675,15 +691,6 @@ class BodyMarkReader final : public ExportReader {
         // alone in their paths.
         run_.open = ops.filled && meter_.KeepsAxes();
     }
-    PointBox Finish() {
-        EndRun();
-        if (state_ == kToken) EndToken();
-        state_ = kBetween;
-        return meter_.Marks();
-    }
-
-  private:
-    enum State { kBetween, kToken, kName, kComment, kString };
 
     // ReadBackFixed, remembered by the value's bits: a matrix code's modules share their
     // columns' and rows' values.
@@ -708,26 +715,20 @@ class BodyMarkReader final : public ExportReader {
     // are the least and the most of the values read back.
     struct Run {
         bool open = false;
-        bool any = false;
-        double left, bottom, right, top;
-        double lastX, lastY; // the last rectangle's first corner
+        // Empty while right < left.
+        double left = HUGE_VAL, bottom = HUGE_VAL, right = -HUGE_VAL, top = -HUGE_VAL;
+        double lastX = 0, lastY = 0; // the last rectangle's first corner
+        bool Any() const { return left <= right; }
         void Add(double x1, double y1, double x2, double y2) {
-            const double l = std::min(x1, x2), r = std::max(x1, x2);
-            const double b = std::min(y1, y2), t = std::max(y1, y2);
-            if (!any) {
-                left = l, right = r, bottom = b, top = t;
-                any = true;
-            } else {
-                left = std::min(left, l), right = std::max(right, r);
-                bottom = std::min(bottom, b), top = std::max(top, t);
-            }
+            left = std::min(left, std::min(x1, x2)), right = std::max(right, std::max(x1, x2));
+            bottom = std::min(bottom, std::min(y1, y2)), top = std::max(top, std::max(y1, y2));
             lastX = x1, lastY = y1;
         }
     };
 
     // The run measured, and closed: whatever comes next may change the path or the matrix.
     void EndRun() {
-        if (run_.any) {
+        if (run_.Any()) {
             double left = 0, bottom = 0, right = 0, top = 0, lastX = 0, lastY = 0;
             ReadBack(run_.left, &left);
             ReadBack(run_.bottom, &bottom);
