@@ -699,10 +699,10 @@ namespace {
 // A rectangle of whole device pixels in an opaque colour, on a 32-bit bitmap without a clip and
 // without smoothing, has its pixels set directly: the pixels and the colour cairo's fill would give
 // (the pixels whose centres it holds), without a path, a mask and a cairo context per rectangle.
-// False when the rectangle is not such a one.
+// False when the rectangle is not such a one. The graphics object is usable and the brush a live
+// solid fill.
 bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, double width, double height) {
-    if (g->target != GpGraphics::Target::Image || !g->st.clip.empty() || ShapeAntialias(g) != CAIRO_ANTIALIAS_NONE ||
-        !IsLive(brush, Kind::SolidFill))
+    if (g->target != GpGraphics::Target::Image || !g->st.clip.empty() || ShapeAntialias(g) != CAIRO_ANTIALIAS_NONE)
         return false;
     const ARGB color = static_cast<const SolidFillObj *>(static_cast<const GpSolidFill *>(brush))->color;
     const Affine m = WorldToDevice(g);
@@ -752,7 +752,9 @@ bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, do
 
 GpStatus WINAPI GdipFillRectangle(GpGraphics *graphics, GpBrush *brush, REAL x, REAL y, REAL width, REAL height) {
     if (!(width > 0) || !(height > 0)) return Usable(graphics) != Ok ? Usable(graphics) : Ok;
-    if (Usable(graphics) == Ok && LiveBrush(brush) && FillWholePixels(graphics, brush, x, y, width, height)) return Ok;
+    if (Usable(graphics) == Ok && IsLive(brush, Kind::SolidFill) &&
+        FillWholePixels(graphics, brush, x, y, width, height))
+        return Ok;
     return FillShape(graphics, brush, RectPath(x, y, width, height));
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -72,7 +73,7 @@ class RunDeflate {
     void Room(size_t bytes) {
         const size_t used = size_t(at_ - buffer_.get()), need = used + bytes * 11 / 8 + 64;
         if (capacity_ >= need) return;
-        const size_t grown = std::max({need, capacity_ * 2, size_t(16384)});
+        const size_t grown = std::max({need, capacity_ * 2, size_t(65536)});
         std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
         if (used) std::memcpy(bigger.get(), buffer_.get(), used);
         buffer_ = std::move(bigger);
@@ -569,9 +570,12 @@ class Crc32 {
     uint32_t operator()(const uint8_t *p, size_t n) const {
         uint32_t crc = 0xFFFFFFFFu;
         for (; n >= 8; n -= 8, p += 8) {
-            const uint32_t a = (p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24) ^ crc;
+            uint32_t a, b;
+            std::memcpy(&a, p, 4), std::memcpy(&b, p + 4, 4);
+            if constexpr (std::endian::native == std::endian::big) a = __builtin_bswap32(a), b = __builtin_bswap32(b);
+            a ^= crc;
             crc = table_[7][a & 0xFF] ^ table_[6][(a >> 8) & 0xFF] ^ table_[5][(a >> 16) & 0xFF] ^ table_[4][a >> 24] ^
-                  table_[3][p[4]] ^ table_[2][p[5]] ^ table_[1][p[6]] ^ table_[0][p[7]];
+                  table_[3][b & 0xFF] ^ table_[2][(b >> 8) & 0xFF] ^ table_[1][(b >> 16) & 0xFF] ^ table_[0][b >> 24];
         }
         for (; n > 0; n--, p++)
             crc = table_[0][(crc ^ *p) & 0xFF] ^ crc >> 8;

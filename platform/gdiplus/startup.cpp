@@ -14,17 +14,37 @@ static std::unordered_map<const void *, Kind> &Live() {
 static std::set<ULONG_PTR> gTokens;
 static ULONG_PTR gNextToken = 1;
 
+// The last few objects found live, looked at before the registry (drawing asks about the same
+// graphics, brush and bitmap again and again); forgotten whenever the registry changes.
+struct Recent {
+    const void *object;
+    Kind kind;
+};
+static Recent gRecent[4];
+static unsigned gRecentNext = 0;
+
+static void ForgetRecent() {
+    for (Recent &r : gRecent)
+        r.object = nullptr;
+}
+
 void Register(const void *object, Kind kind) {
+    ForgetRecent();
     Live()[object] = kind;
 }
 void Unregister(const void *object) {
+    ForgetRecent();
     Live().erase(object);
 }
 
 bool IsLive(const void *object, Kind kind) {
     if (!object) return false;
+    for (const Recent &r : gRecent)
+        if (r.object == object) return r.kind == kind;
     auto it = Live().find(object);
-    return it != Live().end() && it->second == kind;
+    if (it == Live().end()) return false;
+    gRecent[gRecentNext++ % 4] = {object, it->second};
+    return it->second == kind;
 }
 
 bool Started() {
@@ -104,6 +124,7 @@ void ResetGdiplusGlobals() {
         }
     }
     Live().clear(); // the permanent string formats stay allocated; they are re-registered below
+    ForgetRecent();
     gTokens.clear();
     gNextToken = 1;
     ResetFormats();

@@ -365,6 +365,8 @@ bool FillTextFromCoverage(cairo_surface_t *surface, const cairo_matrix_t &toCair
     glyphs.reserve(layout.glyphStarts.size());
     std::vector<char> ops;
     std::vector<int32_t> xy;
+    ops.reserve(path.points.size());
+    xy.reserve(2 * path.points.size());
     for (size_t g = 0; g < layout.glyphStarts.size(); g++) {
         const size_t begin = layout.glyphStarts[g];
         const size_t end = g + 1 < layout.glyphStarts.size() ? layout.glyphStarts[g + 1] : path.points.size();
