@@ -443,10 +443,13 @@ static InkBox PixelsInk(const StandInBitmapPixels &pixels, int32_t width, int32_
     int32_t x0 = 0, x1 = 0;
     for (int32_t y = 0; width > 0 && y < height; y++) {
         const uint32_t *row = pixels.rows + size_t(y) * pixels.stride;
-        if (y > 0 && memcmp(row, row - pixels.stride, size_t(width) * sizeof *row) == 0)
+        if (y > 0 && memcmp(row, row - pixels.stride, size_t(width) * sizeof *row) == 0) {
+            // The row above's ink, already in the box: the box reaches down to this row.
             repeated->equal[size_t(y)] = 1;
-        else
-            RowInk(row, width, inked, &x0, &x1);
+            if (x1 > x0) ink.bottom = y + 1;
+            continue;
+        }
+        RowInk(row, width, inked, &x0, &x1);
         if (x1 > x0) ink.Add(x0, x1, y);
     }
     return ink;
@@ -956,14 +959,14 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     size_t codedLength = 0;
     // The strip being coded: at the end of the file made here, or gathered for libtiff.
     std::vector<uint8_t> &strip = ownFile ? own.Bytes() : libtiffStrip;
+    // The window's pixels in the world, [x, x + inside) of each of its rows that the world holds.
+    const bool columns = placed.x >= 0 && placed.x < pixels.width;
+    const int32_t inside = columns ? int32_t(std::min<int64_t>(width, pixels.width - placed.x)) : 0;
     for (int32_t y = 0; row && y < int32_t(height); y++) {
         const int64_t wy = placed.y + y;
-        const uint32_t *source = nullptr;
-        int32_t count = 0;
-        if (wy >= 0 && wy < pixels.height && placed.x >= 0 && placed.x < pixels.width) {
-            source = pixels.rows + size_t(wy) * pixels.stride + size_t(placed.x);
-            count = int32_t(std::min<int64_t>(width, pixels.width - placed.x));
-        }
+        const bool held = columns && wy >= 0 && wy < pixels.height;
+        const uint32_t *source = held ? pixels.rows + size_t(wy) * pixels.stride + size_t(placed.x) : nullptr;
+        const int32_t count = held ? inside : 0;
         const bool repeat = y > 0 && repeated.Known(wy, placed.x, count);
         const std::vector<uint8_t> &bytes = rows.Convert(source, count, repeat);
         if (!ownPackBits) {
@@ -1063,25 +1066,22 @@ static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, i
     out = Put32(out, 0x00000000); // black
     out = Put32(out, 0x00FFFFFF); // white
     uint8_t *const body = out;
-    const uint32_t *previous = nullptr;
-    int32_t previousCount = 0;
+    // The window's pixels in the bitmap, [x, x + count) of each of its rows that the bitmap holds.
+    const bool columns = pixels.rows && x >= 0 && x < pixels.width;
+    const int32_t count = columns ? int32_t(std::min<int64_t>(width, pixels.width - x)) : 0;
+    const uint32_t *previous = nullptr; // the last row packed, null when it lay beyond the bitmap
     for (int32_t row = 0; row < height; row++) {
         uint8_t *bits = body + size_t(height - 1 - row) * size_t(stride);
         const int64_t py = y + row;
-        const uint32_t *source = nullptr;
-        int32_t count = 0;
-        if (pixels.rows && py >= 0 && py < pixels.height && x >= 0 && x < pixels.width) {
-            source = pixels.rows + size_t(py) * pixels.stride + size_t(x);
-            count = int32_t(std::min<int64_t>(width, pixels.width - x));
-        }
-        if (row > 0 && source && previous && count == previousCount &&
+        const uint32_t *source =
+            columns && py >= 0 && py < pixels.height ? pixels.rows + size_t(py) * pixels.stride + size_t(x) : nullptr;
+        if (source && previous &&
             (repeated.Known(py, x, count) || memcmp(source, previous, size_t(count) * sizeof *source) == 0)) {
             memcpy(bits, bits + stride, size_t(stride));
             continue;
         }
         previous = source;
-        previousCount = count;
-        PackBitRow<NotBlackBit>(source, count, width, bits);
+        PackBitRow<NotBlackBit>(source, source ? count : 0, width, bits);
         memset(bits + bytes, 0, size_t(stride - bytes));
     }
     const bool saved = SaveBytes(path, file.get(), size);
