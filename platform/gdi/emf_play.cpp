@@ -196,6 +196,9 @@ struct Player {
     int baseDepth = 0;
     SIZE refPx{1, 1}, refMm{1, 1};
     uintptr_t nullPen = 0; // the stock null pen
+    // The surface the one-step fills are filling without cairo since it was flushed, to be
+    // marked changed before any other record plays (null: none).
+    cairo_surface_t *filling = nullptr;
 
     uintptr_t Obj(uint32_t index) const {
         if (index & 0x80000000u) return StockHandle(int(index & 0x7FFFFFFF));
@@ -295,7 +298,11 @@ struct Player {
     bool FillsPaper(const Rec &r);
     const BrushObj *FramelessBrush() const;
     bool PlainFillsHere();
-    void FillPlain(int l, int t, int r, int b, const Paint &paint);
+    RECT PlainDeviceRect(int l, int t, int r, int b) const;
+    void EndFilling() {
+        if (filling) cairo_surface_mark_dirty(filling);
+        filling = nullptr;
+    }
     bool FillPlainRectangle(int l, int t, int r, int b);
     size_t PlaySolidFill(const uint8_t *p, size_t room);
     bool Play(const Rec &r);
@@ -852,20 +859,19 @@ bool Player::PlainFillsHere() {
     return plain.usable && dc->s.bitmap == plain.bitmap;
 }
 
-// The whole pixels Rectangle fills for a rectangle without a frame, filled directly.
-void Player::FillPlain(int l, int t, int r, int b, const Paint &paint) {
+// The whole device pixels Rectangle fills for a rectangle without a frame (empty: none).
+RECT Player::PlainDeviceRect(int l, int t, int r, int b) const {
     // Without turns x' depends on x alone and y' on y alone, so each edge is mapped once: the
     // values RectToDevice gives (c x or b y adds a zero, which rounds the same).
     const Affine &m = plain.transform;
     auto x = [&m](double v) { return RoundCoordinate(m.a * v + m.e); };
     auto y = [&m](double v) { return RoundCoordinate(m.d * v + m.f); };
     const LONG xl = x(l), xr = x(r), yt = y(t), yb = y(b);
-    if (xl == xr || yt == yb) return; // nothing inside
+    if (xl == xr || yt == yb) return RECT{0, 0, 0, 0}; // nothing inside
     // The last logical unit is left out before the mapping, as Rectangle leaves it out.
     const LONG x0 = l < r ? xl : xr, y0 = t < b ? yt : yb;
     const LONG x1 = x(double(std::max(l, r)) - 1), y1 = y(double(std::max(t, b)) - 1);
-    const RECT fill{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-    if (!RectEmpty(fill)) FillRasterRect(plain.target, fill, paint, dc->s.rop2);
+    return RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
 // A rectangle without a frame, filled, on a raster under a mapping without turns (the bars and
@@ -875,7 +881,8 @@ bool Player::FillPlainRectangle(int l, int t, int r, int b) {
     if (!PlainFillsHere()) return false;
     const BrushObj *brush = FramelessBrush();
     if (!brush || brush->style == BS_NULL) return false;
-    FillPlain(l, t, r, b, BrushPaint(dc, brush));
+    const RECT fill = PlainDeviceRect(l, t, r, b);
+    if (!RectEmpty(fill)) FillRasterRect(plain.target, fill, BrushPaint(dc, brush), dc->s.rop2);
     return true;
 }
 
@@ -923,8 +930,15 @@ size_t Player::PlaySolidFill(const uint8_t *p, size_t room) {
         if (dc->s.rop2 == R2_COPYPEN && paint == paper) return at; // the pixels are that colour already
         onPaper = false;
     }
-    FillPlain(int32_t(Get32(rect + 8)), int32_t(Get32(rect + 12)), int32_t(Get32(rect + 16)), int32_t(Get32(rect + 20)),
-              Paint{paint});
+    const RECT fill = PlainDeviceRect(int32_t(Get32(rect + 8)), int32_t(Get32(rect + 12)), int32_t(Get32(rect + 16)),
+                                      int32_t(Get32(rect + 20)));
+    if (RectEmpty(fill)) return at;
+    if (filling != plain.target.surface) {
+        EndFilling();
+        filling = plain.target.surface;
+        cairo_surface_flush(filling);
+    }
+    FillRasterRectInPlace(plain.target, fill, Paint{paint}, dc->s.rop2);
     return at;
 }
 
@@ -1194,10 +1208,12 @@ static BOOL PlayPicture(HDC hdc, HENHMETAFILE h, const RECT *rect, const COLORRE
                 continue;
             }
         }
+        player.EndFilling();
         if (!player.Play(r)) break;
         at += r.size;
         if (!FindDc(hdc)) return FALSE;
     }
+    player.EndFilling();
     RestoreDC(hdc, level);
     for (size_t i = 1; i < player.objects.size(); i++)
         player.Release(uint32_t(i));

@@ -242,6 +242,9 @@ void PaintParts(DcObj *dc, const Target &target, RECT deviceBox, const std::vect
 void FillRasterRegion(const Target &target, const Region &area, const Paint &paint, int rop2);
 // The same for the part of a device rectangle inside the target's clip, without making a region.
 void FillRasterRect(const Target &target, const RECT &rect, const Paint &paint, int rop2);
+// The same without flushing the surface before and marking it changed after: for a caller that
+// fills many rectangles in a row and does both once, around them all.
+void FillRasterRectInPlace(const Target &target, const RECT &rect, const Paint &paint, int rop2);
 
 // A path in logical units (metafile playback): move, line, cubic curve (three points), close.
 struct PathOp {

@@ -278,14 +278,19 @@ void FillRasterRegion(const Target &t, const Region &area, const Paint &paint, i
     cairo_surface_mark_dirty(t.surface);
 }
 
-void FillRasterRect(const Target &t, const RECT &rect, const Paint &paint, int rop2) {
+void FillRasterRectInPlace(const Target &t, const RECT &rect, const Paint &paint, int rop2) {
     if (rop2 == R2_NOP || !t.raster) return;
-    cairo_surface_flush(t.surface);
     // The clip's rectangles are disjoint: so are their parts of the rectangle.
     for (const RECT &q : t.clip.rects) {
         const RECT part = IntersectRects(q, rect);
         if (!RectEmpty(part)) FillRasterPixels(t, part, paint, rop2);
     }
+}
+
+void FillRasterRect(const Target &t, const RECT &rect, const Paint &paint, int rop2) {
+    if (rop2 == R2_NOP || !t.raster) return;
+    cairo_surface_flush(t.surface);
+    FillRasterRectInPlace(t, rect, paint, rop2);
     cairo_surface_mark_dirty(t.surface);
 }
 

@@ -635,6 +635,14 @@ TEST_F(VintrelTest, RecordedFillsPlayedAsOneStepGiveThePixelsOfTheirRecords) {
              turn(e);
              fills(e, split, 1, kStock | BLACK_PEN, kStock | WHITE_BRUSH);
          }},
+        {"shapes drawn over the fills",
+         [&](EmfBuilder &e, bool split) {
+             fills(e, split, 1, kStock | BLACK_PEN, kStock | WHITE_BRUSH);
+             e.Record(42, {20, 15, 80, 65}); // an ellipse, framed and filled white, then more fills
+             fills(e, split, 1, kStock | BLACK_PEN, kStock | WHITE_BRUSH);
+             e.Record(20, {R2_NOT});
+             e.Record(43, {5, 5, 60, 30});
+         }},
         {"a pen left in place", [&](EmfBuilder &e, bool split) { fills(e, split, 1, 0, kStock | WHITE_BRUSH); }},
         {"a brush selected back that was not selected",
          [&](EmfBuilder &e, bool split) {
