@@ -392,6 +392,28 @@ TEST_F(RasterFilesTest, PlacedPictureKeepsItsSizeAndMovesOnlyToHoldItsInk) {
     }
 }
 
+// Each file, read by ImageMagick as grey, is `width` x `height` pixels, black where `black(x, y)`
+// and white elsewhere.
+template <class Black>
+static void ExpectFilesReadBackAs(const std::vector<std::string> &files, int width, int height, Black black) {
+    for (const std::string &path : files) {
+        SCOPED_TRACE(path);
+        const std::string png = path + ".png";
+        ASSERT_EQ(RunCommand("convert '" + path + "' -colorspace Gray 'PNG8:" + png + "'").rfind("FAILED", 0),
+                  std::string::npos);
+        const Raster image = ReadPngRaster(png);
+        ASSERT_EQ(image.width, width);
+        ASSERT_EQ(image.height, height);
+        int wrong = 0;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                const uint8_t v = image.pixels[size_t(y) * size_t(width) + size_t(x)];
+                if (v != (black(x, y) ? 0 : 255) && wrong++ < 5) ADD_FAILURE() << x << "," << y << ": " << int(v);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // Every pixel of a picture of three bars (two across, one upright) in TIFFs of each kind and
 // coding and in the BMP, as ImageMagick reads them: runs of equal rows and the rows that break
 // them, under codings that change the rows they are given (the predictor) and bit orders.
@@ -422,24 +444,7 @@ TEST_F(RasterFilesTest, EveryPixelOfEachKindAndCodingReadsBack) {
     files.push_back(TempDir() + "/kind.bmp");
     ASSERT_EQ(WriteBmpFile(files.back().c_str(), picture, &size, 144), 1);
     KillPicture(picture);
-    for (const std::string &path : files) {
-        SCOPED_TRACE(path);
-        const std::string png = path + ".png";
-        ASSERT_EQ(RunCommand("convert '" + path + "' -colorspace Gray 'PNG8:" + png + "'").rfind("FAILED", 0),
-                  std::string::npos);
-        const Raster image = ReadPngRaster(png);
-        ASSERT_EQ(image.width, 80);
-        ASSERT_EQ(image.height, 80);
-        int wrong = 0;
-        for (int y = 0; y < 80; y++)
-            for (int x = 0; x < 80; x++) {
-                const uint8_t v = image.pixels[size_t(y) * 80 + size_t(x)];
-                if (v != (inBar(x, y) ? 0 : 255) && wrong++ < 5) {
-                    ADD_FAILURE() << x << "," << y << ": " << int(v);
-                }
-            }
-        EXPECT_EQ(wrong, 0);
-    }
+    ExpectFilesReadBackAs(files, 80, 80, inBar);
 }
 
 // Runs of every length about the 8 and 16 pixels that rows are converted and coded by, in rows
@@ -480,22 +485,8 @@ TEST_F(RasterFilesTest, RunsOfEveryLengthReadBackInRowsOfAnyWidth) {
     files.push_back(TempDir() + "/runs.bmp");
     ASSERT_EQ(WriteBmpFile(files.back().c_str(), picture, &size, 72), 1);
     KillPicture(picture);
-    for (const std::string &path : files) {
-        SCOPED_TRACE(path);
-        const std::string png = path + ".png";
-        ASSERT_EQ(RunCommand("convert '" + path + "' -colorspace Gray 'PNG8:" + png + "'").rfind("FAILED", 0),
-                  std::string::npos);
-        const Raster image = ReadPngRaster(png);
-        ASSERT_EQ(image.width, width);
-        ASSERT_EQ(image.height, bands * bandRows);
-        int wrong = 0;
-        for (size_t i = 0; i < black.size(); i++) {
-            const uint8_t v = image.pixels[i];
-            if (v != (black[i] ? 0 : 255) && wrong++ < 5)
-                ADD_FAILURE() << i % width << "," << i / width << ": " << int(v);
-        }
-        EXPECT_EQ(wrong, 0);
-    }
+    ExpectFilesReadBackAs(files, width, bands * bandRows,
+                          [&](int x, int y) { return black[size_t(y) * width + size_t(x)] != 0; });
 }
 
 namespace {
