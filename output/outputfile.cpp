@@ -84,20 +84,26 @@ OutputFile *CreateOutputFile(const char *path) {
     return file;
 }
 
+// Puts `length` bytes on the disk at `offset`. False (and the file failed) when they could not
+// all be written.
+static bool WriteAt(OutputFile *file, int64_t offset, const char *bytes, size_t length) {
+    if (_llseek(file->file, LONG(offset), FILE_BEGIN) != LONG(offset) ||
+        _lwrite(file->file, bytes, UINT(length)) != UINT(length)) {
+        file->failed = true;
+        file->error = errno;
+        return false;
+    }
+    file->diskLength = std::max(file->diskLength, offset + int64_t(length));
+    return true;
+}
+
 // Puts the gathered bytes on the disk at their offset. False (and the file failed) when they
 // could not all be written.
 static bool FlushPending(OutputFile *file) {
     if (file->failed) return false;
     if (file->pendingLength == 0) return true;
-    const UINT length = UINT(file->pendingLength);
-    if (_llseek(file->file, LONG(file->pendingStart), FILE_BEGIN) != LONG(file->pendingStart) ||
-        _lwrite(file->file, file->pending.get(), length) != length) {
-        file->failed = true;
-        file->error = errno;
-        return false;
-    }
-    file->pendingStart += int64_t(length);
-    file->diskLength = std::max(file->diskLength, file->pendingStart);
+    if (!WriteAt(file, file->pendingStart, file->pending.get(), file->pendingLength)) return false;
+    file->pendingStart += int64_t(file->pendingLength);
     file->pendingLength = 0;
     return true;
 }
@@ -108,15 +114,9 @@ int WriteOutputBytes(OutputFile *file, const void *bytes, int32_t length) {
     if (length == 0) return 0;
     if (file->pendingLength == 0 && length >= kDirectWriteSize) {
         // A large piece with nothing gathered goes to the disk as it is, not copied first.
-        if (_llseek(file->file, LONG(file->position), FILE_BEGIN) != LONG(file->position) ||
-            _lwrite(file->file, static_cast<const char *>(bytes), UINT(length)) != UINT(length)) {
-            file->failed = true;
-            file->error = errno;
-            return -1;
-        }
+        if (!WriteAt(file, file->position, static_cast<const char *>(bytes), size_t(length))) return -1;
         file->position += length;
         file->pendingStart = file->position;
-        file->diskLength = std::max(file->diskLength, file->position);
         return 0;
     }
     const int64_t pendingEnd = file->pendingStart + int64_t(file->pendingLength);
