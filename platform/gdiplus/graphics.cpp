@@ -36,6 +36,11 @@ struct SolidFillObj final : GpSolidFill {
     ARGB color = 0;
 };
 
+// The colour of a brush known to be a live solid fill.
+ARGB SolidColor(const GpBrush *brush) {
+    return static_cast<const SolidFillObj *>(static_cast<const GpSolidFill *>(brush))->color;
+}
+
 struct LineGradientObj final : GpLineGradient {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ARGB color1 = 0, color2 = 0;
@@ -294,7 +299,7 @@ void AddStop(cairo_pattern_t *p, double offset, ARGB c1, ARGB c2, double f) {
 // The brush as the source of `cr`, in its current user space (world units).
 void SetBrush(cairo_t *cr, const GpBrush *brush) {
     if (IsLive(brush, Kind::SolidFill)) {
-        SetRgba(cr, static_cast<const SolidFillObj *>(static_cast<const GpSolidFill *>(brush))->color);
+        SetRgba(cr, SolidColor(brush));
         return;
     }
     const auto *b = static_cast<const LineGradientObj *>(static_cast<const GpLineGradient *>(brush));
@@ -704,7 +709,7 @@ namespace {
 bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, double width, double height) {
     if (g->target != GpGraphics::Target::Image || !g->st.clip.empty() || ShapeAntialias(g) != CAIRO_ANTIALIAS_NONE)
         return false;
-    const ARGB color = static_cast<const SolidFillObj *>(static_cast<const GpSolidFill *>(brush))->color;
+    const ARGB color = SolidColor(brush);
     const Affine m = WorldToDevice(g);
     if (color >> 24 != 0xFF || !m.IsAxisAligned()) return false;
     double x0, y0, x1, y1;
@@ -825,7 +830,7 @@ GpStatus WINAPI GdipDrawString(GpGraphics *graphics, const WCHAR *string, INT le
     if (layout.outline.points.empty() || !Invertible(toCairo)) return Ok;
     if (graphics->target == GpGraphics::Target::Image && graphics->st.clip.empty() &&
         TextAntialias(graphics) == CAIRO_ANTIALIAS_GRAY && IsLive(brush, Kind::SolidFill)) {
-        const ARGB color = static_cast<const SolidFillObj *>(static_cast<const GpSolidFill *>(brush))->color;
+        const ARGB color = SolidColor(brush);
         const cairo_matrix_t m = ToCairo(toCairo);
         if (FillTextFromCoverage(BitmapSurface(FindBitmap(graphics->image)), m, layout, color)) return Ok;
     }
