@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace gdi_impl {
 
@@ -453,32 +454,32 @@ static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, 
     // The records as 32-bit words, appended at once.
     uint32_t words[6 + 3 + 3 + 6 + 3 + 3 + 3];
     size_t n = 0;
+    uint32_t records = 0;
+    auto record = [&words, &n, &records](std::initializer_list<uint32_t> values) {
+        for (uint32_t v : values)
+            words[n++] = v;
+        records++;
+    };
     if (create) {
         w->table[index] = own ? 0 : b; // a brush of its own is deleted at the end of the fill
-        for (uint32_t v : {uint32_t(EMR_CREATEBRUSHINDIRECT), 24u, index, style, uint32_t(color), 0u})
-            words[n++] = v;
+        record({uint32_t(EMR_CREATEBRUSHINDIRECT), 24u, index, style, uint32_t(color), 0u});
     }
-    auto select = [&words, &n](uint32_t i) {
-        words[n++] = EMR_SELECTOBJECT;
-        words[n++] = 12;
-        words[n++] = i;
-    };
+    auto select = [&record](uint32_t i) { record({uint32_t(EMR_SELECTOBJECT), 12u, i}); };
     select(index);
     if (swapPen) select(0x80000000u | NULL_PEN);
     // One unit larger, short of overflowing at the far edge.
     auto larger = [](LONG v) { return v == INT32_MAX ? v : v + 1; };
-    for (uint32_t v : {uint32_t(EMR_RECTANGLE), 24u, uint32_t(rect.left), uint32_t(rect.top),
-                       uint32_t(larger(rect.right)), uint32_t(larger(rect.bottom))})
-        words[n++] = v;
+    record({uint32_t(EMR_RECTANGLE), 24u, uint32_t(rect.left), uint32_t(rect.top), uint32_t(larger(rect.right)),
+            uint32_t(larger(rect.bottom))});
     if (swapPen) select(penIndex);
     select(brushIndex);
-    if (own) words[n++] = EMR_DELETEOBJECT, words[n++] = 12, words[n++] = index;
+    if (own) record({uint32_t(EMR_DELETEOBJECT), 12u, index});
     if constexpr (std::endian::native != std::endian::little)
         for (size_t i = 0; i < n; i++)
             words[i] = __builtin_bswap32(words[i]);
     const auto *bytes = reinterpret_cast<const uint8_t *>(words);
     w->data.insert(w->data.end(), bytes, bytes + 4 * n);
-    w->records += uint32_t(create) + 1 + 2 * uint32_t(swapPen) + 1 + 1 + uint32_t(own);
+    w->records += records;
     RecordBounds(dc, RectToDevice(m, rect));
     return true;
 }
