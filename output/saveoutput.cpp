@@ -316,8 +316,14 @@ int WriteOutputFile(int page) {
         }
         return 0;
     }
+    // The TIFF and BMP writers make their file themselves, new and renamed over the old one when
+    // complete: none is opened for them here (it would be made and deleted again unused).
+    const bool raster = gOutputKind == kOutputTiff || gOutputKind == kOutputBmp72 || gOutputKind == kOutputBmp600;
     errno = 0;
-    if (OpenOutputFile(name) != 0) {
+    if (raster) {
+        DiscardOutputFile(gExportFile);
+        gPreviewTiffWritten = 0;
+    } else if (OpenOutputFile(name) != 0) {
         NoteFileFailure(path, "cannot create the file", errno);
         AlertListString(kAlertCreateError);
         return 0;
@@ -336,8 +342,6 @@ int WriteOutputFile(int page) {
         if (gExportSheetLayout.labelWidth == 0 && gPreviewTiffWritten == 1) CompleteDosEps();
         break;
     case kOutputTiff: {
-        // The TIFF writer makes the file itself.
-        DiscardOutputFile(gExportFile);
         Rect r{};
         if (!PlaceSingleSymbol(600.0, &r)) {
             r = RasterRect(false);
@@ -350,7 +354,6 @@ int WriteOutputFile(int page) {
     }
     case kOutputBmp72:
     case kOutputBmp600: {
-        DiscardOutputFile(gExportFile);
         const int dpi = gOutputKind == kOutputBmp600 ? 600 : 72;
         Rect r{};
         if (!PlaceSingleSymbol(dpi, &r)) {

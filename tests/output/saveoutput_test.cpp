@@ -319,7 +319,17 @@ int RecordBmp(const char *path, PicHandle picture, const Rect *r, int dpi) {
     return 1;
 }
 
+// Files made new (opened to be created) through the shell, counted and then opened.
+int gFilesCreated = 0;
+int (*gOpenFile)(const char *, int, int) = nullptr;
+int CountingOpen(const char *path, int flags, int mode) {
+    if (flags & kShellOpenCreate) gFilesCreated++;
+    return gOpenFile(path, flags, mode);
+}
+
 TEST_F(SaveOutputTest, RasterKindsAreWrittenOnceWhateverTheDestination) {
+    gOpenFile = gShellHooks.fileOpen;
+    gShellHooks.fileOpen = CountingOpen;
     gOutputWriters.tiff = RecordTiff;
     gOutputWriters.bmp = RecordBmp;
     gItemRect = Rect{0, 0, 100, 40};
@@ -339,6 +349,7 @@ TEST_F(SaveOutputTest, RasterKindsAreWrittenOnceWhateverTheDestination) {
     for (const RasterCase &c : cases) {
         SCOPED_TRACE(c.kind);
         gWriterCalls.clear();
+        gFilesCreated = 0;
         gOutputKind = c.kind;
         gOutputToFile = c.destination;
         gSaveMode = kSaveNormal; // the name is asked for in the save dialog
@@ -350,6 +361,8 @@ TEST_F(SaveOutputTest, RasterKindsAreWrittenOnceWhateverTheDestination) {
         EXPECT_EQ(gWriterCalls[0].r.right, c.right);
         EXPECT_EQ(gWriterCalls[0].r.bottom, c.bottom);
         EXPECT_EQ(gWriterCalls[0].dpi, c.dpi);
+        // The file is the writer's to make: the save makes none of its own beside it.
+        EXPECT_EQ(gFilesCreated, 0);
     }
     // The writers make their files themselves: no output file of this folder is left beside them.
     for (const auto &entry : std::filesystem::directory_iterator(TempDir()))
