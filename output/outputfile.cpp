@@ -40,6 +40,7 @@ struct OutputFile {
     int64_t pendingStart;            // the file offset of pending[0]
     int64_t position;                // where the next write goes
     int64_t diskLength;              // the length of what is on the disk
+    int64_t diskPosition;            // where the descriptor stands (-1: not known)
     char target[kOutputPathSize];
     char part[kOutputPathSize];
 };
@@ -87,13 +88,17 @@ OutputFile *CreateOutputFile(const char *path) {
 // Puts `length` bytes on the disk at `offset`. False (and the file failed) when they could not
 // all be written.
 static bool WriteAt(OutputFile *file, int64_t offset, const char *bytes, size_t length) {
-    if (_llseek(file->file, LONG(offset), FILE_BEGIN) != LONG(offset) ||
+    // A file written front to back is never sought: the descriptor stands where the last write
+    // ended (at 0 in a file just made).
+    if ((offset != file->diskPosition && _llseek(file->file, LONG(offset), FILE_BEGIN) != LONG(offset)) ||
         _lwrite(file->file, bytes, UINT(length)) != UINT(length)) {
         file->failed = true;
         file->error = errno;
+        file->diskPosition = -1;
         return false;
     }
     file->diskLength = std::max(file->diskLength, offset + int64_t(length));
+    file->diskPosition = offset + int64_t(length);
     return true;
 }
 

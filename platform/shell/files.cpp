@@ -251,9 +251,15 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (!from || !to) return FALSE;
     std::string source = StandInNativePath(from);
     std::string target = StandInNativePath(to);
-    if (source.empty() || target.empty() || !ShellIsFile(source)) return FALSE;
-    if (!(flags & MOVEFILE_REPLACE_EXISTING) && access(target.c_str(), F_OK) == 0) return FALSE;
-    if (ShellIsFolder(target)) return FALSE;
+    if (source.empty() || target.empty()) return FALSE;
+    // A save's new file, held locked since it was made, is a regular file of ours: rename(2)
+    // itself refuses to put it over a folder (EISDIR), so only other moves look first.
+    const bool ownNewFile = (flags & MOVEFILE_REPLACE_EXISTING) && gPartLocks.count(source) != 0;
+    if (!ownNewFile) {
+        if (!ShellIsFile(source)) return FALSE;
+        if (!(flags & MOVEFILE_REPLACE_EXISTING) && access(target.c_str(), F_OK) == 0) return FALSE;
+        if (ShellIsFolder(target)) return FALSE;
+    }
     const bool moved = gShellHooks.fileRename(source.c_str(), target.c_str()) == 0;
     if (moved) ReleasePartLock(source);
     return moved ? TRUE : FALSE;

@@ -118,3 +118,52 @@ TEST_F(VintrelTest, ShellStreamsTakeEitherSeparator) {
     EXPECT_EQ(StandInFopen("Label\\none.tmp", "r"), nullptr);
     EXPECT_EQ(StandInFopen(nullptr, "r"), nullptr);
 }
+
+TEST_F(VintrelTest, ShellMovesASavesNewFileOverItsTargetButNeverOverAFolder) {
+    struct MoveCase {
+        const char *label;
+        bool partFile;      // the source is a save's new file (else a plain file)
+        const char *target; // what stands at the target: "" nothing, "file", "folder"
+        DWORD flags;
+        bool moved;
+    };
+    const MoveCase cases[] = {
+        {"new file to a free name", true, "", MOVEFILE_REPLACE_EXISTING, true},
+        {"new file over a file", true, "file", MOVEFILE_REPLACE_EXISTING, true},
+        {"new file over a folder", true, "folder", MOVEFILE_REPLACE_EXISTING, false},
+        {"new file, no replacing, to a free name", true, "", 0, true},
+        {"new file, no replacing, over a file", true, "file", 0, false},
+        {"plain file over a file", false, "file", MOVEFILE_REPLACE_EXISTING, true},
+        {"plain file over a folder", false, "folder", MOVEFILE_REPLACE_EXISTING, false},
+        {"plain file, no replacing, over a file", false, "file", 0, false},
+    };
+    for (const MoveCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all("Moves");
+        fs::create_directories("Moves");
+        char part[512] = "Moves/plain.txt";
+        if (c.partFile) {
+            const HFILE file = StandInCreatePartFile("Moves/target.txt", TRUE, part, sizeof part);
+            ASSERT_NE(file, HFILE_ERROR);
+            EXPECT_EQ(_lwrite(file, "new", 3), 3u);
+            EXPECT_EQ(_lclose(file), 0);
+        } else {
+            WriteFile(part, "new");
+        }
+        if (std::string(c.target) == "file") WriteFile("Moves/target.txt", "old");
+        if (std::string(c.target) == "folder") fs::create_directories("Moves/target.txt/inside");
+        EXPECT_EQ(MoveFileExA(part, "Moves/target.txt", c.flags), c.moved ? TRUE : FALSE);
+        if (c.moved) {
+            EXPECT_EQ(ReadFile("Moves/target.txt"), "new");
+            EXPECT_FALSE(fs::exists(part));
+        } else {
+            EXPECT_EQ(ReadFile(part), "new"); // the source stays where it was
+            if (std::string(c.target) == "file") {
+                EXPECT_EQ(ReadFile("Moves/target.txt"), "old");
+            } else {
+                EXPECT_TRUE(fs::is_directory("Moves/target.txt/inside"));
+            }
+            DeleteFileA(part);
+        }
+    }
+}
