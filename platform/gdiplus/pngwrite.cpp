@@ -22,6 +22,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 using namespace Gdiplus;
 
@@ -553,7 +556,9 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
     deflate.Finish();
 }
 
-// CRC-32 as PNG chunks carry it, eight bytes a step (the tables of "slicing by eight").
+// CRC-32 as PNG chunks carry it, eight bytes a step (the tables of "slicing by eight"); on
+// processors with carry-less multiplication, long data is first folded sixteen bytes a step into
+// one block of sixteen bytes whose checksum, with the bytes left after it, is that of the data.
 class Crc32 {
   public:
     Crc32() {
@@ -566,9 +571,27 @@ class Crc32 {
         for (uint32_t n = 0; n < 256; n++)
             for (int k = 1; k < 8; k++)
                 table_[k][n] = table_[k - 1][n] >> 8 ^ table_[0][table_[k - 1][n] & 0xFF];
+#if defined(__x86_64__) && defined(__GNUC__)
+        __builtin_cpu_init();
+        fold_ = __builtin_cpu_supports("pclmul");
+#endif
     }
     uint32_t operator()(const uint8_t *p, size_t n) const {
         uint32_t crc = 0xFFFFFFFFu;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (fold_ && n >= 64) {
+            uint8_t block[16];
+            const size_t folded = Fold(crc, p, n, block);
+            crc = Tables(0, block, 16);
+            p += folded, n -= folded;
+        }
+#endif
+        return ~Tables(crc, p, n);
+    }
+
+  private:
+    // The register after n bytes from `crc` on.
+    uint32_t Tables(uint32_t crc, const uint8_t *p, size_t n) const {
         for (; n >= 8; n -= 8, p += 8) {
             uint32_t a, b;
             std::memcpy(&a, p, 4), std::memcpy(&b, p + 4, 4);
@@ -579,10 +602,27 @@ class Crc32 {
         }
         for (; n > 0; n--, p++)
             crc = table_[0][(crc ^ *p) & 0xFF] ^ crc >> 8;
-        return ~crc;
+        return crc;
     }
-
-  private:
+#if defined(__x86_64__) && defined(__GNUC__)
+    // The register `crc` taken into the first bytes and every whole sixteen bytes (n at least 32)
+    // folded into `block`: the register from 0 over `block` and then the bytes after those folded
+    // is the register over all of them. Each step multiplies the block's two halves by x to the
+    // powers that carry them 128 bits on, modulo the polynomial (bit-reflected, as the tables).
+    // Returns the bytes folded.
+    __attribute__((target("pclmul"))) static size_t Fold(uint32_t crc, const uint8_t *p, size_t n, uint8_t block[16]) {
+        const __m128i k = _mm_set_epi64x(0x0CCAA009Ell, 0x1751997D0ll);
+        __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), _mm_cvtsi32_si128(int(crc)));
+        size_t at = 16;
+        for (; at + 16 <= n; at += 16) {
+            const __m128i low = _mm_clmulepi64_si128(x, k, 0x00), high = _mm_clmulepi64_si128(x, k, 0x11);
+            x = _mm_xor_si128(_mm_xor_si128(low, high), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(block), x);
+        return at;
+    }
+    bool fold_ = false;
+#endif
     uint32_t table_[8][256];
 };
 const Crc32 kCrc32;
