@@ -226,8 +226,14 @@ class RunDeflate {
             *at_++ = uint8_t(adler >> shift);
     }
 
-    // The bytes made (the head, the stream and what was appended), and more bytes after them.
+    // The bytes made (the head, the stream and what was appended), and more bytes after them;
+    // Release hands them over, leaving none.
     uint8_t *Data() const { return buffer_.get(); }
+    std::unique_ptr<uint8_t[]> Release() {
+        at_ = nullptr;
+        capacity_ = 0;
+        return std::move(buffer_);
+    }
     size_t Size() const { return size_t(at_ - buffer_.get()); }
     void Append(const uint8_t *bytes, size_t n) {
         Room(n);
@@ -631,15 +637,20 @@ void PutBigEndian(uint32_t v, uint8_t *o) {
     o[0] = uint8_t(v >> 24), o[1] = uint8_t(v >> 16), o[2] = uint8_t(v >> 8), o[3] = uint8_t(v);
 }
 
-// A chunk of n data bytes: its length, type and data, and then its CRC, appended to `out`.
-void AppendChunk(std::vector<uint8_t> *out, const char *type, const uint8_t *data, size_t n) {
-    const size_t at = out->size();
-    out->resize(at + 12 + n);
-    uint8_t *o = out->data() + at;
+// A chunk of n data bytes at `o`: its length, type and data, and then its CRC; the end of it.
+uint8_t *PutChunk(uint8_t *o, const char *type, const uint8_t *data, size_t n) {
     PutBigEndian(uint32_t(n), o);
     std::memcpy(o + 4, type, 4);
     if (n) std::memcpy(o + 8, data, n);
     PutBigEndian(kCrc32(o + 4, n + 4), o + 8 + n);
+    return o + 12 + n;
+}
+
+// The same chunk appended to `out`.
+void AppendChunk(std::vector<uint8_t> *out, const char *type, const uint8_t *data, size_t n) {
+    const size_t at = out->size();
+    out->resize(at + 12 + n);
+    PutChunk(out->data() + at, type, data, n);
 }
 
 // The PNG signature and the chunks before the image data: IHDR, sRGB (perceptual), and PLTE
@@ -664,8 +675,9 @@ std::vector<uint8_t> PngHead(int w, int h, bool indexed, bool alpha) {
 
 } // namespace
 
-bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
-    out->clear();
+bool EncodePng(BitmapObj *bitmap, PngBytes *out) {
+    out->data.reset();
+    out->size = 0;
     cairo_surface_t *s = BitmapSurface(bitmap);
     cairo_surface_flush(s);
     const uint8_t *data = cairo_image_surface_get_data(s);
@@ -699,17 +711,24 @@ bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
             PutBigEndian(kCrc32(idat + 4, streamSize + 4), crc);
             deflate.Append(crc, 4);
             deflate.Append(kEnd, 12);
-            out->assign(deflate.Data(), deflate.Data() + deflate.Size());
+            out->size = deflate.Size();
+            out->data = deflate.Release(); // the bytes made, not copied
             return true;
         }
-        out->reserve(deflate.Size() + (streamSize / kChunk + 1) * 12 + 12);
-        out->assign(deflate.Data(), deflate.Data() + streamAt - 8);
+        const size_t headSize = streamAt - 8, chunks = (streamSize + kChunk - 1) / kChunk;
+        const size_t total = headSize + streamSize + chunks * 12 + 12;
+        std::unique_ptr<uint8_t[]> whole(new uint8_t[total]);
+        std::memcpy(whole.get(), deflate.Data(), headSize);
+        uint8_t *o = whole.get() + headSize;
         for (size_t at = 0; at < streamSize; at += kChunk)
-            AppendChunk(out, "IDAT", deflate.Data() + streamAt + at, std::min(kChunk, streamSize - at));
-        out->insert(out->end(), kEnd, kEnd + 12);
+            o = PutChunk(o, "IDAT", deflate.Data() + streamAt + at, std::min(kChunk, streamSize - at));
+        std::memcpy(o, kEnd, 12);
+        out->data = std::move(whole);
+        out->size = total;
         return true;
     } catch (const std::bad_alloc &) {
-        out->clear();
+        out->data.reset();
+        out->size = 0;
         return false;
     }
 }
