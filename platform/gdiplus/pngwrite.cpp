@@ -3,8 +3,8 @@
 // premultiplied); chunks IHDR, sRGB, PLTE for the palette, IDAT, IEND.
 //
 // The pictures written here are flat (bars, modules and text on white): most rows repeat the row
-// above and the others are long runs of one colour. libpng writes the chunks, but the image data
-// is made here straight from the surface's rows, without a copy of the picture: a row equal to
+// above and the others are long runs of one colour. The chunks are written here, and the image
+// data is made straight from the surface's rows, without a copy of the picture: a row equal to
 // the one above is "up"-filtered (all zeros); any other row is "sub"-filtered (zero after the first
 // pixel of each run); and the filtered bytes go into one deflate block, runs as copies of the byte
 // before, under one table of codes suited to such pictures. Runs cost a few codes and no pass over
