@@ -8,7 +8,10 @@
 
 #include <zint.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
 // The ECC 200 size names in the order of the library's size numbers 1 to 30 (ISO/IEC 16022
 // Table 7: 24 square sizes, then 6 rectangular).
@@ -28,10 +31,40 @@ int RenderDataMatrixSizeNumber(const char *name) {
     return 0;
 }
 
-// One encode; true when the library made a symbol (its rows and width are in the record). A
-// record fresh from ZBarcode_Create has its modules clear already.
-static bool EncodeWithSize(zint_symbol *symbol, const char *data, int length, int gs1, int size, bool fresh) {
-    ZBarcode_Clear(symbol);
+// The library's record, made once and kept for the run (the renderer draws one symbol at a time):
+// each encode starts from the fields as they were made, with the rows of modules the encode before
+// may have set cleared, instead of from a new record of 30 KB cleared whole.
+struct KeptSymbol {
+    zint_symbol *symbol = nullptr;
+    zint_symbol made; // the fields as ZBarcode_Create gave them
+    int setRows = 0;  // rows of encoded_data that may hold set modules
+};
+static KeptSymbol gKept;
+
+// The kept record as new; null when the library cannot make one.
+static zint_symbol *FreshSymbol() {
+    if (!gKept.symbol) {
+        gKept.symbol = ZBarcode_Create();
+        if (gKept.symbol) std::memcpy(&gKept.made, gKept.symbol, sizeof(zint_symbol));
+        gKept.setRows = 0;
+        return gKept.symbol;
+    }
+    zint_symbol *symbol = gKept.symbol;
+    ZBarcode_Clear(symbol); // frees any output the library made
+    for (int row = 0; row < gKept.setRows; row++)
+        std::memset(symbol->encoded_data[row], 0, sizeof symbol->encoded_data[row]);
+    gKept.setRows = 0;
+    // Every field but the modules, from the copy (its colour pointers point into this record).
+    constexpr size_t kModules = offsetof(zint_symbol, encoded_data), kAfter = offsetof(zint_symbol, row_height);
+    std::memcpy(static_cast<void *>(symbol), &gKept.made, kModules);
+    std::memcpy(reinterpret_cast<char *>(symbol) + kAfter, reinterpret_cast<const char *>(&gKept.made) + kAfter,
+                sizeof(zint_symbol) - kAfter);
+    return symbol;
+}
+
+// One encode on a fresh record; true when the library made a symbol (its rows and width are in
+// the record).
+static bool EncodeWithSize(zint_symbol *symbol, const char *data, int length, int gs1, int size) {
     symbol->symbology = BARCODE_DATAMATRIX;
     symbol->option_1 = 1; // ECC 200
     symbol->option_2 = size;
@@ -43,9 +76,12 @@ static bool EncodeWithSize(zint_symbol *symbol, const char *data, int length, in
     std::strcpy(symbol->fgcolour, "000000");
     std::strcpy(symbol->bgcolour, "ffffff");
     std::strcpy(symbol->outfile, "dmatrix.png"); // no output of the library is called
-    if (!fresh) std::memset(symbol->encoded_data, 0, sizeof symbol->encoded_data);
     const int result = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data), length);
-    return result < ZINT_ERROR && symbol->rows > 0 && symbol->width > 0;
+    const bool made = result < ZINT_ERROR && symbol->rows > 0 && symbol->width > 0;
+    // A refused encode may have set modules anywhere.
+    gKept.setRows =
+        made ? std::min(symbol->rows, int(std::size(symbol->encoded_data))) : int(std::size(symbol->encoded_data));
+    return made;
 }
 
 void EncodeRenderDataMatrix(const char *data, int length, int gs1) {
@@ -54,11 +90,13 @@ void EncodeRenderDataMatrix(const char *data, int length, int gs1) {
     const int size = RenderDataMatrixSizeNumber(gSecondField);
     gElementBuffer[0] = 0;
     gElementCount = 0;
-    zint_symbol *symbol = ZBarcode_Create();
+    zint_symbol *symbol = FreshSymbol();
     if (!symbol) return;
-    bool made = data && length > 0 && EncodeWithSize(symbol, data, length, gs1, size, true);
+    bool made = data && length > 0 && EncodeWithSize(symbol, data, length, gs1, size);
     // A named size that cannot hold the data: the smallest size that can.
-    if (!made && size != 0 && data && length > 0) made = EncodeWithSize(symbol, data, length, gs1, 0, false);
+    if (!made && size != 0 && data && length > 0) {
+        symbol = FreshSymbol();
+        made = symbol && EncodeWithSize(symbol, data, length, gs1, 0);
+    }
     if (made) WriteMatrixToElements(symbol, symbol->width, symbol->rows);
-    ZBarcode_Delete(symbol);
 }

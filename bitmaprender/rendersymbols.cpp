@@ -279,9 +279,22 @@ int RenderDataBarRows(const RenderParams &p, AVDrawContext &context, int totalW,
 int RenderMatrixBands(const RenderParams &p, AVDrawContext &context, int f, int m, int left, int top) {
     const int count = std::clamp(p.elementCount, 0, kRenderElementsSize - 1);
     int y = p.originY + top, x = left, firstBandLength = -1, bandLength = 0;
+    // The dark modules of each of a band's four rows go out as one rectangle a run of neighbouring
+    // columns (the same pixels as a square a module: whole pixels in one opaque colour). The run
+    // that the band's first, second, third and fourth row has open starts at runStart (-1: none).
+    // Modules of no size or a negative one are drawn one by one.
+    int runStart[4] = {-1, -1, -1, -1};
+    const auto closeRuns = [&](int end) {
+        for (int row = 0; row < 4; row++)
+            if (runStart[row] >= 0) {
+                context.FillRect(runStart[row], y + row * m, end - runStart[row], m);
+                runStart[row] = -1;
+            }
+    };
     for (int i = 0; i < count; i++) {
         const int c = static_cast<unsigned char>(p.elements[i]);
         if (c == 13) {
+            closeRuns(p.originX + x);
             if (firstBandLength < 0) firstBandLength = bandLength;
             y += 4 * m;
             x = left;
@@ -289,12 +302,24 @@ int RenderMatrixBands(const RenderParams &p, AVDrawContext &context, int f, int 
         }
         if (c < 101 || c > 116) continue; // not a module column
         const int mask = c - 101, xx = p.originX + x;
-        if (mask & 1) context.FillRect(xx, y + 3 * m, m, m);
-        if (mask & 2) context.FillRect(xx, y + 2 * m, m, m);
-        if (mask & 4) context.FillRect(xx, y + m, m, m);
-        if (mask & 8) context.FillRect(xx, y, m, m);
+        if (m > 0) {
+            for (int row = 0; row < 4; row++) { // mask bit 8 is the band's first row, 1 its fourth
+                const bool dark = (mask >> (3 - row) & 1) != 0;
+                if (dark && runStart[row] < 0) runStart[row] = xx;
+                if (!dark && runStart[row] >= 0) {
+                    context.FillRect(runStart[row], y + row * m, xx - runStart[row], m);
+                    runStart[row] = -1;
+                }
+            }
+        } else {
+            if (mask & 1) context.FillRect(xx, y + 3 * m, m, m);
+            if (mask & 2) context.FillRect(xx, y + 2 * m, m, m);
+            if (mask & 4) context.FillRect(xx, y + m, m, m);
+            if (mask & 8) context.FillRect(xx, y, m, m);
+        }
         x += m;
         bandLength++;
     }
+    closeRuns(p.originX + x);
     return std::max(firstBandLength, 0) * 2 * f;
 }

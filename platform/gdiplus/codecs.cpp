@@ -407,10 +407,10 @@ GpStatus WINAPI GdipSaveImageToFile(GpImage *image, const WCHAR *filename, const
     if (!IsPngEncoder(clsidEncoder)) return UnknownImageFormat;
     std::string path = StandInNativePathW(filename);
     if (path.empty()) return InvalidParameter;
-    std::vector<uint8_t> bytes;
+    PngBytes bytes;
     if (!EncodePng(bitmap, &bytes)) return OutOfMemory;
     // Whole under a temporary name, then renamed over the file.
-    return StandInWriteFileSafely(path, bytes.data(), bytes.size()) ? Ok : Win32Error;
+    return StandInWriteFileSafely(path, bytes.data.get(), bytes.size) ? Ok : Win32Error;
 }
 
 GpStatus WINAPI GdipSaveImageToStream(GpImage *image, IStream *stream, const CLSID *clsidEncoder,
@@ -418,12 +418,12 @@ GpStatus WINAPI GdipSaveImageToStream(GpImage *image, IStream *stream, const CLS
     BitmapObj *bitmap = FindBitmap(image);
     if (!bitmap || !stream || !clsidEncoder) return InvalidParameter;
     if (!IsPngEncoder(clsidEncoder)) return UnknownImageFormat;
-    std::vector<uint8_t> bytes;
+    PngBytes bytes;
     if (!EncodePng(bitmap, &bytes)) return OutOfMemory;
     size_t at = 0;
-    while (at < bytes.size()) {
-        ULONG n = ULONG(std::min<size_t>(bytes.size() - at, 1u << 30)), written = 0;
-        if (FAILED(stream->Write(bytes.data() + at, n, &written)) || written == 0) return Win32Error;
+    while (at < bytes.size) {
+        ULONG n = ULONG(std::min<size_t>(bytes.size - at, 1u << 30)), written = 0;
+        if (FAILED(stream->Write(bytes.data.get() + at, n, &written)) || written == 0) return Win32Error;
         at += written;
     }
     return Ok;

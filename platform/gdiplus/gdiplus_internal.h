@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,7 +164,12 @@ BitmapObj *NewBitmap(int width, int height, PixelFormat format);
 
 // Codecs: decoding file bytes into a new bitmap, encoding a bitmap as PNG bytes.
 GpStatus DecodeImage(const uint8_t *data, size_t size, BitmapObj **out);
-bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out);
+// PNG bytes as EncodePng makes them: `size` bytes at `data`.
+struct PngBytes {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+bool EncodePng(BitmapObj *bitmap, PngBytes *out);
 
 // ----- graphics -----------------------------------------------------------------------------------
 

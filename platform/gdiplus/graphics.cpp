@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 using namespace Gdiplus;
 using namespace gdiplus_impl;
@@ -701,6 +704,57 @@ GpStatus WINAPI GdipRestoreGraphics(GpGraphics *graphics, GraphicsState state) {
 
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// `rows` rows of n pixels (n at least 8) of `color`, the first at `first` and each `stride` bytes
+// after the one before; 32 bytes a store: 128 bytes a step, and a row's last eight pixels stored
+// over those before them when n is not a multiple of 8.
+__attribute__((target("avx2"))) void FillPixelsWide(uint8_t *first, size_t stride, int rows, size_t n, uint32_t color) {
+    const __m256i v = _mm256_set1_epi32(int(color));
+    for (int row = 0; row < rows; row++, first += stride) {
+        uint8_t *pixel = first, *const last = first + (n - 8) * 4;
+        size_t left = n;
+        for (; left >= 32; left -= 32, pixel += 128) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel), v);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel + 32), v);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel + 64), v);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel + 96), v);
+        }
+        for (; left > 8; left -= 8, pixel += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(last), v);
+    }
+}
+const bool kWideStores = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+// `rows` rows of n pixels of `color`, the first at `first` and each `stride` bytes after the one
+// before.
+void FillPixels(uint8_t *first, size_t stride, int rows, size_t n, uint32_t color) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (n >= 8 && kWideStores) return FillPixelsWide(first, stride, rows, n, color);
+#endif
+    const uint32_t four[4] = {color, color, color, color}; // stored 16 bytes at a time
+    for (int row = 0; row < rows; row++, first += stride) {
+        uint8_t *pixel = first;
+        size_t left = n;
+        for (; left >= 16; left -= 16, pixel += 64) { // wide rectangles (the page) four stores a step
+            std::memcpy(pixel, four, 16);
+            std::memcpy(pixel + 16, four, 16);
+            std::memcpy(pixel + 32, four, 16);
+            std::memcpy(pixel + 48, four, 16);
+        }
+        if (left >= 4) { // the last four pixels stored over those before them when n is not a multiple of 4
+            uint8_t *const last = pixel + (left - 4) * 4;
+            for (; left > 4; left -= 4, pixel += 16)
+                std::memcpy(pixel, four, 16);
+            std::memcpy(last, four, 16);
+            continue;
+        }
+        for (; left > 0; left--, pixel += 4)
+            std::memcpy(pixel, &color, 4);
+    }
+}
+
 // A rectangle of whole device pixels in an opaque colour, on a 32-bit bitmap without a clip and
 // without smoothing, has its pixels set directly: the pixels and the colour cairo's fill would give
 // (the pixels whose centres it holds), without a path, a mask and a cairo context per rectangle.
@@ -729,26 +783,11 @@ bool FillWholePixels(GpGraphics *g, const GpBrush *brush, double x, double y, do
     cairo_surface_flush(surface);
     uint8_t *data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const uint32_t four[4] = {color, color, color, color}; // stored 16 bytes at a time
-    for (int row = top; row < bottom; row++) {
-        uint8_t *pixel = data + size_t(row) * size_t(stride) + size_t(left) * 4;
-        int n = right - left;
-        for (; n >= 16; n -= 16, pixel += 64) { // wide rectangles (the page) four stores a step
-            std::memcpy(pixel, four, 16);
-            std::memcpy(pixel + 16, four, 16);
-            std::memcpy(pixel + 32, four, 16);
-            std::memcpy(pixel + 48, four, 16);
-        }
-        if (n >= 4) { // the last four pixels stored over those before them when n is not a multiple of 4
-            uint8_t *const last = pixel + size_t(n - 4) * 4;
-            for (; n > 4; n -= 4, pixel += 16)
-                std::memcpy(pixel, four, 16);
-            std::memcpy(last, four, 16);
-            continue;
-        }
-        for (; n > 0; n--, pixel += 4)
-            std::memcpy(pixel, &color, 4);
-    }
+    uint8_t *const first = data + size_t(top) * size_t(stride) + size_t(left) * 4;
+    if (left == 0 && right == w && stride == 4 * w) // whole rows (the page): one stretch of pixels
+        FillPixels(first, 0, 1, (size_t(bottom) - size_t(top)) * size_t(w), color);
+    else
+        FillPixels(first, size_t(stride), bottom - top, size_t(right - left), color);
     cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
     return true;
 }

@@ -3,8 +3,8 @@
 // premultiplied); chunks IHDR, sRGB, PLTE for the palette, IDAT, IEND.
 //
 // The pictures written here are flat (bars, modules and text on white): most rows repeat the row
-// above and the others are long runs of one colour. libpng writes the chunks, but the image data
-// is made here straight from the surface's rows, without a copy of the picture: a row equal to
+// above and the others are long runs of one colour. The chunks are written here, and the image
+// data is made straight from the surface's rows, without a copy of the picture: a row equal to
 // the one above is "up"-filtered (all zeros); any other row is "sub"-filtered (zero after the first
 // pixel of each run); and the filtered bytes go into one deflate block, runs as copies of the byte
 // before, under one table of codes suited to such pictures. Runs cost a few codes and no pass over
@@ -21,6 +21,9 @@
 #include <new>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 using namespace Gdiplus;
@@ -223,8 +226,14 @@ class RunDeflate {
             *at_++ = uint8_t(adler >> shift);
     }
 
-    // The bytes made (the head, the stream and what was appended), and more bytes after them.
+    // The bytes made (the head, the stream and what was appended), and more bytes after them;
+    // Release hands them over, leaving none.
     uint8_t *Data() const { return buffer_.get(); }
+    std::unique_ptr<uint8_t[]> Release() {
+        at_ = nullptr;
+        capacity_ = 0;
+        return std::move(buffer_);
+    }
     size_t Size() const { return size_t(at_ - buffer_.get()); }
     void Append(const uint8_t *bytes, size_t n) {
         Room(n);
@@ -553,7 +562,9 @@ void ImageData(const uint8_t *data, size_t stride, int w, int h, bool indexed, b
     deflate.Finish();
 }
 
-// CRC-32 as PNG chunks carry it, eight bytes a step (the tables of "slicing by eight").
+// CRC-32 as PNG chunks carry it, eight bytes a step (the tables of "slicing by eight"); on
+// processors with carry-less multiplication, long data is first folded sixteen bytes a step into
+// one block of sixteen bytes whose checksum, with the bytes left after it, is that of the data.
 class Crc32 {
   public:
     Crc32() {
@@ -566,9 +577,27 @@ class Crc32 {
         for (uint32_t n = 0; n < 256; n++)
             for (int k = 1; k < 8; k++)
                 table_[k][n] = table_[k - 1][n] >> 8 ^ table_[0][table_[k - 1][n] & 0xFF];
+#if defined(__x86_64__) && defined(__GNUC__)
+        __builtin_cpu_init();
+        fold_ = __builtin_cpu_supports("pclmul");
+#endif
     }
     uint32_t operator()(const uint8_t *p, size_t n) const {
         uint32_t crc = 0xFFFFFFFFu;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (fold_ && n >= 64) {
+            uint8_t block[16];
+            const size_t folded = Fold(crc, p, n, block);
+            crc = Tables(0, block, 16);
+            p += folded, n -= folded;
+        }
+#endif
+        return ~Tables(crc, p, n);
+    }
+
+  private:
+    // The register after n bytes from `crc` on.
+    uint32_t Tables(uint32_t crc, const uint8_t *p, size_t n) const {
         for (; n >= 8; n -= 8, p += 8) {
             uint32_t a, b;
             std::memcpy(&a, p, 4), std::memcpy(&b, p + 4, 4);
@@ -579,10 +608,27 @@ class Crc32 {
         }
         for (; n > 0; n--, p++)
             crc = table_[0][(crc ^ *p) & 0xFF] ^ crc >> 8;
-        return ~crc;
+        return crc;
     }
-
-  private:
+#if defined(__x86_64__) && defined(__GNUC__)
+    // The register `crc` taken into the first bytes and every whole sixteen bytes (n at least 32)
+    // folded into `block`: the register from 0 over `block` and then the bytes after those folded
+    // is the register over all of them. Each step multiplies the block's two halves by x to the
+    // powers that carry them 128 bits on, modulo the polynomial (bit-reflected, as the tables).
+    // Returns the bytes folded.
+    __attribute__((target("pclmul"))) static size_t Fold(uint32_t crc, const uint8_t *p, size_t n, uint8_t block[16]) {
+        const __m128i k = _mm_set_epi64x(0x0CCAA009Ell, 0x1751997D0ll);
+        __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), _mm_cvtsi32_si128(int(crc)));
+        size_t at = 16;
+        for (; at + 16 <= n; at += 16) {
+            const __m128i low = _mm_clmulepi64_si128(x, k, 0x00), high = _mm_clmulepi64_si128(x, k, 0x11);
+            x = _mm_xor_si128(_mm_xor_si128(low, high), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(block), x);
+        return at;
+    }
+    bool fold_ = false;
+#endif
     uint32_t table_[8][256];
 };
 const Crc32 kCrc32;
@@ -591,15 +637,20 @@ void PutBigEndian(uint32_t v, uint8_t *o) {
     o[0] = uint8_t(v >> 24), o[1] = uint8_t(v >> 16), o[2] = uint8_t(v >> 8), o[3] = uint8_t(v);
 }
 
-// A chunk of n data bytes: its length, type and data, and then its CRC, appended to `out`.
-void AppendChunk(std::vector<uint8_t> *out, const char *type, const uint8_t *data, size_t n) {
-    const size_t at = out->size();
-    out->resize(at + 12 + n);
-    uint8_t *o = out->data() + at;
+// A chunk of n data bytes at `o`: its length, type and data, and then its CRC; the end of it.
+uint8_t *PutChunk(uint8_t *o, const char *type, const uint8_t *data, size_t n) {
     PutBigEndian(uint32_t(n), o);
     std::memcpy(o + 4, type, 4);
     if (n) std::memcpy(o + 8, data, n);
     PutBigEndian(kCrc32(o + 4, n + 4), o + 8 + n);
+    return o + 12 + n;
+}
+
+// The same chunk appended to `out`.
+void AppendChunk(std::vector<uint8_t> *out, const char *type, const uint8_t *data, size_t n) {
+    const size_t at = out->size();
+    out->resize(at + 12 + n);
+    PutChunk(out->data() + at, type, data, n);
 }
 
 // The PNG signature and the chunks before the image data: IHDR, sRGB (perceptual), and PLTE
@@ -624,8 +675,9 @@ std::vector<uint8_t> PngHead(int w, int h, bool indexed, bool alpha) {
 
 } // namespace
 
-bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
-    out->clear();
+bool EncodePng(BitmapObj *bitmap, PngBytes *out) {
+    out->data.reset();
+    out->size = 0;
     cairo_surface_t *s = BitmapSurface(bitmap);
     cairo_surface_flush(s);
     const uint8_t *data = cairo_image_surface_get_data(s);
@@ -659,17 +711,24 @@ bool EncodePng(BitmapObj *bitmap, std::vector<uint8_t> *out) {
             PutBigEndian(kCrc32(idat + 4, streamSize + 4), crc);
             deflate.Append(crc, 4);
             deflate.Append(kEnd, 12);
-            out->assign(deflate.Data(), deflate.Data() + deflate.Size());
+            out->size = deflate.Size();
+            out->data = deflate.Release(); // the bytes made, not copied
             return true;
         }
-        out->reserve(deflate.Size() + (streamSize / kChunk + 1) * 12 + 12);
-        out->assign(deflate.Data(), deflate.Data() + streamAt - 8);
+        const size_t headSize = streamAt - 8, chunks = (streamSize + kChunk - 1) / kChunk;
+        const size_t total = headSize + streamSize + chunks * 12 + 12;
+        std::unique_ptr<uint8_t[]> whole(new uint8_t[total]);
+        std::memcpy(whole.get(), deflate.Data(), headSize);
+        uint8_t *o = whole.get() + headSize;
         for (size_t at = 0; at < streamSize; at += kChunk)
-            AppendChunk(out, "IDAT", deflate.Data() + streamAt + at, std::min(kChunk, streamSize - at));
-        out->insert(out->end(), kEnd, kEnd + 12);
+            o = PutChunk(o, "IDAT", deflate.Data() + streamAt + at, std::min(kChunk, streamSize - at));
+        std::memcpy(o, kEnd, 12);
+        out->data = std::move(whole);
+        out->size = total;
         return true;
     } catch (const std::bad_alloc &) {
-        out->clear();
+        out->data.reset();
+        out->size = 0;
         return false;
     }
 }

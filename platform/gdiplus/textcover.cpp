@@ -376,8 +376,9 @@ bool FillTextFromCoverage(cairo_surface_t *surface, const cairo_matrix_t &toCair
             ops.push_back(op);
             const size_t count = op == 'C' ? 3 : op == 'Z' ? 0 : 1;
             for (size_t k = 0; k < count; k++) {
-                double x = path.points[i + k].X, y = path.points[i + k].Y;
-                cairo_matrix_transform_point(&ctm, &x, &y);
+                // cairo_matrix_transform_point's arithmetic, in its order (the same doubles).
+                const double px = path.points[i + k].X, py = path.points[i + k].Y;
+                const double x = (ctm.xx * px + ctm.xy * py) + ctm.x0, y = (ctm.yx * px + ctm.yy * py) + ctm.y0;
                 finite = finite && std::fabs(x) < 1e6 && std::fabs(y) < 1e6;
                 xy.push_back(finite ? CairoFixed(x) : 0);
                 xy.push_back(finite ? CairoFixed(y) : 0);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,40 @@ TEST_F(DataMatrixRenderTest, DataTooLongLeavesTheBufferEmpty) {
     EXPECT_EQ(gElementBuffer[0], 0);
     Encode("", "");
     EXPECT_EQ(gElementCount, 0);
+}
+
+// Each symbol is the same whatever was encoded before it: after the largest size, a refused
+// encode and a named size too small for its data.
+TEST_F(DataMatrixRenderTest, EachSymbolIsTheSameWhateverCameBefore) {
+    const struct {
+        const char *second;
+        std::string data;
+    } cases[] = {{"", "ABC"},
+                 {"144X144", std::string(1500, '\xFF')},
+                 {"10X10", "ABC"},
+                 {"", std::string(4000, 'A')},
+                 {"12X26", "Vintrel"},
+                 {"10X10", std::string(40, '7')},
+                 {"", "VINTREL-12345-DM"},
+                 {"64X64", std::string(300, '\x80')}};
+    const size_t n = sizeof cases / sizeof cases[0];
+    auto elements = [] { return std::string(reinterpret_cast<const char *>(gElementBuffer), size_t(gElementCount)); };
+    std::vector<std::string> first(n);
+    for (size_t i = 0; i < n; i++) {
+        Encode(cases[i].second, cases[i].data);
+        first[i] = elements();
+    }
+    EXPECT_EQ(first[3], ""); // refused
+    EXPECT_GT(first[1].size(), first[2].size() * 20);
+    for (size_t round = 1; round < 4; round++)
+        for (size_t k = 0; k < n; k++) {
+            const size_t i = round == 1 ? n - 1 - k : (k * (2 * round + 1)) % n;
+            SCOPED_TRACE(std::to_string(round) + ": " + std::to_string(i));
+            Encode(cases[1].second, cases[1].data); // the largest symbol
+            if (k % 2) Encode(cases[3].second, cases[3].data);
+            Encode(cases[i].second, cases[i].data);
+            EXPECT_TRUE(elements() == first[i]);
+        }
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -415,6 +419,70 @@ TEST_F(GdiplusTest, PngOfFlatAndNoisyPicturesDecodesToTheSurfacesPixels) {
         EXPECT_EQ(d.bitDepth, 1);
         EXPECT_TRUE(d.argb == expected);
     }
+}
+
+// Every chunk of the PNG of a noisy bitmap carries zlib's CRC-32 of its type and data: chunks of
+// every length up to a few hundred bytes (every remainder of sixteen, short and long), and image
+// data split into chunks of 1 MB.
+TEST_F(GdiplusTest, PngChunksCarryZlibsChecksums) {
+    CLSID png{};
+    ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
+    uint32_t seed = 99;
+    auto random = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    std::set<size_t> lengths;
+    size_t mostChunks = 0;
+    std::vector<std::pair<int, int>> sizes;
+    for (int width = 1; width <= 48; width++)
+        sizes.push_back({width, 1 + width % 3});
+    sizes.push_back({600, 600});
+    for (const auto &size : sizes)
+        for (int variant : {0, 3, 6}) {
+            SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second) + " #" +
+                         std::to_string(variant));
+            // Noise, with more of the pixels white from one variant to the next (shorter streams).
+            Canvas c(size.first, size.second);
+            for (uint32_t &p : c.pixels)
+                p = int(random() % 8) < variant ? 0xFFFFFFFF : 0xFF000000 | (random() & 0xFFFFFF);
+            IStream *stream = nullptr;
+            ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+            ASSERT_EQ(GdipSaveImageToStream(c.bitmap, stream, &png, nullptr), Ok);
+            LARGE_INTEGER zero{};
+            ULARGE_INTEGER end{};
+            ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_END, &end), S_OK);
+            ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_SET, nullptr), S_OK);
+            std::vector<uint8_t> bytes(size_t(end.QuadPart));
+            ULONG read = 0;
+            ASSERT_EQ(stream->Read(bytes.data(), ULONG(bytes.size()), &read), S_OK);
+            stream->Release();
+            ASSERT_GT(bytes.size(), 8u);
+            size_t at = 8, chunks = 0;
+            auto big = [&bytes](size_t i) {
+                return uint32_t(bytes[i]) << 24 | uint32_t(bytes[i + 1]) << 16 | uint32_t(bytes[i + 2]) << 8 |
+                       bytes[i + 3];
+            };
+            while (at + 12 <= bytes.size()) {
+                const size_t n = big(at);
+                ASSERT_LE(at + 12 + n, bytes.size());
+                EXPECT_EQ(big(at + 8 + n), uint32_t(crc32(0, bytes.data() + at + 4, uInt(n + 4))))
+                    << std::string(bytes.begin() + long(at) + 4, bytes.begin() + long(at) + 8) << " of " << n
+                    << " bytes";
+                lengths.insert(n);
+                at += 12 + n;
+                chunks++;
+            }
+            EXPECT_EQ(at, bytes.size());
+            EXPECT_GE(chunks, 4u); // IHDR, sRGB, IDAT, IEND
+            mostChunks = std::max(mostChunks, chunks);
+            Decoded d;
+            ASSERT_TRUE(ReadPng(bytes, &d));
+            EXPECT_TRUE(d.argb == c.pixels);
+        }
+    // The image data's lengths met every remainder of sixteen below 300 bytes and above 64.
+    std::set<size_t> remainders;
+    for (size_t n : lengths)
+        if (n > 64 && n < 300) remainders.insert(n % 16);
+    EXPECT_EQ(remainders.size(), 16u);
+    EXPECT_GE(mostChunks, 5u); // the noise of 600 x 600 in two IDAT chunks
 }
 
 static int gWritesLeft = 0;
