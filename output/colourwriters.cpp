@@ -5,7 +5,6 @@
 // other dialect, and every colour without a spot name, is written as a process colour.
 #include "output/colourwriters.h"
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -53,21 +52,68 @@ void RGBToCMYK(int *cyan, int *yellow, int *magenta, int *black, int red, int gr
 // ---- Writers ----
 
 void FormatColourComponent(int percent, char *text) {
-    if (percent <= 0)
-        std::strcpy(text, "0 ");
-    else if (percent >= 100)
-        std::strcpy(text, "1 ");
-    else
-        std::snprintf(text, 5, ".%02d ", percent);
-}
-
-static void WriteComponents(int cyan, int magenta, int yellow, int black) {
-    char text[8];
-    for (int percent : {cyan, magenta, yellow, black}) {
-        FormatColourComponent(percent, text);
-        ExportWriteText(text);
+    if (percent <= 0) {
+        std::memcpy(text, "0 ", 3);
+    } else if (percent >= 100) {
+        std::memcpy(text, "1 ", 3);
+    } else {
+        const char digits[6] = {'.', char('0' + percent / 10), char('0' + percent % 10), ' ', 0};
+        std::memcpy(text, digits, 5);
     }
 }
+
+namespace {
+
+// The most characters of the spot colour's name written as a string: "(", each of its 255
+// characters as an octal escape at most, ")".
+constexpr int kSpotNameRoom = 4 * 255 + 2;
+
+// The text of a colour put together and written in one piece: the same bytes as its pieces
+// written one by one, with one write (and, for a measured body, one reading) instead of one per
+// piece.
+class ColourText {
+  public:
+    void Add(const char *piece) {
+        const size_t length = std::strlen(piece);
+        std::memcpy(text_ + n_, piece, length);
+        n_ += int(length);
+    }
+    void Components(int cyan, int magenta, int yellow, int black) {
+        for (int percent : {cyan, magenta, yellow, black}) {
+            FormatColourComponent(percent, text_ + n_);
+            n_ += percent > 0 && percent < 100 ? 4 : 2;
+        }
+    }
+    // "(" + the spot colour's name + ")": a PostScript string, so a parenthesis or backslash in
+    // the name is escaped and a control character written in octal; the name cannot end the
+    // string or the line early.
+    void SpotName() {
+        text_[n_++] = '(';
+        const int length = gSpotColourName[0];
+        for (int i = 1; i <= length; i++) {
+            const unsigned char c = gSpotColourName[i];
+            if (c == '(' || c == ')' || c == '\\') {
+                text_[n_++] = '\\';
+                text_[n_++] = char(c);
+            } else if (c < 32 || c == 127) {
+                const char escape[4] = {'\\', char('0' + (c >> 6)), char('0' + ((c >> 3) & 7)), char('0' + (c & 7))};
+                std::memcpy(text_ + n_, escape, 4);
+                n_ += 4;
+            } else {
+                text_[n_++] = char(c);
+            }
+        }
+        text_[n_++] = ')';
+    }
+    void Write() const { ExportWrite(text_, n_); }
+
+  private:
+    // Two names (the custom-colour header) and the fixed texts around them.
+    char text_[2 * kSpotNameRoom + 256];
+    int n_ = 0;
+};
+
+} // namespace
 
 // The dialects that name spot colours.
 static bool NamesSpotColours(int format) {
@@ -78,88 +124,71 @@ static bool UsesSpotForm() {
     return gSpotColourMode == 1 && NamesSpotColours(gOutputFormat);
 }
 
-// "(" + the spot colour's name + ")": a PostScript string, so a parenthesis or backslash in the
-// name is escaped and a control character written in octal; the name cannot end the string or
-// the line early.
-static void WriteSpotName() {
-    char text[4 * 256 + 3];
-    int n = 0;
-    text[n++] = '(';
-    const int length = gSpotColourName[0];
-    for (int i = 1; i <= length; i++) {
-        const unsigned char c = gSpotColourName[i];
-        if (c == '(' || c == ')' || c == '\\') {
-            text[n++] = '\\';
-            text[n++] = char(c);
-        } else if (c < 32 || c == 127) {
-            n += std::snprintf(text + n, 5, "\\%03o", c);
-        } else {
-            text[n++] = char(c);
-        }
-    }
-    text[n++] = ')';
-    ExportWrite(text, n);
-}
-
 int WriteSymbolColour(int mode) {
     const int format = gOutputFormat;
     if (format == kFormatType3PostScript) return 0;
     const bool pdf = format == kFormatPdf13;
+    ColourText text;
     if (mode == kColourObjectStart && !pdf) {
-        if (format >= kFormatIllustrator88) ExportWriteText("0 A\r");
-        ExportWriteText("u\r");
-        if (format >= kFormatIllustrator88) ExportWriteText("0 O 0 R\r");
+        if (format >= kFormatIllustrator88) text.Add("0 A\r");
+        text.Add("u\r");
+        if (format >= kFormatIllustrator88) text.Add("0 O 0 R\r");
     } else if (mode == kColourCustomHeader) {
-        ExportWriteText("%%DocumentCustomColors: ");
-        WriteSpotName();
-        ExportWriteText("\r%%CMYKCustomColor: ");
+        text.Add("%%DocumentCustomColors: ");
+        text.SpotName();
+        text.Add("\r%%CMYKCustomColor: ");
     }
-    WriteComponents(gColourCyan, gColourMagenta, gColourYellow, gColourBlack);
+    text.Components(gColourCyan, gColourMagenta, gColourYellow, gColourBlack);
     if (UsesSpotForm()) {
-        WriteSpotName();
+        text.SpotName();
         if (mode == kColourStroke)
-            ExportWriteText(" 0 X\r");
+            text.Add(" 0 X\r");
         else if (mode == kColourCustomHeader)
-            ExportWriteText("\r");
+            text.Add("\r");
         else
-            ExportWriteText(" 0 x\r");
+            text.Add(" 0 x\r");
     } else {
-        ExportWriteText(mode == kColourStroke ? "K\r" : "k\r");
+        text.Add(mode == kColourStroke ? "K\r" : "k\r");
     }
-    if (mode != kColourObjectStart) return 0;
-    if (pdf) {
-        ExportWriteText("0 J 0 j 0.057 w 4 M []0 d\r");
-        return 0;
+    if (mode == kColourObjectStart) {
+        if (pdf) {
+            text.Add("0 J 0 j 0.057 w 4 M []0 d\r");
+        } else {
+            text.Add("0 G\r0 i 0 J 0 j\r1 w 4 M []0 d\r");
+            if (format == kFormatIllustrator11 || format == kFormatIllustrator88)
+                text.Add("%%Note:\r");
+            else if (format == kFormatIllustrator3 || format == kFormatIllustrator5 ||
+                     format == kFormatIllustrator5Page)
+                text.Add("%AI3_Note:\r0 D\r");
+        }
     }
-    ExportWriteText("0 G\r0 i 0 J 0 j\r1 w 4 M []0 d\r");
-    if (format == kFormatIllustrator11 || format == kFormatIllustrator88)
-        ExportWriteText("%%Note:\r");
-    else if (format == kFormatIllustrator3 || format == kFormatIllustrator5 || format == kFormatIllustrator5Page)
-        ExportWriteText("%AI3_Note:\r0 D\r");
+    text.Write();
     return 0;
 }
 
 int WriteCmykColour(int mode, int cyan, int magenta, int yellow, int black) {
     const int format = gOutputFormat;
     if (format == kFormatType3PostScript) return 0;
-    WriteComponents(cyan, magenta, yellow, black);
+    ColourText text;
+    text.Components(cyan, magenta, yellow, black);
     switch (mode) {
     case kCmykProcessFill:
-        ExportWriteText("k\r");
+        text.Add("k\r");
         break;
     case kCmykStroke:
-        ExportWriteText("K\r");
-        if (NamesSpotColours(format)) ExportWriteText("0 R\r");
+        text.Add("K\r");
+        if (NamesSpotColours(format)) text.Add("0 R\r");
         break;
     default:
         if (UsesSpotForm()) {
-            WriteSpotName();
-            ExportWriteText(mode == kCmykSpotFill ? " 0 x\r" : "\r");
+            text.SpotName();
+            text.Add(mode == kCmykSpotFill ? " 0 x\r" : "\r");
         } else {
-            ExportWriteText("k\r");
+            text.Add("k\r");
         }
         break;
     }
+    text.Write();
     return 0;
 }
 

@@ -347,11 +347,12 @@ static void DrawBars(LinearDraw &d) {
     // Bars follow the extra margin of a label layout as the characters do.
     const int margin = d.XM > 0 ? int(gExtraMargin * d.r.F) : 0;
 
+    const int32_t *widths = CurrentElementWidths();
     while (i < count) {
         long long x = 0;
         int n = 0;
         while (i < count && gElementBuffer[i] != kRowEnd) {
-            const int w0 = GetElementWidth(gElementBuffer[i]);
+            const int w0 = widths[gElementBuffer[i]];
             if (w0 < 0 || w0 == kCharacterWidth) {
                 // A space advances; a character of the symbol font (no width of its own) is no bar.
                 if (w0 < 0) x -= w0;
@@ -359,9 +360,9 @@ static void DrawBars(LinearDraw &d) {
                 continue;
             }
             long long bw = 0;
-            while (i < count && gElementBuffer[i] != kRowEnd && GetElementWidth(gElementBuffer[i]) > 0 &&
-                   GetElementWidth(gElementBuffer[i]) != kCharacterWidth)
-                bw += GetElementWidth(gElementBuffer[i++]);
+            while (i < count && gElementBuffer[i] != kRowEnd && widths[gElementBuffer[i]] > 0 &&
+                   widths[gElementBuffer[i]] != kCharacterWidth)
+                bw += widths[gElementBuffer[i++]];
             n++;
             int drop, top;
             if (d.flag == kUnitsPoints) {
@@ -447,8 +448,9 @@ int HumanRowStart() {
     while (start > 0 && gElementBuffer[start - 1] != kRowEnd)
         start--;
     if (start == 0) return -1;
+    const int32_t *widths = CurrentElementWidths();
     for (int i = start; i < end; i++)
-        if (GetElementWidth(gElementBuffer[i]) == 111) return start;
+        if (widths[gElementBuffer[i]] == 111) return start;
     return -1;
 }
 

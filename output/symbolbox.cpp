@@ -547,26 +547,30 @@ void MarkMeter::Operator(std::string_view op) {
     operands_.clear();
 }
 
-bool IsDelimiter(char c) {
-    switch (c) {
-    case '(':
-    case ')':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '/':
-    case '%':
-        return true;
-    default:
-        return false;
+// How a character reads between tokens: a blank, a delimiter, or part of a token.
+enum CharKind : uint8_t { kPartOfToken, kBlankChar, kDelimiterChar };
+
+struct CharKinds {
+    CharKind kind[256];
+    constexpr CharKinds() : kind() {
+        for (const unsigned char c : {' ', '\r', '\n', '\t', '\f', '\0'})
+            kind[c] = kBlankChar;
+        for (const unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+            kind[c] = kDelimiterChar;
     }
+};
+constexpr CharKinds kCharKinds;
+
+CharKind KindOf(char c) {
+    return kCharKinds.kind[static_cast<unsigned char>(c)];
+}
+
+bool IsDelimiter(char c) {
+    return KindOf(c) == kDelimiterChar;
 }
 
 bool IsBlank(char c) {
-    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == 0;
+    return KindOf(c) == kBlankChar;
 }
 
 // A plain decimal ("-12.375": a sign, at most 15 digits, a point) read exactly: its digits as an
@@ -616,22 +620,36 @@ class BodyMarkReader final : public ExportReader {
         size_t i = 0;
         while (i < length) {
             const char c = text[i];
-            if (state_ != kBetween || c == 0) {
+            if (state_ == kComment) {
+                // To the line's end, which closes the comment (a zero byte is a "0" in it).
+                while (i < length && text[i] != '\r' && text[i] != '\n')
+                    i++;
+                if (i < length) {
+                    state_ = kBetween;
+                    i++;
+                }
+            } else if (state_ != kBetween || c == 0) {
                 Take(c ? c : '0');
                 i++;
-            } else if (IsBlank(c)) {
+            } else if (const CharKind kind = KindOf(c); kind == kBlankChar) {
                 i++;
-            } else if (IsDelimiter(c)) {
+            } else if (kind == kDelimiterChar) {
                 Take(c);
                 i++;
             } else {
                 // A token: read where it ends in this piece, else kept for the next one.
                 size_t end = i + 1;
-                while (end < length && text[end] && !IsBlank(text[end]) && !IsDelimiter(text[end]))
+                while (end < length && KindOf(text[end]) == kPartOfToken)
                     end++;
                 if (end == length || text[end] == 0) {
                     token_.assign(text + i, end - i);
                     state_ = kToken;
+                } else if (end == i + 1) {
+                    // One character: a digit is its value, anything else an operator.
+                    if (c >= '0' && c <= '9')
+                        meter_.Number(double(c - '0'));
+                    else
+                        meter_.Operator(std::string_view(text + i, 1));
                 } else {
                     EndToken(std::string_view(text + i, end - i));
                 }
@@ -744,12 +762,12 @@ class BodyMarkReader final : public ExportReader {
     static bool IsLineBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f'; }
     static bool IsOperatorLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*'; }
 
-    // The operators after a point's numbers (" m\r", " L\rf\r", " rlineto closepath\r"), given
+    // The operators after a point's numbers (" m\r", "L\rf\r", " rlineto closepath\r"), given
     // to the meter as operators, as reading their text would: words of letters between blanks,
-    // a blank first (it ends the number) and last (nothing goes on in the next piece). False,
-    // with nothing taken, for any other text.
+    // a blank last (nothing goes on in the next piece); the blank written after the numbers ends
+    // the second of them. False, with nothing taken, for any other text.
     bool PathOperators(const char *ops) {
-        if (!IsLineBlank(ops[0])) return false;
+        if (!*ops) return false;
         const char *c = ops;
         for (; *c; c++) {
             if (!IsLineBlank(*c) && !IsOperatorLetter(*c)) return false;

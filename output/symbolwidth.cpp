@@ -5,7 +5,9 @@
 #include "symbology/elements.h"
 #include "symbology/settings.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 bool IsTwoDimensionalFamily(int family) {
     return family == kFamilyDataMatrix || family == kFamilyQrCode || family == kFamilyAztec ||
@@ -39,37 +41,38 @@ static double WidthFactor() {
     return ElementWidthFactor(gCodeFamily);
 }
 
-int BarRowStart() {
-    const int count = gElementCount < kElementBufferSize ? gElementCount : kElementBufferSize;
-    int i = 0;
-    while (i < count && gElementBuffer[i] != kRowEnd)
-        i++;
-    const int second = i + 1;
+// The number of codes of the buffer that count (none for a negative count, the buffer's size at
+// most).
+static int CountedElements() {
+    return gElementCount < 0 ? 0 : gElementCount < kElementBufferSize ? gElementCount : kElementBufferSize;
+}
+
+// The index of the first row end at or after `from`, or `count` when there is none before it.
+static int RowEndFrom(int from, int count) {
+    if (from >= count) return count;
+    const void *end = std::memchr(gElementBuffer + from, kRowEnd, size_t(count - from));
+    return end ? int(static_cast<const uint8_t *>(end) - gElementBuffer) : count;
+}
+
+// The bar row's start, walked on the buffer.
+static int FindBarRowStart(int count, const int32_t *widths) {
+    const int second = RowEndFrom(0, count) + 1;
     if (second >= count) return 0;
     for (int k = second; k < count && gElementBuffer[k] != kRowEnd; k++)
-        if (GetElementWidth(gElementBuffer[k]) == 111) return 0; // characters: the human-readable row
+        if (widths[gElementBuffer[k]] == 111) return 0; // characters: the human-readable row
     return second;
 }
 
-double MeasureSymbolWidth() {
-    const int count = gElementCount < kElementBufferSize ? gElementCount : kElementBufferSize;
-    int i = 0;
-    if (IsTwoDimensionalFamily(gCodeFamily)) {
-        while (i < count && gElementBuffer[i] != kRowEnd)
-            i++;
-        return 1000.0 * i + 2000;
-    }
+// A linear symbol's width, walked on the buffer.
+static double FindLinearWidth(int count, const int32_t *widths, int barRowStart) {
     // DataBar and Codablock F measure their first row from its second element; the others the
     // first copy of the bar row.
-    if (gCodeFamily == kFamilyDataBar || gCodeFamily == kFamilyCodablockF) {
-        i = 1;
-    } else {
-        i = BarRowStart();
-    }
+    int i = gCodeFamily == kFamilyDataBar || gCodeFamily == kFamilyCodablockF ? 1 : barRowStart;
     long long w = 0;
-    for (; i < count && gElementBuffer[i] != kRowEnd; i++) {
-        const int width = GetElementWidth(gElementBuffer[i]);
-        if (width == 0) break;
+    for (; i < count; i++) {
+        const uint8_t code = gElementBuffer[i];
+        const int width = widths[code];
+        if (code == kRowEnd || width == 0) break;
         w += std::abs(width);
     }
     if (gCodeFamily != kFamilyItf && gCodeFamily != kFamilyDun16) w += 330;
@@ -79,11 +82,51 @@ double MeasureSymbolWidth() {
     return result;
 }
 
+// The bar row's start and the linear width of the buffer last walked, kept with all they are
+// made of: the family, the variant, the count and the codes. A file measures its symbol several
+// times; the same buffer is then compared with the kept codes (a memcmp) instead of walked
+// element by element. Any change of those, in place or not, walks it again.
+struct MeasuredBuffer {
+    bool known = false;
+    int family = 0, variant = 0, count = 0;
+    int barRowStart = 0;
+    double linearWidth = 0;
+    uint8_t codes[kElementBufferSize];
+};
+static MeasuredBuffer sMeasured;
+
+static const MeasuredBuffer &MeasuredCurrentBuffer() {
+    const int count = CountedElements();
+    MeasuredBuffer &m = sMeasured;
+    if (m.known && m.family == gCodeFamily && m.variant == gCodeVariant && m.count == gElementCount &&
+        std::memcmp(m.codes, gElementBuffer, size_t(count)) == 0)
+        return m;
+    const int32_t *widths = CurrentElementWidths();
+    m.known = true;
+    m.family = gCodeFamily;
+    m.variant = gCodeVariant;
+    m.count = gElementCount;
+    std::memcpy(m.codes, gElementBuffer, size_t(count));
+    m.barRowStart = FindBarRowStart(count, widths);
+    m.linearWidth = FindLinearWidth(count, widths, m.barRowStart);
+    return m;
+}
+
+int BarRowStart() {
+    return MeasuredCurrentBuffer().barRowStart;
+}
+
+double MeasureSymbolWidth() {
+    if (IsTwoDimensionalFamily(gCodeFamily)) return 1000.0 * RowEndFrom(0, CountedElements()) + 2000;
+    return MeasuredCurrentBuffer().linearWidth;
+}
+
 int GetLeadingSpaceWidth() {
     int sum = 0;
-    const int count = gElementCount < kElementBufferSize ? gElementCount : kElementBufferSize;
+    const int count = CountedElements();
+    const int32_t *widths = CurrentElementWidths();
     for (int i = 0; i < count; i++) {
-        const int width = GetElementWidth(gElementBuffer[i]);
+        const int width = widths[gElementBuffer[i]];
         if (width >= 0) break;
         sum -= width;
     }

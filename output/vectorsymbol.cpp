@@ -12,6 +12,7 @@
 #include "output/vectorsymbol.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -119,8 +120,9 @@ static std::vector<ElementRow> CollectBarRows() {
     if (start < limit) rows.push_back({start, limit});
     if (!rows.empty()) {
         const ElementRow last = rows.back();
+        const int32_t *widths = CurrentElementWidths();
         for (int i = last.start; i < last.end; i++) {
-            if (GetElementWidth(gElementBuffer[i]) == kCharacterWidth) {
+            if (widths[gElementBuffer[i]] == kCharacterWidth) {
                 rows.pop_back();
                 break;
             }
@@ -141,19 +143,20 @@ struct MergedBar {
 // Calls visit(bar) for each run of adjacent bars from `start` up to the row end at `end`; spaces
 // advance the position, characters are passed over.
 template <typename Visit> static void ForEachMergedBar(int start, int end, Visit visit) {
+    const int32_t *widths = CurrentElementWidths();
     long long U = 0;
     int n = 0;
     int i = start;
     while (i < end && gElementBuffer[i] != kRowEnd) {
-        const int w = GetElementWidth(gElementBuffer[i]);
+        const int w = widths[gElementBuffer[i]];
         if (!IsBar(w)) {
             if (w < 0) U -= w;
             i++;
             continue;
         }
         MergedBar bar{++n, U, 0, i};
-        while (i < end && gElementBuffer[i] != kRowEnd && IsBar(GetElementWidth(gElementBuffer[i]))) {
-            bar.S += GetElementWidth(gElementBuffer[i]);
+        while (i < end && gElementBuffer[i] != kRowEnd && IsBar(widths[gElementBuffer[i]])) {
+            bar.S += widths[gElementBuffer[i]];
             bar.lastIndex = i;
             i++;
         }
@@ -185,17 +188,16 @@ Cmyk ItemBackground(int index) {
 }
 
 int WriteFilledRectPath(double x1, double y1, double x2, double y2, double lineWidth) {
-    Str255 width;
-    NumToString(int32_t(std::trunc(lineWidth)), width);
-    ExportWrite(width + 1, width[0]);
-    ExportWriteText(" w\r");
-    const char *line = gOutputFormat == kFormatPdf13 ? "%f %f l\r" : "%f %f L\r";
-    ExportFormat("%f %f m\r", x1, y1);
-    ExportFormat(line, x1, y2);
-    ExportFormat(line, x2, y2);
-    ExportFormat(line, x2, y1);
-    ExportFormat(line, x1, y1);
-    ExportWriteText("f\r");
+    // The line width as a whole number ("%i"), then the outline's five points and the fill.
+    char width[16];
+    char *end = std::to_chars(width, width + sizeof width - 3, int32_t(std::trunc(lineWidth))).ptr;
+    std::memcpy(end, " w\r", 3);
+    ExportWrite(width, int32_t(end + 3 - width));
+    const bool pdf = gOutputFormat == kFormatPdf13;
+    const char *const line = pdf ? "l\r" : "L\r";
+    const char *const ops[5] = {"m\r", line, line, line, pdf ? "l\rf\r" : "L\rf\r"};
+    const double points[10] = {x1, y1, x1, y2, x2, y2, x2, y1, x1, y1};
+    ExportPointLines(points, ops, 5);
     return 0;
 }
 

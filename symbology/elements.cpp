@@ -146,8 +146,12 @@ static constexpr ElementWidthTable kElementWidths;
 
 const uint8_t *const kElementPositive = kElementWidths.bar;
 
+const int32_t *CurrentElementWidths() {
+    return kElementWidths.width[IsMiniPharmacode() ? 1 : 0];
+}
+
 int32_t GetElementWidth(int code) {
-    return kElementWidths.width[IsMiniPharmacode() ? 1 : 0][code & 0xFF];
+    return CurrentElementWidths()[code & 0xFF];
 }
 
 double GetGuardBarDrop(int n, int h) {

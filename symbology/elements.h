@@ -74,6 +74,11 @@ inline void AppendElements(const uint8_t *codes, int n) {
 // Signed width in micrometres at 100 % (bars positive, spaces negative); code taken mod 256.
 int32_t GetElementWidth(int code);
 
+// The widths GetElementWidth gives, indexed by code (0 to 255), for the current family and
+// variant: a loop over the buffer looks each element up in it instead of making a call per
+// element. Taken again after the family or variant changes.
+const int32_t *CurrentElementWidths();
+
 // 1 for the codes whose GetElementWidth is positive (the bars, and the codes without a width of
 // their own, which count 111), 0 for the spaces; indexed by code. Cheaper than GetElementWidth
 // where only bar against space matters (no width is 0).

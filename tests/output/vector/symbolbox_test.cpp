@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "output/barwriters.h"
+#include "output/colourwriters.h"
 #include "output/globals/globals.h"
 #include "output/outputfile.h"
 #include "output/saveoutput.h"
 #include "output/symbolbox.h"
+#include "output/vectorsymbol.h"
 #include "symbology/settings.h"
 #include "tests/output/exporthelpers.h"
 #include "tests/output/vector/capture.h"
@@ -79,6 +81,7 @@ TEST_F(SymbolBoxTest, MarksAreWhereGhostscriptPaintsThem) {
          "q 1 0 0 1 5 5 cm\r10 10 20 30 re\rf\r0 0 m\r10 -40 40 -40 v\r50 0 60 20 y\rh\rf\rQ\r"},
         {"filled and stroked, closed or not", "4 w\r1 J\r1 j\r0 0 m\r30 0 l\r30 30 l\rb\r100 100 m\r120 90 l\rB\r"},
         {"scaled and turned", "gsave\r2 3 scale\r30 rotate\r10 10 m\r20 10 l\r20 20 l\rf\rgrestore\r"},
+        {"comments to either line end", "% a comment\n4 w\r% another\r30 10 m\r30 50 L\rS\r%\n5 5 m 6 6 L S\r"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -210,6 +213,32 @@ TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
              ExportRectangle(60, 1, 61, 2, openRect);
              ExportWriteText("s\r");
          }},
+        {"point operators without a blank of their own, after a cut token, in a comment and a string",
+         [&] {
+             const char *const own[5] = {"m\r", "L\r", "L\r", "L\r", "L\rf\r"};
+             const char *const odd[5] = {"m\r", "", "L", "1 L\r", "%c\r"};
+             const double a[10] = {3, 4, 3, -5, 8, -5, 8, 4, 3, 4};
+             const double b[10] = {-30, 40, -30, 45, 80, 45, 80, 40, -30, 40};
+             ExportPointLines(a, own, 5);
+             ExportWriteText("1");
+             ExportPointLines(b, own, 5); // "1" joins the first number
+             ExportWriteText("% a comment ");
+             ExportPointLines(b, own, 5);
+             ExportWriteText("\r(a string ");
+             ExportPointLines(b, own, 5);
+             ExportWriteText(") Tx\r");
+             // "L" with no blank after it joins the next number: the far point is not drawn to.
+             const double c[10] = {3, 4, 5, 5, 500, -500, 6, 6, 7, 7};
+             ExportPointLines(c, odd, 5);
+             ExportWriteText("\rf\r");
+         }},
+        {"single characters, comments cut between writes, zero bytes in a comment",
+         [] {
+             ExportWriteText("0 0 0 1 k\r5 w 1 J\r2 3 m 9 3 l S\r0 J %AI3_Note:");
+             ExportWriteText(" a comment 70 70 m 80 80 l");
+             ExportWrite(" \0 f\r7 8 m 9 9 l 7 9 l f\r% to the next line\n1 2 m 4 5 l S\r", 58);
+             ExportWriteText("%\r6 m 3 7 l 4 1 l f\r");
+         }},
         {"rectangles after a cut token, in a comment and a string",
          [&] {
              ExportWriteText("1");
@@ -299,6 +328,11 @@ TEST_F(SymbolBoxTest, TheBarWritersAreMeasuredAsTheirBytes) {
     const int formats[] = {kFormatIllustrator5,  kFormatIllustrator88, kFormatIllustrator3,
                            kFormatIllustrator11, kFormatPdf13,         kFormatType3PostScript};
     const auto write = [] {
+        WriteSymbolColour(kColourObjectStart);
+        WriteCmykColour(kCmykStroke, 0, 0, 0, 0);
+        WriteFilledRectPath(-20, 300, 900, -15.5, 2);
+        WriteFilledRectPath(1e10, 1, 2, 3, 0);
+        WriteSymbolColour(kColourFill);
         ExportWriteText("0 0 0 1 k\r1 w\r");
         BeginJoinedModules();
         WriteMatrixModule(150000, 66000, 0, 2, 3000000, 0, 1, 0);

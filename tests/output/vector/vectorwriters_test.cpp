@@ -3,6 +3,7 @@
 #include "tests/support/fixture.h"
 
 #include <cstring>
+#include <string>
 
 #include "layout/globals/sheet.h"
 #include "output/barwriters.h"
@@ -11,6 +12,7 @@
 #include "output/globals/globals.h"
 #include "output/pathwriters.h"
 #include "output/saveoutput.h"
+#include "output/vectorsymbol.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/output/vector/capture.h"
@@ -231,6 +233,31 @@ TEST_F(VectorWritersTest, CompoundMarksAndTextOrigins) {
     EXPECT_EQ(Capture([] { WriteTextOrigin(0, 0); }), "[-1 0 0 -1 0.000000 0.000000]e\r");
 }
 
+// The filled path of a background or frame: the line width as a whole number, the outline from
+// the first corner along x1 first, the fill; values from 9e9 on as printf writes them.
+TEST_F(VectorWritersTest, FilledRectPathOfEachDialect) {
+    const struct {
+        int format;
+        double x1, y1, x2, y2, lineWidth;
+        const char *text;
+    } kCases[] = {
+        {kFormatIllustrator5, 1, 2, 3.5, -4, 2.9,
+         "2 w\r1.000000 2.000000 m\r1.000000 -4.000000 L\r3.500000 -4.000000 L\r3.500000 2.000000 L\r"
+         "1.000000 2.000000 L\rf\r"},
+        {kFormatPdf13, 1, 2, 3.5, -4, 0,
+         "0 w\r1.000000 2.000000 m\r1.000000 -4.000000 l\r3.500000 -4.000000 l\r3.500000 2.000000 l\r"
+         "1.000000 2.000000 l\rf\r"},
+        {kFormatIllustrator88, -0.0, 0.0000004, 1e10, -2.5e-7, -1.5,
+         "-1 w\r-0.000000 0.000000 m\r-0.000000 -0.000000 L\r10000000000.000000 -0.000000 L\r"
+         "10000000000.000000 0.000000 L\r-0.000000 0.000000 L\rf\r"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.text);
+        gOutputFormat = c.format;
+        EXPECT_EQ(Capture([&] { WriteFilledRectPath(c.x1, c.y1, c.x2, c.y2, c.lineWidth); }), c.text);
+    }
+}
+
 // ---- Colours ----
 
 TEST_F(VectorWritersTest, ColourComponents) {
@@ -296,8 +323,16 @@ TEST_F(VectorWritersTest, SpotColourForms) {
     }
     // A name that would end the PostScript string early is escaped.
     gOutputFormat = kFormatIllustrator5;
-    SetSpotName("A(B)\\C\x01");
-    EXPECT_EQ(Capture([] { WriteSymbolColour(kColourFill); }), "0 .91 .76 0 (A\\(B\\)\\\\C\\001) 0 x\r");
+    SetSpotName("A(B)\\C\x01\x7f\x1f");
+    EXPECT_EQ(Capture([] { WriteSymbolColour(kColourFill); }), "0 .91 .76 0 (A\\(B\\)\\\\C\\001\\177\\037) 0 x\r");
+    // The longest name, every character escaped, twice in the header's comments.
+    SetSpotName(std::string(255, '\x1f').c_str());
+    std::string escaped = "(";
+    for (int i = 0; i < 255; i++)
+        escaped += "\\037";
+    escaped += ")";
+    EXPECT_EQ(Capture([] { WriteSymbolColour(kColourCustomHeader); }),
+              "%%DocumentCustomColors: " + escaped + "\r%%CMYKCustomColor: 0 .91 .76 0 " + escaped + "\r");
     gOutputFormat = kFormatType3PostScript;
     EXPECT_EQ(Capture([] { WriteCmykColour(kCmykProcessFill, 10, 20, 30, 40); }), "");
 }
