@@ -430,20 +430,34 @@ struct RepeatedRows {
     }
 };
 
+// The rows of a bitmap that the stand-in knows to repeat the row above, the whole width of the
+// bitmap (none when it keeps no marks): they need not be compared.
+static RepeatedRows KnownRepeatedRows(HBITMAP bitmap, const StandInBitmapPixels &pixels) {
+    RepeatedRows known;
+    const uint8_t *rows = nullptr;
+    if (pixels.height <= 0 || !StandInViewRepeatedRows(bitmap, &rows)) return known;
+    known.width = pixels.width;
+    known.equal.assign(rows, rows + pixels.height);
+    return known;
+}
+
 // The ink of the first `width` x `height` pixels of a bitmap (what lies beyond it is white). A row
-// the same as the one above has its ink; such rows are noted in `repeated`.
+// the same as the one above has its ink. `repeated` comes holding the rows known to repeat (or
+// none) and goes out holding those and the rows found to repeat.
 template <class Inked>
 static InkBox PixelsInk(const StandInBitmapPixels &pixels, int32_t width, int32_t height, Inked inked,
                         RepeatedRows *repeated) {
     InkBox ink;
     width = std::min(width, pixels.width);
     height = std::min(height, pixels.height);
+    if (repeated->width < width || repeated->equal.size() < size_t(std::max(height, 0)))
+        repeated->equal.assign(size_t(std::max(height, 0)), 0);
     repeated->width = std::max(width, 0);
-    repeated->equal.assign(size_t(std::max(height, 0)), 0);
     int32_t x0 = 0, x1 = 0;
     for (int32_t y = 0; width > 0 && y < height; y++) {
         const uint32_t *row = pixels.rows + size_t(y) * pixels.stride;
-        if (y > 0 && memcmp(row, row - pixels.stride, size_t(width) * sizeof *row) == 0) {
+        if (y > 0 &&
+            (repeated->equal[size_t(y)] || memcmp(row, row - pixels.stride, size_t(width) * sizeof *row) == 0)) {
             // The row above's ink, already in the box: the box reaches down to this row.
             repeated->equal[size_t(y)] = 1;
             if (x1 > x0) ink.bottom = y + 1;
@@ -884,6 +898,13 @@ static bool ViewExportWorld(StandInBitmapPixels *pixels) {
     return gExportWorld && StandInViewBitmapPixels(gExportWorld->bitmap, pixels) && pixels->rows && pixels->width > 0;
 }
 
+// The rows of the export world known to repeat the row above.
+static RepeatedRows ExportWorldRepeats() {
+    StandInBitmapPixels pixels;
+    if (!ViewExportWorld(&pixels)) return RepeatedRows{};
+    return KnownRepeatedRows(gExportWorld->bitmap, pixels);
+}
+
 // The ink of the export world (`width` x `height` pixels): every pixel that is not white.
 static InkBox ExportWorldInk(int32_t width, int32_t height, RepeatedRows *repeated) {
     StandInBitmapPixels pixels;
@@ -918,7 +939,7 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     SetWhiteBackColor();
     if (picture) PlayOnWhite(gExportWorld->context, picture, placed.target);
     gScaleMode = kScaleScreen;
-    RepeatedRows repeated;
+    RepeatedRows repeated = ExportWorldRepeats();
     if (place) FitPlacedImage(ExportWorldInk(frame.right, frame.bottom, &repeated), &placed);
     const int64_t width = placed.width, height = placed.height;
 
@@ -1093,7 +1114,7 @@ int WriteMonochromeBmp(const char *path, HDC context, HBITMAP bitmap, int dpi) {
     (void)context;
     StandInBitmapPixels pixels;
     if (!path || !bitmap || !StandInViewBitmapPixels(bitmap, &pixels)) return 0;
-    return WriteBmpWindow(path, pixels, 0, 0, pixels.width, pixels.height, dpi, RepeatedRows{});
+    return WriteBmpWindow(path, pixels, 0, 0, pixels.width, pixels.height, dpi, KnownRepeatedRows(bitmap, pixels));
 }
 
 int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
@@ -1116,7 +1137,7 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     StandInBitmapPixels pixels;
     if (StandInViewBitmapPixels(bitmap, &pixels)) {
         // A placed picture: the box, moved or grown to hold the ink (black pixels).
-        RepeatedRows repeated;
+        RepeatedRows repeated = KnownRepeatedRows(bitmap, pixels);
         if (place)
             FitPlacedImage(
                 PixelsInk(

@@ -180,6 +180,17 @@ bool GetPixelView(DcObj *dc, PixelView *view) {
 }
 
 bool GetTarget(DcObj *dc, Target *t) {
+    if (!GetFillTarget(dc, t)) return false;
+    ForgetRepeatedRows(t);
+    return true;
+}
+
+void ForgetRepeatedRows(Target *t) {
+    if (t->repeats) std::fill(t->repeats->begin(), t->repeats->end(), uint8_t(0));
+    t->repeats = nullptr;
+}
+
+bool GetFillTarget(DcObj *dc, Target *t) {
     *t = Target{};
     Region area;
     if (dc->dcKind == DcKind::Printer) {
@@ -193,6 +204,10 @@ bool GetTarget(DcObj *dc, Target *t) {
         PixelView v;
         if (!GetPixelView(dc, &v)) return false;
         t->surface = v.surface;
+        if (dc->dcKind == DcKind::Memory) {
+            BitmapObj *bm = CurrentBitmap(dc);
+            if (bm->repeats.size() == size_t(bm->height)) t->repeats = &bm->repeats;
+        }
         t->originX = v.originX;
         t->originY = v.originY;
         t->mono = v.mono;

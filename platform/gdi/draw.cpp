@@ -256,7 +256,8 @@ static void AddShapePath(cairo_t *cr, ShapeKind kind, double l, double t, double
 // Rectangle, RoundRect and Ellipse on a target.
 static BOOL DrawShape(DcObj *dc, ShapeKind kind, int l, int t, int r, int b, int cw, int ch) {
     Target tg;
-    if (!GetTarget(dc, &tg)) return FALSE;
+    // Drawn by the raster fills or PaintParts alone, which keep the bitmap's repeated rows.
+    if (!GetFillTarget(dc, &tg)) return FALSE;
     RECT d = RectToDevice(dc, RECT{l, t, r, b});
     if (RectEmpty(d)) return TRUE;
     // The last logical unit is left out before the mapping, so that shapes scale exactly.
@@ -508,7 +509,7 @@ BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 // Fills a device region with a paint, copying (the raster operation does not apply).
 static BOOL FillDeviceRegion(DcObj *dc, const Region &rgn, const Paint &paint, int rop2) {
     Target t;
-    if (!GetTarget(dc, &t)) return FALSE;
+    if (!GetFillTarget(dc, &t)) return FALSE; // drawn by the raster fill or PaintParts alone
     if (rgn.Empty()) return TRUE;
     if (t.raster) {
         // Whole pixels: filled by rows, without a coverage mask.

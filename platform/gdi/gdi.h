@@ -679,6 +679,11 @@ struct StandInBitmapPixels {
 };
 // FALSE when `bitmap` is not a bitmap.
 BOOL StandInViewBitmapPixels(HBITMAP bitmap, StandInBitmapPixels *view);
+// The rows of a bitmap known to hold the same pixels as the row above, as the stand-in follows
+// them while the bitmap is drawn on: (*rows)[y] != 0 for such a row y (one entry for each of the
+// bitmap's rows; row 0 is never marked). A row not marked may repeat too. Valid until the bitmap
+// is drawn on or deleted. FALSE when `bitmap` is not a bitmap or keeps no marks.
+BOOL StandInViewRepeatedRows(HBITMAP bitmap, const uint8_t **rows);
 // A bitmap as CreateBitmap(width, height, 1, bitsPerPixel, nullptr) makes, but white instead of
 // black: a page to draw on that needs no erasing first.
 HBITMAP StandInCreateWhiteBitmap(int width, int height, UINT bitsPerPixel);

@@ -80,7 +80,13 @@ struct BitmapObj : Object {
     int width = 0, height = 0, bitsPerPixel = 32;
     cairo_surface_t *surface = nullptr;
     uintptr_t selectedIn = 0; // the memory context holding it
+    // repeats[y] != 0: row y is known to hold the pixels of row y - 1 (one entry a row). A new
+    // bitmap is one colour, every row a repeat; the solid fills keep the marks exact and any other
+    // drawing clears them (a row not marked may still repeat).
+    std::vector<uint8_t> repeats;
 };
+// Clears the marks of repeated rows: the bitmap's pixels are changed in a way not followed.
+void ForgetRepeatedRows(BitmapObj *bitmap);
 
 struct BrushObj : Object {
     BrushObj() : Object(Kind::Brush) {}
@@ -214,8 +220,18 @@ struct Target {
     int originX = 0, originY = 0; // raster: surface pixel of device (0, 0)
     double scale = 1;             // vector: page units per device unit
     Region clip;                  // device units, never unbounded
+    // The bitmap's marks of repeated rows (one per surface row), which the raster fills
+    // (FillRasterRegion, FillRasterRect, FillRasterRectInPlace) and PaintParts keep (it clears
+    // the rows of its box); null: none to keep.
+    std::vector<uint8_t> *repeats = nullptr;
 };
+// The target of a context, for drawing of any kind: the marks of the bitmap's repeated rows are
+// cleared (they are not kept through such drawing).
 bool GetTarget(DcObj *dc, Target *target);
+// The same for drawing only by the raster fills and PaintParts, which keep the marks: the caller
+// draws nothing else through it (ForgetRepeatedRows first when it does).
+bool GetFillTarget(DcObj *dc, Target *target);
+void ForgetRepeatedRows(Target *target);
 
 // A paint: solid colour, or a pattern tiled from the brush origin.
 struct Paint {

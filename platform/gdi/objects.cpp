@@ -156,6 +156,10 @@ BitmapObj *CurrentBitmap(DcObj *dc) {
 BitmapObj::~BitmapObj() {
     if (surface) cairo_surface_destroy(surface);
 }
+void ForgetRepeatedRows(BitmapObj *bitmap) {
+    std::fill(bitmap->repeats.begin(), bitmap->repeats.end(), uint8_t(0));
+}
+
 BrushObj::~BrushObj() {
     if (pattern) cairo_surface_destroy(pattern);
 }
@@ -475,6 +479,9 @@ static HBITMAP NewBitmap(int width, int height, UINT planes, UINT bitsPerPixel, 
     bm->bitsPerPixel = bitsPerPixel == 1 ? 1 : 32;
     bm->surface = NewRgbSurface(width, height, colour);
     if (!bm->surface) return nullptr;
+    // One colour: every row but the first repeats the row above.
+    bm->repeats.assign(size_t(height), 1);
+    bm->repeats[0] = 0;
     return static_cast<HBITMAP>(ToHandle(RegisterObject(std::move(bm))));
 }
 
@@ -567,6 +574,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void *bits) {
     if (!bm || !bits) return 0;
     int rowBytes = DdbRowBytes(bm->width, bm->bitsPerPixel);
     int rows = std::min<int64_t>(bm->height, size / DWORD(rowBytes));
+    ForgetRepeatedRows(bm);
     cairo_surface_flush(bm->surface);
     unsigned char *data = cairo_image_surface_get_data(bm->surface);
     int stride = cairo_image_surface_get_stride(bm->surface);

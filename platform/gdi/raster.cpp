@@ -160,6 +160,28 @@ static void SetVectorSource(cairo_t *cr, const Paint &paint) {
     cairo_surface_destroy(tile);
 }
 
+// Keeps the target's marks of repeated rows through a change of the surface rows [top, bottom)
+// (inside the surface), in the columns [left, right). `sameRows`: each changed pixel is made a
+// function of its own old value alone, the same function in every row (a solid paint under any
+// binary raster operation), so a row inside the span that repeated the row above still does;
+// only the first row and the row below the span are no longer known. `wholeRows`: the rows were
+// set to one pixel value from the left edge to the right, so the rows inside repeat.
+static void KeepRepeats(const Target &t, int top, int bottom, int left, int right, bool sameRows, bool wholeRows) {
+    if (!t.repeats || top >= bottom) return;
+    std::vector<uint8_t> &r = *t.repeats;
+    const size_t first = size_t(top), end = std::min(r.size(), size_t(bottom) + 1);
+    if (first >= r.size()) return;
+    if (!sameRows) {
+        std::fill(r.begin() + ptrdiff_t(first), r.begin() + ptrdiff_t(end), uint8_t(0));
+        return;
+    }
+    r[first] = 0;
+    if (size_t(bottom) < r.size()) r[size_t(bottom)] = 0;
+    if (wholeRows && left == 0 && right == cairo_image_surface_get_width(t.surface))
+        std::fill(r.begin() + ptrdiff_t(first) + 1, r.begin() + ptrdiff_t(std::min(r.size(), size_t(bottom))),
+                  uint8_t(1));
+}
+
 void PaintParts(DcObj *dc, const Target &t, RECT deviceBox, const std::vector<ShapePart> &parts, int rop2) {
     if (rop2 == R2_NOP || parts.empty()) return;
     RECT box = IntersectRects(deviceBox, t.clip.Box());
@@ -218,6 +240,10 @@ void PaintParts(DcObj *dc, const Target &t, RECT deviceBox, const std::vector<Sh
             if (on) later[k] = 1;
         }
     }
+    // Shapes change rows in ways not followed: the box's rows and the row below are not known.
+    const int sh = cairo_image_surface_get_height(t.surface);
+    KeepRepeats(t, std::clamp(box.top + t.originY, 0, sh), std::clamp(box.bottom + t.originY, 0, sh), 0, 0, false,
+                false);
     cairo_surface_flush(t.surface);
     unsigned char *data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
@@ -252,6 +278,8 @@ static void FillRasterPixels(const Target &t, const RECT &q, const Paint &paint,
     int left = std::max<int>(q.left, -t.originX), right = std::min<int>(q.right, sw - t.originX);
     int top = std::max<int>(q.top, -t.originY), bottom = std::min<int>(q.bottom, sh - t.originY);
     if (left >= right || top >= bottom) return;
+    KeepRepeats(t, top + t.originY, bottom + t.originY, left + t.originX, right + t.originX, solid,
+                solid && rop2 == R2_COPYPEN);
     if (solid && rop2 == R2_COPYPEN) {
         // One fill per row and nothing else (a bar or module is a few stores wide).
         const size_t n = size_t(right - left);
@@ -474,6 +502,7 @@ BOOL BlitPixels(DcObj *dest, int x, int y, int width, int height, const SourcePi
         for (int py = box.top; py < box.bottom; py++)
             rows[size_t(py - box.top)] = StretchSpan(py - dt, dh, st, std::abs(hs), flipY, src->height);
     }
+    KeepRepeats(t, box.top + t.originY, box.bottom + t.originY, 0, 0, false, false);
     cairo_surface_flush(t.surface);
     unsigned char *data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
@@ -697,5 +726,12 @@ BOOL StandInViewBitmapPixels(HBITMAP bitmap, StandInBitmapPixels *view) {
     view->width = bm->width;
     view->height = bm->height;
     view->bitsPerPixel = bm->bitsPerPixel;
+    return TRUE;
+}
+
+BOOL StandInViewRepeatedRows(HBITMAP bitmap, const uint8_t **rows) {
+    auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
+    if (!bm || !rows || bm->repeats.size() != size_t(bm->height)) return FALSE;
+    *rows = bm->repeats.data();
     return TRUE;
 }
