@@ -90,7 +90,7 @@ void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> valu
     w->records++;
 }
 
-static void RecordBounds(DcObj *dc, const RECT &box) {
+static inline void RecordBounds(DcObj *dc, const RECT &box) {
     if (RectEmpty(box)) return;
     EmfWriter *w = dc->emf.get();
     RECT inclusive{box.left, box.top, box.right - 1, box.bottom - 1};
@@ -107,6 +107,32 @@ static void RecordBounds(DcObj *dc, const RECT &box) {
 
 static RECT Inclusive(const RECT &r) {
     return RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+}
+
+// SaturateCoordinate and the rounding of RoundCoordinate (halves away from zero), inline for the
+// fills.
+static inline double Saturated(double v) {
+    constexpr double most = kMaxCoordinate;
+    if (std::isnan(v)) return 0;
+    return v < -most ? -most : v > most ? most : v;
+}
+static inline LONG RoundedSaturated(double v) {
+    LONG whole = LONG(v);
+    const double fraction = v - double(whole);
+    if (fraction >= 0.5) whole++;
+    if (fraction <= -0.5) whole--;
+    return whole;
+}
+
+// RectToDevice under a mapping without turn or shear (two corners give the box), inline: the same
+// arithmetic in the same order, so the same box.
+static inline RECT AxisRectToDevice(const Affine &m, const RECT &r) {
+    double ax, ay, bx, by;
+    m.Apply(r.left, r.top, &ax, &ay);
+    m.Apply(r.right, r.bottom, &bx, &by);
+    ax = Saturated(ax), ay = Saturated(ay), bx = Saturated(bx), by = Saturated(by);
+    return RECT{RoundedSaturated(std::min(ax, bx)), RoundedSaturated(std::min(ay, by)),
+                RoundedSaturated(std::max(ax, bx)), RoundedSaturated(std::max(ay, by))};
 }
 
 // Writes the world transform when it changed; returns it.
@@ -449,38 +475,49 @@ static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, 
             index = uint32_t(std::max<size_t>(w->table.size(), 1));
             w->table.resize(index + 1, 0);
         }
+        w->table[index] = own ? 0 : b; // a brush of its own is deleted at the end of the fill
     }
     const bool swapPen = savedPen != nullPen;
-    // The records as 32-bit words, appended at once.
+    // The records as 32-bit words, each stored in its place and appended at once: the brush made,
+    // selected, the null pen selected, the rectangle one unit larger (short of overflowing at the
+    // far edge), the pen and brush selected back, the brush deleted.
     uint32_t words[6 + 3 + 3 + 6 + 3 + 3 + 3];
-    size_t n = 0;
-    uint32_t records = 0;
-    auto record = [&words, &n, &records](std::initializer_list<uint32_t> values) {
-        for (uint32_t v : values)
-            words[n++] = v;
-        records++;
+    uint32_t *at = words;
+    auto put3 = [](uint32_t *to, uint32_t type, uint32_t value) {
+        to[0] = type;
+        to[1] = 12;
+        to[2] = value;
+        return to + 3;
     };
     if (create) {
-        w->table[index] = own ? 0 : b; // a brush of its own is deleted at the end of the fill
-        record({uint32_t(EMR_CREATEBRUSHINDIRECT), 24u, index, style, uint32_t(color), 0u});
+        at[0] = EMR_CREATEBRUSHINDIRECT;
+        at[1] = 24;
+        at[2] = index;
+        at[3] = style;
+        at[4] = uint32_t(color);
+        at[5] = 0;
+        at += 6;
     }
-    auto select = [&record](uint32_t i) { record({uint32_t(EMR_SELECTOBJECT), 12u, i}); };
-    select(index);
-    if (swapPen) select(0x80000000u | NULL_PEN);
-    // One unit larger, short of overflowing at the far edge.
-    auto larger = [](LONG v) { return v == INT32_MAX ? v : v + 1; };
-    record({uint32_t(EMR_RECTANGLE), 24u, uint32_t(rect.left), uint32_t(rect.top), uint32_t(larger(rect.right)),
-            uint32_t(larger(rect.bottom))});
-    if (swapPen) select(penIndex);
-    select(brushIndex);
-    if (own) record({uint32_t(EMR_DELETEOBJECT), 12u, index});
+    at = put3(at, EMR_SELECTOBJECT, index);
+    if (swapPen) at = put3(at, EMR_SELECTOBJECT, 0x80000000u | NULL_PEN);
+    at[0] = EMR_RECTANGLE;
+    at[1] = 24;
+    at[2] = uint32_t(rect.left);
+    at[3] = uint32_t(rect.top);
+    at[4] = uint32_t(rect.right == INT32_MAX ? rect.right : rect.right + 1);
+    at[5] = uint32_t(rect.bottom == INT32_MAX ? rect.bottom : rect.bottom + 1);
+    at += 6;
+    if (swapPen) at = put3(at, EMR_SELECTOBJECT, penIndex);
+    at = put3(at, EMR_SELECTOBJECT, brushIndex);
+    if (own) at = put3(at, EMR_DELETEOBJECT, index);
+    const size_t n = size_t(at - words);
     if constexpr (std::endian::native != std::endian::little)
         for (size_t i = 0; i < n; i++)
             words[i] = __builtin_bswap32(words[i]);
     const auto *bytes = reinterpret_cast<const uint8_t *>(words);
     w->data.insert(w->data.end(), bytes, bytes + 4 * n);
-    w->records += records;
-    RecordBounds(dc, RectToDevice(m, rect));
+    w->records += 3 + uint32_t(create) + 2 * uint32_t(swapPen) + uint32_t(own);
+    RecordBounds(dc, m.IsAxisAligned() ? AxisRectToDevice(m, rect) : RectToDevice(m, rect));
     return true;
 }
 // A rectangle fill as readers of every kind understand it: the brush selected, a null pen, and a
