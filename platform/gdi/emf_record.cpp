@@ -656,13 +656,6 @@ static bool WriteWholeFile(const std::string &path, const std::vector<uint8_t> &
 static HENHMETAFILE FinishMetafile(DcObj *dc) {
     EmfWriter *w = dc->emf.get();
     const DeviceInfo &ref = w->reference;
-    std::vector<uint8_t> desc;
-    for (char16_t c : w->description)
-        Put16(&desc, c);
-    while (desc.size() % 4)
-        desc.push_back(0);
-    std::vector<uint8_t> header;
-    header.reserve(w->headerSize);
     RECT bounds = w->hasBounds ? w->bounds : RECT{0, 0, -1, -1};
     RECT frame = w->frame;
     if (!w->hasFrame) {
@@ -672,40 +665,51 @@ static HENHMETAFILE FinishMetafile(DcObj *dc) {
         frame = w->hasBounds ? RECT{toX(bounds.left), toY(bounds.top), toX(bounds.right + 1), toY(bounds.bottom + 1)}
                              : RECT{0, 0, 0, 0};
     }
-    const uint32_t headerSize = uint32_t(108 + desc.size());
+    // The description's UTF-16 units, padded to 4 bytes.
+    const size_t descriptionBytes = (w->description.size() * 2 + 3) / 4 * 4;
+    const uint32_t headerSize = uint32_t(108 + descriptionBytes);
     if (headerSize != w->headerSize || w->data.size() < headerSize) return nullptr;
     const uint32_t total = uint32_t(w->data.size()) + 20;
-    Put32(&header, EMR_HEADER);
-    Put32(&header, headerSize);
-    PutRect(&header, bounds);
-    PutRect(&header, frame);
-    Put32(&header, 0x464D4520); // " EMF"
-    Put32(&header, 0x00010000);
-    Put32(&header, total);
-    Put32(&header, w->records + 2);
-    Put16(&header, uint32_t(std::min<size_t>(std::max<size_t>(w->table.size(), 1), 0xFFFF)));
-    Put16(&header, 0);
-    Put32(&header, uint32_t(w->description.size()));
-    Put32(&header, w->description.empty() ? 0 : 108);
-    Put32(&header, 0); // no palette
-    Put32(&header, uint32_t(ref.widthPx));
-    Put32(&header, uint32_t(ref.heightPx));
-    Put32(&header, uint32_t(ref.widthMm));
-    Put32(&header, uint32_t(ref.heightMm));
-    Put32(&header, 0); // no pixel format
-    Put32(&header, 0);
-    Put32(&header, 0); // no OpenGL records
-    Put32(&header, uint32_t(ref.widthMm * 1000));
-    Put32(&header, uint32_t(ref.heightMm * 1000));
-    header.insert(header.end(), desc.begin(), desc.end());
     // The header goes into the room kept for it before the records: the records are not copied.
-    std::copy(header.begin(), header.end(), w->data.begin());
+    uint8_t *at = w->data.data();
+    auto put32 = [&at](uint32_t v) {
+        for (int k = 0; k < 4; k++)
+            *at++ = uint8_t(v >> (8 * k));
+    };
+    auto putRect = [&put32](const RECT &r) {
+        for (LONG v : {r.left, r.top, r.right, r.bottom})
+            put32(uint32_t(v));
+    };
+    put32(EMR_HEADER);
+    put32(headerSize);
+    putRect(bounds);
+    putRect(frame);
+    put32(0x464D4520); // " EMF"
+    put32(0x00010000);
+    put32(total);
+    put32(w->records + 2);
+    const uint32_t handles = uint32_t(std::min<size_t>(std::max<size_t>(w->table.size(), 1), 0xFFFF));
+    put32(handles); // the handle count's 16 bits and 16 reserved ones
+    put32(uint32_t(w->description.size()));
+    put32(w->description.empty() ? 0 : 108);
+    put32(0); // no palette
+    put32(uint32_t(ref.widthPx));
+    put32(uint32_t(ref.heightPx));
+    put32(uint32_t(ref.widthMm));
+    put32(uint32_t(ref.heightMm));
+    put32(0); // no pixel format
+    put32(0);
+    put32(0); // no OpenGL records
+    put32(uint32_t(ref.widthMm * 1000));
+    put32(uint32_t(ref.heightMm * 1000));
+    for (char16_t c : w->description) {
+        *at++ = uint8_t(c);
+        *at++ = uint8_t(c >> 8);
+    }
+    std::fill(at, w->data.data() + headerSize, uint8_t(0));
     std::vector<uint8_t> out = std::move(w->data);
-    Put32(&out, EMR_EOF);
-    Put32(&out, 20);
-    Put32(&out, 0);  // no palette entries
-    Put32(&out, 16); // where they would start
-    Put32(&out, 20);
+    const uint8_t end[20] = {uint8_t(EMR_EOF), 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 20, 0, 0, 0};
+    out.insert(out.end(), end, end + sizeof end); // no palette entries, where they would start, the size
     if (!w->file.empty() && !WriteWholeFile(w->file, out)) return nullptr;
     auto m = std::make_unique<MetafileObj>();
     m->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(out));
