@@ -743,11 +743,10 @@ HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT *frame, LPCSTR des
         size_t n = 0;
         while (n < 4096 && !(description[n] == 0 && description[n + 1] == 0))
             n++;
-        std::string raw(description, n);
-        std::u16string d = Cp1252ToUtf16(raw);
+        std::u16string d = Cp1252ToUtf16(std::string_view(description, n));
         if (d.empty() || d.back() != 0) d.push_back(0);
         d.push_back(0);
-        dc->emf->description = d;
+        dc->emf->description = std::move(d);
     }
     // Room for the header (its 108 bytes and the description, padded to 4) before the records,
     // and for the records of a symbol's few hundred fills without growing.
