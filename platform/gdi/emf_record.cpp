@@ -415,11 +415,12 @@ void RecordPoly(DcObj *dc, bool polygon, const POINT *points, int count, const R
 
 // The index of an object the metafile's table already holds (a stock object's own); 0 if its
 // creation record has yet to be written. Stock objects are never in the table.
-static uint32_t HeldIndex(EmfWriter *w, uintptr_t h) {
-    for (uint32_t i = 1; i < w->table.size(); i++)
-        if (w->table[i] == h) return i;
+static inline uint32_t HeldIndex(EmfWriter *w, uintptr_t h) {
+    // A stock object found before (never in the table), else the table.
     for (const EmfWriter::StockSeen &seen : w->stockSeen)
         if (seen.handle == h) return seen.index;
+    for (uint32_t i = 1; i < w->table.size(); i++)
+        if (w->table[i] == h) return i;
     const Object *o = FindObject(ToHandle(h));
     if (!o || o->stockIndex < 0) return 0;
     const uint32_t index = 0x80000000u | uint32_t(o->stockIndex);
@@ -543,7 +544,8 @@ void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
 }
 
 bool RecordSolidFill(DcObj *dc, const RECT &rect, COLORREF color) {
-    return RectEmpty(rect) || RecordUsualFill(dc, rect, 0, true, color, StockHandle(NULL_PEN));
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return true; // empty: nothing to record
+    return RecordUsualFill(dc, rect, 0, true, color, StockHandle(NULL_PEN));
 }
 
 void RecordPatBlt(DcObj *dc, int x, int y, int w, int h, DWORD rop, const RECT &box) {
