@@ -70,35 +70,47 @@ void ParseCommandString(const char *text, int source) {
     gCommandRefused[0] = 0;
     if (!text) return;
     const size_t n = strlen(text);
+    const bool fromEps = source == kFromEpsFile;
     size_t p = 0;
-    if (source == kFromEpsFile && n > 0 && text[0] == '{') p = 1; // the comment's opening brace
+    if (fromEps && n > 0 && text[0] == '{') p = 1; // the comment's opening brace
+    std::string key, value;
     while (p < n) {
         if (text[p] == ' ') ++p;
         if (p >= n) break;
         // The key: up to the next colon, its first character always taken.
-        size_t q = p + 1;
-        while (q < n && text[q] != ':')
-            ++q;
-        std::string key(text + p, std::min(q - p, kPairTextLimit));
+        const char *colon = static_cast<const char *>(memchr(text + p + 1, ':', n - p - 1));
+        const size_t q = colon ? size_t(colon - text) : n;
+        key.assign(text + p, std::min(q - p, kPairTextLimit));
         p = q + 2; // the colon and the opening quote, whatever it is
         if (p >= n) break;
-        std::string value;
+        value.clear();
         size_t end = p;
         if (text[p] != '\'') {
             // The value: up to the next quote of either kind, its first character always taken.
             // From an EPS file a backslash takes the next quote or backslash into the value.
-            q = p;
+            auto escapeAt = [text, n, fromEps](size_t c) {
+                return fromEps && text[c] == '\\' && c + 1 < n &&
+                       (text[c + 1] == '"' || text[c + 1] == '\'' || text[c + 1] == '\\');
+            };
+            bool escaped = false;
             do {
-                if (source == kFromEpsFile && text[q] == '\\' && q + 1 < n &&
-                    (text[q + 1] == '"' || text[q + 1] == '\'' || text[q + 1] == '\\'))
-                    ++q;
-                value += text[q];
-                ++q;
-            } while (q < n && text[q] != '"' && text[q] != '\'');
-            end = q;
+                if (escapeAt(end)) {
+                    ++end;
+                    escaped = true;
+                }
+                ++end;
+            } while (end < n && text[end] != '"' && text[end] != '\'');
+            if (!escaped) {
+                value.assign(text + p, end - p); // the characters as they stand, taken at once
+            } else {
+                for (size_t c = p; c < end; ++c) {
+                    if (escapeAt(c)) ++c;
+                    value += text[c];
+                }
+            }
         }
         p = end + 2; // the closing quote and one separator
-        if (source == kFromEpsFile && !IsEpsFileKey(key)) continue;
+        if (fromEps && !IsEpsFileKey(key)) continue;
         // A value that does not fit is refused whole: cut, a path or a name would be another one.
         if (value.size() > kMaxKeyValue && key != "options") {
             RefuseKeyValue(key.c_str(), value.c_str(), "a value is at most 255 characters");
@@ -179,12 +191,21 @@ static void ApplyDataKey(const char *value) {
     gItemText = sCommandItemText;
 }
 
+// The key is `name` (a key of the known few: its length first, then its bytes).
+struct KeyName {
+    const char *key;
+    size_t length;
+    template <size_t N> bool operator==(const char (&name)[N]) const {
+        return length == N - 1 && memcmp(key, name, N - 1) == 0;
+    }
+};
+
 static int ReadInt(const char *value, int *target) {
     return sscanf(value, "%d", target);
 }
 
 int ApplyBarcodeKey(const char *key, const char *value) {
-    const std::string k = key;
+    const KeyName k{key, strlen(key)};
     if (k == "data") {
         ApplyDataKey(value);
     } else if (k == "type") {
@@ -243,7 +264,7 @@ static int OnOffValue(const char *value) {
 }
 
 int ApplyPrintKey(const char *key, const char *value) {
-    const std::string k = key;
+    const KeyName k{key, strlen(key)};
     if (k == "printer") {
         SetThermalModelByName(value);
     } else if (k == "number") {

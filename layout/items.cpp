@@ -615,20 +615,27 @@ void ReadItemGtml(int n) {
     const LayoutItem *item = ItemEntry(n);
     if (!item || !item->textBlocks[0]) return;
     Handle block = item->textBlocks[0];
-    const int32_t size = GetHandleSize(block);
-    std::string text(reinterpret_cast<const char *>(HLock(block)), size_t(size));
-    HUnlock(block);
-    text.resize(strnlen(text.c_str(), text.size()));
+    const size_t size = size_t(std::max<int32_t>(GetHandleSize(block), 0));
+    const char *bytes = reinterpret_cast<const char *>(HLock(block));
+    // The block's text up to its first NUL, read where it lies; a block without one is copied to
+    // end it.
+    const size_t length = strnlen(bytes, size);
+    std::string copy;
+    if (length == size) copy.assign(bytes, length);
+    const char *text = length == size ? copy.c_str() : bytes;
 
-    std::string name = "Default";
-    if (text.compare(0, 8, "<<GTML>>") == 0) {
+    char content[256] = "Default";
+    if (length >= 8 && std::memcmp(text, "<<GTML>>", 8) == 0) {
         char letter[2] = {0, 0};
-        char content[256];
-        if (text.size() < 9 || ParseGtmlTag(text.c_str() + 9, letter, content, sizeof content) < 0 || letter[0] != 'I')
+        if (length < 9 || ParseGtmlTag(text + 9, letter, content, sizeof content) < 0 || letter[0] != 'I') {
+            HUnlock(block);
             return; // no item element: the name stays
-        if (content[0]) name = content;
+        }
+        if (!content[0]) std::memcpy(content, "Default", sizeof "Default");
     }
+    HUnlock(block);
+    const size_t nameLength = strlen(content);
     std::memset(gItemSourceName, 0, sizeof gItemSourceName);
-    gItemSourceName[0] = uint8_t(name.size());
-    std::memcpy(gItemSourceName + 1, name.data(), name.size());
+    gItemSourceName[0] = uint8_t(nameLength);
+    std::memcpy(gItemSourceName + 1, content, nameLength);
 }

@@ -1077,13 +1077,20 @@ int RenderLayout(int x, int y, int mode) {
     ForgetClip(portClip);
 
     if (screen) {
+        // The saved port back; again after the layout window is drawn (which may move it). A port
+        // just set and not drawn into is not taken twice.
+        bool portBack = false;
         if (!failed) {
             const std::string keptData(gCodeData, size_t(CodeDataLength()));
             SetPort(savedPort);
-            if (gLayoutWindow && gDrawLayoutWindowHook) gDrawLayoutWindowHook();
+            if (gLayoutWindow && gDrawLayoutWindowHook) {
+                gDrawLayoutWindowHook();
+            } else {
+                portBack = true;
+            }
             CopyCut(gCodeData, kCodeDataSize, keptData.c_str());
         }
-        SetPort(savedPort);
+        if (!portBack) SetPort(savedPort);
     }
     return result;
 }

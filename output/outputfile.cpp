@@ -67,19 +67,45 @@ static void ForgetFile(OutputFile *file) {
     if (gExportFile == file) gExportFile = nullptr;
 }
 
-OutputFile *CreateOutputFile(const char *path) {
-    if (!path || !*path || strlen(path) >= kOutputPathSize) return nullptr;
-    OutputFile *file = new OutputFile{};
-    memcpy(file->target, path, strlen(path) + 1);
-    if (!RememberFile(file)) {
+// The record of the last file closed, kept with its room for gathered bytes (when that is no
+// larger than first made) for the next file: one file after another makes neither anew.
+static std::unique_ptr<OutputFile> sSpareFile;
+
+static OutputFile *NewOutputFile() {
+    if (!sSpareFile) return new OutputFile{};
+    OutputFile *file = sSpareFile.release();
+    file->file = HFILE_ERROR;
+    file->failed = false;
+    file->error = 0;
+    file->pendingLength = 0;
+    file->pendingStart = file->position = file->diskLength = 0;
+    file->target[0] = file->part[0] = 0;
+    return file;
+}
+
+static void DeleteOutputFile(OutputFile *file) {
+    if (sSpareFile || file->pendingRoom > kPendingRoom) {
         delete file;
+        return;
+    }
+    sSpareFile.reset(file);
+}
+
+OutputFile *CreateOutputFile(const char *path) {
+    if (!path || !*path) return nullptr;
+    const size_t length = strlen(path);
+    if (length >= kOutputPathSize) return nullptr;
+    OutputFile *file = NewOutputFile();
+    memcpy(file->target, path, length + 1);
+    if (!RememberFile(file)) {
+        DeleteOutputFile(file);
         return nullptr;
     }
     // The new file beside the target, ".~NAME.vintrel" (hidden).
     file->file = StandInCreatePartFile(path, TRUE, file->part, sizeof file->part);
     if (file->file == HFILE_ERROR) {
         ForgetFile(file);
-        delete file;
+        DeleteOutputFile(file);
         return nullptr;
     }
     return file;
@@ -181,7 +207,7 @@ int CommitOutputFile(OutputFile *file) {
     const int error = file->error ? file->error : errno;
     if (!ok) DeleteFileA(file->part);
     ForgetFile(file);
-    delete file;
+    DeleteOutputFile(file);
     if (!ok) errno = error;
     return ok ? 0 : -1;
 }
@@ -191,7 +217,7 @@ void DiscardOutputFile(OutputFile *file) {
     _lclose(file->file);
     DeleteFileA(file->part);
     ForgetFile(file);
-    delete file;
+    DeleteOutputFile(file);
 }
 
 int ExportWrite(const void *bytes, int32_t length) {
@@ -585,6 +611,7 @@ void ResetOutputFiles() {
     for (OutputFile *file : gOpenOutputFiles) {
         if (file) DiscardOutputFile(file);
     }
+    sSpareFile.reset();
     gExportFile = nullptr;
     gExportReader = nullptr;
 }

@@ -70,11 +70,11 @@ int32_t gImportFileDirId;
 
 StringPtr AppendPString(StringPtr destination, const void *source, int count) {
     if (!destination) return destination;
-    const unsigned char *bytes = static_cast<const unsigned char *>(source);
-    for (int i = 0; bytes && i < count && destination[0] < 255; i++) {
-        destination[0]++;
-        destination[destination[0]] = bytes[i];
-    }
+    // As many bytes as the 255 leave room for, moved at once.
+    const int room = 255 - destination[0];
+    const int n = source && count > 0 ? std::min(count, room) : 0;
+    if (n > 0) std::memmove(destination + 1 + destination[0], source, size_t(n));
+    destination[0] = uint8_t(destination[0] + n);
     destination[destination[0] + 1] = 0;
     return destination;
 }
@@ -181,6 +181,7 @@ static void CleanName(StringPtr name) {
     // A device name, alone or with an extension, becomes a file name by a leading "-".
     const char *text = PText(name);
     const size_t stem = strcspn(text, ".");
+    if (stem != 3 && stem != 4) return; // no device name is shorter or longer
     for (const char *device : kDeviceNames) {
         if (stem == strlen(device) && strncasecmp(text, device, stem) == 0) {
             Str255 safe;
@@ -320,9 +321,16 @@ int MakeOutputName(StringPtr name, int16_t *volume, int32_t *folder) {
         PlaceInApplicationFolder(name, true);
         return 1;
     case kSaveToSaveFolder: {
-        char path[600];
-        snprintf(path, sizeof path, "%s%s", PText(gSaveFolder), PText(name));
-        SetPath(name, path);
+        // The folder before the name, or no name when together they do not fit (a cut path would
+        // name another file).
+        const size_t folderLength = strlen(PText(gSaveFolder)), nameLength = strlen(PText(name));
+        if (folderLength + nameLength > 255) {
+            ClearPString(name);
+            return 1;
+        }
+        std::memmove(name + 1 + folderLength, name + 1, nameLength + 1);
+        std::memcpy(name + 1, gSaveFolder + 1, folderLength);
+        name[0] = uint8_t(folderLength + nameLength);
         return 1;
     }
     case kSaveToGivenPath:

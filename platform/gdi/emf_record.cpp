@@ -90,7 +90,7 @@ void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> valu
     w->records++;
 }
 
-static void RecordBounds(DcObj *dc, const RECT &box) {
+static inline void RecordBounds(DcObj *dc, const RECT &box) {
     if (RectEmpty(box)) return;
     EmfWriter *w = dc->emf.get();
     RECT inclusive{box.left, box.top, box.right - 1, box.bottom - 1};
@@ -107,6 +107,32 @@ static void RecordBounds(DcObj *dc, const RECT &box) {
 
 static RECT Inclusive(const RECT &r) {
     return RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+}
+
+// SaturateCoordinate and the rounding of RoundCoordinate (halves away from zero), inline for the
+// fills.
+static inline double Saturated(double v) {
+    constexpr double most = kMaxCoordinate;
+    if (std::isnan(v)) return 0;
+    return v < -most ? -most : v > most ? most : v;
+}
+static inline LONG RoundedSaturated(double v) {
+    LONG whole = LONG(v);
+    const double fraction = v - double(whole);
+    if (fraction >= 0.5) whole++;
+    if (fraction <= -0.5) whole--;
+    return whole;
+}
+
+// RectToDevice under a mapping without turn or shear (two corners give the box), inline: the same
+// arithmetic in the same order, so the same box.
+static inline RECT AxisRectToDevice(const Affine &m, const RECT &r) {
+    double ax, ay, bx, by;
+    m.Apply(r.left, r.top, &ax, &ay);
+    m.Apply(r.right, r.bottom, &bx, &by);
+    ax = Saturated(ax), ay = Saturated(ay), bx = Saturated(bx), by = Saturated(by);
+    return RECT{RoundedSaturated(std::min(ax, bx)), RoundedSaturated(std::min(ay, by)),
+                RoundedSaturated(std::max(ax, bx)), RoundedSaturated(std::max(ay, by))};
 }
 
 // Writes the world transform when it changed; returns it.
@@ -389,11 +415,12 @@ void RecordPoly(DcObj *dc, bool polygon, const POINT *points, int count, const R
 
 // The index of an object the metafile's table already holds (a stock object's own); 0 if its
 // creation record has yet to be written. Stock objects are never in the table.
-static uint32_t HeldIndex(EmfWriter *w, uintptr_t h) {
-    for (uint32_t i = 1; i < w->table.size(); i++)
-        if (w->table[i] == h) return i;
+static inline uint32_t HeldIndex(EmfWriter *w, uintptr_t h) {
+    // A stock object found before (never in the table), else the table.
     for (const EmfWriter::StockSeen &seen : w->stockSeen)
         if (seen.handle == h) return seen.index;
+    for (uint32_t i = 1; i < w->table.size(); i++)
+        if (w->table[i] == h) return i;
     const Object *o = FindObject(ToHandle(h));
     if (!o || o->stockIndex < 0) return 0;
     const uint32_t index = 0x80000000u | uint32_t(o->stockIndex);
@@ -449,38 +476,49 @@ static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, 
             index = uint32_t(std::max<size_t>(w->table.size(), 1));
             w->table.resize(index + 1, 0);
         }
+        w->table[index] = own ? 0 : b; // a brush of its own is deleted at the end of the fill
     }
     const bool swapPen = savedPen != nullPen;
-    // The records as 32-bit words, appended at once.
+    // The records as 32-bit words, each stored in its place and appended at once: the brush made,
+    // selected, the null pen selected, the rectangle one unit larger (short of overflowing at the
+    // far edge), the pen and brush selected back, the brush deleted.
     uint32_t words[6 + 3 + 3 + 6 + 3 + 3 + 3];
-    size_t n = 0;
-    uint32_t records = 0;
-    auto record = [&words, &n, &records](std::initializer_list<uint32_t> values) {
-        for (uint32_t v : values)
-            words[n++] = v;
-        records++;
+    uint32_t *at = words;
+    auto put3 = [](uint32_t *to, uint32_t type, uint32_t value) {
+        to[0] = type;
+        to[1] = 12;
+        to[2] = value;
+        return to + 3;
     };
     if (create) {
-        w->table[index] = own ? 0 : b; // a brush of its own is deleted at the end of the fill
-        record({uint32_t(EMR_CREATEBRUSHINDIRECT), 24u, index, style, uint32_t(color), 0u});
+        at[0] = EMR_CREATEBRUSHINDIRECT;
+        at[1] = 24;
+        at[2] = index;
+        at[3] = style;
+        at[4] = uint32_t(color);
+        at[5] = 0;
+        at += 6;
     }
-    auto select = [&record](uint32_t i) { record({uint32_t(EMR_SELECTOBJECT), 12u, i}); };
-    select(index);
-    if (swapPen) select(0x80000000u | NULL_PEN);
-    // One unit larger, short of overflowing at the far edge.
-    auto larger = [](LONG v) { return v == INT32_MAX ? v : v + 1; };
-    record({uint32_t(EMR_RECTANGLE), 24u, uint32_t(rect.left), uint32_t(rect.top), uint32_t(larger(rect.right)),
-            uint32_t(larger(rect.bottom))});
-    if (swapPen) select(penIndex);
-    select(brushIndex);
-    if (own) record({uint32_t(EMR_DELETEOBJECT), 12u, index});
+    at = put3(at, EMR_SELECTOBJECT, index);
+    if (swapPen) at = put3(at, EMR_SELECTOBJECT, 0x80000000u | NULL_PEN);
+    at[0] = EMR_RECTANGLE;
+    at[1] = 24;
+    at[2] = uint32_t(rect.left);
+    at[3] = uint32_t(rect.top);
+    at[4] = uint32_t(rect.right == INT32_MAX ? rect.right : rect.right + 1);
+    at[5] = uint32_t(rect.bottom == INT32_MAX ? rect.bottom : rect.bottom + 1);
+    at += 6;
+    if (swapPen) at = put3(at, EMR_SELECTOBJECT, penIndex);
+    at = put3(at, EMR_SELECTOBJECT, brushIndex);
+    if (own) at = put3(at, EMR_DELETEOBJECT, index);
+    const size_t n = size_t(at - words);
     if constexpr (std::endian::native != std::endian::little)
         for (size_t i = 0; i < n; i++)
             words[i] = __builtin_bswap32(words[i]);
     const auto *bytes = reinterpret_cast<const uint8_t *>(words);
     w->data.insert(w->data.end(), bytes, bytes + 4 * n);
-    w->records += records;
-    RecordBounds(dc, RectToDevice(m, rect));
+    w->records += 3 + uint32_t(create) + 2 * uint32_t(swapPen) + uint32_t(own);
+    RecordBounds(dc, m.IsAxisAligned() ? AxisRectToDevice(m, rect) : RectToDevice(m, rect));
     return true;
 }
 // A rectangle fill as readers of every kind understand it: the brush selected, a null pen, and a
@@ -506,7 +544,8 @@ void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
 }
 
 bool RecordSolidFill(DcObj *dc, const RECT &rect, COLORREF color) {
-    return RectEmpty(rect) || RecordUsualFill(dc, rect, 0, true, color, StockHandle(NULL_PEN));
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return true; // empty: nothing to record
+    return RecordUsualFill(dc, rect, 0, true, color, StockHandle(NULL_PEN));
 }
 
 void RecordPatBlt(DcObj *dc, int x, int y, int w, int h, DWORD rop, const RECT &box) {
@@ -619,13 +658,6 @@ static bool WriteWholeFile(const std::string &path, const std::vector<uint8_t> &
 static HENHMETAFILE FinishMetafile(DcObj *dc) {
     EmfWriter *w = dc->emf.get();
     const DeviceInfo &ref = w->reference;
-    std::vector<uint8_t> desc;
-    for (char16_t c : w->description)
-        Put16(&desc, c);
-    while (desc.size() % 4)
-        desc.push_back(0);
-    std::vector<uint8_t> header;
-    header.reserve(w->headerSize);
     RECT bounds = w->hasBounds ? w->bounds : RECT{0, 0, -1, -1};
     RECT frame = w->frame;
     if (!w->hasFrame) {
@@ -635,40 +667,51 @@ static HENHMETAFILE FinishMetafile(DcObj *dc) {
         frame = w->hasBounds ? RECT{toX(bounds.left), toY(bounds.top), toX(bounds.right + 1), toY(bounds.bottom + 1)}
                              : RECT{0, 0, 0, 0};
     }
-    const uint32_t headerSize = uint32_t(108 + desc.size());
+    // The description's UTF-16 units, padded to 4 bytes.
+    const size_t descriptionBytes = (w->description.size() * 2 + 3) / 4 * 4;
+    const uint32_t headerSize = uint32_t(108 + descriptionBytes);
     if (headerSize != w->headerSize || w->data.size() < headerSize) return nullptr;
     const uint32_t total = uint32_t(w->data.size()) + 20;
-    Put32(&header, EMR_HEADER);
-    Put32(&header, headerSize);
-    PutRect(&header, bounds);
-    PutRect(&header, frame);
-    Put32(&header, 0x464D4520); // " EMF"
-    Put32(&header, 0x00010000);
-    Put32(&header, total);
-    Put32(&header, w->records + 2);
-    Put16(&header, uint32_t(std::min<size_t>(std::max<size_t>(w->table.size(), 1), 0xFFFF)));
-    Put16(&header, 0);
-    Put32(&header, uint32_t(w->description.size()));
-    Put32(&header, w->description.empty() ? 0 : 108);
-    Put32(&header, 0); // no palette
-    Put32(&header, uint32_t(ref.widthPx));
-    Put32(&header, uint32_t(ref.heightPx));
-    Put32(&header, uint32_t(ref.widthMm));
-    Put32(&header, uint32_t(ref.heightMm));
-    Put32(&header, 0); // no pixel format
-    Put32(&header, 0);
-    Put32(&header, 0); // no OpenGL records
-    Put32(&header, uint32_t(ref.widthMm * 1000));
-    Put32(&header, uint32_t(ref.heightMm * 1000));
-    header.insert(header.end(), desc.begin(), desc.end());
     // The header goes into the room kept for it before the records: the records are not copied.
-    std::copy(header.begin(), header.end(), w->data.begin());
+    uint8_t *at = w->data.data();
+    auto put32 = [&at](uint32_t v) {
+        for (int k = 0; k < 4; k++)
+            *at++ = uint8_t(v >> (8 * k));
+    };
+    auto putRect = [&put32](const RECT &r) {
+        for (LONG v : {r.left, r.top, r.right, r.bottom})
+            put32(uint32_t(v));
+    };
+    put32(EMR_HEADER);
+    put32(headerSize);
+    putRect(bounds);
+    putRect(frame);
+    put32(0x464D4520); // " EMF"
+    put32(0x00010000);
+    put32(total);
+    put32(w->records + 2);
+    const uint32_t handles = uint32_t(std::min<size_t>(std::max<size_t>(w->table.size(), 1), 0xFFFF));
+    put32(handles); // the handle count's 16 bits and 16 reserved ones
+    put32(uint32_t(w->description.size()));
+    put32(w->description.empty() ? 0 : 108);
+    put32(0); // no palette
+    put32(uint32_t(ref.widthPx));
+    put32(uint32_t(ref.heightPx));
+    put32(uint32_t(ref.widthMm));
+    put32(uint32_t(ref.heightMm));
+    put32(0); // no pixel format
+    put32(0);
+    put32(0); // no OpenGL records
+    put32(uint32_t(ref.widthMm * 1000));
+    put32(uint32_t(ref.heightMm * 1000));
+    for (char16_t c : w->description) {
+        *at++ = uint8_t(c);
+        *at++ = uint8_t(c >> 8);
+    }
+    std::fill(at, w->data.data() + headerSize, uint8_t(0));
     std::vector<uint8_t> out = std::move(w->data);
-    Put32(&out, EMR_EOF);
-    Put32(&out, 20);
-    Put32(&out, 0);  // no palette entries
-    Put32(&out, 16); // where they would start
-    Put32(&out, 20);
+    const uint8_t end[20] = {uint8_t(EMR_EOF), 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 20, 0, 0, 0};
+    out.insert(out.end(), end, end + sizeof end); // no palette entries, where they would start, the size
     if (!w->file.empty() && !WriteWholeFile(w->file, out)) return nullptr;
     auto m = std::make_unique<MetafileObj>();
     m->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(out));
@@ -702,11 +745,10 @@ HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT *frame, LPCSTR des
         size_t n = 0;
         while (n < 4096 && !(description[n] == 0 && description[n + 1] == 0))
             n++;
-        std::string raw(description, n);
-        std::u16string d = Cp1252ToUtf16(raw);
+        std::u16string d = Cp1252ToUtf16(std::string_view(description, n));
         if (d.empty() || d.back() != 0) d.push_back(0);
         d.push_back(0);
-        dc->emf->description = d;
+        dc->emf->description = std::move(d);
     }
     // Room for the header (its 108 bytes and the description, padded to 4) before the records,
     // and for the records of a symbol's few hundred fills without growing.

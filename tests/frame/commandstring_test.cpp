@@ -185,6 +185,38 @@ TEST_F(CommandStringTest, EpsCommentKeys) {
     EXPECT_STREQ(gCodeData, "C:\\out\\");
 }
 
+// A value's characters and its escapes: from an EPS file a backslash takes a following quote or
+// backslash into the value and stays itself before anything else; from automation it is an
+// ordinary character. The value's first character is always taken.
+TEST_F(CommandStringTest, ValuesAndTheirEscapes) {
+    const struct {
+        const char *text;
+        int source;
+        const char *data;
+    } cases[] = {
+        {"data:\"a\\b\"", kFromEpsFile, "a\\b"},
+        {"data:\"\\\"x\"", kFromEpsFile, "\"x"},
+        {"data:\"ab\\\\\"", kFromEpsFile, "ab\\"},
+        {"data:\"ab\\'cd'", kFromEpsFile, "ab'cd"},
+        {"data:\"\\\\\\\"\"", kFromEpsFile, "\\\""},
+        {"data:\"x\\", kFromEpsFile, "x\\"},
+        {"data:\"x\\\\", kFromEpsFile, "x\\"},
+        {"{data:\"9\\\"8\\'7\\\\6\\5\"}", kFromEpsFile, "9\"8'7\\6\\5"},
+        {"data:\"a\\b\"", kFromAutomation, "a\\b"},
+        {"data:\"a\\'b\"", kFromAutomation, "a\\"},
+        {"data:\"\"x\"", kFromAutomation, "\"x"},
+        {"data:''x'", kFromAutomation, ""},
+        {"data:\"two words\",size:\"100\"", kFromAutomation, "two words"},
+        {"data:\"no end", kFromAutomation, "no end"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ParseCommandString("data:'-'", kFromAutomation);
+        ParseCommandString(c.text, c.source);
+        EXPECT_STREQ(gCodeData, c.data);
+    }
+}
+
 TEST_F(CommandStringTest, OptionWords) {
     ParseCommandString("options:'box,Trans'", 0);
     EXPECT_DOUBLE_EQ(gBearerLineWidth, 13.606302);

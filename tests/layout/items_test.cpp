@@ -805,6 +805,40 @@ TEST_F(ItemTest, GtmlBlockNamesTheDataSourceAndHoldsTheText) {
     EXPECT_EQ(PString(gItemSourceName), "Default");
 }
 
+// The name a block gives, whatever its shape: with or without a NUL at its end, cut short, with
+// no item element (the name stays as it was), empty.
+TEST_F(ItemTest, GtmlBlocksOfEveryShapeNameTheSource) {
+    const int n = AddItem(kItemText);
+    const struct {
+        std::string bytes; // the whole block
+        const char *name;
+    } cases[] = {
+        {std::string("<<GTML>>\r<<Item>>\rShop<<\\Item>>\r", 30) + '\0', "Shop"},
+        {"<<GTML>>\r<<Item>>\rShop<<\\Item>>\r", "Shop"},
+        {"<<GTML>>\r<<Item>>\rShop", "Shop"},
+        {std::string("<<GTML>>\r<<Item>>\rShop\0tail", 27), "Shop"},
+        {"<<GTML>>\r<<Item>>\r<<\\Item>>\r", "Default"},
+        {"<<GTML>>\r<<Text>>\rx<<\\Text>>\r", "other"},
+        {"<<GTML>>", "other"},
+        {"<<GTML>>\r", "other"},
+        {"<<GTML>", "Default"},
+        {std::string("<<GT\0ML>>\r<<Item>>\rShop", 24), "Default"},
+        {"", "Default"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Handle block = NewHandle(int32_t(c.bytes.size()));
+        ASSERT_NE(block, nullptr);
+        if (!c.bytes.empty()) std::memcpy(HLock(block), c.bytes.data(), c.bytes.size());
+        HUnlock(block);
+        DisposeHandle(gItems[n]->textBlocks[0]);
+        gItems[n]->textBlocks[0] = block;
+        SetPString(gItemSourceName, "other");
+        ReadItemGtml(n);
+        EXPECT_EQ(PString(gItemSourceName), c.name);
+    }
+}
+
 TEST_F(ItemTest, ParseGtmlTagTakesLetterAndContent) {
     char letter[2] = {'?', 0};
     char content[8];

@@ -129,6 +129,52 @@ TEST_F(OutputBufferTest, AFailedDiskWriteIsAFailedSaveAndKeepsTheOldFile) {
     }
 }
 
+// Files made one after another (each takes the last one's record and room): a large file, a
+// small one, one past its end, a failed one, a discarded one; each holds its own bytes alone.
+TEST_F(OutputBufferTest, FilesOneAfterAnotherKeepNothingOfTheLast) {
+    const struct {
+        const char *name;
+        size_t size;
+        char fill;
+        int32_t seekTo; // -1: none; else a write of "zz" there
+        bool fails, discarded;
+    } files[] = {
+        {"large", 50000, 'a', -1, false, false},       {"small", 10, 'b', -1, false, false},
+        {"past its end", 5, 'c', 30, false, false},    {"failed", 20, 'd', -1, true, false},
+        {"discarded", 40, 'e', -1, false, true},       {"small again", 3, 'f', 1, false, false},
+        {"room grown", 300000, 'g', -1, false, false}, {"last", 7, 'h', -1, false, false},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = TempDir() + "/" + f.name + ".eps";
+        std::ofstream(path) << "old";
+        gDiskWritesLeft = f.fails ? 0 : 1 << 30;
+        OutputFile *file = CreateOutputFile(path.c_str());
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(GetOutputFileLength(file), 0);
+        std::string expected(f.size, f.fill);
+        for (size_t done = 0; done < f.size; done += 1000)
+            WriteOutputBytes(file, expected.data() + done, int32_t(std::min<size_t>(1000, f.size - done)));
+        if (f.seekTo >= 0) {
+            ASSERT_EQ(SeekOutputFile(file, f.seekTo), f.seekTo);
+            ASSERT_EQ(WriteOutputBytes(file, "zz", 2), 0);
+            if (expected.size() < size_t(f.seekTo) + 2) expected.resize(size_t(f.seekTo) + 2, 0);
+            expected.replace(size_t(f.seekTo), 2, "zz");
+        }
+        if (f.discarded) {
+            DiscardOutputFile(file);
+            expected = "old";
+        } else if (f.fails) {
+            EXPECT_EQ(CommitOutputFile(file), -1);
+            expected = "old";
+        } else {
+            EXPECT_EQ(GetOutputFileLength(file), int32_t(expected.size()));
+            EXPECT_EQ(CommitOutputFile(file), 0);
+        }
+        EXPECT_TRUE(ReadWhole(path) == expected);
+    }
+}
+
 // The writers' formats give the C library's characters: coordinates of every size and sign,
 // exact ties, integers, texts, and formats it alone handles; the points of a path too.
 TEST_F(OutputBufferTest, FormattedLinesAreThoseOfPrintf) {

@@ -4,6 +4,7 @@
 #include "tests/support/fixture.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 
@@ -256,6 +257,19 @@ TEST_F(OutputNameTest, SaveModesPlaceTheName) {
     ASSERT_EQ(MakeOutputName(name, nullptr, nullptr), 1);
     EXPECT_EQ(name[0], 0);
 
+    // A folder and name of 255 characters together are a path; one more is none.
+    SetSaveFolder("/");
+    ASSERT_EQ(MakeOutputName(name, nullptr, nullptr), 1);
+    const std::string alone = PText(name).substr(1);
+    ASSERT_FALSE(alone.empty());
+    for (size_t total : {size_t(254), size_t(255), size_t(256)}) {
+        const std::string folder = std::string("/").append(total - alone.size() - 2, 'g').append("/");
+        SetSaveFolder(folder.c_str());
+        ASSERT_EQ(MakeOutputName(name, nullptr, nullptr), 1);
+        EXPECT_EQ(PText(name), total <= 255 ? folder + alone : "") << total;
+        EXPECT_EQ(name[0], total <= 255 ? total : 0) << total;
+    }
+
     // Save mode 0 with the save-to-folder destination: an empty name, which cannot be created.
     gSaveMode = kSaveNormal;
     gOutputToFile = kToSaveToFolder;
@@ -330,6 +344,20 @@ TEST_F(OutputNameTest, AppendPStringStopsAt255Characters) {
     AppendPString(s, text.data(), 300);
     EXPECT_EQ(s[0], 255);
     EXPECT_EQ(s[256], 0);
+    // In pieces: each takes what fits, the rest is left out; nothing, or no bytes, adds nothing.
+    const struct {
+        int start, count, length;
+    } pieces[] = {{0, 0, 0}, {0, -3, 0}, {0, 7, 7}, {250, 5, 255}, {250, 6, 255}, {254, 1, 255}, {255, 1, 255}};
+    for (const auto &p : pieces) {
+        Str255 t;
+        t[0] = uint8_t(p.start);
+        std::memset(t + 1, 'b', 256);
+        AppendPString(t, text.data(), p.count);
+        EXPECT_EQ(t[0], p.length) << p.start << " + " << p.count;
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(t + 1), t[0]),
+                  std::string(size_t(p.start), 'b') + std::string(size_t(p.length - p.start), 'a'));
+        EXPECT_EQ(t[p.length + 1], 0);
+    }
 }
 
 TEST_F(OutputNameTest, OpenImportFileRecordsTheChosenFileOrSaysItCannotBeOpened) {

@@ -252,6 +252,63 @@ TEST_F(VintrelTest, SolidFillsRecordWhatABrushOfTheirOwnRecords) {
     EXPECT_EQ(StandInFillRectSolid(solid.dc, nullptr, 0), 0);
 }
 
+// The bounds a solid fill gives the metafile's header against those of the general fill (its
+// brush already selected, so that nothing of the usual fill's path is taken), one rectangle per
+// metafile, under mappings that move, mirror, scale by thirds and halves, run past the device's
+// range, turn.
+TEST_F(VintrelTest, SolidFillBoundsAreThoseOfTheGeneralFill) {
+    struct Mapping {
+        const char *name;
+        int windowX, windowY, viewportX, viewportY; // extents; 0: the plain mapping
+        int originX, originY;                       // the window's origin
+        bool turned;
+    };
+    const Mapping mappings[] = {
+        {"plain", 0, 0, 0, 0, 0, 0, false},
+        {"moved", 0, 0, 0, 0, -7, 3, false},
+        {"mirrored, by thirds", 3, 7, -10, 5, 1, -2, false},
+        {"upside down, by thirds", 3, 3, 2, -1, 0, 0, false},
+        {"by halves (coordinates on a half)", 2, 2, 1, -1, 0, 0, false},
+        {"past the device's range", 1, 1, 400000, -300000, 0, 0, false},
+        {"turned", 0, 0, 0, 0, 2, 0, true},
+    };
+    const RECT rects[] = {{2, 3, 12, 30}, {-5, 1, 0, 6}, {1, 1, 2, 2}, {-51, -21, 31, 17}, {1, 1, INT32_MAX, 4}};
+    auto bounds = [](const Mapping &m, const RECT &r, bool solid) {
+        HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+        if (m.windowX) {
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExtEx(dc, m.windowX, m.windowY, nullptr);
+            SetViewportExtEx(dc, m.viewportX, m.viewportY, nullptr);
+        }
+        SetWindowOrgEx(dc, m.originX, m.originY, nullptr);
+        if (m.turned) {
+            SetGraphicsMode(dc, GM_ADVANCED);
+            XFORM turn{0, 1, -1, 0, 40, 0};
+            SetWorldTransform(dc, &turn);
+        }
+        MoveToEx(dc, 0, 0, nullptr); // the transform written: the usual fill's path is open
+        HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+        if (solid) {
+            EXPECT_EQ(StandInFillRectSolid(dc, &r, RGB(10, 20, 30)), 1);
+        } else {
+            SelectObject(dc, brush);
+            EXPECT_EQ(FillRect(dc, &r, brush), 1);
+            SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        }
+        HENHMETAFILE made = CloseEnhMetaFile(dc);
+        DeleteObject(brush);
+        ENHMETAHEADER h;
+        GetEnhMetaFileHeader(made, sizeof h, &h);
+        DeleteEnhMetaFile(made);
+        return std::vector<LONG>{h.rclBounds.left, h.rclBounds.top, h.rclBounds.right, h.rclBounds.bottom};
+    };
+    for (const Mapping &m : mappings)
+        for (const RECT &r : rects) {
+            SCOPED_TRACE(std::string(m.name) + " " + std::to_string(r.left) + "," + std::to_string(r.top));
+            EXPECT_EQ(bounds(m, r, true), bounds(m, r, false));
+        }
+}
+
 TEST_F(VintrelTest, MetafilesGoToFilesWholeOrNotAtAll) {
     std::string path = TempDir() + "/label.emf";
     HENHMETAFILE m = RecordLabel(path.c_str());
