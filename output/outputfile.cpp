@@ -74,12 +74,12 @@ static std::unique_ptr<OutputFile> sSpareFile;
 static OutputFile *NewOutputFile() {
     if (!sSpareFile) return new OutputFile{};
     OutputFile *file = sSpareFile.release();
-    file->file = HFILE_ERROR;
-    file->failed = false;
-    file->error = 0;
-    file->pendingLength = 0;
-    file->pendingStart = file->position = file->diskLength = 0;
-    file->target[0] = file->part[0] = 0;
+    // Everything as in a record just made, but the room for gathered bytes.
+    std::unique_ptr<char[]> pending = std::move(file->pending);
+    const size_t room = file->pendingRoom;
+    *file = OutputFile{};
+    file->pending = std::move(pending);
+    file->pendingRoom = room;
     return file;
 }
 

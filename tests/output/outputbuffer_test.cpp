@@ -138,11 +138,18 @@ TEST_F(OutputBufferTest, FilesOneAfterAnotherKeepNothingOfTheLast) {
         char fill;
         int32_t seekTo; // -1: none; else a write of "zz" there
         bool fails, discarded;
+        int32_t startAt = -1; // -1: none; else the first write goes there
     } files[] = {
-        {"large", 50000, 'a', -1, false, false},       {"small", 10, 'b', -1, false, false},
-        {"past its end", 5, 'c', 30, false, false},    {"failed", 20, 'd', -1, true, false},
-        {"discarded", 40, 'e', -1, false, true},       {"small again", 3, 'f', 1, false, false},
-        {"room grown", 300000, 'g', -1, false, false}, {"last", 7, 'h', -1, false, false},
+        {"large", 50000, 'a', -1, false, false},
+        {"small", 10, 'b', -1, false, false},
+        {"past its end", 5, 'c', 30, false, false},
+        {"failed", 20, 'd', -1, true, false},
+        {"discarded", 40, 'e', -1, false, true},
+        {"small again", 3, 'f', 1, false, false},
+        {"room grown", 300000, 'g', -1, false, false},
+        {"last", 7, 'h', -1, false, false},
+        // Its first bytes reach the disk at the offset where the last file's ended.
+        {"begins where the last ended", 3000, 'i', -1, false, false, 7},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
@@ -152,9 +159,14 @@ TEST_F(OutputBufferTest, FilesOneAfterAnotherKeepNothingOfTheLast) {
         OutputFile *file = CreateOutputFile(path.c_str());
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(GetOutputFileLength(file), 0);
-        std::string expected(f.size, f.fill);
+        const std::string body(f.size, f.fill);
+        std::string expected = body;
+        if (f.startAt >= 0) {
+            ASSERT_EQ(SeekOutputFile(file, f.startAt), f.startAt);
+            expected.insert(0, size_t(f.startAt), '\0');
+        }
         for (size_t done = 0; done < f.size; done += 1000)
-            WriteOutputBytes(file, expected.data() + done, int32_t(std::min<size_t>(1000, f.size - done)));
+            WriteOutputBytes(file, body.data() + done, int32_t(std::min<size_t>(1000, f.size - done)));
         if (f.seekTo >= 0) {
             ASSERT_EQ(SeekOutputFile(file, f.seekTo), f.seekTo);
             ASSERT_EQ(WriteOutputBytes(file, "zz", 2), 0);

@@ -53,8 +53,8 @@ TEST_F(SymbolWidthTest, EveryChangeOfTheBufferBetweenTwoMeasuresIsSeen) {
         {"ITF: no row end", [] { gCodeFamily = kFamilyItf, gCodeVariant = 0; }, 1660, 4},
         {"a code past the count changed", [] { gElementBuffer[7] = 124; }, 1660, 4},
         {"the first row end gone: one row", [] { gElementBuffer[3] = 184; }, 5676, 0},
-        {"a matrix family: its first row's columns", [] { gCodeFamily = kFamilyQrCode, gElementBuffer[3] = 13; },
-         5000, 4},
+        {"a matrix family: its first row's columns", [] { gCodeFamily = kFamilyQrCode, gElementBuffer[3] = 13; }, 5000,
+         4},
         {"linear again, more codes counted",
          [] {
              gCodeFamily = kFamilyEan13, gElementCount = 10;
