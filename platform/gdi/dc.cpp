@@ -63,21 +63,6 @@ Affine DeviceTransform(const DcObj *dc) {
     return Multiply(m, dc->s.outer);
 }
 
-double SaturateCoordinate(double v) {
-    if (std::isnan(v)) return 0;
-    return std::clamp(v, -double(kMaxCoordinate), double(kMaxCoordinate));
-}
-
-// lround's rounding (halves away from zero) of a saturated value without its call: the value fits
-// a LONG, and its fraction, v less the value cut toward zero, is exact.
-static inline LONG RoundSaturated(double v) {
-    LONG whole = LONG(v);
-    const double fraction = v - double(whole);
-    if (fraction >= 0.5) whole++;
-    if (fraction <= -0.5) whole--;
-    return whole;
-}
-
 LONG RoundCoordinate(double v) {
     return RoundSaturated(SaturateCoordinate(v));
 }

@@ -109,30 +109,15 @@ static RECT Inclusive(const RECT &r) {
     return RECT{r.left, r.top, r.right - 1, r.bottom - 1};
 }
 
-// SaturateCoordinate and the rounding of RoundCoordinate (halves away from zero), inline for the
-// fills.
-static inline double Saturated(double v) {
-    constexpr double most = kMaxCoordinate;
-    if (std::isnan(v)) return 0;
-    return v < -most ? -most : v > most ? most : v;
-}
-static inline LONG RoundedSaturated(double v) {
-    LONG whole = LONG(v);
-    const double fraction = v - double(whole);
-    if (fraction >= 0.5) whole++;
-    if (fraction <= -0.5) whole--;
-    return whole;
-}
-
 // RectToDevice under a mapping without turn or shear (two corners give the box), inline: the same
 // arithmetic in the same order, so the same box.
 static inline RECT AxisRectToDevice(const Affine &m, const RECT &r) {
     double ax, ay, bx, by;
     m.Apply(r.left, r.top, &ax, &ay);
     m.Apply(r.right, r.bottom, &bx, &by);
-    ax = Saturated(ax), ay = Saturated(ay), bx = Saturated(bx), by = Saturated(by);
-    return RECT{RoundedSaturated(std::min(ax, bx)), RoundedSaturated(std::min(ay, by)),
-                RoundedSaturated(std::max(ax, bx)), RoundedSaturated(std::max(ay, by))};
+    ax = SaturateCoordinate(ax), ay = SaturateCoordinate(ay), bx = SaturateCoordinate(bx), by = SaturateCoordinate(by);
+    return RECT{RoundSaturated(std::min(ax, bx)), RoundSaturated(std::min(ay, by)), RoundSaturated(std::max(ax, bx)),
+                RoundSaturated(std::max(ay, by))};
 }
 
 // Writes the world transform when it changed; returns it.

@@ -5,7 +5,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/shared.h"
 
+#include <algorithm>
 #include <cairo.h>
+#include <cmath>
 
 #include <cstdint>
 #include <functional>
@@ -198,7 +200,19 @@ Affine DeviceTransform(const DcObj *dc); // logical to device units
 // Device coordinates are saturated to +-kMaxCoordinate (NaN becomes 0): bad numbers from a
 // metafile or a transform then draw somewhere far out instead of overflowing. Logical sums such
 // as x + width are passed as doubles, so that they cannot overflow either.
-double SaturateCoordinate(double v);
+inline double SaturateCoordinate(double v) {
+    if (std::isnan(v)) return 0;
+    return std::clamp(v, -double(kMaxCoordinate), double(kMaxCoordinate));
+}
+// lround's rounding (halves away from zero) of a saturated value without its call: the value fits
+// a LONG, and its fraction, v less the value cut toward zero, is exact.
+inline LONG RoundSaturated(double v) {
+    LONG whole = LONG(v);
+    const double fraction = v - double(whole);
+    if (fraction >= 0.5) whole++;
+    if (fraction <= -0.5) whole--;
+    return whole;
+}
 LONG RoundCoordinate(double v); // saturated, then rounded
 LONG RoundToLong(double v);     // a logical value rounded and saturated to what LONG holds
 void ApplySaturated(const Affine &m, double x, double y, double *dx, double *dy);
