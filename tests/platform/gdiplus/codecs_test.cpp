@@ -60,6 +60,24 @@ std::vector<uint8_t> FileBytes(const std::string &path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The PNG of a bitmap as the renderer takes it: saved to a stream, sized by a seek, read back.
+// Empty when a step fails.
+std::vector<uint8_t> PngStreamBytes(GpBitmap *bitmap, const CLSID &png) {
+    IStream *stream = nullptr;
+    if (CreateStreamOnHGlobal(nullptr, TRUE, &stream) != S_OK) return {};
+    std::vector<uint8_t> bytes;
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER end{};
+    if (GdipSaveImageToStream(bitmap, stream, &png, nullptr) == Ok &&
+        stream->Seek(zero, STREAM_SEEK_END, &end) == S_OK && stream->Seek(zero, STREAM_SEEK_SET, nullptr) == S_OK) {
+        bytes.resize(size_t(end.QuadPart));
+        ULONG read = 0;
+        if (stream->Read(bytes.data(), ULONG(bytes.size()), &read) != S_OK || read != bytes.size()) bytes.clear();
+    }
+    stream->Release();
+    return bytes;
+}
+
 std::u16string Wide(const std::string &s) {
     return std::u16string(s.begin(), s.end());
 }
@@ -101,19 +119,9 @@ TEST_F(GdiplusTest, BitmapEncodedAsPngDecodesToTheSamePixels) {
     }
     CLSID png{};
     ASSERT_EQ(FindEncoder(u"image/png", &png), 0);
-    // To a stream, as the renderer takes its PNG bytes: written, sized by a seek, read back.
-    IStream *stream = nullptr;
-    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
-    ASSERT_EQ(GdipSaveImageToStream(c.bitmap, stream, &png, nullptr), Ok);
-    LARGE_INTEGER zero{};
-    ULARGE_INTEGER end{};
-    ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_END, &end), S_OK);
-    ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_SET, nullptr), S_OK);
-    std::vector<uint8_t> bytes(size_t(end.QuadPart));
-    ULONG read = 0;
-    ASSERT_EQ(stream->Read(bytes.data(), ULONG(bytes.size()), &read), S_OK);
-    ASSERT_EQ(read, bytes.size());
-    stream->Release();
+    // To a stream, as the renderer takes its PNG bytes.
+    const std::vector<uint8_t> bytes = PngStreamBytes(c.bitmap, png);
+    ASSERT_FALSE(bytes.empty());
     Decoded d;
     ASSERT_TRUE(ReadPng(bytes, &d));
     EXPECT_EQ(d.width, 31);
@@ -443,17 +451,7 @@ TEST_F(GdiplusTest, PngChunksCarryZlibsChecksums) {
             Canvas c(size.first, size.second);
             for (uint32_t &p : c.pixels)
                 p = int(random() % 8) < variant ? 0xFFFFFFFF : 0xFF000000 | (random() & 0xFFFFFF);
-            IStream *stream = nullptr;
-            ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
-            ASSERT_EQ(GdipSaveImageToStream(c.bitmap, stream, &png, nullptr), Ok);
-            LARGE_INTEGER zero{};
-            ULARGE_INTEGER end{};
-            ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_END, &end), S_OK);
-            ASSERT_EQ(stream->Seek(zero, STREAM_SEEK_SET, nullptr), S_OK);
-            std::vector<uint8_t> bytes(size_t(end.QuadPart));
-            ULONG read = 0;
-            ASSERT_EQ(stream->Read(bytes.data(), ULONG(bytes.size()), &read), S_OK);
-            stream->Release();
+            const std::vector<uint8_t> bytes = PngStreamBytes(c.bitmap, png);
             ASSERT_GT(bytes.size(), 8u);
             size_t at = 8, chunks = 0;
             auto big = [&bytes](size_t i) {
