@@ -90,6 +90,20 @@ class ManagedProgramTest : public ManagedProgramFixture {
         return menu;
     }
 
+    // Alt+F until the File menu is on the screen: at start-up the keys can come before the
+    // program's window takes the keyboard. The menu's rectangle, empty when it never came.
+    RECT OpenFileMenu() {
+        RECT menu{};
+        for (int attempt = 0; attempt < 3 && menu.right <= menu.left; attempt++) {
+            if (attempt) {
+                Keys("Escape");
+                Pump(500);
+            }
+            menu = MenuAfterKeys("alt+f");
+        }
+        return menu;
+    }
+
     // The processor time the program has used, in clock ticks.
     long CpuTicks() {
         std::ifstream in("/proc/" + std::to_string(program_) + "/stat");
@@ -117,7 +131,7 @@ class ManagedProgramTest : public ManagedProgramFixture {
 
     // Opens File > Save As from the keyboard: the file dialog's window.
     unsigned long OpenSaveAs() {
-        RECT menu = MenuAfterKeys("alt+f");
+        RECT menu = OpenFileMenu();
         EXPECT_GT(menu.right, menu.left) << "Alt+F opened no menu";
         Pump(300);
         EXPECT_EQ(Xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Return"}), 0);
@@ -128,7 +142,7 @@ class ManagedProgramTest : public ManagedProgramFixture {
     // the keys): the layout window and the Tools window, 0 when they did not come up.
     bool NewLayout(unsigned long *layout, unsigned long *tools) {
         *layout = *tools = 0;
-        if (MenuAfterKeys("alt+f").right <= 0) return false;
+        if (OpenFileMenu().right <= 0) return false;
         Keys("Return");
         if (DialogOnTop("Layout") == 0) return false;
         const char *values[] = {"210", "297", "10", "5", "2", "5", "100", "50"};
