@@ -242,8 +242,8 @@ struct Target {
 // The target of a context, for drawing of any kind: the marks of the bitmap's repeated rows are
 // cleared (they are not kept through such drawing).
 bool GetTarget(DcObj *dc, Target *target);
-// The same for drawing only by the raster fills and PaintParts, which keep the marks: the caller
-// draws nothing else through it (ForgetRepeatedRows first when it does).
+// The same for drawing only by the raster fills and PaintParts, which keep the marks, or for
+// reading: the caller draws nothing else through it (ForgetRepeatedRows first when it does).
 bool GetFillTarget(DcObj *dc, Target *target);
 void ForgetRepeatedRows(Target *target);
 

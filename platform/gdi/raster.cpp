@@ -502,7 +502,6 @@ BOOL BlitPixels(DcObj *dest, int x, int y, int width, int height, const SourcePi
         for (int py = box.top; py < box.bottom; py++)
             rows[size_t(py - box.top)] = StretchSpan(py - dt, dh, st, std::abs(hs), flipY, src->height);
     }
-    KeepRepeats(t, box.top + t.originY, box.bottom + t.originY, 0, 0, false, false);
     cairo_surface_flush(t.surface);
     unsigned char *data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
@@ -661,7 +660,8 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     DcObj *dc = FindDc(hdc);
     if (!dc) return CLR_INVALID;
     Target t;
-    if (!GetTarget(dc, &t) || !t.raster) return CLR_INVALID;
+    // Read only: the bitmap's marks of repeated rows stay.
+    if (!GetFillTarget(dc, &t) || !t.raster) return CLR_INVALID;
     int dx, dy;
     ToDeviceInt(dc, x, y, &dx, &dy);
     if (!t.clip.Contains(dx, dy)) return CLR_INVALID;

@@ -56,9 +56,10 @@ struct Drawing {
 
 static const Drawing kDrawings[] = {
     {"nothing", true, [](HDC, HBITMAP) {}},
-    {"fills, the first and last rows too", true,
+    {"fills, the first and last rows too, and a pixel read between them", true,
      [](HDC dc, HBITMAP) {
          Fill(dc, RECT{3, 0, 9, 5}, RGB(0, 0, 0));
+         GetPixel(dc, 4, 2); // a read changes nothing: the marks stay exact
          Fill(dc, RECT{5, 4, 30, 12}, RGB(200, 0, 0));
          Fill(dc, RECT{0, 20, 2, 21}, RGB(0, 0, 0));
          Fill(dc, RECT{10, 30, 39, kHeight}, RGB(0, 90, 0));
