@@ -555,14 +555,9 @@ TEST_F(LayoutExportTest, MatrixSymbolsAreMeasuredAsTheirBytes) {
                           {"Code One", "Vintrel 2026"}};
     const int formats[] = {kFormatIllustrator5, kFormatIllustrator88, kFormatPdf13};
     const auto check = [this](double offsetX, double offsetY) {
-        const auto write = [offsetX, offsetY] { WriteLayoutBody(offsetX, offsetY); };
-        const std::string bytes = CaptureExport(TempDir(), write);
-        const PointBox whole = MeasureBodyMarks(bytes.data(), bytes.size());
-        const PointBox read = MeasureWrittenMarks(write);
+        const PointBox whole =
+            ExpectMeasuredAsItsBytes(TempDir(), [offsetX, offsetY] { WriteLayoutBody(offsetX, offsetY); });
         ASSERT_LT(whole.left, whole.right);
-        EXPECT_EQ(std::memcmp(&whole, &read, sizeof whole), 0)
-            << whole.left << " " << whole.bottom << " " << whole.right << " " << whole.top << " against " << read.left
-            << " " << read.bottom << " " << read.right << " " << read.top;
     };
     for (const Type &type : types) {
         SCOPED_TRACE(type.name);

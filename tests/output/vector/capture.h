@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "output/outputfile.h"
+#include "output/symbolbox.h"
 #include "tests/output/exporthelpers.h"
 
 // Everything `write` sends through ExportWrite, as the file holds it.
@@ -20,6 +24,18 @@ inline std::string CaptureExport(const std::string &dir, const std::function<voi
     gExportFile = nullptr;
     if (CommitOutputFile(file) != 0) return "<not saved>";
     return ReadFileBytes(path);
+}
+
+// What `write` writes, measured as it is written and as its bytes read whole: the same box, to
+// the bit. Returns the box of the bytes.
+inline PointBox ExpectMeasuredAsItsBytes(const std::string &folder, const std::function<void()> &write) {
+    const std::string bytes = CaptureExport(folder, write);
+    const PointBox whole = MeasureBodyMarks(bytes.data(), bytes.size());
+    const PointBox read = MeasureWrittenMarks(write);
+    EXPECT_EQ(std::memcmp(&whole, &read, sizeof whole), 0)
+        << whole.left << " " << whole.bottom << " " << whole.right << " " << whole.top << " against " << read.left
+        << " " << read.bottom << " " << read.right << " " << read.top;
+    return whole;
 }
 
 // A filled or stroked five-point path of the Illustrator or PDF operators, as read back.

@@ -102,18 +102,6 @@ TEST_F(SymbolBoxTest, MarksAreWhereGhostscriptPaintsThem) {
     EXPECT_LT(none.right, none.left);
 }
 
-// What `write` writes, measured as it is written and as its bytes read whole: the same box, to
-// the bit.
-static void ExpectMeasuredAsItsBytes(const std::string &folder, const std::function<void()> &write) {
-    const std::string bytes = CaptureExport(folder, write);
-    const PointBox whole = MeasureBodyMarks(bytes.data(), bytes.size());
-    const PointBox read = MeasureWrittenMarks(write);
-    ASSERT_LE(whole.left, whole.right);
-    EXPECT_EQ(std::memcmp(&whole, &read, sizeof whole), 0)
-        << whole.left << " " << whole.bottom << " " << whole.right << " " << whole.top << " against " << read.left
-        << " " << read.bottom << " " << read.right << " " << read.top;
-}
-
 // A body read as it is written gives the box of its bytes read whole, to the bit, however the
 // writers cut it: tokens, strings, comments and names that go on in the next write, numbers of a
 // format glued to the text around them, zero bytes, values printf formats, and paths of points.
@@ -253,7 +241,8 @@ TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        ExpectMeasuredAsItsBytes(TempDir(), c.write);
+        const PointBox box = ExpectMeasuredAsItsBytes(TempDir(), c.write);
+        ASSERT_LE(box.left, box.right);
     }
 }
 
@@ -318,7 +307,8 @@ TEST_F(SymbolBoxTest, RunsOfFilledRectanglesAreMeasuredAsTheirBytes) {
                      }});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        ExpectMeasuredAsItsBytes(TempDir(), c.write);
+        const PointBox box = ExpectMeasuredAsItsBytes(TempDir(), c.write);
+        ASSERT_LE(box.left, box.right);
     }
 }
 
