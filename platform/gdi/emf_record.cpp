@@ -91,7 +91,7 @@ void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> valu
 }
 
 static inline void RecordBounds(DcObj *dc, const RECT &box) {
-    if (RectEmpty(box)) return;
+    if (box.right <= box.left || box.bottom <= box.top) return; // empty
     EmfWriter *w = dc->emf.get();
     RECT inclusive{box.left, box.top, box.right - 1, box.bottom - 1};
     if (!w->hasBounds) {
@@ -204,6 +204,7 @@ static uint32_t EnsureIndex(DcObj *dc, uintptr_t h) {
         w->table.resize(index + 1, 0);
     }
     w->table[index] = h;
+    w->tableChanges++;
     if (o->kind == Kind::Brush && static_cast<BrushObj *>(o)->style != BS_PATTERN) {
         // The solid and null brushes of every fill, without a payload of their own.
         auto *b = static_cast<BrushObj *>(o);
@@ -265,6 +266,7 @@ static uint32_t EnsureIndex(DcObj *dc, uintptr_t h) {
         break;
     default:
         w->table[index] = 0;
+        w->tableChanges++;
         return 0;
     }
     return index;
@@ -283,6 +285,7 @@ void RecordObjectDeleted(uintptr_t h) {
             if (w->table[i] != h) continue;
             RecordSimple(dc, EMR_DELETEOBJECT, {i});
             w->table[i] = 0;
+            w->tableChanges++;
             break;
         }
     }
@@ -417,8 +420,10 @@ static inline uint32_t HeldIndex(EmfWriter *w, uintptr_t h) {
 // transform already written, copying pixels) written as one piece: the same records
 // RecordFillRect's general path writes one by one. The brush is the object `b`, or with `own` a
 // solid brush of `color` made for this fill and deleted after it (its creation and deletion
-// records included). False, with nothing written, when the fill is not of that kind.
-static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, COLORREF color, uintptr_t nullPen) {
+// records included). False, with nothing written, when the fill is not of that kind. `device`, when
+// given, receives the device transform the fill was written under.
+static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, COLORREF color, uintptr_t nullPen,
+                            Affine *device = nullptr) {
     EmfWriter *w = dc->emf.get();
     const uintptr_t savedPen = dc->s.pen, savedBrush = dc->s.brush;
     if (dc->s.rop2 != R2_COPYPEN || (!own && b == savedBrush)) return false;
@@ -460,8 +465,10 @@ static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, 
         if (!index) {
             index = uint32_t(std::max<size_t>(w->table.size(), 1));
             w->table.resize(index + 1, 0);
+            w->tableChanges++;
         }
         w->table[index] = own ? 0 : b; // a brush of its own is deleted at the end of the fill
+        if (!own) w->tableChanges++;
     }
     const bool swapPen = savedPen != nullPen;
     // The records as 32-bit words, each stored in its place and appended at once: the brush made,
@@ -504,8 +511,83 @@ static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, 
     w->data.insert(w->data.end(), bytes, bytes + 4 * n);
     w->records += 3 + uint32_t(create) + 2 * uint32_t(swapPen) + uint32_t(own);
     RecordBounds(dc, m.IsAxisAligned() ? AxisRectToDevice(m, rect) : RectToDevice(m, rect));
+    if (device) *device = m;
     return true;
 }
+
+// True when a solid fill would find what the last one found: the same pen and brush, the same
+// table, the same mapping (so the same device transform) and the transform written the same. The
+// null pen needs no check: a stock object keeps its handle while any metafile is recorded.
+static inline bool FillMemoHolds(const EmfWriter &w, const DcState &s) {
+    const EmfWriter::FillMemo &f = w.fillMemo;
+    return f.valid && f.pen == s.pen && f.brush == s.brush && f.tableChanges == w.tableChanges &&
+           f.graphicsMode == s.graphicsMode && f.mapMode == s.mapMode && f.windowOrg.x == s.windowOrg.x &&
+           f.windowOrg.y == s.windowOrg.y && f.viewportOrg.x == s.viewportOrg.x && f.viewportOrg.y == s.viewportOrg.y &&
+           f.windowExt.cx == s.windowExt.cx && f.windowExt.cy == s.windowExt.cy &&
+           f.viewportExt.cx == s.viewportExt.cx && f.viewportExt.cy == s.viewportExt.cy &&
+           (s.graphicsMode != GM_ADVANCED || f.world == s.world) && f.outer == s.outer &&
+           f.recordedXform == s.recordedXform;
+}
+
+static inline void StoreWord(uint32_t *to, uint32_t value) {
+    if constexpr (std::endian::native != std::endian::little) value = __builtin_bswap32(value);
+    *to = value;
+}
+
+// Keeps the solid fill just written at `start` of the records as the memo: its words, where its
+// rectangle lies in them, and what it was written under.
+static void KeepFillMemo(DcObj *dc, size_t start, const Affine &device) {
+    EmfWriter *w = dc->emf.get();
+    EmfWriter::FillMemo &f = w->fillMemo;
+    const size_t bytes = w->data.size() - start;
+    f.valid = false;
+    if (bytes % 4 || bytes > sizeof f.words) return;
+    std::memcpy(f.words, w->data.data() + start, bytes);
+    f.count = uint32_t(bytes / 4);
+    // The brush made (six words), selected (three), the null pen selected when another pen was
+    // (three), then the rectangle; the deletion closes it.
+    const bool swapPen = f.count == 27;
+    f.rect = 9 + (swapPen ? 3 : 0);
+    f.records = swapPen ? 7 : 5;
+    const DcState &s = dc->s;
+    f.pen = s.pen, f.brush = s.brush, f.tableChanges = w->tableChanges;
+    f.graphicsMode = s.graphicsMode, f.mapMode = s.mapMode;
+    f.windowOrg = s.windowOrg, f.viewportOrg = s.viewportOrg, f.windowExt = s.windowExt, f.viewportExt = s.viewportExt;
+    f.world = s.world, f.outer = s.outer, f.recordedXform = s.recordedXform, f.device = device;
+    // A device transform that only moves by whole units maps a rectangle in whole numbers.
+    f.shifts = device.a == 1 && device.b == 0 && device.c == 0 && device.d == 1 && std::fabs(device.e) <= 1e9 &&
+               std::fabs(device.f) <= 1e9 && device.e == std::trunc(device.e) && device.f == std::trunc(device.f);
+    f.shiftX = f.shifts ? int64_t(device.e) : 0, f.shiftY = f.shifts ? int64_t(device.f) : 0;
+    f.valid = f.count == 21 || swapPen;
+}
+
+// The memo's records written again for this colour and rectangle: the bytes the usual fill would
+// write, as it would find the same indices and transform.
+static void RecordMemoFill(DcObj *dc, const RECT &rect, COLORREF color) {
+    EmfWriter *w = dc->emf.get();
+    const EmfWriter::FillMemo &f = w->fillMemo;
+    const size_t start = w->data.size();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(f.words);
+    w->data.insert(w->data.end(), bytes, bytes + 4 * f.count);
+    auto *words = reinterpret_cast<uint32_t *>(w->data.data() + start);
+    StoreWord(words + 4, uint32_t(color));
+    StoreWord(words + f.rect + 2, uint32_t(rect.left));
+    StoreWord(words + f.rect + 3, uint32_t(rect.top));
+    StoreWord(words + f.rect + 4, uint32_t(rect.right == INT32_MAX ? rect.right : rect.right + 1));
+    StoreWord(words + f.rect + 5, uint32_t(rect.bottom == INT32_MAX ? rect.bottom : rect.bottom + 1));
+    w->records += f.records;
+    const Affine &m = f.device;
+    if (f.shifts) {
+        // AxisRectToDevice's box in whole numbers: the corners moved exactly, then saturated
+        // (a rectangle that is not empty keeps its corners in order).
+        auto saturate = [](int64_t v) { return LONG(std::clamp<int64_t>(v, -kMaxCoordinate, kMaxCoordinate)); };
+        RecordBounds(dc, RECT{saturate(rect.left + f.shiftX), saturate(rect.top + f.shiftY),
+                              saturate(rect.right + f.shiftX), saturate(rect.bottom + f.shiftY)});
+        return;
+    }
+    RecordBounds(dc, m.IsAxisAligned() ? AxisRectToDevice(m, rect) : RectToDevice(m, rect));
+}
+
 // A rectangle fill as readers of every kind understand it: the brush selected, a null pen, and a
 // Rectangle one unit larger (a null-pen Rectangle leaves out its right and bottom edges).
 void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
@@ -530,7 +612,19 @@ void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
 
 bool RecordSolidFill(DcObj *dc, const RECT &rect, COLORREF color) {
     if (rect.right <= rect.left || rect.bottom <= rect.top) return true; // empty: nothing to record
-    return RecordUsualFill(dc, rect, 0, true, color, StockHandle(NULL_PEN));
+    EmfWriter *w = dc->emf.get();
+    // A run of solid fills on one context (a symbol's bars) writes the same records but for the
+    // colour and the rectangle: the last fill's are written again while nothing they depend on
+    // changed.
+    if (dc->s.rop2 == R2_COPYPEN && FillMemoHolds(*w, dc->s)) {
+        RecordMemoFill(dc, rect, color);
+        return true;
+    }
+    const size_t start = w->data.size();
+    Affine device;
+    if (!RecordUsualFill(dc, rect, 0, true, color, StockHandle(NULL_PEN), &device)) return false;
+    KeepFillMemo(dc, start, device);
+    return true;
 }
 
 void RecordPatBlt(DcObj *dc, int x, int y, int w, int h, DWORD rop, const RECT &box) {

@@ -346,6 +346,26 @@ struct EmfWriter {
     } stockSeen[2];
     uint32_t stockSeenNext = 0;
     DeviceInfo reference;
+    // Counts the changes of `table` other than a solid fill's own brush coming and going.
+    uint64_t tableChanges = 0;
+    // The last solid fill's records, kept to be written again with another colour and rectangle
+    // while the context's mapping, pen and brush and the table are as they were then.
+    struct FillMemo {
+        bool valid = false;
+        uintptr_t pen = 0, brush = 0;
+        uint64_t tableChanges = 0;
+        int graphicsMode = 0, mapMode = 0;
+        POINT windowOrg{}, viewportOrg{};
+        SIZE windowExt{}, viewportExt{};
+        Affine world, outer, recordedXform;
+        Affine device;       // DeviceTransform of that mapping
+        bool shifts = false; // `device` only moves, by whole units:
+        int64_t shiftX = 0, shiftY = 0;
+        uint32_t words[27] = {};
+        uint32_t count = 0;   // words
+        uint32_t rect = 0;    // the rectangle's first field among them
+        uint32_t records = 0; // records among them
+    } fillMemo;
 };
 bool IsRecording(const DcObj *dc);
 void RecordSimple(DcObj *dc, uint32_t type, std::initializer_list<uint32_t> values);

@@ -252,16 +252,126 @@ TEST_F(VintrelTest, SolidFillsRecordWhatABrushOfTheirOwnRecords) {
     EXPECT_EQ(StandInFillRectSolid(solid.dc, nullptr, 0), 0);
 }
 
+// Runs of solid fills with a change between them, against the same runs with a brush of their
+// own: a fill that takes what the fill before it found must see every change that alters it (the
+// pen, the brush, the mapping, the raster operation, a table entry freed or taken).
+TEST_F(VintrelTest, SolidFillRunsSeeWhatChangesBetweenThem) {
+    struct Case {
+        const char *name;
+        void (*between)(HDC dc, int step, std::vector<HGDIOBJ> *made);
+    };
+    const Case cases[] = {
+        {"nothing", [](HDC, int, std::vector<HGDIOBJ> *) {}},
+        {"a pen selected and put back",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *made) {
+             if (made->empty()) made->push_back(CreatePen(PS_SOLID, 1, RGB(9, 8, 7)));
+             SelectObject(dc, step % 2 ? made->front() : GetStockObject(BLACK_PEN));
+         }},
+        {"a brush selected and put back",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *made) {
+             if (made->empty()) made->push_back(CreateSolidBrush(RGB(1, 2, 3)));
+             SelectObject(dc, step % 2 ? made->front() : GetStockObject(WHITE_BRUSH));
+         }},
+        {"a table entry taken, then freed below the fills' own",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *made) {
+             // Selected and put back at once: the entry stays taken, the context as it was.
+             if (step % 2) {
+                 made->push_back(CreateSolidBrush(RGB(4, 5, step)));
+                 SelectObject(dc, made->back());
+                 SelectObject(dc, GetStockObject(WHITE_BRUSH));
+             } else if (!made->empty()) {
+                 DeleteObject(made->back());
+                 made->pop_back();
+             }
+         }},
+        {"the raster operation switched",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *) { SetROP2(dc, step % 2 ? R2_XORPEN : R2_COPYPEN); }},
+        {"the window extent changed",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 3 + step % 2, 3, nullptr);
+             SetViewportExtEx(dc, 2, -1, nullptr);
+         }},
+        {"the viewport origin moved back and forth",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *) { SetViewportOrgEx(dc, step % 2, 0, nullptr); }},
+        {"the viewport origin moved past the device's range",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *) {
+             SetViewportOrgEx(dc, step % 2 ? 5000000 : -4194300, step % 3 ? -4194290 : 3, nullptr);
+         }},
+        {"the mapping changed, written and changed back",
+         [](HDC dc, int, std::vector<HGDIOBJ> *) {
+             SetViewportOrgEx(dc, 5, 0, nullptr);
+             MoveToEx(dc, 0, 0, nullptr);
+             SetViewportOrgEx(dc, 0, 0, nullptr);
+         }},
+        {"the world transform nudged",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *) {
+             SetGraphicsMode(dc, GM_ADVANCED);
+             XFORM nudged{1, 0, 0, 1, -0.5f * float(step % 3), 0.5f * float(step % 2)};
+             SetWorldTransform(dc, &nudged);
+         }},
+        {"another metafile's object deleted",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *made) {
+             if (made->empty()) made->push_back(CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr));
+             HBRUSH brush = CreateSolidBrush(RGB(step, 0, 0));
+             SelectObject(static_cast<HDC>(made->front()), brush);
+             SelectObject(static_cast<HDC>(made->front()), GetStockObject(WHITE_BRUSH));
+             DeleteObject(brush);
+             (void)dc;
+         }},
+    };
+    // The last rectangle runs to the far edge; without it the header's bounds are those of the
+    // fills before it.
+    const RECT rects[] = {{2, 3, 12, 30}, {14, 3, 15, 30}, {-4, 1, 0, 6}, {20, 1, INT32_MAX, INT32_MAX}};
+    auto record = [&](const Case &c, bool ownBrush, bool farEdge) {
+        HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+        MoveToEx(dc, 0, 0, nullptr);
+        std::vector<HGDIOBJ> made;
+        for (int step = 0; step < 7; step++) {
+            for (const RECT &r : rects) {
+                if (!farEdge && r.right == INT32_MAX) continue;
+                const COLORREF colour = RGB(10 * step, 0, 0);
+                if (ownBrush) {
+                    HBRUSH brush = CreateSolidBrush(colour);
+                    EXPECT_EQ(FillRect(dc, &r, brush), 1);
+                    DeleteObject(brush);
+                } else {
+                    EXPECT_EQ(StandInFillRectSolid(dc, &r, colour), 1);
+                }
+            }
+            c.between(dc, step, &made);
+            // A changed mapping written before the next fills, or left for them to write.
+            if (step % 4 < 2) MoveToEx(dc, step, 0, nullptr);
+        }
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        std::vector<uint8_t> bytes = Bytes(CloseEnhMetaFile(dc));
+        for (HGDIOBJ o : made)
+            if (GetObjectType(o) == OBJ_ENHMETADC)
+                DeleteEnhMetaFile(CloseEnhMetaFile(static_cast<HDC>(o)));
+            else
+                DeleteObject(o);
+        return bytes;
+    };
+    for (const Case &c : cases)
+        for (bool farEdge : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (farEdge ? ", to the far edge" : ""));
+            const std::vector<uint8_t> own = record(c, true, farEdge);
+            EXPECT_EQ(record(c, false, farEdge), own);
+        }
+}
+
 // The bounds a solid fill gives the metafile's header against those of the general fill (its
 // brush already selected, so that nothing of the usual fill's path is taken), one rectangle per
-// metafile, under mappings that move, mirror, scale by thirds and halves, run past the device's
-// range, turn.
+// metafile after a fill inside it, under mappings that move (by whole and half units), mirror,
+// scale by thirds and halves, run past the device's range, turn.
 TEST_F(VintrelTest, SolidFillBoundsAreThoseOfTheGeneralFill) {
     struct Mapping {
         const char *name;
         int windowX, windowY, viewportX, viewportY; // extents; 0: the plain mapping
         int originX, originY;                       // the window's origin
         bool turned;
+        float worldX = 0, worldY = 0; // a move by the world transform
     };
     const Mapping mappings[] = {
         {"plain", 0, 0, 0, 0, 0, 0, false},
@@ -271,6 +381,9 @@ TEST_F(VintrelTest, SolidFillBoundsAreThoseOfTheGeneralFill) {
         {"by halves (coordinates on a half)", 2, 2, 1, -1, 0, 0, false},
         {"past the device's range", 1, 1, 400000, -300000, 0, 0, false},
         {"turned", 0, 0, 0, 0, 2, 0, true},
+        {"moved across by half a unit", 0, 0, 0, 0, 0, 0, false, -0.5f, 0},
+        {"moved down by half a unit", 0, 0, 0, 0, 0, 0, false, 0, 0.5f},
+        {"moved by whole units in the world", 0, 0, 0, 0, 0, 0, false, -3, 2},
     };
     const RECT rects[] = {{2, 3, 12, 30}, {-5, 1, 0, 6}, {1, 1, 2, 2}, {-51, -21, 31, 17}, {1, 1, INT32_MAX, 4}};
     auto bounds = [](const Mapping &m, const RECT &r, bool solid) {
@@ -281,17 +394,21 @@ TEST_F(VintrelTest, SolidFillBoundsAreThoseOfTheGeneralFill) {
             SetViewportExtEx(dc, m.viewportX, m.viewportY, nullptr);
         }
         SetWindowOrgEx(dc, m.originX, m.originY, nullptr);
-        if (m.turned) {
+        if (m.turned || m.worldX || m.worldY) {
             SetGraphicsMode(dc, GM_ADVANCED);
-            XFORM turn{0, 1, -1, 0, 40, 0};
-            SetWorldTransform(dc, &turn);
+            XFORM turn{0, 1, -1, 0, 40, 0}, move{1, 0, 0, 1, m.worldX, m.worldY};
+            SetWorldTransform(dc, m.turned ? &turn : &move);
         }
         MoveToEx(dc, 0, 0, nullptr); // the transform written: the usual fill's path is open
         HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+        // A fill inside the rectangle first, so that the rectangle's fill follows another.
+        const RECT inside{r.left, r.top, r.left + 1, r.top + 1};
         if (solid) {
+            EXPECT_EQ(StandInFillRectSolid(dc, &inside, RGB(10, 20, 30)), 1);
             EXPECT_EQ(StandInFillRectSolid(dc, &r, RGB(10, 20, 30)), 1);
         } else {
             SelectObject(dc, brush);
+            EXPECT_EQ(FillRect(dc, &inside, brush), 1);
             EXPECT_EQ(FillRect(dc, &r, brush), 1);
             SelectObject(dc, GetStockObject(WHITE_BRUSH));
         }
