@@ -10,9 +10,92 @@
 
 namespace gdi_impl {
 
+// The objects by handle, owned: open addressing on the handle's serial number with linear probing,
+// and deletion by moving the entries after a freed slot back (no tombstones). Handles are made in
+// sequence, so the live ones mostly sit in neighbouring slots; nothing is allocated per object.
+class ObjectTable {
+  public:
+    ObjectTable() = default;
+    ObjectTable(const ObjectTable &) = delete;
+    ObjectTable &operator=(const ObjectTable &) = delete;
+    ~ObjectTable() { Clear(); }
+
+    Object *Find(uintptr_t h) const {
+        if (slots_.empty() || !h) return nullptr;
+        for (size_t i = Home(h);; i = Next(i)) {
+            if (slots_[i].handle == h) return slots_[i].object;
+            if (!slots_[i].handle) return nullptr;
+        }
+    }
+    // `h` is new (never in the table) and not 0.
+    void Insert(uintptr_t h, std::unique_ptr<Object> object) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        size_t i = Home(h);
+        while (slots_[i].handle)
+            i = Next(i);
+        slots_[i] = Slot{h, object.release()};
+        count_++;
+    }
+    // The object of `h`, out of the table; null when there is none.
+    std::unique_ptr<Object> Take(uintptr_t h) {
+        if (slots_.empty() || !h) return nullptr;
+        size_t i = Home(h);
+        while (slots_[i].handle != h) {
+            if (!slots_[i].handle) return nullptr;
+            i = Next(i);
+        }
+        std::unique_ptr<Object> taken(slots_[i].object);
+        // The entries after the hole that would no longer be found from their home slot move into it.
+        for (size_t j = Next(i);; j = Next(j)) {
+            if (!slots_[j].handle) break;
+            const size_t home = Home(slots_[j].handle);
+            const bool reachable = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+            if (reachable) continue;
+            slots_[i] = slots_[j];
+            i = j;
+        }
+        slots_[i] = Slot{};
+        count_--;
+        return taken;
+    }
+    template <class F> void ForEach(F f) const {
+        for (const Slot &slot : slots_)
+            if (slot.handle) f(slot.handle, slot.object);
+    }
+    void Clear() {
+        std::vector<Slot> slots = std::move(slots_);
+        slots_.clear();
+        count_ = 0;
+        for (const Slot &slot : slots)
+            delete slot.object;
+    }
+
+  private:
+    struct Slot {
+        uintptr_t handle = 0;
+        Object *object = nullptr;
+    };
+    size_t Home(uintptr_t h) const { return (h >> 2) & (slots_.size() - 1); }
+    size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        for (const Slot &slot : old) {
+            if (!slot.handle) continue;
+            size_t i = Home(slot.handle);
+            while (slots_[i].handle)
+                i = Next(i);
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_; // a power of two long, at most half full
+    size_t count_ = 0;
+};
+
 // Handles are serial numbers, never reused, so a stale handle finds nothing instead of another
 // object. They start high and step by 4 so they never look like small integers or stock indexes.
-static std::unordered_map<uintptr_t, std::unique_ptr<Object>> gObjects;
+static ObjectTable gObjects;
 static uintptr_t gNextHandle = 0x10000;
 static uintptr_t gStock[DEFAULT_GUI_FONT + 1];
 // The contexts of the table, in the order they were made (every deletion of an object asks each
@@ -24,25 +107,22 @@ uintptr_t RegisterObject(std::unique_ptr<Object> object) {
     gNextHandle += 4;
     object->handle = h;
     if (object->kind == Kind::Dc) gDcs.push_back(static_cast<DcObj *>(object.get()));
-    gObjects[h] = std::move(object);
+    gObjects.Insert(h, std::move(object));
     return h;
 }
 
 void EraseObject(uintptr_t h) {
-    auto it = gObjects.find(h);
-    if (it == gObjects.end()) return;
-    if (it->second->kind == Kind::Dc) {
-        auto dc = std::find(gDcs.begin(), gDcs.end(), it->second.get());
+    // Taken out first, so that the object's destructor never runs inside the table.
+    std::unique_ptr<Object> doomed = gObjects.Take(h);
+    if (!doomed) return;
+    if (doomed->kind == Kind::Dc) {
+        auto dc = std::find(gDcs.begin(), gDcs.end(), doomed.get());
         if (dc != gDcs.end()) gDcs.erase(dc);
     }
-    // Move out first, so that the object's destructor never runs inside the table.
-    std::unique_ptr<Object> doomed = std::move(it->second);
-    gObjects.erase(it);
 }
 
 Object *FindObject(const void *handle) {
-    auto it = gObjects.find(reinterpret_cast<uintptr_t>(handle));
-    return it == gObjects.end() ? nullptr : it->second.get();
+    return gObjects.Find(reinterpret_cast<uintptr_t>(handle));
 }
 
 void *ToHandle(uintptr_t h) {
@@ -56,11 +136,12 @@ const std::vector<DcObj *> &AllDcs() {
 void ResetObjects() {
     // Contexts first: they may end print jobs and release bitmaps.
     std::vector<uintptr_t> dcs;
-    for (auto &[h, o] : gObjects)
+    gObjects.ForEach([&](uintptr_t h, const Object *o) {
         if (o->kind == Kind::Dc) dcs.push_back(h);
+    });
     for (uintptr_t h : dcs)
         DeleteDC(static_cast<HDC>(ToHandle(h)));
-    gObjects.clear();
+    gObjects.Clear();
     gDcs.clear();
     std::fill(std::begin(gStock), std::end(gStock), 0);
 }

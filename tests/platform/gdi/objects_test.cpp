@@ -31,6 +31,79 @@ TEST_F(VintrelTest, SelectedObjectsCannotBeDeletedAndStaleHandlesFindNothing) {
     DeleteDC(other);
 }
 
+// Many objects made and deleted in orders that leave gaps everywhere in the table (the table
+// grows several times meanwhile): every live handle keeps its own object, every deleted one finds
+// nothing, and objects made afterwards are found too.
+TEST_F(VintrelTest, ObjectsStayFoundThroughManyDeletions) {
+    struct Made {
+        HPEN pen;
+        COLORREF colour;
+        bool live;
+    };
+    std::vector<Made> made;
+    auto make = [&](int n) {
+        for (int i = 0; i < n; i++) {
+            const COLORREF colour = RGB(made.size() % 251, made.size() / 251 % 251, 7);
+            made.push_back(Made{CreatePen(PS_SOLID, 1, colour), colour, true});
+        }
+    };
+    auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (const Made &m : made) {
+            LOGPEN lp{};
+            if (m.live) {
+                ASSERT_EQ(GetObjectA(m.pen, sizeof lp, &lp), int(sizeof lp));
+                ASSERT_EQ(lp.lopnColor, m.colour);
+            } else {
+                ASSERT_EQ(GetObjectType(m.pen), 0u);
+            }
+        }
+    };
+    make(3000);
+    check("made");
+    // Every third, then runs of neighbours, then a scattered few by a fixed stride.
+    for (size_t i = 0; i < made.size(); i += 3)
+        made[i].live = !DeleteObject(made[i].pen);
+    check("every third deleted");
+    for (size_t i = 1000; i < 1400; i++)
+        if (made[i].live) made[i].live = !DeleteObject(made[i].pen);
+    check("a run deleted");
+    make(2500);
+    for (size_t i = 0, k = 0; k < made.size(); k++, i = (i + 7919) % made.size())
+        if (made[i].live && k % 2) made[i].live = !DeleteObject(made[i].pen);
+    check("scattered deletions after more were made");
+    // Long churn: most objects deleted soon after they are made, some kept for a long while, so
+    // that live handles lie far apart and share home slots in the table.
+    for (int i = 0; i < 30000; i++) {
+        make(1);
+        const size_t last = made.size() - 1;
+        if (i % 3 == 0 && made[last - 1].live && (last - 1) % 37)
+            made[last - 1].live = !DeleteObject(made[last - 1].pen);
+        if (i % 211 == 0)
+            for (size_t k = last % 97; k < last; k += 97)
+                if (made[k].live && k % 2) made[k].live = !DeleteObject(made[k].pen);
+    }
+    check("after a long churn");
+    // Blocks of neighbours made at many offsets, so that some run past the table's end and on at
+    // its start, each deleted in a scattered order.
+    for (int round = 0; round < 12; round++) {
+        for (int k = 0; k < 1237; k++)
+            DeleteObject(CreatePen(PS_SOLID, 1, 0));
+        const size_t first = made.size();
+        make(1500);
+        for (size_t k = 0, i = 0; k < 1500; k++, i = (i + 601) % 1500)
+            if (k % 3) made[first + i].live = !DeleteObject(made[first + i].pen);
+        check("a block made and thinned");
+    }
+    for (Made &m : made) {
+        if (m.live) {
+            EXPECT_TRUE(DeleteObject(m.pen));
+        }
+    }
+    for (Made &m : made)
+        EXPECT_EQ(GetObjectType(m.pen), 0u);
+}
+
 TEST_F(VintrelTest, GetObjectDescribesPensFontsAndBitmaps) {
     HPEN pen = CreatePen(PS_DOT, 1, RGB(9, 8, 7));
     LOGPEN lp;
