@@ -17,14 +17,22 @@ DeviceInfo ScreenDeviceInfo() {
     d.widthPx = d.physWidth = gScreen.width;
     d.heightPx = d.physHeight = gScreen.height;
     d.dpiX = d.dpiY = gScreen.dpi;
-    d.widthMm = int(std::lround(gScreen.width * 25.4 / gScreen.dpi));
-    d.heightMm = int(std::lround(gScreen.height * 25.4 / gScreen.dpi));
+    // The sizes in millimetres, worked out again only when the screen's measures change.
+    struct Sizes {
+        int width = -1, height = -1, dpi = -1, widthMm = 0, heightMm = 0;
+    };
+    static Sizes last;
+    if (last.width != gScreen.width || last.height != gScreen.height || last.dpi != gScreen.dpi)
+        last = Sizes{gScreen.width, gScreen.height, gScreen.dpi, int(std::lround(gScreen.width * 25.4 / gScreen.dpi)),
+                     int(std::lround(gScreen.height * 25.4 / gScreen.dpi))};
+    d.widthMm = last.widthMm;
+    d.heightMm = last.heightMm;
     d.bitsPixel = 32;
     return d;
 }
 
 void InitDcDefaults(DcObj *dc) {
-    dc->s = DcState{};
+    // A new context's state is the default one already; only the stock objects are selected.
     dc->s.pen = StockHandle(BLACK_PEN);
     dc->s.brush = StockHandle(WHITE_BRUSH);
     dc->s.font = StockHandle(SYSTEM_FONT);

@@ -793,8 +793,27 @@ static HENHMETAFILE FinishMetafile(DcObj *dc) {
     out.insert(out.end(), end, end + sizeof end); // no palette entries, where they would start, the size
     if (!w->file.empty() && !WriteWholeFile(w->file, out)) return nullptr;
     auto m = std::make_unique<MetafileObj>();
-    m->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(out));
+    m->bytes = std::make_shared<std::vector<uint8_t>>(std::move(out));
+    m->recorded = true;
     return static_cast<HENHMETAFILE>(ToHandle(RegisterObject(std::move(m))));
+}
+
+// The buffer of the last recorded metafile deleted, kept for the next recording: a recording
+// reserves room for a symbol's few hundred fills, and taking that room anew for every symbol cost
+// more than the records.
+// Made once and never destroyed: metafiles may still be deleted while the program ends.
+static std::vector<uint8_t> &SpareRecords() {
+    static auto *spare = new std::vector<uint8_t>();
+    return *spare;
+}
+constexpr size_t kRecordsRoom = 32768;
+
+MetafileObj::~MetafileObj() {
+    // Only a recording's own buffer, made changeable, and only when this is its last holder.
+    if (!recorded || bytes.use_count() != 1 || bytes->capacity() < kRecordsRoom ||
+        bytes->capacity() > 16 * kRecordsRoom)
+        return;
+    SpareRecords() = std::move(const_cast<std::vector<uint8_t> &>(*bytes));
 }
 
 } // namespace gdi_impl
@@ -832,7 +851,11 @@ HDC CreateEnhMetaFileA(HDC reference, LPCSTR file, const RECT *frame, LPCSTR des
     // Room for the header (its 108 bytes and the description, padded to 4) before the records,
     // and for the records of a symbol's few hundred fills without growing.
     dc->emf->headerSize = uint32_t(108 + (dc->emf->description.size() * 2 + 3) / 4 * 4);
-    dc->emf->data.reserve(32768);
+    if (std::vector<uint8_t> &spare = SpareRecords(); spare.capacity() >= kRecordsRoom) {
+        dc->emf->data = std::move(spare);
+        spare = std::vector<uint8_t>();
+    }
+    dc->emf->data.reserve(kRecordsRoom);
     dc->emf->data.assign(dc->emf->headerSize, 0);
     DcObj *raw = dc.get();
     HDC h = static_cast<HDC>(ToHandle(RegisterObject(std::move(dc))));

@@ -113,7 +113,11 @@ struct RegionObj : Object {
 // A metafile's bytes never change once it is made: copies of it share them.
 struct MetafileObj : Object {
     MetafileObj() : Object(Kind::Metafile) {}
+    ~MetafileObj() override;
     std::shared_ptr<const std::vector<uint8_t>> bytes;
+    // The bytes are a recording's own buffer (made as a changeable vector): given back to the
+    // recorder for the next recording when nothing else holds them.
+    bool recorded = false;
 };
 
 // ----- device contexts ------------------------------------------------------------------------
@@ -192,6 +196,7 @@ const std::vector<DcObj *> &AllDcs();
 void ResetObjects();
 void *ToHandle(uintptr_t h);
 uintptr_t StockHandle(int index);
+// A newly made context's starting objects: the stock black pen, white brush and system font.
 void InitDcDefaults(DcObj *dc);
 
 // ----- coordinates ----------------------------------------------------------------------------
