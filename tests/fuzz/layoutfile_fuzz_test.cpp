@@ -33,7 +33,10 @@ TEST_F(LayoutFileFuzz, MutatedFilesReadOrAreRefused) {
     ResetSheetLayout();
     gSheet.labelWidth = 1440;
     gSheet.labelHeight = 720;
-    gItems[AddItem(kItemText)]->extra = MakeTextBlock("ABC");
+    AddItem(kItemText);
+    // The text is the current text block, which storing the settings puts in the item (a block
+    // set on the item itself would be replaced, and lost).
+    gItemText = MakeTextBlock("ABC");
     StoreItemSettings(0, 4);
     AddItem(kItemLine);
     seeds.push_back(SaveBytes("seed3.lbl"));
