@@ -254,9 +254,11 @@ static void WriteLinearRow(LinearCall &c, int start, int end) {
     const int family = gCodeFamily;
     const int y = int(std::trunc(s.runningY - (c.R - s.textSize)));
     const bool lastBarRule = gTransparent == 1 && (family == kFamilySick || family == kFamilyPharmacode);
+    const BarDrops drops = GetBarDrops(s.textSize);
+    const LinearBarRow row(s.textSize, s.margin, c.R, s.left, s.bottom);
     ForEachMergedBar(start, end, [&](const MergedBar &bar) {
-        double D = GetGuardBarDrop(bar.n, s.textSize);
-        int T = GetBarTopOffset(bar.n, s.textSize);
+        double D = drops.Drop(bar.n);
+        int T = drops.TopOffset(bar.n);
         if (T > 0 && s.addOnStart < 0 && RemembersAddOnStart(family, gCodeVariant)) s.addOnStart = int32_t(bar.U);
         if (gCodeVariant >= 255) T = 0;
         if (s.textAbove) {
@@ -270,7 +272,7 @@ static void WriteLinearRow(LinearCall &c, int start, int end) {
         if (c.postal)
             WriteFilledPostalBar(p.x, p.V, s.textSize, int(s.margin), y, int(D), T, int(c.R), s.left, s.bottom);
         else
-            WriteFilledBar(p.x, p.V, s.textSize, s.margin, y, D, T, c.R, s.left, s.bottom);
+            row.Write(p.x, p.V, D, T);
     });
 }
 
