@@ -193,11 +193,10 @@ int WriteFilledRectPath(double x1, double y1, double x2, double y2, double lineW
     char *end = std::to_chars(width, width + sizeof width - 3, int32_t(std::trunc(lineWidth))).ptr;
     std::memcpy(end, " w\r", 3);
     ExportWrite(width, int32_t(end + 3 - width));
+    // The outline goes along y first: (x1, y1), (x1, y2), (x2, y2), (x2, y1), (x1, y1).
     const bool pdf = gOutputFormat == kFormatPdf13;
-    const char *const line = pdf ? "l\r" : "L\r";
-    const char *const ops[5] = {"m\r", line, line, line, pdf ? "l\rf\r" : "L\rf\r"};
-    const double points[10] = {x1, y1, x1, y2, x2, y2, x2, y1, x1, y1};
-    ExportPointLines(points, ops, 5);
+    const RectangleOperators ops = {"m\r", pdf ? "l\r" : "L\r", pdf ? "l\rf\r" : "L\rf\r", true, true};
+    ExportRectangle(x1, y1, x2, y2, ops);
     return 0;
 }
 
