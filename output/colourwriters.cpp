@@ -73,10 +73,10 @@ constexpr int kSpotNameRoom = 4 * 255 + 2;
 // piece.
 class ColourText {
   public:
-    void Add(const char *piece) {
-        const size_t length = std::strlen(piece);
-        std::memcpy(text_ + n_, piece, length);
-        n_ += int(length);
+    // A fixed text: its length known where it is written.
+    template <size_t N> void Add(const char (&piece)[N]) {
+        std::memcpy(text_ + n_, piece, N - 1);
+        n_ += int(N - 1);
     }
     void Components(int cyan, int magenta, int yellow, int black) {
         for (int percent : {cyan, magenta, yellow, black}) {
@@ -150,7 +150,10 @@ int WriteSymbolColour(int mode) {
         else
             text.Add(" 0 x\r");
     } else {
-        text.Add(mode == kColourStroke ? "K\r" : "k\r");
+        if (mode == kColourStroke)
+            text.Add("K\r");
+        else
+            text.Add("k\r");
     }
     // Every form but the header's comments ends with the operator that takes the colour; the
     // object start also sets the line style.

@@ -585,12 +585,10 @@ static char *CopyShortText(char *out, const char *end, const char *text) {
     return out;
 }
 
-void ExportRectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) {
-    const bool plain = std::fabs(x1) < 9e9 && std::fabs(y1) < 9e9 && std::fabs(x2) < 9e9 && std::fabs(y2) < 9e9;
-    if (plain && gExportReader) {
-        gExportReader->Rectangle(x1, y1, x2, y2, ops);
-        return;
-    }
+// ExportRectangle's lines made and written (kept out of line: a measured body's rectangle, the
+// common case there, needs none of its room).
+__attribute__((noinline)) static void WriteRectangleLines(double x1, double y1, double x2, double y2,
+                                                          const RectangleOperators &ops, bool plain) {
     char buffer[1024];
     char *out = buffer;
     if (plain) {
@@ -628,6 +626,15 @@ void ExportRectangle(double x1, double y1, double x2, double y2, const Rectangle
         return;
     }
     WriteMadeLines(buffer, out);
+}
+
+void ExportRectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) {
+    const bool plain = std::fabs(x1) < 9e9 && std::fabs(y1) < 9e9 && std::fabs(x2) < 9e9 && std::fabs(y2) < 9e9;
+    if (plain && gExportReader) {
+        gExportReader->Rectangle(x1, y1, x2, y2, ops);
+        return;
+    }
+    WriteRectangleLines(x1, y1, x2, y2, ops, plain);
 }
 
 void ResetOutputFiles() {
