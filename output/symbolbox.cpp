@@ -733,11 +733,12 @@ class BodyMarkReader final : public ExportReader {
     }
 
     // ReadBackFixed, remembered by the value's bits: a matrix code's modules share their
-    // columns' and rows' values.
+    // columns' and rows' values. What a value reads back as never changes, so the values are kept
+    // from reader to reader (a reader does not clear a table of its own each body).
     bool ReadBack(double value, double *read) {
         uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        ReadValue &r = readValues_[(bits * 0x9E3779B97F4A7C15u) >> 56];
+        ReadValue &r = sReadValues[(bits * 0x9E3779B97F4A7C15u) >> 56];
         if (r.known && r.bits == bits) {
             *read = r.read;
             return true;
@@ -884,7 +885,7 @@ class BodyMarkReader final : public ExportReader {
         double read = 0;
         bool known = false;
     };
-    ReadValue readValues_[256];
+    static ReadValue sReadValues[256];
     MarkMeter meter_;
     Run run_;
     State state_ = kBetween;
@@ -892,6 +893,8 @@ class BodyMarkReader final : public ExportReader {
     int depth_ = 0;
     bool escaped_ = false;
 };
+
+BodyMarkReader::ReadValue BodyMarkReader::sReadValues[256];
 
 } // namespace
 
