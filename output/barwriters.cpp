@@ -145,6 +145,34 @@ static void WriteLinearBar(int32_t x, int32_t width, int textSize, double margin
     WriteRealRectangle(x1, y1, x2, y2, stroked);
 }
 
+// The same values as ComputeBarSpan and WriteLinearBar for a filled bar, each worked out by the
+// same operations in the same order: the parts that do not depend on the bar once, the rest a bar.
+LinearBarRow::LinearBarRow(int textSize, double margin, double textReserve, int left, int bottom) {
+    const BarSpan s = ComputeBarSpan(textSize, margin, 0, textReserve, false);
+    top_ = s.H;
+    const bool entered = (gSizeOptions & 4) != 0;
+    base_ = entered ? (gBarHeight - gBarHeightEntered) * kBarPointsPerMm : textReserve;
+    entered_ = entered;
+    lowerBy_ = 2 * margin;
+    raise_ = gLineAboveHumanText != 1;
+    margin_ = margin;
+    bottom_ = bottom;
+    correction_ = gBarYCorrection;
+    left_ = left * 100000.0;
+    inset_ = std::trunc(margin) * 100000;
+}
+
+void LinearBarRow::Write(int32_t x, int32_t width, double drop, double topOffset) const {
+    double B = base_ - drop;
+    if (entered_) B -= lowerBy_;
+    if (raise_) B += margin_;
+    const double x1 = (x + left_ + inset_) / 100000;
+    const double x2 = (double(x) + width + left_ + inset_) / 100000;
+    const double y1 = top_ - topOffset + margin_ + bottom_ + correction_;
+    const double y2 = (B + bottom_) + correction_;
+    WriteRealRectangle(x1, y1, x2, y2, false);
+}
+
 int WriteFilledBar(int32_t x, int32_t width, int textSize, double margin, int baseY, double drop, double topOffset,
                    double textReserve, int left, int bottom) {
     (void)baseY;

@@ -19,6 +19,24 @@ constexpr double kBarPointsPerMm = 2.8346456;
 // One merged bar of a linear symbol, filled; `baseY` is not used.
 int WriteFilledBar(int32_t x, int32_t width, int textSize, double margin, int baseY, double drop, double topOffset,
                    double textReserve, int left, int bottom);
+// The filled bars of one row of a linear symbol: WriteFilledBar with the same text size, margin,
+// text reserve, left and bottom for every bar, with what does not change from bar to bar worked
+// out once (the settings it reads must stay as they were while the row is written).
+class LinearBarRow {
+  public:
+    LinearBarRow(int textSize, double margin, double textReserve, int left, int bottom);
+    // WriteFilledBar(x, width, textSize, margin, 0, drop, topOffset, textReserve, left, bottom).
+    void Write(int32_t x, int32_t width, double drop, double topOffset) const;
+
+  private:
+    double top_;   // the bars' top before the top offset
+    double base_;  // the bottom offset before the drop
+    bool entered_; // the entered height's form: lowerBy_ taken from it after the drop
+    double lowerBy_;
+    bool raise_; // the margin added after that
+    double margin_, bottom_, correction_;
+    double left_, inset_; // export units: the left edge, the whole margin
+};
 // The same bar stroked (the Neg Grip outline, written before the filled bar): the bar's lower
 // edge is taken in whole points.
 int WriteStrokedBar(int32_t x, int32_t width, int textSize, double margin, int baseY, double drop, int topOffset,

@@ -73,10 +73,10 @@ constexpr int kSpotNameRoom = 4 * 255 + 2;
 // piece.
 class ColourText {
   public:
-    void Add(const char *piece) {
-        const size_t length = std::strlen(piece);
-        std::memcpy(text_ + n_, piece, length);
-        n_ += int(length);
+    // A fixed text: its length known where it is written.
+    template <size_t N> void Add(const char (&piece)[N]) {
+        std::memcpy(text_ + n_, piece, N - 1);
+        n_ += int(N - 1);
     }
     void Components(int cyan, int magenta, int yellow, int black) {
         for (int percent : {cyan, magenta, yellow, black}) {
@@ -106,6 +106,8 @@ class ColourText {
         text_[n_++] = ')';
     }
     void Write() const { ExportWrite(text_, n_); }
+    // A text that ends with the operator that takes its colour (PaintSettings).
+    void WriteSettings(const PaintSettings &settings) const { ExportWriteSettings(text_, n_, settings); }
 
   private:
     // Two names (the custom-colour header) and the fixed texts around them.
@@ -148,13 +150,21 @@ int WriteSymbolColour(int mode) {
         else
             text.Add(" 0 x\r");
     } else {
-        text.Add(mode == kColourStroke ? "K\r" : "k\r");
+        if (mode == kColourStroke)
+            text.Add("K\r");
+        else
+            text.Add("k\r");
     }
+    // Every form but the header's comments ends with the operator that takes the colour; the
+    // object start also sets the line style.
+    PaintSettings settings{false, 0};
     if (mode == kColourObjectStart) {
         if (pdf) {
             text.Add("0 J 0 j 0.057 w 4 M []0 d\r");
+            settings = PaintSettings{true, 0.057};
         } else {
             text.Add("0 G\r0 i 0 J 0 j\r1 w 4 M []0 d\r");
+            settings = PaintSettings{true, 1};
             if (format == kFormatIllustrator11 || format == kFormatIllustrator88)
                 text.Add("%%Note:\r");
             else if (format == kFormatIllustrator3 || format == kFormatIllustrator5 ||
@@ -162,7 +172,10 @@ int WriteSymbolColour(int mode) {
                 text.Add("%AI3_Note:\r0 D\r");
         }
     }
-    text.Write();
+    if (mode == kColourCustomHeader)
+        text.Write();
+    else
+        text.WriteSettings(settings);
     return 0;
 }
 
@@ -182,13 +195,19 @@ int WriteCmykColour(int mode, int cyan, int magenta, int yellow, int black) {
     default:
         if (UsesSpotForm()) {
             text.SpotName();
-            text.Add(mode == kCmykSpotFill ? " 0 x\r" : "\r");
+            // The spot name alone is an operand that nothing takes here.
+            if (mode != kCmykSpotFill) {
+                text.Add("\r");
+                text.Write();
+                return 0;
+            }
+            text.Add(" 0 x\r");
         } else {
             text.Add("k\r");
         }
         break;
     }
-    text.Write();
+    text.WriteSettings(PaintSettings{false, 0});
     return 0;
 }
 

@@ -328,6 +328,32 @@ static void DrawCaptions(LinearDraw &d) {
 
 // ---- Bars ----
 
+namespace {
+
+// DrawLinearBar for the bars of one symbol, with what does not change from bar to bar (the bar
+// height's part below the bars, the bearer's lift) worked out once, by the same operations.
+class LinearBarDraw {
+  public:
+    LinearBarDraw(int textH, int O, int BH, double F) : O_(O), bearer_(gBearerLineWidth * F) {
+        if (IsCaptionFamily()) BH -= textH + int(0.2 * textH);
+        BH -= textH;
+        if (gLineAboveHumanText != 1) BH -= O;
+        BH_ = BH;
+    }
+    void Draw(int x, int w, int L, int Y, int drop, int top) const {
+        Rect r{x + L + O_, int(top + Y + O_ - bearer_), x + w + O_ + L, int(BH_ + Y + drop - bearer_)};
+        if (r.right - r.left < 1) r.right = r.left + 1;
+        NormalizeRect(&r);
+        gBarRectProc(&r);
+    }
+
+  private:
+    int O_, BH_;
+    double bearer_;
+};
+
+} // namespace
+
 static void DrawBars(LinearDraw &d) {
     const int family = gCodeFamily;
     const bool postal = family == kFamilyRoyalMail || family == kFamilyPostnet;
@@ -348,7 +374,10 @@ static void DrawBars(LinearDraw &d) {
     const int margin = d.XM > 0 ? int(gExtraMargin * d.r.F) : 0;
 
     const int32_t *widths = CurrentElementWidths();
+    const LinearBarDraw bars(d.textH, d.O, d.r.BH, d.r.F);
     while (i < count) {
+        // The row's drops and top offsets (the postal bar state changes from row to row).
+        const BarDrops drops = GetBarDrops(d.flag == kUnitsPoints ? d.S : d.S / 10);
         long long x = 0;
         int n = 0;
         while (i < count && gElementBuffer[i] != kRowEnd) {
@@ -366,11 +395,11 @@ static void DrawBars(LinearDraw &d) {
             n++;
             int drop, top;
             if (d.flag == kUnitsPoints) {
-                drop = int(GetGuardBarDrop(n, d.S));
-                top = GetBarTopOffset(n, d.S);
+                drop = int(drops.Drop(n));
+                top = drops.TopOffset(n);
             } else {
-                drop = int(GetGuardBarDrop(n, d.S / 10)) * 10;
-                top = GetBarTopOffset(n, d.S / 10) * 10;
+                drop = int(drops.Drop(n)) * 10;
+                top = drops.TopOffset(n) * 10;
             }
             if (top > 0 && IsAddOnFamily(family) && d.addOnStart == 0) d.addOnStart = int(x);
             if (gCodeVariant >= 255) top = 0;
@@ -383,7 +412,7 @@ static void DrawBars(LinearDraw &d) {
             if (postal)
                 DrawPostalBar(p, w, d.S, d.L, d.Y, drop, top, d.textH, d.O, d.r.BH);
             else
-                DrawLinearBar(p, w, d.S, d.L, d.Y, drop, top, d.textH, d.O, d.r.BH, d.r.F);
+                bars.Draw(p, w, d.L, d.Y, drop, top);
             x += bw;
         }
         gPostalBarState--;

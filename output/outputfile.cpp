@@ -247,6 +247,19 @@ int ExportWriteText(const char *text) {
     return text ? ExportWrite(text, int32_t(strlen(text))) : 0;
 }
 
+void ExportReader::Settings(const char *text, size_t length, const PaintSettings &settings) {
+    (void)settings;
+    Text(text, length);
+}
+
+int ExportWriteSettings(const char *text, int32_t length, const PaintSettings &settings) {
+    if (gExportReader && text && length > 0) {
+        gExportReader->Settings(text, size_t(length), settings);
+        return 0;
+    }
+    return ExportWrite(text, length);
+}
+
 // The magnitude of a double in millionths as printf's "%f" rounds it: the exact value rounded to
 // six decimals, ties to even. Done in integers below 9e9 (false for larger values and NaN): the
 // product with a million is split into its rounded part and its exact error, so that the
@@ -478,7 +491,11 @@ struct RectanglePoints {
     double xy[10];
     const char *ops[5];
     RectanglePoints(double x1, double y1, double x2, double y2, const RectangleOperators &o)
-        : xy{x1, y1, x2, y1, x2, y2, x1, y2, x1, y1}, ops{o.first, o.line, o.line, o.line, o.last} {}
+        : xy{x1, y1, x2, y1, x2, y2, x1, y2, x1, y1}, ops{o.first, o.line, o.line, o.line, o.last} {
+        if (!o.upFirst) return;
+        xy[2] = x1, xy[3] = y2;
+        xy[6] = x2, xy[7] = y1;
+    }
 };
 
 void ExportReader::Rectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) {
@@ -568,12 +585,10 @@ static char *CopyShortText(char *out, const char *end, const char *text) {
     return out;
 }
 
-void ExportRectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) {
-    const bool plain = std::fabs(x1) < 9e9 && std::fabs(y1) < 9e9 && std::fabs(x2) < 9e9 && std::fabs(y2) < 9e9;
-    if (plain && gExportReader) {
-        gExportReader->Rectangle(x1, y1, x2, y2, ops);
-        return;
-    }
+// ExportRectangle's lines made and written (kept out of line: a measured body's rectangle, the
+// common case there, needs none of its room).
+__attribute__((noinline)) static void WriteRectangleLines(double x1, double y1, double x2, double y2,
+                                                          const RectangleOperators &ops, bool plain) {
     char buffer[1024];
     char *out = buffer;
     if (plain) {
@@ -593,9 +608,15 @@ void ExportRectangle(double x1, double y1, double x2, double y2, const Rectangle
             out = CopyShortText(out, end, op);
         };
         line(left, leftLength, bottom, bottomLength, ops.first);
-        line(right, rightLength, bottom, bottomLength, ops.line);
+        if (ops.upFirst)
+            line(left, leftLength, top, topLength, ops.line);
+        else
+            line(right, rightLength, bottom, bottomLength, ops.line);
         line(right, rightLength, top, topLength, ops.line);
-        line(left, leftLength, top, topLength, ops.line);
+        if (ops.upFirst)
+            line(right, rightLength, bottom, bottomLength, ops.line);
+        else
+            line(left, leftLength, top, topLength, ops.line);
         line(left, leftLength, bottom, bottomLength, ops.last);
     }
     if (!plain || !out) {
@@ -605,6 +626,15 @@ void ExportRectangle(double x1, double y1, double x2, double y2, const Rectangle
         return;
     }
     WriteMadeLines(buffer, out);
+}
+
+void ExportRectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops) {
+    const bool plain = std::fabs(x1) < 9e9 && std::fabs(y1) < 9e9 && std::fabs(x2) < 9e9 && std::fabs(y2) < 9e9;
+    if (plain && gExportReader) {
+        gExportReader->Rectangle(x1, y1, x2, y2, ops);
+        return;
+    }
+    WriteRectangleLines(x1, y1, x2, y2, ops, plain);
 }
 
 void ResetOutputFiles() {

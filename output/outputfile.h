@@ -17,10 +17,21 @@ extern OutputFile *gExportFile;
 // The operator texts of a rectangle's outline, each read as it says: `first` the one word that
 // moves to a point, `line` the one word that draws a line to it, `last` that word followed by a
 // fill when `filled` (else the outline is left in the path, for one paint of many rectangles).
-// Each text begins and ends with a blank or line end.
+// Each text ends with a blank or line end (a blank is written before it). With `upFirst` the outline goes along y
+// first: (x1, y1), (x1, y2), (x2, y2), (x2, y1), back to (x1, y1).
 struct RectangleOperators {
     const char *first, *line, *last;
     bool filled;
+    bool upFirst = false;
+};
+
+// What a text of paint settings (colours, line style) does, as its writer knows it: the text
+// draws nothing and holds no zero byte, and its last word is an operator that takes every operand
+// before it, so that it leaves none. With `lineStyle` its operators also set butt line ends, the
+// line width `lineWidth` and an empty dash array (an empty array is the last one written).
+struct PaintSettings {
+    bool lineStyle;
+    double lineWidth;
 };
 
 // A reader of a body written only to be measured: while gExportReader is set, ExportWrite and
@@ -40,6 +51,8 @@ class ExportReader {
     // A rectangle as ExportRectangle writes it (below), each value below 9e9: by default handed
     // over as its five points.
     virtual void Rectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops);
+    // A text of paint settings as ExportWriteSettings writes it: by default handed over as text.
+    virtual void Settings(const char *text, size_t length, const PaintSettings &settings);
 };
 // The reader of the body being measured; null at start-up.
 extern ExportReader *gExportReader;
@@ -73,6 +86,9 @@ void DiscardOutputFile(OutputFile *file);
 int ExportWrite(const void *bytes, int32_t length);
 // ExportWrite of a zero-terminated text.
 int ExportWriteText(const char *text);
+// ExportWrite of a text of paint settings (above): a reader may take what it does from
+// `settings` instead of reading it.
+int ExportWriteSettings(const char *text, int32_t length, const PaintSettings &settings);
 // ExportWrite of a text formatted as by printf (at most 1,023 characters).
 int ExportFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -85,9 +101,9 @@ bool ReadBackFixed(double value, double *read);
 // bytes, each number formatted once however often it comes, in one write.
 void ExportPointLines(const double *xy, const char *const *ops, int count);
 
-// The rectangle (x1, y1), (x2, y1), (x2, y2), (x1, y2), back to (x1, y1) as ExportPointLines
-// writes those five points with first, line, line, line and last: the same bytes, each of the
-// four values formatted once.
+// The rectangle (x1, y1), (x2, y1), (x2, y2), (x1, y2), back to (x1, y1) (along y first when
+// ops.upFirst) as ExportPointLines writes those five points with first, line, line, line and last:
+// the same bytes, each of the four values formatted once.
 void ExportRectangle(double x1, double y1, double x2, double y2, const RectangleOperators &ops);
 
 // Discards every output file still open and sets gExportFile to null (start-up state).

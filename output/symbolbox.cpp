@@ -154,10 +154,10 @@ struct Corners {
 class MarkMeter {
   public:
     void Operator(std::string_view op);
-    // The operators of a rectangle's outline (x1 y1 moveto, x2 y1, x2 y2, x1 y2 and x1 y1 lineto),
-    // then a fill when `filled`: what reading them gives, without the operand stack or a segment
-    // per line.
-    void Rectangle(double x1, double y1, double x2, double y2, bool filled);
+    // The operators of a rectangle's outline (x1 y1 moveto, x2 y1, x2 y2, x1 y2 and x1 y1 lineto;
+    // x1 y2 and x2 y1 swapped when `upFirst`), then a fill when `filled`: what reading them gives,
+    // without the operand stack or a segment per line.
+    void Rectangle(double x1, double y1, double x2, double y2, bool filled, bool upFirst);
     // True when the matrix keeps the axes (each page coordinate is made of one user coordinate),
     // its values are finite and far from overflowing, and neither of its moves is -0: then a page
     // coordinate grows or shrinks with its user coordinate through every rounding, and no corner
@@ -169,6 +169,16 @@ class MarkMeter {
     // which is the current point they leave. Only while KeepsAxes().
     void RectangleRun(double left, double bottom, double right, double top, Point last);
     void Number(double value) { operands_.push_back(value); }
+    // What a text of paint settings does (PaintSettings): no operand left, and with a line style
+    // butt ends, the width and an empty dash array.
+    void TakeSettings(const PaintSettings &settings) {
+        operands_.clear();
+        if (!settings.lineStyle) return;
+        state_.lineCap = 0;
+        state_.lineWidth = std::fabs(settings.lineWidth);
+        array_.clear();
+        arrayStart_ = 0;
+    }
     void ArrayStart() { arrayStart_ = operands_.size(); }
     void ArrayEnd() {
         const size_t from = std::min(arrayStart_, operands_.size());
@@ -245,20 +255,23 @@ void MarkMeter::Close() {
     current_ = start_;
 }
 
-void MarkMeter::Rectangle(double x1, double y1, double x2, double y2, bool filled) {
+void MarkMeter::Rectangle(double x1, double y1, double x2, double y2, bool filled, bool upFirst) {
     operands_.clear();
     const Matrix &m = state_.ctm;
+    // The corners in the order of the outline: a value met again keeps the first one met.
+    const Point second = upFirst ? Apply(m, x1, y2) : Apply(m, x2, y1);
+    const Point fourth = upFirst ? Apply(m, x2, y1) : Apply(m, x1, y2);
     if (filled && path_.empty() && rectangles_.empty()) {
         // A path of this rectangle alone, filled: its corners are the marks, the path is emptied
         // (its point too, should one stand alone before it).
-        for (const Point &p : {Apply(m, x1, y1), Apply(m, x2, y1), Apply(m, x2, y2), Apply(m, x1, y2)})
+        for (const Point &p : {Apply(m, x1, y1), second, Apply(m, x2, y2), fourth})
             Include(marks_, p);
         start_ = current_ = Point{x1, y1};
         ClearPath();
         return;
     }
     MoveTo(x1, y1);
-    const Corners corners{{dot_, Apply(m, x2, y1), Apply(m, x2, y2), Apply(m, x1, y2)}};
+    const Corners corners{{dot_, second, Apply(m, x2, y2), fourth}};
     // The outline ends where it began.
     lonePoint_ = false;
     if (path_.empty()) {
@@ -683,6 +696,15 @@ class BodyMarkReader final : public ExportReader {
         }
         MeasureRectangle(x1, y1, x2, y2, ops);
     }
+    void Settings(const char *text, size_t length, const PaintSettings &settings) override {
+        // Between tokens the text's operators do what the writer says; elsewhere it is read.
+        if (state_ != kBetween) {
+            Text(text, length);
+            return;
+        }
+        EndRun();
+        meter_.TakeSettings(settings);
+    }
     PointBox Finish() {
         EndRun();
         if (state_ == kToken) EndToken();
@@ -704,18 +726,19 @@ class BodyMarkReader final : public ExportReader {
             ExportReader::Rectangle(x1, y1, x2, y2, ops);
             return;
         }
-        meter_.Rectangle(left, bottom, right, top, ops.filled);
+        meter_.Rectangle(left, bottom, right, top, ops.filled, ops.upFirst);
         // A filled rectangle leaves the path empty: the filled rectangles right after it are each
         // alone in their paths.
         run_.open = ops.filled && meter_.KeepsAxes();
     }
 
     // ReadBackFixed, remembered by the value's bits: a matrix code's modules share their
-    // columns' and rows' values.
+    // columns' and rows' values. What a value reads back as never changes, so the values are kept
+    // from reader to reader (a reader does not clear a table of its own each body).
     bool ReadBack(double value, double *read) {
         uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        ReadValue &r = readValues_[(bits * 0x9E3779B97F4A7C15u) >> 56];
+        ReadValue &r = sReadValues[(bits * 0x9E3779B97F4A7C15u) >> 56];
         if (r.known && r.bits == bits) {
             *read = r.read;
             return true;
@@ -862,7 +885,7 @@ class BodyMarkReader final : public ExportReader {
         double read = 0;
         bool known = false;
     };
-    ReadValue readValues_[256];
+    static ReadValue sReadValues[256];
     MarkMeter meter_;
     Run run_;
     State state_ = kBetween;
@@ -870,6 +893,8 @@ class BodyMarkReader final : public ExportReader {
     int depth_ = 0;
     bool escaped_ = false;
 };
+
+BodyMarkReader::ReadValue BodyMarkReader::sReadValues[256];
 
 } // namespace
 

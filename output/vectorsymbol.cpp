@@ -193,11 +193,10 @@ int WriteFilledRectPath(double x1, double y1, double x2, double y2, double lineW
     char *end = std::to_chars(width, width + sizeof width - 3, int32_t(std::trunc(lineWidth))).ptr;
     std::memcpy(end, " w\r", 3);
     ExportWrite(width, int32_t(end + 3 - width));
+    // The outline goes along y first: (x1, y1), (x1, y2), (x2, y2), (x2, y1), (x1, y1).
     const bool pdf = gOutputFormat == kFormatPdf13;
-    const char *const line = pdf ? "l\r" : "L\r";
-    const char *const ops[5] = {"m\r", line, line, line, pdf ? "l\rf\r" : "L\rf\r"};
-    const double points[10] = {x1, y1, x1, y2, x2, y2, x2, y1, x1, y1};
-    ExportPointLines(points, ops, 5);
+    const RectangleOperators ops = {"m\r", pdf ? "l\r" : "L\r", pdf ? "l\rf\r" : "L\rf\r", true, true};
+    ExportRectangle(x1, y1, x2, y2, ops);
     return 0;
 }
 
@@ -254,9 +253,11 @@ static void WriteLinearRow(LinearCall &c, int start, int end) {
     const int family = gCodeFamily;
     const int y = int(std::trunc(s.runningY - (c.R - s.textSize)));
     const bool lastBarRule = gTransparent == 1 && (family == kFamilySick || family == kFamilyPharmacode);
+    const BarDrops drops = GetBarDrops(s.textSize);
+    const LinearBarRow row(s.textSize, s.margin, c.R, s.left, s.bottom);
     ForEachMergedBar(start, end, [&](const MergedBar &bar) {
-        double D = GetGuardBarDrop(bar.n, s.textSize);
-        int T = GetBarTopOffset(bar.n, s.textSize);
+        double D = drops.Drop(bar.n);
+        int T = drops.TopOffset(bar.n);
         if (T > 0 && s.addOnStart < 0 && RemembersAddOnStart(family, gCodeVariant)) s.addOnStart = int32_t(bar.U);
         if (gCodeVariant >= 255) T = 0;
         if (s.textAbove) {
@@ -270,7 +271,7 @@ static void WriteLinearRow(LinearCall &c, int start, int end) {
         if (c.postal)
             WriteFilledPostalBar(p.x, p.V, s.textSize, int(s.margin), y, int(D), T, int(c.R), s.left, s.bottom);
         else
-            WriteFilledBar(p.x, p.V, s.textSize, s.margin, y, D, T, c.R, s.left, s.bottom);
+            row.Write(p.x, p.V, D, T);
     });
 }
 

@@ -205,6 +205,102 @@ double GetGuardBarDrop(int n, int h) {
     return x;
 }
 
+// Bars from..to (inclusive) of those 1 to 63.
+static uint64_t BarBits(int from, int to) {
+    if (from < 1) from = 1;
+    if (to > 63) to = 63;
+    if (to < from) return 0;
+    const uint64_t upTo = to == 63 ? ~uint64_t(0) : (uint64_t(1) << (to + 1)) - 1;
+    return upTo & ~((uint64_t(1) << from) - 1);
+}
+
+BarDrops GetBarDrops(int h) {
+    BarDrops d{};
+    const int v = gCodeVariant;
+    // The guard bars of GetGuardBarDrop: bars 1 to 63 as bits, those from 64 on and those up to 0.
+    if (gGuardBarsExtended == 1) {
+        switch (gCodeFamily) {
+        case kFamilyEan13:
+        case kFamilyBookland:
+        case kFamilyIssn:
+        case kFamilyPlusCode:
+        case kFamilyPip:
+            d.guards = BarBits(1, 2) | BarBits(29, 63);
+            if (!(gCodeFamily == kFamilyEan13 && v == 12)) d.guards |= BarBits(15, 16);
+            d.guardsAbove = true;
+            if (v >= 255) {
+                d.guards &= BarBits(1, 30);
+                d.guardsAbove = false;
+            }
+            break;
+        case kFamilyMothercare:
+            d.guards = BarBits(1, 2) | BarBits(29, 63);
+            d.guardsAbove = true;
+            break;
+        case kFamilyUpcA:
+            d.guards = BarBits(1, 4) | BarBits(15, 16) | BarBits(27, 63);
+            d.guardsBelow = d.guardsAbove = true;
+            if (v >= 255) {
+                d.guards &= BarBits(1, 28);
+                d.guardsAbove = false;
+            }
+            break;
+        case kFamilyUpcE:
+            d.guards = BarBits(1, 2) | BarBits(15, 63);
+            d.guardsBelow = d.guardsAbove = true;
+            if (v >= 255) {
+                d.guards &= BarBits(1, 16);
+                d.guardsAbove = false;
+            }
+            break;
+        case kFamilyEan8:
+            d.guards = BarBits(1, 2) | BarBits(21, 63);
+            if (v == 0) d.guards |= BarBits(11, 12);
+            d.guardsAbove = true;
+            break;
+        case kFamilyMs7:
+            d.guards = BarBits(1, 2) | BarBits(21, 63);
+            d.guardsAbove = true;
+            break;
+        default:
+            break;
+        }
+    }
+    // The two drops as GetGuardBarDrop works them out.
+    d.guardDrop = h / 2;
+    d.plainDrop = 0;
+    if (gCodeFamily == kFamilyRoyalMail)
+        d.guardDrop = d.plainDrop = double(4 - gPostalBarState) * h;
+    else if (gCodeFamily == kFamilyPostnet)
+        d.guardDrop = d.plainDrop = double(3 - gPostalBarState) * h;
+    if (gBearerLineWidth != 0 && gLineAboveHumanText == 1) {
+        d.guardDrop -= gBearerOffset;
+        d.plainDrop -= gBearerOffset;
+    }
+    // The top offsets: from a bar number on, or the same for every bar.
+    d.topFrom = 0;
+    switch (gCodeFamily) {
+    case kFamilyEan13:
+    case kFamilyBookland:
+    case kFamilyIssn:
+    case kFamilyUpcA:
+    case kFamilyMothercare:
+    case kFamilyPlusCode:
+    case kFamilyPip:
+        d.topFrom = 31;
+        d.topIn = h;
+        break;
+    case kFamilyUpcE:
+        d.topFrom = 18;
+        d.topIn = h;
+        break;
+    default:
+        d.topIn = d.topOut = GetBarTopOffset(1, h);
+        break;
+    }
+    return d;
+}
+
 int32_t GetBarTopOffset(int n, int h) {
     int32_t r = 0;
     switch (gCodeFamily) {

@@ -93,6 +93,26 @@ double GetGuardBarDrop(int n, int h);
 // Amount by which the top of bar n is lowered (add-on bars, postal ascenders).
 int32_t GetBarTopOffset(int n, int h);
 
+// GetGuardBarDrop(n, h) and GetBarTopOffset(n, h) of every bar n of one row, worked out once from
+// the settings they read (family, variant, extended guards, bearer, postal bar state), so that a
+// loop over the row's bars looks them up instead of making two calls a bar. Valid while those
+// settings stay as they were when GetBarDrops made it.
+struct BarDrops {
+    uint64_t guards;  // bit n: bar n (1 to 63) drops by guardDrop, else by plainDrop
+    bool guardsBelow; // bars n <= 0 drop by guardDrop
+    bool guardsAbove; // bars n >= 64 drop by guardDrop
+    double guardDrop, plainDrop;
+    int topFrom; // bars n >= topFrom are lowered by topIn, the others by topOut
+    int32_t topIn, topOut;
+
+    double Drop(int n) const {
+        const bool guard = n <= 0 ? guardsBelow : n >= 64 ? guardsAbove : ((guards >> n) & 1) != 0;
+        return guard ? guardDrop : plainDrop;
+    }
+    int32_t TopOffset(int n) const { return n >= topFrom ? topIn : topOut; }
+};
+BarDrops GetBarDrops(int h);
+
 // Appends count narrow spaces (code 128).
 int AppendQuietZone(int count);
 

@@ -230,6 +230,19 @@ TEST_F(OutputBufferTest, FormattedLinesAreThoseOfPrintf) {
                 expected += line;
             }
         }
+        if (i % 3 == 1 && i + 3 < values.size()) {
+            // A rectangle written whole, around one way and the other.
+            const double a = values[i + 2], b = values[i + 3];
+            const bool upFirst = i % 2 == 0;
+            ExportRectangle(x, y, a, b, RectangleOperators{"m\r", " L\r", " L\rf\r", true, upFirst});
+            const double points[10] = {x, y, upFirst ? x : a, upFirst ? b : y, a, b, upFirst ? a : x, upFirst ? y : b,
+                                       x, y};
+            const char *const ops[5] = {"m\r", " L\r", " L\r", " L\r", " L\rf\r"};
+            for (int p = 0; p < 5; p++) {
+                snprintf(line, sizeof line, "%f %f %s", points[2 * p], points[2 * p + 1], ops[p]);
+                expected += line;
+            }
+        }
     }
     gExportFile = nullptr;
     ASSERT_EQ(CommitOutputFile(file), 0);

@@ -166,6 +166,53 @@ TEST_F(VintrelTest, BarTopOffsetLowersAddOnBars) {
     EXPECT_EQ(GetBarTopOffset(1, 10), 13);
 }
 
+// The row's table of drops and top offsets gives, for every bar number, what the two routines
+// give, under every family and the settings they read.
+TEST_F(VintrelTest, BarDropsOfARowMatchTheRoutinesForEveryBar) {
+    struct Settings {
+        int guardsExtended;
+        double bearerWidth;
+        int lineAbove;
+        double bearerOffset;
+    };
+    const Settings kSettings[] = {{1, 0, 0, 0}, {0, 0, 0, 0}, {1, 2, 1, 1.5}, {0, 2, 1, 0.25}, {1, 2, 0, 1.5}};
+    const int kVariants[] = {0, 1, 6, 11, 12, 14, 254, 255, 300};
+    const int kHeights[] = {0, 7, 10, 11, 24};
+    int checked = 0, differ = 0;
+    std::string first;
+    for (int family = 0; family <= 45; family++) {
+        for (const int variant : kVariants) {
+            for (const Settings &settings : kSettings) {
+                for (int postal = 1; postal <= 3; postal++) {
+                    for (const int h : kHeights) {
+                        gCodeFamily = family;
+                        gCodeVariant = variant;
+                        gGuardBarsExtended = settings.guardsExtended;
+                        gBearerLineWidth = settings.bearerWidth;
+                        gLineAboveHumanText = settings.lineAbove;
+                        gBearerOffset = settings.bearerOffset;
+                        gPostalBarState = postal;
+                        const BarDrops drops = GetBarDrops(h);
+                        for (int n = -3; n <= 70; n++) {
+                            checked++;
+                            const double drop = GetGuardBarDrop(n, h);
+                            const int32_t top = GetBarTopOffset(n, h);
+                            if (drops.Drop(n) == drop && drops.TopOffset(n) == top) continue;
+                            if (differ++ == 0)
+                                first = "family " + std::to_string(family) + " variant " + std::to_string(variant) +
+                                        " bar " + std::to_string(n) + " h " + std::to_string(h) + ": drop " +
+                                        std::to_string(drops.Drop(n)) + " against " + std::to_string(drop) + ", top " +
+                                        std::to_string(drops.TopOffset(n)) + " against " + std::to_string(top);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0) << first;
+    EXPECT_GT(checked, 1000000);
+}
+
 TEST_F(VintrelTest, MacGlyphCodesAreRemappedToWindows) {
     const uint8_t codes[] = {0x80, 0xB8, 0xFE, 0xAD, 1, 29, 65};
     for (uint8_t c : codes)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/globals/sheet.h"
 #include "output/barwriters.h"
 #include "output/colourwriters.h"
 #include "output/globals/globals.h"
@@ -227,6 +228,22 @@ TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
              ExportWrite(" \0 f\r7 8 m 9 9 l 7 9 l f\r% to the next line\n1 2 m 4 5 l S\r", 58);
              ExportWriteText("%\r6 m 3 7 l 4 1 l f\r");
          }},
+        {"rectangles along y first: alone, moved and turned, after open paths and a lone point, signed zeros",
+         [&] {
+             const RectangleOperators up = {"m\r", "L\r", "L\rf\r", true, true};
+             const RectangleOperators upOpen = {" m\r", " l\r", " l\r", false, true};
+             ExportRectangle(10, 20, 12.5, 80, up);
+             ExportRectangle(-0.0, 0.0, 0.0, -0.0, up);
+             ExportWriteText("q 0 1 -1 0 -0.0000004 3 cm\r7 8 m\r");
+             ExportRectangle(0.0, -0.0, -0.0, 0.0, up);
+             ExportRectangle(4, 7.125, -3.25, -0.0, up);
+             ExportWriteText("Q\r2 w 0 0 m 1 1 l\r");
+             ExportRectangle(-0.0, 5, 0.0, -0.0, upOpen);
+             ExportRectangle(30, 31, 32, 33, up);
+             ExportRectangle(40, 40, 45, 41, upOpen);
+             ExportWriteText("S\r");
+             ExportRectangle(1e10, 2, 3, 4, up);
+         }},
         {"rectangles after a cut token, in a comment and a string",
          [&] {
              ExportWriteText("1");
@@ -237,6 +254,14 @@ TEST_F(SymbolBoxTest, ABodyReadAsItIsWrittenIsMeasuredAsItsBytes) {
              ExportRectangle(-200, 400, 1, 2, openRect);
              ExportWriteText(") Tx\r");
              ExportRectangle(3, 4, 5, 6, filledRect);
+             const RectangleOperators up = {"m\r", "L\r", "L\rf\r", true, true};
+             ExportWriteText("1");
+             ExportRectangle(-7.5, 9, 6, -0.0, up);
+             ExportWriteText("% a comment ");
+             ExportRectangle(-100, 300, 1, 2, up);
+             ExportWriteText("\r(a string ");
+             ExportRectangle(-200, 400, 1, 2, up);
+             ExportWriteText(") Tx\r");
          }},
     };
     for (const Case &c : cases) {
@@ -309,6 +334,61 @@ TEST_F(SymbolBoxTest, RunsOfFilledRectanglesAreMeasuredAsTheirBytes) {
         SCOPED_TRACE(c.label);
         const PointBox box = ExpectMeasuredAsItsBytes(TempDir(), c.write);
         ASSERT_LE(box.left, box.right);
+    }
+}
+
+// The colour writers of every dialect, process and spot, in every form, measured as they write:
+// the same box as their bytes read whole. Around each colour the body leaves what its operators
+// must undo or keep: operands before it, a line width and cap and an array (a stroke and a concat
+// after it show them), and an unfinished token or comment that takes the colour's text in.
+TEST_F(SymbolBoxTest, ColourTextsAreMeasuredAsTheirBytes) {
+    const int formats[] = {kFormatIllustrator5, kFormatIllustrator5Page, kFormatIllustrator88,
+                           kFormatIllustrator3, kFormatIllustrator11,    kFormatPdf13,
+                           kFormatTextAscii};
+    const std::function<void()> colours[] = {
+        [] { WriteSymbolColour(kColourObjectStart); },
+        [] { WriteSymbolColour(kColourFill); },
+        [] { WriteSymbolColour(kColourStroke); },
+        [] { WriteSymbolColour(kColourCustomHeader); },
+        [] { WriteCmykColour(kCmykSpotFill, 5, 50, 0, 100); },
+        [] { WriteCmykColour(kCmykSpotName, 5, 50, 0, 100); },
+        [] { WriteCmykColour(kCmykStroke, 5, 50, 0, 100); },
+        [] { WriteCmykColour(kCmykProcessFill, 5, 50, 0, 100); },
+    };
+    struct Before {
+        const char *label;
+        const char *text;
+    };
+    const Before befores[] = {
+        {"operands, line style and an array before", "5 w 2 J\r[0 1 -1 0 40 40]\r70 80 "},
+        {"a cut token before", "5 w 2 J\r1"},
+        {"an open comment before", "5 w 2 J\r% a comment "},
+        {"between tokens", "5 w 2 J\r"},
+    };
+    gColourCyan = 20;
+    gColourMagenta = 0;
+    gColourYellow = 100;
+    gColourBlack = 5;
+    for (const int spot : {0, 1}) {
+        gSpotColourMode = spot;
+        std::memcpy(gSpotColourName,
+                    "\x0a"
+                    "Red (a)\\\x01z",
+                    11);
+        for (const int format : formats) {
+            gOutputFormat = format;
+            for (size_t c = 0; c < std::size(colours); c++) {
+                for (const Before &before : befores) {
+                    SCOPED_TRACE(std::string(before.label) + ", spot " + std::to_string(spot) + ", format " +
+                                 std::to_string(format) + ", colour " + std::to_string(c));
+                    ExpectMeasuredAsItsBytes(TempDir(), [&] {
+                        ExportWriteText(before.text);
+                        colours[c]();
+                        ExportWriteText("\rm\rconcat\r0 0 m 10 0 l 10 10 l S\r1 2 3 4 5 6 concat 20 20 m 30 20 l S\r");
+                    });
+                }
+            }
+        }
     }
 }
 

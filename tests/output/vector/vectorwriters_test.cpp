@@ -100,6 +100,59 @@ TEST_F(VectorWritersTest, BarGeometry) {
     EXPECT_NEAR(r[0].y1, 56.692912 - 10 - 2 - 4, 1e-6);
 }
 
+// A row's bars written through the row writer are the bytes WriteFilledBar writes for each, under
+// the settings the bar's geometry reads (caption families, the entered height's form, the line
+// above the text, the bar correction) and with margins and values whose signs meet in zeros.
+TEST_F(VectorWritersTest, RowOfBarsIsWrittenAsEachBarAlone) {
+    struct Case {
+        const char *label;
+        int family, variant, sizeOptions, lineAbove;
+        double correction, margin, reserve;
+        int textSize, left, bottom;
+    };
+    const Case cases[] = {
+        {"plain", kFamilyEan13, 0, 0, 0, 0, 0, 10, 10, 0, 0},
+        {"margin, left, bottom, correction", kFamilyEan13, 0, 0, 0, 0.5, 2.5, 12, 10, 7, 100},
+        {"caption family", kFamilyBookland, 4, 0, 0, 0, 1.25, 10, 8, 3, 5},
+        {"caption room of a text-above mode", kFamilyCode128, 0, 0, 0, 0.25, 0, 14, 12, -4, -9},
+        {"entered height", kFamilyCode128, 0, 4, 0, 0, 2, 10, 10, 0, 0},
+        {"entered height, negative zero margin", kFamilyEan13, 0, 4, 1, 0, -0.0, 0, 10, 0, 0},
+        {"line above the text", kFamilyItf, 0, 0, 1, -0.75, 3.75, 0, 20, 1, 2},
+        {"zero reserve, no margin", kFamilyUpcA, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    struct Bar {
+        int32_t x, width;
+        double drop, top;
+    };
+    const Bar bars[] = {{0, 100000, 0, 0},      {1000000, 50000, 5, 0},  {-250000, 33, -1.5, 8},
+                        {123456, 0, 0.0, -0.0}, {700001, 93543, 10, 10}, {5, 7, -0.0, 3.3}};
+    gBarHeight = 20;
+    gBarHeightEntered = 15;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        gCodeFamily = c.family;
+        gCodeVariant = c.variant;
+        gSizeOptions = c.sizeOptions;
+        gLineAboveHumanText = c.lineAbove;
+        gBarYCorrection = c.correction;
+        gTextAboveCodeMode = c.family == kFamilyCode128 && c.correction != 0 ? 2 : 0;
+        for (const int format : {kFormatIllustrator5, kFormatPdf13, kFormatType3PostScript}) {
+            gOutputFormat = format;
+            const std::string each = Capture([&] {
+                for (const Bar &b : bars)
+                    WriteFilledBar(b.x, b.width, c.textSize, c.margin, 0, b.drop, b.top, c.reserve, c.left, c.bottom);
+            });
+            const std::string row = Capture([&] {
+                const LinearBarRow writer(c.textSize, c.margin, c.reserve, c.left, c.bottom);
+                for (const Bar &b : bars)
+                    writer.Write(b.x, b.width, b.drop, b.top);
+            });
+            EXPECT_EQ(row, each) << "format " << format;
+            EXPECT_EQ(SplitCrLines(row).size(), format == kFormatType3PostScript ? 30u : 36u);
+        }
+    }
+}
+
 TEST_F(VectorWritersTest, PostalBarIsOneLineOfFixedPointAndWholePoints) {
     // x 1,234,567 export units, from y 30 down to 20.
     auto bar = [] { WriteFilledPostalBar(1234567, 100000, 10, 0, 0, 10, 0, 30, 0, 0); };
