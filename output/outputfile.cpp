@@ -62,9 +62,13 @@ static bool RememberFile(OutputFile *file) {
     return false;
 }
 
+// A file is remembered in one slot only: the search ends there.
 static void ForgetFile(OutputFile *file) {
     for (OutputFile *&slot : gOpenOutputFiles) {
-        if (slot == file) slot = nullptr;
+        if (slot == file) {
+            slot = nullptr;
+            break;
+        }
     }
     if (gExportFile == file) gExportFile = nullptr;
 }
