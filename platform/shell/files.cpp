@@ -4,7 +4,6 @@
 #include "platform/shell/shell.h"
 #include "platform/text/text.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -219,15 +218,14 @@ HFILE StandInCreatePartFile(LPCSTR target, BOOL hidden, LPSTR part, size_t partS
     if (file < 0) return HFILE_ERROR;
     // The path handed back keeps the target's folder as the caller wrote it.
     const size_t targetLength = strlen(target);
-    size_t folderLength = targetLength;
-    while (folderLength > 0 && target[folderLength - 1] != '\\' && target[folderLength - 1] != '/')
-        folderLength--;
+    const char *slash = strrchr(target, '/'), *backslash = strrchr(target, '\\');
+    const char *separator = !slash ? backslash : !backslash || slash > backslash ? slash : backslash;
+    const size_t folderLength = separator ? size_t(separator - target) + 1 : 0;
     // Its name as the program writes it (Windows-1252): the target's name, and letters of ASCII.
     const size_t nameStart = record.native.rfind('/') + 1; // 0 without a folder
     const std::string_view nativeName(record.native.data() + nameStart, record.native.size() - nameStart);
     std::string converted;
-    const bool ascii =
-        std::all_of(nativeName.begin(), nativeName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii = AsciiRun(nativeName) == nativeName.size();
     if (!ascii) converted = Utf8ToCp1252(nativeName);
     const std::string_view partName = ascii ? nativeName : std::string_view(converted);
     const size_t nameLength = partName.size();

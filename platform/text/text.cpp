@@ -119,8 +119,8 @@ static void AppendUtf16(std::u16string *out, char32_t ch) {
     }
 }
 
-// The length of the leading run of bytes below 128 (eight at a time while they last).
-static size_t AsciiRun(std::string_view text) {
+size_t AsciiRun(std::string_view text) {
+    // Eight bytes at a time while they last.
     size_t n = 0;
     while (n + 8 <= text.size()) {
         uint64_t eight;

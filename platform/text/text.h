@@ -16,6 +16,9 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // The Windows-1252 byte of a Unicode character, or -1 when the code page has none.
 int UnicodeToCp1252(char32_t ch);
 
+// The length of the leading run of bytes below 128 (the text's length when it is all ASCII).
+size_t AsciiRun(std::string_view text);
+
 // Conversions of whole texts. Characters that the target cannot hold become `replacement`
 // (Windows-1252) or U+FFFD (Unicode); malformed UTF-8 or UTF-16 sequences become U+FFFD first.
 std::string Cp1252ToUtf8(std::string_view text);

@@ -136,6 +136,7 @@ TEST_F(VintrelTest, Cp1252ToUtf8CopiesAsciiRunsWholeAndConvertsTheRest) {
                     ASSERT_EQ(high, 0x81);
                     expected = text.substr(0, at) + "\xC2\x81" + text.substr(at + 1);
                 }
+                EXPECT_EQ(AsciiRun(text), at);
                 EXPECT_EQ(Cp1252ToUtf8(text), expected);
                 // Appended after what the text held, its room reused.
                 std::string appended = "\xC3\xA9-";
