@@ -285,16 +285,17 @@ void SetSaveFolder(const char *path) {
     // A folder that exists, or a path ending in a separator, is the folder the files go into;
     // any other text is the start of each file's path, the name following it directly. A
     // relative path is taken from the working folder.
-    std::string folder = path;
-    const char last = folder.empty() ? 0 : folder.back();
-    if (last != '/' && last != '\\' && NamesAFolder(path)) folder += '/';
-    if (folder.size() > 255) {
+    const size_t length = strlen(path);
+    const char last = length == 0 ? 0 : path[length - 1];
+    const bool separator = last != '/' && last != '\\' && NamesAFolder(path);
+    if (length + (separator ? 1 : 0) > 255) {
         RefuseKeyValue("saveto", path, "a save folder is at most 255 characters, its separator included");
         return;
     }
     memset(gSaveFolder, 0, sizeof gSaveFolder);
-    gSaveFolder[0] = uint8_t(folder.size());
-    memcpy(gSaveFolder + 1, folder.data(), folder.size());
+    memcpy(gSaveFolder + 1, path, length);
+    if (separator) gSaveFolder[1 + length] = '/';
+    gSaveFolder[0] = uint8_t(length + (separator ? 1 : 0));
     gSaveMode = kSaveToSaveFolder;
 }
 

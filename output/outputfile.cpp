@@ -30,6 +30,8 @@ static const int32_t kDirectWriteSize = 8192;
 // The room first made for the gathered bytes (doubled as they need).
 static const size_t kPendingRoom = size_t(1) << 16;
 
+// A record reused by NewOutputFile has each field reset there by name: a new field is reset there
+// too.
 struct OutputFile {
     HFILE file;
     bool failed;
@@ -60,9 +62,13 @@ static bool RememberFile(OutputFile *file) {
     return false;
 }
 
+// A file is remembered in one slot only: the search ends there.
 static void ForgetFile(OutputFile *file) {
     for (OutputFile *&slot : gOpenOutputFiles) {
-        if (slot == file) slot = nullptr;
+        if (slot == file) {
+            slot = nullptr;
+            break;
+        }
     }
     if (gExportFile == file) gExportFile = nullptr;
 }
@@ -74,12 +80,18 @@ static std::unique_ptr<OutputFile> sSpareFile;
 static OutputFile *NewOutputFile() {
     if (!sSpareFile) return new OutputFile{};
     OutputFile *file = sSpareFile.release();
-    // Everything as in a record just made, but the room for gathered bytes.
-    std::unique_ptr<char[]> pending = std::move(file->pending);
-    const size_t room = file->pendingRoom;
-    *file = OutputFile{};
-    file->pending = std::move(pending);
-    file->pendingRoom = room;
+    // Everything as in a record just made, but the room for gathered bytes; the two paths are
+    // emptied, not cleared whole (each is written with its NUL before it is read).
+    file->file = 0;
+    file->failed = false;
+    file->error = 0;
+    file->pendingLength = 0;
+    file->pendingStart = 0;
+    file->position = 0;
+    file->diskLength = 0;
+    file->diskPosition = 0;
+    file->target[0] = 0;
+    file->part[0] = 0;
     return file;
 }
 

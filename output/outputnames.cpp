@@ -158,37 +158,42 @@ static void AppendUpcEData(StringPtr name) {
     gHumanTextLength = humanLength;
 }
 
-// Cuts the name to kOutputNameLimit, turns its zero bytes into blanks, drops one trailing
-// blank and replaces every character a file name cannot hold, or that would name a folder, by
-// "-". The result names a file in whatever folder it is put.
+// The characters a file name cannot hold or that would name a folder: blanks, "/", "#", ":",
+// "\\", control characters (zero bytes too) and everything from 127 on.
+static constexpr bool IsReplacedInName(unsigned char c) {
+    return c == ' ' || c == '/' || c == '#' || c == ':' || c == '\\' || c < 32 || c >= 127;
+}
+
+// Cuts the name to kOutputNameLimit, drops one trailing blank (or zero byte) and replaces every
+// character a file name cannot hold, or that would name a folder, by "-". The result names a file
+// in whatever folder it is put.
 static void CleanName(StringPtr name) {
-    if (name[0] > kOutputNameLimit) name[0] = kOutputNameLimit;
-    const int n = name[0];
+    int n = std::min<int>(name[0], kOutputNameLimit);
+    if (n > 0 && (name[n] == ' ' || name[n] == 0)) n--;
+    name[0] = uint8_t(n);
+    name[n + 1] = 0;
+    bool dots = n > 0;
+    int stem = -1; // the characters before the first dot
     for (int i = 1; i <= n; i++) {
-        if (name[i] == 0) name[i] = ' ';
-    }
-    if (n > 0 && name[n] == ' ') name[0]--;
-    name[name[0] + 1] = 0;
-    for (int i = 1; i <= name[0]; i++) {
         const unsigned char c = name[i];
-        if (c == ' ' || c == '/' || c == '#' || c == ':' || c == '\\' || c < 32 || c >= 127) name[i] = '-';
+        if (c == '.') {
+            if (stem < 0) stem = i - 1;
+            continue;
+        }
+        dots = false;
+        if (IsReplacedInName(c)) name[i] = '-';
     }
     // A name of dots alone would name a folder ("." or "..").
-    bool dots = name[0] > 0;
-    for (int i = 1; i <= name[0]; i++)
-        dots = dots && name[i] == '.';
-    if (dots) memset(name + 1, '-', name[0]);
+    if (dots) memset(name + 1, '-', size_t(n));
     // A device name, alone or with an extension, becomes a file name by a leading "-".
-    const char *text = PText(name);
-    const size_t stem = strcspn(text, ".");
+    if (stem < 0) stem = n;
     if (stem != 3 && stem != 4) return; // no device name is shorter or longer
+    const char *text = PText(name);
     for (const char *device : kDeviceNames) {
-        if (stem == strlen(device) && strncasecmp(text, device, stem) == 0) {
-            Str255 safe;
-            ClearPString(safe);
-            AppendText(safe, "-");
-            AppendText(safe, text);
-            memcpy(name, safe, sizeof safe);
+        if (size_t(stem) == strlen(device) && strncasecmp(text, device, size_t(stem)) == 0) {
+            std::memmove(name + 2, name + 1, size_t(n) + 1);
+            name[1] = '-';
+            name[0] = uint8_t(n + 1);
             break;
         }
     }

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -26,7 +27,8 @@ static const int kPartNameTries = 100;
 static const int kRandomLetters = 6;
 static const size_t kKeptNotices = 64;
 
-static std::set<std::string> gCleanedFolders;
+// Folders whose stale new files were removed (looked up by any text, without a copy).
+static std::set<std::string, std::less<>> gCleanedFolders;
 static std::vector<std::string> gNotices;
 
 // ---- names ---------------------------------------------------------------------------------------
@@ -43,7 +45,8 @@ bool IsPartFileName(const std::string &name) {
            EndsWith(name, kHiddenSuffix);
 }
 
-static std::string RandomLetters() {
+// Fills `out` with kRandomLetters fresh random letters and digits.
+static void RandomLetters(char *out) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[kRandomLetters] = {};
     if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
@@ -52,28 +55,26 @@ static std::string RandomLetters() {
         for (int i = 0; i < kRandomLetters; i++)
             bytes[i] = (unsigned char)(seed >> (i * 8));
     }
-    std::string out;
-    for (unsigned char b : bytes)
-        out += kLetters[b % (sizeof kLetters - 1)];
-    return out;
+    for (int i = 0; i < kRandomLetters; i++)
+        out[i] = kLetters[bytes[i] % (sizeof kLetters - 1)];
 }
 
-// The new file's name for the given try (0: the plain name).
-static std::string PartName(const std::string &name, PartFileStyle style, int attempt) {
-    const std::string fresh = attempt == 0 ? std::string() : "." + RandomLetters();
-    if (style == kPartFileHidden) return kHiddenPrefix + name + fresh + kHiddenSuffix;
-    return name + fresh + kSuffix;
-}
-
-static void SplitPath(const std::string &path, std::string *folder, std::string *name) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        *folder = std::string();
-        *name = path;
-    } else {
-        *folder = path.substr(0, slash + 1); // with its separator ("/" stays the root)
-        *name = path.substr(slash + 1);
+// The new file's path for the given try (0: the plain name) into `path`, whose room is reused:
+// the folder (with its separator, or empty), then the new name made from the target's `name`.
+static void MakePartPath(std::string_view folder, std::string_view name, PartFileStyle style, int attempt,
+                         std::string *path) {
+    char fresh[1 + kRandomLetters];
+    size_t freshLength = 0;
+    if (attempt > 0) {
+        fresh[0] = '.';
+        RandomLetters(fresh + 1);
+        freshLength = sizeof fresh;
     }
+    path->assign(folder);
+    if (style == kPartFileHidden) path->append(kHiddenPrefix);
+    path->append(name);
+    path->append(fresh, freshLength);
+    path->append(style == kPartFileHidden ? kHiddenSuffix : kSuffix);
 }
 
 // ---- stale new files -------------------------------------------------------------------------------
@@ -112,10 +113,25 @@ int RemoveStalePartFiles(const std::string &folder, bool again) {
 
 // ---- the new file of a save ------------------------------------------------------------------------
 
-int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMode, std::string *partPath,
-                   int (*openFile)(const char *path, int flags, int mode)) {
-    std::string folder, name;
-    SplitPath(target, &folder, &name);
+// RemoveStalePartFiles of a folder once for the life of the program, looked up without a copy of
+// its name when it was cleaned already (every save but a folder's first).
+static void RemoveStaleOnce(std::string_view folder) {
+    if (folder.empty()) folder = ".";
+    if (gCleanedFolders.find(folder) != gCleanedFolders.end()) return;
+    RemoveStalePartFiles(std::string(folder));
+}
+
+// CreatePartFile with the mode of a file that did not exist either given (`newMode`) or asked of
+// `newModeOf` when there is no target to take the mode of.
+static int CreatePartFileWith(const std::string &target, PartFileStyle style, mode_t newMode,
+                              mode_t (*newModeOf)(const std::string &target), std::string *partPath,
+                              int (*openFile)(const char *path, int flags, int mode)) {
+    if (partPath) partPath->clear();
+    // The folder keeps its separator ("/" stays the root); the name is what follows it.
+    const size_t slash = target.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view folder(target.data(), nameStart);
+    const std::string_view name(target.data() + nameStart, target.size() - nameStart);
     if (name.empty() || name == "." || name == "..") {
         errno = EISDIR;
         return -1;
@@ -127,15 +143,21 @@ int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMod
         return -1;
     }
     const bool replaces = exists && S_ISREG(old.st_mode);
-    RemoveStalePartFiles(folder.empty() ? std::string(".") : folder);
+    // A file that replaces another is made private until it takes the old file's mode below.
+    const int mode = int(replaces ? mode_t(0600) : newModeOf ? newModeOf(target) : newMode);
+    RemoveStaleOnce(folder);
+    std::string ownPath;
+    std::string &path = partPath ? *partPath : ownPath;
     for (int attempt = 0; attempt < kPartNameTries; attempt++) {
-        const std::string path = folder + PartName(name, style, attempt);
+        MakePartPath(folder, name, style, attempt, &path);
         // Never through a link, never an existing file: a name that is taken gets a fresh one.
         const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-        const int mode = int(replaces ? mode_t(0600) : newMode);
         const int file = openFile ? openFile(path.c_str(), flags, mode) : open(path.c_str(), flags, mode);
         if (file < 0 && (errno == EEXIST || errno == ELOOP)) continue;
-        if (file < 0) return -1;
+        if (file < 0) {
+            path.clear();
+            return -1;
+        }
         struct stat made, there;
         if (flock(file, LOCK_EX | LOCK_NB) != 0 || fstat(file, &made) != 0 || lstat(path.c_str(), &there) != 0 ||
             there.st_ino != made.st_ino || there.st_dev != made.st_dev) {
@@ -154,11 +176,21 @@ int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMod
             }
             fchmod(file, old.st_mode & 07777);
         }
-        if (partPath) *partPath = path;
         return file;
     }
+    path.clear();
     errno = EEXIST;
     return -1;
+}
+
+int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMode, std::string *partPath,
+                   int (*openFile)(const char *path, int flags, int mode)) {
+    return CreatePartFileWith(target, style, newMode, nullptr, partPath, openFile);
+}
+
+int CreatePartFile(const std::string &target, PartFileStyle style, mode_t (*newModeOf)(const std::string &target),
+                   std::string *partPath, int (*openFile)(const char *path, int flags, int mode)) {
+    return CreatePartFileWith(target, style, 0, newModeOf, partPath, openFile);
 }
 
 static bool WriteAll(int file, const std::string &bytes) {

@@ -23,11 +23,15 @@ enum PartFileStyle { kPartFileSuffix, kPartFileHidden };
 // It holds an exclusive lock for as long as the descriptor (or a duplicate) is open, so that
 // RemoveStalePartFiles leaves it alone. Before the first new file in a folder, the folder's stale
 // new files are removed. A target that is a folder, or a path ending in a separator, is refused
-// (EISDIR). Returns the descriptor, or -1 with errno set.
+// (EISDIR). Returns the descriptor, or -1 with errno set (and `partPath` empty).
 // `openFile` opens the new file's path (flags, mode as open(2)); null: open(2) itself. The shell
 // passes its own file hook, so that what its callers see of the file system holds here too.
 int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMode, std::string *partPath,
                    int (*openFile)(const char *path, int flags, int mode) = nullptr);
+// As above, with the mode of a file that did not exist asked of `newModeOf` (given the target),
+// only when there is no regular file at the target to take the mode of.
+int CreatePartFile(const std::string &target, PartFileStyle style, mode_t (*newModeOf)(const std::string &target),
+                   std::string *partPath, int (*openFile)(const char *path, int flags, int mode) = nullptr);
 
 // Whether a file name (no folder) has the form of a new file of a save: "*.part" or ".~*.vintrel".
 bool IsPartFileName(const std::string &name);

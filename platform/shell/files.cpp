@@ -2,17 +2,18 @@
 #include "platform/files/files.h"
 #include "platform/shell/internal.h"
 #include "platform/shell/shell.h"
+#include "platform/text/text.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <map>
-#include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // ---- Default hooks ---------------------------------------------------------------------------
 
@@ -42,16 +43,22 @@ static int DefaultRename(const char *from, const char *to) {
 
 // Whether a native path lies in (or on the way to) the per-user data or configuration folder:
 // those folders are the user's alone, and so are the settings files in them.
-static bool IsPerUserPath(const std::string &path) {
-    for (const std::string &home : {ShellDataHome(), ShellConfigHome()}) {
-        if (home.empty()) continue;
-        const bool inside = path.size() >= home.size() && path.compare(0, home.size(), home) == 0 &&
-                            (path.size() == home.size() || path[home.size()] == '/');
+static bool IsPerUserPath(std::string_view path) {
+    const ShellUserFolders &folders = ShellCurrentUserFolders();
+    for (const std::string *home : {&folders.data, &folders.config}) {
+        if (home->empty()) continue;
+        const bool inside = path.size() >= home->size() && path.compare(0, home->size(), *home) == 0 &&
+                            (path.size() == home->size() || path[home->size()] == '/');
         const bool above =
-            home.size() > path.size() && home.compare(0, path.size(), path) == 0 && home[path.size()] == '/';
+            home->size() > path.size() && home->compare(0, path.size(), path) == 0 && (*home)[path.size()] == '/';
         if (inside || above) return true;
     }
     return false;
+}
+
+// A file new to the per-user folders is the user's alone (0600); elsewhere 0666 less the umask.
+static mode_t NewFileMode(const std::string &nativePath) {
+    return IsPerUserPath(nativePath) ? 0600 : 0666;
 }
 
 // Per-user folders are made 0700; any other folder 0777 less the umask.
@@ -113,10 +120,58 @@ ShellHooks gShellHooks = kDefaultShellHooks;
 const int kShellOpenCreate = O_CREAT;
 const int kShellOpenTruncate = O_TRUNC;
 
-// Descriptors this layer opened: only these are read, written and closed by the calls below.
-static std::set<int> gOpenFiles;
-// The new files of saves (native path -> a descriptor holding the lock), until moved or deleted.
-static std::map<std::string, int> gPartLocks;
+// Descriptors this layer opened, by number: only these are read, written and closed by the calls
+// below.
+static std::vector<bool> gOpenFiles;
+
+static void MarkOpen(int file) {
+    if (size_t(file) >= gOpenFiles.size()) gOpenFiles.resize(size_t(file) + 1);
+    gOpenFiles[size_t(file)] = true;
+}
+
+static bool IsOpen(HFILE file) {
+    return file >= 0 && size_t(file) < gOpenFiles.size() && gOpenFiles[size_t(file)];
+}
+
+// A save's new file from its making until it is moved over its target or deleted: its path as
+// handed back and on disk, its target's as given and on disk (each converted once, when it is
+// made), and a descriptor holding its lock. Slots are reused, so their texts keep their room.
+struct PartRecord {
+    int lock = -1; // -1: a free slot
+    std::string given, native;
+    std::string target, nativeTarget;
+};
+static std::vector<PartRecord> gParts;
+
+// The record of the new file named `given` as it was handed back; null when none.
+static PartRecord *FindPartGiven(const char *given) {
+    for (PartRecord &record : gParts) {
+        if (record.lock >= 0 && record.given == given) return &record;
+    }
+    return nullptr;
+}
+
+// The record of the new file at the native path; null when none.
+static PartRecord *FindPartNative(const std::string &native) {
+    for (PartRecord &record : gParts) {
+        if (record.lock >= 0 && record.native == native) return &record;
+    }
+    return nullptr;
+}
+
+// Lets go of a new file's lock once it is moved to its target or deleted.
+static void ReleasePart(PartRecord *record) {
+    if (!record) return;
+    ::close(record->lock);
+    record->lock = -1;
+}
+
+static PartRecord &FreePartSlot() {
+    for (PartRecord &record : gParts) {
+        if (record.lock < 0) return record;
+    }
+    return gParts.emplace_back();
+}
 
 // ---- File calls ------------------------------------------------------------------------------
 
@@ -135,7 +190,7 @@ static HFILE OpenNative(const std::string &native, int flags) {
         return HFILE_ERROR;
     }
     fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
-    gOpenFiles.insert(file);
+    MarkOpen(file);
     return file;
 }
 
@@ -155,44 +210,42 @@ HFILE _lcreat(LPCSTR path, int attributes) {
 HFILE StandInCreatePartFile(LPCSTR target, BOOL hidden, LPSTR part, size_t partSize) {
     if (!target || !part || partSize == 0) return HFILE_ERROR;
     part[0] = 0;
-    const std::string native = StandInNativePath(target);
-    if (native.empty()) return HFILE_ERROR;
-    std::string nativePart;
-    // A file new to the per-user folders is the user's alone (0600); elsewhere 0666 less the umask.
-    const mode_t mode = IsPerUserPath(native) ? 0600 : 0666;
-    const int file =
-        CreatePartFile(native, hidden ? kPartFileHidden : kPartFileSuffix, mode, &nativePart, gShellHooks.fileOpen);
+    PartRecord &record = FreePartSlot();
+    ShellNativePathInto(target, &record.nativeTarget);
+    if (record.nativeTarget.empty()) return HFILE_ERROR;
+    const int file = CreatePartFile(record.nativeTarget, hidden ? kPartFileHidden : kPartFileSuffix, NewFileMode,
+                                    &record.native, gShellHooks.fileOpen);
     if (file < 0) return HFILE_ERROR;
     // The path handed back keeps the target's folder as the caller wrote it.
-    const char *name = target;
-    for (const char *c = target; *c; c++) {
-        if (*c == '\\' || *c == '/') name = c + 1;
-    }
-    const std::string partName = nativePart.substr(nativePart.rfind('/') + 1);
-    const std::string given = std::string(target, size_t(name - target)) + partName;
+    const size_t targetLength = strlen(target);
+    const char *slash = strrchr(target, '/'), *backslash = strrchr(target, '\\');
+    const char *separator = !slash ? backslash : !backslash || slash > backslash ? slash : backslash;
+    const size_t folderLength = separator ? size_t(separator - target) + 1 : 0;
+    // Its name as the program writes it (Windows-1252): the target's name, and letters of ASCII.
+    const size_t nameStart = record.native.rfind('/') + 1; // 0 without a folder
+    const std::string_view nativeName(record.native.data() + nameStart, record.native.size() - nameStart);
+    std::string converted;
+    const bool ascii = AsciiRun(nativeName) == nativeName.size();
+    if (!ascii) converted = Utf8ToCp1252(nativeName);
+    const std::string_view partName = ascii ? nativeName : std::string_view(converted);
+    const size_t nameLength = partName.size();
     const int lock = fcntl(file, F_DUPFD_CLOEXEC, 0);
-    if (given.size() >= partSize || lock < 0) {
-        ::unlink(nativePart.c_str());
+    if (folderLength + nameLength >= partSize || lock < 0) {
+        ::unlink(record.native.c_str());
         ::close(file);
         if (lock >= 0) ::close(lock);
         return HFILE_ERROR;
     }
-    memcpy(part, given.c_str(), given.size() + 1);
-    gPartLocks[nativePart] = lock;
-    gOpenFiles.insert(file);
+    memcpy(part, target, folderLength);
+    memcpy(part + folderLength, partName.data(), nameLength);
+    part[folderLength + nameLength] = 0;
+    // A record left at this path (its file removed by another hand) is done with.
+    ReleasePart(FindPartNative(record.native));
+    record.given.assign(part, folderLength + nameLength);
+    record.target.assign(target, targetLength);
+    record.lock = lock;
+    MarkOpen(file);
     return file;
-}
-
-// Lets go of a new file's lock once it is moved to its target or deleted.
-static void ReleasePartLock(const std::string &native) {
-    auto held = gPartLocks.find(native);
-    if (held == gPartLocks.end()) return;
-    ::close(held->second);
-    gPartLocks.erase(held);
-}
-
-static bool IsOpen(HFILE file) {
-    return gOpenFiles.count(file) != 0;
 }
 
 UINT _lread(HFILE file, LPVOID buffer, UINT count) {
@@ -232,7 +285,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 
 HFILE _lclose(HFILE file) {
     if (!IsOpen(file)) return HFILE_ERROR;
-    gOpenFiles.erase(file);
+    gOpenFiles[size_t(file)] = false;
     // The descriptor is gone after close whatever it reports, so it is never closed twice.
     return gShellHooks.fileClose(file) == 0 ? 0 : HFILE_ERROR;
 }
@@ -249,28 +302,43 @@ void GetLocalTime(SYSTEMTIME *time) {
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (!from || !to) return FALSE;
-    std::string source = StandInNativePath(from);
-    std::string target = StandInNativePath(to);
-    if (source.empty() || target.empty()) return FALSE;
+    // A save's new file is moved by the native paths found when it was made.
+    PartRecord *part = FindPartGiven(from);
+    std::string source, target;
+    if (!part) {
+        ShellNativePathInto(from, &source);
+        part = FindPartNative(source);
+    }
+    const bool sameTarget = part && part->target == to;
+    if (!sameTarget) ShellNativePathInto(to, &target);
+    const std::string &nativeSource = part ? part->native : source;
+    const std::string &nativeTarget = sameTarget ? part->nativeTarget : target;
+    if (nativeSource.empty() || nativeTarget.empty()) return FALSE;
     // A save's new file, held locked since it was made, is a regular file of ours: rename(2)
     // itself refuses to put it over a folder (EISDIR), so only other moves look first.
-    const bool ownNewFile = (flags & MOVEFILE_REPLACE_EXISTING) && gPartLocks.count(source) != 0;
+    const bool ownNewFile = (flags & MOVEFILE_REPLACE_EXISTING) && part;
     if (!ownNewFile) {
-        if (!ShellIsFile(source)) return FALSE;
-        if (!(flags & MOVEFILE_REPLACE_EXISTING) && access(target.c_str(), F_OK) == 0) return FALSE;
-        if (ShellIsFolder(target)) return FALSE;
+        if (!ShellIsFile(nativeSource)) return FALSE;
+        if (!(flags & MOVEFILE_REPLACE_EXISTING) && access(nativeTarget.c_str(), F_OK) == 0) return FALSE;
+        if (ShellIsFolder(nativeTarget)) return FALSE;
     }
-    const bool moved = gShellHooks.fileRename(source.c_str(), target.c_str()) == 0;
-    if (moved) ReleasePartLock(source);
+    const bool moved = gShellHooks.fileRename(nativeSource.c_str(), nativeTarget.c_str()) == 0;
+    if (moved) ReleasePart(part);
     return moved ? TRUE : FALSE;
 }
 
 BOOL DeleteFileA(LPCSTR path) {
     if (!path) return FALSE;
-    std::string native = StandInNativePath(path);
+    PartRecord *part = FindPartGiven(path);
+    std::string converted;
+    if (!part) {
+        ShellNativePathInto(path, &converted);
+        part = FindPartNative(converted);
+    }
+    const std::string &native = part ? part->native : converted;
     if (native.empty() || !ShellIsFile(native)) return FALSE;
     const bool deleted = ::unlink(native.c_str()) == 0;
-    ReleasePartLock(native);
+    ReleasePart(part);
     return deleted ? TRUE : FALSE;
 }
 
@@ -282,12 +350,14 @@ FILE *StandInFopen(const char *path, const char *mode) {
 }
 
 void ResetShellFiles() {
-    for (int file : gOpenFiles)
-        ::close(file);
+    for (size_t file = 0; file < gOpenFiles.size(); file++) {
+        if (gOpenFiles[file]) ::close(int(file));
+    }
     gOpenFiles.clear();
-    for (const auto &held : gPartLocks)
-        ::close(held.second);
-    gPartLocks.clear();
+    for (PartRecord &record : gParts) {
+        if (record.lock >= 0) ReleasePart(&record);
+    }
+    gParts.clear();
     gShellHooks = kDefaultShellHooks;
 }
 

@@ -10,6 +10,12 @@ struct HKEY__;
 // $XDG_DATA_HOME and $XDG_CONFIG_HOME (absolute values only), else ~/.local/share and ~/.config.
 std::string ShellDataHome();
 std::string ShellConfigHome();
+// Both, as the environment holds them now (read on every call), without copies: valid until the
+// next call.
+struct ShellUserFolders {
+    std::string data, config;
+};
+const ShellUserFolders &ShellCurrentUserFolders();
 // The working folder (native), or "." when it cannot be read.
 std::string ShellWorkingFolder();
 // Makes the folder and every missing folder above it (through the hooks). True when it exists
@@ -19,6 +25,8 @@ bool ShellIsFolder(const std::string &nativePath);
 bool ShellIsFile(const std::string &nativePath);
 // A native path from a UTF-8 path of the program (either separator, drive letters mapped).
 std::string ShellNativeFromUtf8(const std::string &utf8Path);
+// StandInNativePath into `native`, whose room is reused (empty for a null path).
+void ShellNativePathInto(const char *path, std::string *native);
 // True for "X:", "X:\..." and paths starting with '\' or '/'.
 bool ShellIsAbsolute(const std::string &path);
 // ASCII case-insensitive comparison.

@@ -20,26 +20,82 @@ static const char kPublicDocumentsFolder[] = "C:\\Users\\Public\\Documents";
 
 // ---- Helpers ---------------------------------------------------------------------------------
 
-static std::string HomeFolder() {
-    const char *home = getenv("HOME");
+// The values of the variables the per-user folders come from, as getenv finds them (the first
+// entry of each name), all in one pass over the environment; null where unset.
+struct FolderVariables {
+    const char *home, *dataHome, *configHome;
+};
+
+static FolderVariables ReadFolderVariables() {
+    FolderVariables found{};
+    for (char **entry = environ; entry && *entry; entry++) {
+        const char *e = *entry;
+        if (e[0] == 'H') {
+            if (!found.home && strncmp(e, "HOME=", 5) == 0) found.home = e + 5;
+        } else if (e[0] == 'X' && e[1] == 'D' && e[2] == 'G' && e[3] == '_') {
+            if (!found.dataHome && strncmp(e + 4, "DATA_HOME=", 10) == 0) {
+                found.dataHome = e + 14;
+            } else if (!found.configHome && strncmp(e + 4, "CONFIG_HOME=", 12) == 0) {
+                found.configHome = e + 16;
+            }
+        }
+    }
+    return found;
+}
+
+// A variable's value as last seen: whether it was set, and its text.
+struct SeenValue {
+    bool set = false;
+    std::string text;
+
+    bool Same(const char *value) const { return value ? set && text == value : !set; }
+    void Take(const char *value) {
+        set = value != nullptr;
+        text.assign(value ? value : "");
+    }
+};
+
+// The per-user folders and the variables they were made from. The environment is read on every
+// call (the program and the tests may change it); the folders are made anew only when one of
+// those variables changed.
+struct UserFolderCache {
+    bool made = false;
+    SeenValue home, dataHome, configHome;
+    ShellUserFolders folders;
+};
+static UserFolderCache gUserFolders;
+
+static std::string HomeFolder(const char *home) {
     if (home && *home) return home;
     const passwd *entry = getpwuid(getuid());
     return entry && entry->pw_dir ? entry->pw_dir : "/";
 }
 
-static std::string XdgFolder(const char *variable, const char *fallback) {
-    const char *value = getenv(variable);
-    // The XDG rules ignore relative values.
-    if (value && value[0] == '/') return value;
-    return HomeFolder() + fallback;
+const ShellUserFolders &ShellCurrentUserFolders() {
+    const FolderVariables now = ReadFolderVariables();
+    UserFolderCache &cache = gUserFolders;
+    if (cache.made && cache.home.Same(now.home) && cache.dataHome.Same(now.dataHome) &&
+        cache.configHome.Same(now.configHome))
+        return cache.folders;
+    cache.home.Take(now.home);
+    cache.dataHome.Take(now.dataHome);
+    cache.configHome.Take(now.configHome);
+    // The XDG rules ignore relative values; the home folder is looked up only when it is needed.
+    const bool dataGiven = now.dataHome && now.dataHome[0] == '/';
+    const bool configGiven = now.configHome && now.configHome[0] == '/';
+    const std::string home = dataGiven && configGiven ? std::string() : HomeFolder(now.home);
+    cache.folders.data = dataGiven ? std::string(now.dataHome) : home + "/.local/share";
+    cache.folders.config = configGiven ? std::string(now.configHome) : home + "/.config";
+    cache.made = true;
+    return cache.folders;
 }
 
 std::string ShellDataHome() {
-    return XdgFolder("XDG_DATA_HOME", "/.local/share");
+    return ShellCurrentUserFolders().data;
 }
 
 std::string ShellConfigHome() {
-    return XdgFolder("XDG_CONFIG_HOME", "/.config");
+    return ShellCurrentUserFolders().config;
 }
 
 std::string ShellWorkingFolder() {
@@ -103,7 +159,7 @@ static std::string Slashes(std::string path) {
 std::string StandInDriveFolder(char letter) {
     if (!IsDriveLetter(letter)) return "";
     char lower = (letter >= 'A' && letter <= 'Z') ? char(letter + 32) : letter;
-    return ShellDataHome() + kDrivesFolder + lower;
+    return ShellCurrentUserFolders().data + kDrivesFolder + lower;
 }
 
 // A drive exists once it is used; drive C always holds the Windows and public documents folders.
@@ -146,9 +202,27 @@ std::string ShellNativeFromUtf8(const std::string &path) {
     return StandInDriveFolder(path[0]) + InsideDrive(Slashes(path.substr(2)));
 }
 
+void ShellNativePathInto(const char *path, std::string *native) {
+    native->clear();
+    if (!path) return;
+    const std::string_view text(path);
+    // A drive letter and its colon are the same bytes in Windows-1252 and UTF-8.
+    if (text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == ':') {
+        *native = ShellNativeFromUtf8(Cp1252ToUtf8(text));
+        return;
+    }
+    // Any other path is its UTF-8 form with '/' separators, made in place.
+    AppendCp1252AsUtf8(text, native);
+    char *at = native->data();
+    char *const end = at + native->size();
+    while ((at = static_cast<char *>(memchr(at, '\\', size_t(end - at)))) != nullptr)
+        *at++ = '/';
+}
+
 std::string StandInNativePath(const char *path) {
-    if (!path) return "";
-    return ShellNativeFromUtf8(Cp1252ToUtf8(path));
+    std::string native;
+    ShellNativePathInto(path, &native);
+    return native;
 }
 
 std::string StandInNativePathW(LPCWSTR path) {

@@ -2,6 +2,7 @@
 // WideCharToMultiByte on top of them.
 #include "platform/text/text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -118,16 +119,35 @@ static void AppendUtf16(std::u16string *out, char32_t ch) {
     }
 }
 
+size_t AsciiRun(std::string_view text) {
+    // Eight bytes at a time while they last.
+    size_t n = 0;
+    while (n + 8 <= text.size()) {
+        uint64_t eight;
+        std::memcpy(&eight, text.data() + n, 8);
+        if (eight & 0x8080808080808080u) break;
+        n += 8;
+    }
+    while (n < text.size() && static_cast<unsigned char>(text[n]) < 0x80)
+        ++n;
+    return n;
+}
+
+void AppendCp1252AsUtf8(std::string_view text, std::string *out) {
+    // The characters below 128 are the same in both: runs of them are copied whole.
+    while (!text.empty()) {
+        const size_t ascii = AsciiRun(text);
+        out->append(text.data(), ascii);
+        if (ascii == text.size()) return;
+        AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(text[ascii])));
+        text.remove_prefix(ascii + 1);
+    }
+}
+
 std::string Cp1252ToUtf8(std::string_view text) {
-    // The characters below 128 are the same in both: the leading run of them is copied whole.
-    size_t ascii = 0;
-    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
-        ++ascii;
-    std::string out(text.substr(0, ascii));
-    if (ascii == text.size()) return out;
-    out.reserve(text.size() + 8);
-    for (unsigned char c : text.substr(ascii))
-        AppendUtf8(&out, Cp1252ToUnicode(c));
+    std::string out;
+    out.reserve(text.size());
+    AppendCp1252AsUtf8(text, &out);
     return out;
 }
 

@@ -16,9 +16,14 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // The Windows-1252 byte of a Unicode character, or -1 when the code page has none.
 int UnicodeToCp1252(char32_t ch);
 
+// The length of the leading run of bytes below 128 (the text's length when it is all ASCII).
+size_t AsciiRun(std::string_view text);
+
 // Conversions of whole texts. Characters that the target cannot hold become `replacement`
 // (Windows-1252) or U+FFFD (Unicode); malformed UTF-8 or UTF-16 sequences become U+FFFD first.
 std::string Cp1252ToUtf8(std::string_view text);
+// Cp1252ToUtf8 appended to `out` (whose room is reused).
+void AppendCp1252AsUtf8(std::string_view text, std::string *out);
 std::u16string Cp1252ToUtf16(std::string_view text);
 std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?');
 std::string Utf16ToCp1252(std::u16string_view utf16, char replacement = '?');

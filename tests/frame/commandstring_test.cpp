@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "frame/commandstring.h"
@@ -319,3 +320,46 @@ TEST_F(CommandStringTest, Tokens) {
 }
 
 } // namespace
+
+// saveto: the folder as given, a separator added when it names an existing folder without one;
+// at most 255 characters with that separator, else refused and the earlier folder kept.
+TEST_F(CommandStringTest, SaveFolderTakesItsSeparatorWithinTheLimit) {
+    const std::string deep = TempDir() + "/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/";
+    // Folders whose paths are 254 and 255 characters long.
+    const std::string at254 = deep + std::string(254 - deep.size(), 'c');
+    const std::string at255 = deep + std::string(255 - deep.size(), 'd');
+    std::filesystem::create_directories(at254);
+    std::filesystem::create_directories(at255);
+    std::filesystem::create_directories("rel");
+    struct Case {
+        std::string value;
+        std::string folder; // "" when refused
+    };
+    const Case cases[] = {
+        {TempDir(), TempDir() + "/"},
+        {TempDir() + "/", TempDir() + "/"},
+        {TempDir() + "\\", TempDir() + "\\"},
+        {"rel", "rel/"},
+        {TempDir() + "/pre-", TempDir() + "/pre-"},
+        {"", ""},
+        {at254, at254 + "/"},
+        {at254 + "/", at254 + "/"},
+        {at255, ""},
+        {at255 + "/", ""},
+        {at254 + "x", at254 + "x"}, // no folder: taken as it is
+        {at255 + "x", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string before = "/kept/";
+        memset(gSaveFolder, 0, sizeof gSaveFolder);
+        gSaveFolder[0] = uint8_t(before.size());
+        memcpy(gSaveFolder + 1, before.data(), before.size());
+        gSaveMode = kSaveNormal;
+        SetSaveFolder(c.value.c_str());
+        const bool refused = c.folder.empty() && !c.value.empty();
+        EXPECT_EQ(P(gSaveFolder), refused ? before : c.folder);
+        EXPECT_EQ(gSaveMode, refused ? kSaveNormal : kSaveToSaveFolder);
+        EXPECT_EQ(gSaveFolder[gSaveFolder[0] + 1], 0);
+    }
+}

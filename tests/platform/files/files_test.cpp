@@ -174,6 +174,93 @@ TEST_F(PartFileTest, TheFirstSaveInAFolderRemovesItsStaleNewFilesButNeverALiveOn
     close(b);
 }
 
+// The mode of a file new to a folder, as the shell asks for it: counted, and 0640 so that it
+// differs from any default.
+int gModeAsked;
+mode_t CountedNewMode(const std::string &) {
+    gModeAsked++;
+    return 0640;
+}
+
+TEST_F(PartFileTest, TheNewFilesNameAndModeFollowWhatStandsAtTheTarget) {
+    const mode_t oldMask = umask(022);
+    const std::string longName(240, 'L');
+    struct Case {
+        const char *label;
+        std::string target; // in the test's folder (relative: the working folder)
+        const char *there;  // at the target: "" nothing, "file" (mode 0604), "folder"
+        bool taken;         // the new file's plain name is taken by another file
+        PartFileStyle style;
+        std::string part; // expected path; "" when it fails; "*" stands for the six letters
+        int asked;        // times the new mode is asked for
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"nothing there", "out.eps", "", false, kPartFileHidden, ".~out.eps.vintrel", 1, 0640},
+        {"nothing there, suffix", "out.eps", "", false, kPartFileSuffix, "out.eps.part", 1, 0640},
+        {"a file there", "out.eps", "file", false, kPartFileHidden, ".~out.eps.vintrel", 0, 0604},
+        {"a folder there", "out.eps", "folder", false, kPartFileHidden, "", 0, 0},
+        {"a missing folder", "none/out.eps", "", false, kPartFileHidden, "", 1, 0},
+        {"a folder named", "sub/", "", false, kPartFileHidden, "", 0, 0},
+        {"the plain name taken", "out.eps", "file", true, kPartFileHidden, ".~out.eps.*.vintrel", 0, 0604},
+        {"taken, suffix", "out.eps", "", true, kPartFileSuffix, "out.eps.*.part", 1, 0640},
+        {"UTF-8 name", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.eps", "", false, kPartFileHidden,
+         ".~\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.eps.vintrel", 1, 0640},
+        {"long name", longName, "file", false, kPartFileHidden, ".~" + longName + ".vintrel", 0, 0604},
+        {"in a subfolder", "sub/deeper/x", "", false, kPartFileSuffix, "sub/deeper/x.part", 1, 0640},
+    };
+    for (const bool absolute : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (absolute ? ", absolute" : ", relative"));
+            const std::string prefix = absolute ? TempDir() + "/" : "";
+            fs::remove_all(TempDir() + "/work");
+            fs::create_directories(TempDir() + "/work/sub/deeper");
+            fs::current_path(TempDir() + "/work");
+            const std::string target = prefix.empty() ? c.target : prefix + "work/" + c.target;
+            if (std::string(c.there) == "file") {
+                WriteAll(c.target, "old");
+                chmod(c.target.c_str(), 0604);
+            }
+            if (std::string(c.there) == "folder") fs::create_directories(c.target);
+            // Taken by a live writer, which holds it locked.
+            int writer = -1;
+            if (c.taken) {
+                writer =
+                    open(c.style == kPartFileHidden ? ".~out.eps.vintrel" : "out.eps.part", O_RDWR | O_CREAT, 0600);
+                ASSERT_GE(writer, 0);
+                ASSERT_EQ(flock(writer, LOCK_EX), 0);
+            }
+            gModeAsked = 0;
+            std::string part(300, 'x'); // whatever it held before is replaced
+            const int file = CreatePartFile(target, c.style, CountedNewMode, &part);
+            if (writer >= 0) close(writer);
+            EXPECT_EQ(gModeAsked, c.asked);
+            if (c.part.empty()) {
+                EXPECT_EQ(file, -1);
+                EXPECT_EQ(part, "");
+                continue;
+            }
+            ASSERT_GE(file, 0);
+            close(file);
+            const std::string expected = prefix.empty() ? c.part : prefix + "work/" + c.part;
+            const size_t star = expected.find('*');
+            if (star == std::string::npos) {
+                EXPECT_EQ(part, expected);
+            } else {
+                ASSERT_EQ(part.size(), expected.size() + 5);
+                EXPECT_EQ(part.substr(0, star), expected.substr(0, star));
+                EXPECT_EQ(part.substr(star + 6), expected.substr(star + 1));
+                for (size_t i = star; i < star + 6; i++)
+                    EXPECT_TRUE(isalnum(static_cast<unsigned char>(part[i]))) << part;
+            }
+            EXPECT_EQ(ModeOf(part), c.mode);
+            EXPECT_TRUE(IsPartFileName(fs::path(part).filename().string()));
+        }
+    }
+    fs::current_path(TempDir());
+    umask(oldMask);
+}
+
 class SettingsFileTest : public VintrelTest {};
 
 TEST_F(SettingsFileTest, AFifoIsNeverWaitedForAndIsSetAside) {

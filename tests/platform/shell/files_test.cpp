@@ -1,13 +1,16 @@
 // The platform's byte-stream file calls and their hooks.
 #include "platform/shell/shell.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/support/fixture.h"
 
@@ -166,4 +169,224 @@ TEST_F(VintrelTest, ShellMovesASavesNewFileOverItsTargetButNeverOverAFolder) {
             DeleteFileA(part);
         }
     }
+}
+
+namespace {
+
+// The descriptors open in this process.
+size_t OpenDescriptors() {
+    size_t n = 0;
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        n++;
+    }
+    return n;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST_F(VintrelTest, ShellSavesEndWhereTheyWereMadeHoweverTheirPathsAreWritten) {
+    // How the new file's save ends: moved by the path handed back, by the same path spelled with
+    // the other separator, moved to another name than the one it was made for, or deleted.
+    enum Ending { kMoveAsHanded, kMoveOtherSpelling, kMoveElsewhere, kDelete };
+    const std::string longName(200, 'n');
+    const std::string drive = TempDir() + "/data/vintrel/drives/c";
+    struct SaveCase {
+        std::string target;     // as the program names it (Windows-1252)
+        std::string handedBack; // the new file's path handed back
+        std::string folder;     // the target's folder on disk
+        std::string nativeName; // the target's name on disk (UTF-8)
+        Ending ending;
+    };
+    const SaveCase cases[] = {
+        {"Saves/out.eps", "Saves/.~out.eps.vintrel", "Saves", "out.eps", kMoveAsHanded},
+        {"Saves\\sub\\out.eps", "Saves\\sub\\.~out.eps.vintrel", "Saves/sub", "out.eps", kMoveAsHanded},
+        {"Saves\\sub\\out.eps", "Saves\\sub\\.~out.eps.vintrel", "Saves/sub", "out.eps", kMoveOtherSpelling},
+        {"Saves/\xE9t\xE9 \x80.eps", "Saves/.~\xE9t\xE9 \x80.eps.vintrel", "Saves",
+         "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.eps", kMoveAsHanded},
+        {"Saves/\xE9t\xE9.eps", "Saves/.~\xE9t\xE9.eps.vintrel", "Saves", "\xC3\xA9t\xC3\xA9.eps", kDelete},
+        {"Saves/" + longName + ".eps", "Saves/.~" + longName + ".eps.vintrel", "Saves", longName + ".eps",
+         kMoveAsHanded},
+        {"C:\\Saves\\out.eps", "C:\\Saves\\.~out.eps.vintrel", drive + "/Saves", "out.eps", kMoveAsHanded},
+        {"C:\\Saves\\out.eps", "C:\\Saves\\.~out.eps.vintrel", drive + "/Saves", "out.eps", kMoveElsewhere},
+        {"C:\\Saves\\out.eps", "C:\\Saves\\.~out.eps.vintrel", drive + "/Saves", "out.eps", kDelete},
+        {"out.eps", ".~out.eps.vintrel", ".", "out.eps", kMoveElsewhere},
+    };
+    const size_t descriptors = OpenDescriptors();
+    for (const SaveCase &c : cases) {
+        SCOPED_TRACE(c.target + " ending " + std::to_string(int(c.ending)));
+        fs::remove_all("Saves");
+        fs::remove_all(drive + "/Saves");
+        fs::remove("out.eps");
+        fs::remove("other.eps");
+        fs::create_directories(c.folder + "/kept");
+        WriteFile(c.folder + "/" + c.nativeName, "old");
+        char part[512];
+        const HFILE file = StandInCreatePartFile(c.target.c_str(), TRUE, part, sizeof part);
+        ASSERT_NE(file, HFILE_ERROR);
+        EXPECT_EQ(std::string(part), c.handedBack);
+        EXPECT_EQ(_lwrite(file, "new", 3), 3u);
+        EXPECT_EQ(_lclose(file), 0);
+        std::string from = part;
+        if (c.ending == kMoveOtherSpelling) std::replace(from.begin(), from.end(), '\\', '/');
+        const std::string otherTarget = c.target.substr(0, c.target.find_last_of("\\/") + 1) + "other.eps";
+        std::vector<std::string> left;
+        switch (c.ending) {
+        case kMoveAsHanded:
+        case kMoveOtherSpelling:
+            EXPECT_TRUE(MoveFileExA(from.c_str(), c.target.c_str(), MOVEFILE_REPLACE_EXISTING));
+            EXPECT_EQ(ReadFile(c.folder + "/" + c.nativeName), "new");
+            left = {"kept", c.nativeName};
+            break;
+        case kMoveElsewhere:
+            EXPECT_TRUE(MoveFileExA(from.c_str(), otherTarget.c_str(), MOVEFILE_REPLACE_EXISTING));
+            EXPECT_EQ(ReadFile(c.folder + "/" + c.nativeName), "old");
+            EXPECT_EQ(ReadFile(c.folder + "/other.eps"), "new");
+            left = {"kept", c.nativeName, "other.eps"};
+            break;
+        case kDelete:
+            EXPECT_TRUE(DeleteFileA(from.c_str()));
+            EXPECT_EQ(ReadFile(c.folder + "/" + c.nativeName), "old");
+            left = {"kept", c.nativeName};
+            break;
+        }
+        if (c.folder != ".") {
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(NamesIn(c.folder), left); // no new file left behind
+        } else {
+            EXPECT_FALSE(fs::exists(".~out.eps.vintrel"));
+        }
+        // Its lock let go: no descriptor stays open.
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+        // Moved or deleted once: the path names nothing any more.
+        EXPECT_FALSE(MoveFileExA(part, c.target.c_str(), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_FALSE(DeleteFileA(part));
+    }
+}
+
+TEST_F(VintrelTest, ShellSavesKeepTheirPathsWhileOthersComeAndGo) {
+    // New files of several saves open at once, ended in another order than made, with new ones
+    // made in between and a save whose folder is missing.
+    fs::create_directories("Many");
+    const size_t descriptors = OpenDescriptors();
+    struct Open {
+        std::string target;
+        std::string part;
+        HFILE file;
+    };
+    std::vector<Open> open;
+    auto make = [&](const std::string &target) {
+        char part[256];
+        const HFILE file = StandInCreatePartFile(target.c_str(), TRUE, part, sizeof part);
+        ASSERT_NE(file, HFILE_ERROR) << target;
+        ASSERT_EQ(_lwrite(file, target.c_str(), UINT(target.size())), target.size());
+        open.push_back(Open{target, part, file});
+    };
+    auto end = [&](size_t index) {
+        const Open o = open[index];
+        open.erase(open.begin() + long(index));
+        EXPECT_EQ(_lclose(o.file), 0);
+        EXPECT_TRUE(MoveFileExA(o.part.c_str(), o.target.c_str(), MOVEFILE_REPLACE_EXISTING)) << o.target;
+        std::string native = o.target;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        EXPECT_EQ(ReadFile(native), o.target);
+    };
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        for (const char *name : {"Many/a.txt", "Many\\b.txt", "Many/c.txt", "Many/d.txt"})
+            make(name);
+        char part[256] = "junk";
+        EXPECT_EQ(StandInCreatePartFile("Missing/x.txt", TRUE, part, sizeof part), HFILE_ERROR);
+        EXPECT_STREQ(part, "");
+        // A path handed back that does not fit is refused, and nothing is left of it.
+        char small[8];
+        EXPECT_EQ(StandInCreatePartFile("Many/e.txt", TRUE, small, sizeof small), HFILE_ERROR);
+        EXPECT_FALSE(fs::exists("Many/.~e.txt.vintrel"));
+        end(1);
+        make("Many/e.txt");
+        end(2);
+        end(0);
+        make("Many/b.txt");
+        while (!open.empty())
+            end(open.size() - 1);
+        EXPECT_EQ(NamesIn("Many"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
+}
+
+TEST_F(VintrelTest, ShellNewFilesArePrivateInTheFoldersTheEnvironmentNamesNow) {
+    // The per-user folders follow the environment from save to save; a new file in one of them
+    // is the user's alone (0600), elsewhere it gets 0666 less the umask.
+    const mode_t oldMask = umask(022);
+    const std::string a = TempDir() + "/a", b = TempDir() + "/b", c = TempDir() + "/c";
+    // An entry given with putenv and then changed in place, as a program may: the same entry,
+    // new text.
+    static char given[512];
+    auto give = [](const std::string &folder) { snprintf(given, sizeof given, "XDG_DATA_HOME=%s", folder.c_str()); };
+    struct Step {
+        const char *label;
+        std::function<void()> change;
+        const std::string &folder;
+        mode_t mode;
+    };
+    const Step steps[] = {
+        {"data folder a", [&] { setenv("XDG_DATA_HOME", a.c_str(), 1); }, a, 0600},
+        {"outside it", [] {}, b, 0644},
+        {"data folder b", [&] { setenv("XDG_DATA_HOME", b.c_str(), 1); }, b, 0600},
+        {"a no longer", [] {}, a, 0644},
+        {"configuration folder a", [&] { setenv("XDG_CONFIG_HOME", a.c_str(), 1); }, a, 0600},
+        {"no data folder: b is not under HOME", [] { unsetenv("XDG_DATA_HOME"); }, b, 0644},
+        {"a relative configuration folder is ignored", [&] { setenv("XDG_CONFIG_HOME", a.c_str() + 1, 1); }, a, 0644},
+        {"given a",
+         [&] {
+             give(a);
+             putenv(given);
+         },
+         a, 0600},
+        {"changed in place to c", [&] { give(c); }, c, 0600},
+        {"so a no longer", [] {}, a, 0644},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change();
+        fs::create_directories(step.folder);
+        const std::string target = step.folder + "/new.txt";
+        fs::remove(target);
+        char part[512];
+        const HFILE file = StandInCreatePartFile(target.c_str(), TRUE, part, sizeof part);
+        ASSERT_NE(file, HFILE_ERROR);
+        EXPECT_EQ(_lclose(file), 0);
+        EXPECT_TRUE(MoveFileExA(part, target.c_str(), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(step.mode));
+    }
+    unsetenv("XDG_DATA_HOME"); // the buffer given to putenv leaves the environment
+    umask(oldMask);
+}
+
+TEST_F(VintrelTest, ShellSavesOnADriveLandWhereTheyWereBegun) {
+    // The data folder (where the drives live) changes while a save is open: the new file was
+    // made in the old drive folder and is moved over the target there.
+    const std::string before = TempDir() + "/data/vintrel/drives/d/Out";
+    fs::create_directories(before);
+    char part[256];
+    const HFILE file = StandInCreatePartFile("D:\\Out\\label.eps", TRUE, part, sizeof part);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_TRUE(fs::exists(before + "/.~label.eps.vintrel"));
+    EXPECT_EQ(_lwrite(file, "eps", 3), 3u);
+    EXPECT_EQ(_lclose(file), 0);
+    setenv("XDG_DATA_HOME", (TempDir() + "/elsewhere").c_str(), 1);
+    EXPECT_TRUE(MoveFileExA(part, "D:\\Out\\label.eps", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ReadFile(before + "/label.eps"), "eps");
+    EXPECT_EQ(NamesIn(before), std::vector<std::string>{"label.eps"});
+    // A path converted now takes the new folder.
+    EXPECT_EQ(StandInNativePath("D:\\Out\\label.eps"), TempDir() + "/elsewhere/vintrel/drives/d/Out/label.eps");
 }

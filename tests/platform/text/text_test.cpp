@@ -4,6 +4,8 @@
 #include "tests/support/fixture.h"
 
 #include <cstring>
+#include <iconv.h>
+#include <string>
 
 // Rows: the Windows-1252 byte and its character (from the code page's published table).
 struct Cp1252Case {
@@ -94,4 +96,61 @@ TEST_F(VintrelTest, WideCharToMultiByteReportsTheDefaultCharacter) {
     EXPECT_TRUE(used);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", 1, nullptr, 0, nullptr, nullptr), 2);
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", 3, out, 2, nullptr, nullptr), 0);
+}
+
+namespace {
+
+// The C library's Windows-1252 to UTF-8 conversion (iconv), an oracle written elsewhere; false for
+// the five bytes the code page leaves undefined, which it refuses.
+bool IconvCp1252ToUtf8(const std::string &text, std::string *utf8) {
+    iconv_t convert = iconv_open("UTF-8", "CP1252");
+    if (convert == iconv_t(-1)) return false;
+    std::string in = text;
+    std::string out(text.size() * 3 + 1, '\0');
+    char *inAt = in.data(), *outAt = out.data();
+    size_t inLeft = in.size(), outLeft = out.size();
+    const bool ok = iconv(convert, &inAt, &inLeft, &outAt, &outLeft) != size_t(-1) && inLeft == 0;
+    iconv_close(convert);
+    out.resize(out.size() - outLeft);
+    *utf8 = out;
+    return ok;
+}
+
+} // namespace
+
+TEST_F(VintrelTest, Cp1252ToUtf8CopiesAsciiRunsWholeAndConvertsTheRest) {
+    // A byte of 128 or more at every place of the first eight-byte pieces and past them, in texts
+    // of every length around those pieces: the runs of plain bytes are copied whole, eight at a time.
+    const unsigned char kHigh[] = {0x80, 0x81, 0x9F, 0xA0, 0xE9, 0xFF};
+    for (size_t length = 0; length <= 26; length++) {
+        for (size_t at = 0; at <= length; at++) {
+            for (unsigned char high : kHigh) {
+                std::string text;
+                for (size_t i = 0; i < length; i++)
+                    text.push_back(char('a' + i % 26));
+                if (at < length) text[at] = char(high);
+                SCOPED_TRACE(testing::Message() << "length " << length << ", byte " << int(high) << " at " << at);
+                std::string expected;
+                if (!IconvCp1252ToUtf8(text, &expected)) {
+                    // An undefined byte: its C1 control, as the header says.
+                    ASSERT_EQ(high, 0x81);
+                    expected = text.substr(0, at) + "\xC2\x81" + text.substr(at + 1);
+                }
+                EXPECT_EQ(AsciiRun(text), at);
+                EXPECT_EQ(Cp1252ToUtf8(text), expected);
+                // Appended after what the text held, its room reused.
+                std::string appended = "\xC3\xA9-";
+                AppendCp1252AsUtf8(text, &appended);
+                EXPECT_EQ(appended, "\xC3\xA9-" + expected);
+            }
+        }
+    }
+    // Every byte at once, and the ones after it.
+    std::string all;
+    for (int b = 0x20; b < 256; b++) {
+        if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) all.push_back(char(b));
+    }
+    std::string expected;
+    ASSERT_TRUE(IconvCp1252ToUtf8(all, &expected));
+    EXPECT_EQ(Cp1252ToUtf8(all), expected);
 }
