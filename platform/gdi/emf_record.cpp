@@ -13,7 +13,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <initializer_list>
 
 namespace gdi_impl {
@@ -515,18 +519,46 @@ static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, 
     return true;
 }
 
+// The members of a context's state from graphicsMode to viewportExt, one span of 44 bytes without
+// padding: the mapping modes, textAlign, the origins and the extents.
+constexpr size_t kMappingStart = offsetof(DcState, graphicsMode);
+constexpr size_t kMappingBytes = offsetof(DcState, viewportExt) + sizeof(SIZE) - kMappingStart;
+static_assert(kMappingBytes == sizeof(EmfWriter::FillMemo::mapping));
+static_assert(offsetof(DcState, mapMode) == kMappingStart + 4 && offsetof(DcState, windowOrg) == kMappingStart + 12 &&
+              offsetof(DcState, viewportExt) == kMappingStart + 36);
+
+static const unsigned char *MappingBytes(const DcState &s) {
+    return reinterpret_cast<const unsigned char *>(&s) + kMappingStart;
+}
+
+// Whether N bytes (16 or more) at a and b are the same, bit for bit.
+template <size_t N> static inline bool SameBytes(const void *a, const void *b) {
+    static_assert(N >= 16);
+#if defined(__SSE2__)
+    const auto *p = static_cast<const unsigned char *>(a), *q = static_cast<const unsigned char *>(b);
+    auto load = [](const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+    __m128i differ = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= N; i += 16)
+        differ = _mm_or_si128(differ, _mm_xor_si128(load(p + i), load(q + i)));
+    if (i < N) differ = _mm_or_si128(differ, _mm_xor_si128(load(p + N - 16), load(q + N - 16)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+#else
+    return std::memcmp(a, b, N) == 0;
+#endif
+}
+
 // True when a solid fill would find what the last one found: the same pen and brush, the same
-// table, the same mapping (so the same device transform) and the transform written the same. The
-// null pen needs no check: a stock object keeps its handle while any metafile is recorded.
+// table, the same mapping bit for bit (so the same device transform) and the transform written
+// the same. The null pen needs no check: a stock object keeps its handle while any metafile is
+// recorded.
 static inline bool FillMemoHolds(const EmfWriter &w, const DcState &s) {
     const EmfWriter::FillMemo &f = w.fillMemo;
     return f.valid && f.pen == s.pen && f.brush == s.brush && f.tableChanges == w.tableChanges &&
-           f.graphicsMode == s.graphicsMode && f.mapMode == s.mapMode && f.windowOrg.x == s.windowOrg.x &&
-           f.windowOrg.y == s.windowOrg.y && f.viewportOrg.x == s.viewportOrg.x && f.viewportOrg.y == s.viewportOrg.y &&
-           f.windowExt.cx == s.windowExt.cx && f.windowExt.cy == s.windowExt.cy &&
-           f.viewportExt.cx == s.viewportExt.cx && f.viewportExt.cy == s.viewportExt.cy &&
-           (s.graphicsMode != GM_ADVANCED || f.world == s.world) && f.outer == s.outer &&
-           f.recordedXform == s.recordedXform;
+           SameBytes<kMappingBytes>(f.mapping, MappingBytes(s)) &&
+           (s.graphicsMode != GM_ADVANCED || SameBytes<sizeof(Affine)>(&f.world, &s.world)) &&
+           SameBytes<sizeof(Affine)>(&f.outer, &s.outer) &&
+           SameBytes<sizeof(Affine)>(&f.recordedXform, &s.recordedXform);
 }
 
 static inline void StoreWord(uint32_t *to, uint32_t value) {
@@ -551,8 +583,7 @@ static void KeepFillMemo(DcObj *dc, size_t start, const Affine &device) {
     f.records = swapPen ? 7 : 5;
     const DcState &s = dc->s;
     f.pen = s.pen, f.brush = s.brush, f.tableChanges = w->tableChanges;
-    f.graphicsMode = s.graphicsMode, f.mapMode = s.mapMode;
-    f.windowOrg = s.windowOrg, f.viewportOrg = s.viewportOrg, f.windowExt = s.windowExt, f.viewportExt = s.viewportExt;
+    std::memcpy(f.mapping, MappingBytes(s), kMappingBytes);
     f.world = s.world, f.outer = s.outer, f.recordedXform = s.recordedXform, f.device = device;
     // A device transform that only moves by whole units maps a rectangle in whole numbers.
     f.shifts = device.a == 1 && device.b == 0 && device.c == 0 && device.d == 1 && std::fabs(device.e) <= 1e9 &&

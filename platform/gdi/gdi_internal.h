@@ -359,9 +359,8 @@ struct EmfWriter {
         bool valid = false;
         uintptr_t pen = 0, brush = 0;
         uint64_t tableChanges = 0;
-        int graphicsMode = 0, mapMode = 0;
-        POINT windowOrg{}, viewportOrg{};
-        SIZE windowExt{}, viewportExt{};
+        // The context's graphicsMode to viewportExt as they lay in its state, then its transforms.
+        unsigned char mapping[44] = {};
         Affine world, outer, recordedXform;
         Affine device;       // DeviceTransform of that mapping
         bool shifts = false; // `device` only moves, by whole units:

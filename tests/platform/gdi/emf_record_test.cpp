@@ -292,6 +292,12 @@ TEST_F(VintrelTest, SolidFillRunsSeeWhatChangesBetweenThem) {
              SetWindowExtEx(dc, 3 + step % 2, 3, nullptr);
              SetViewportExtEx(dc, 2, -1, nullptr);
          }},
+        {"the viewport's height changed",
+         [](HDC dc, int step, std::vector<HGDIOBJ> *) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 3, 3, nullptr);
+             SetViewportExtEx(dc, 2, step % 2 ? -1 : -2, nullptr);
+         }},
         {"the viewport origin moved back and forth",
          [](HDC dc, int step, std::vector<HGDIOBJ> *) { SetViewportOrgEx(dc, step % 2, 0, nullptr); }},
         {"the viewport origin moved past the device's range",
