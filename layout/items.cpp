@@ -150,6 +150,12 @@ static void StoreSizeWords(LayoutItem *item, double magnification, double barHei
     if (item->kind != kItemPicture) item->barHeight = int16_t(Hundredths(barHeight, 0xFFFF));
 }
 
+// The record's words end where its eight text fields begin, and the handles follow the fields
+// without a gap: NewLayoutItem clears the words and handles, SetItemDefaults the fields.
+static_assert(offsetof(LayoutItem, serialEnd) + kItemFieldBytes == offsetof(LayoutItem, extra) &&
+                  offsetof(LayoutItem, captionFont) + 8 * kItemFieldBytes == offsetof(LayoutItem, extra),
+              "the text fields lie between the words and the handles");
+
 int NewLayoutItem() {
     if (gSheet.lastItemIndex < -1) gSheet.lastItemIndex = -1;
     if (gSheet.lastItemIndex >= kMaxItems - 1) {
@@ -157,14 +163,18 @@ int NewLayoutItem() {
         return 1;
     }
     const int n = ++gSheet.lastItemIndex;
-    gItems[n] = static_cast<LayoutItem *>(NewPtr(sizeof(LayoutItem)));
-    if (!gItems[n]) {
+    // The record may be one just given back: its words and handles are cleared here, its text
+    // fields by SetItemDefaults, so that it is the same bytes as a new one.
+    LayoutItem *item = static_cast<LayoutItem *>(NewPtrUncleared(sizeof(LayoutItem)));
+    gItems[n] = item;
+    if (!item) {
         AlertListString(30); // "Sorry no room for more"
         gSheet.lastItemIndex--;
         return 1;
     }
+    std::memset(static_cast<void *>(item), 0, offsetof(LayoutItem, captionFont));
+    std::memset(static_cast<void *>(&item->extra), 0, sizeof(LayoutItem) - offsetof(LayoutItem, extra));
     SetItemDefaults(n);
-    gItems[n]->extra = nullptr;
     return 0;
 }
 

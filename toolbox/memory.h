@@ -33,6 +33,9 @@ OSErr MemError();
 // A zero-filled block of `size` bytes, already locked; null when size is negative or memory
 // cannot be had.
 void *NewPtr(int32_t size);
+// A block of `size` bytes like NewPtr's whose bytes the caller sets, every one: a block of that
+// size just given back may come again as it was left. Null as for NewPtr.
+void *NewPtrUncleared(int32_t size);
 // Frees the block that holds a pointer from NewPtr; nothing for null or an unknown pointer.
 void DisposePtr(void *p);
 // Always 1,048,576.

@@ -665,6 +665,31 @@ TEST_F(ItemTest, NewItemWithoutMemoryShowsAlert30) {
     EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Sorry no room for more"});
 }
 
+// A record given back and taken again for a new item is the same bytes as a new record, whatever
+// the old one held.
+TEST_F(ItemTest, ARecordTakenAgainIsTheSameBytesAsANewOne) {
+    void *held = NewPtr(sizeof(LayoutItem)); // takes any kept record: the next item's is new
+    ASSERT_EQ(NewLayoutItem(), 0);
+    const std::vector<unsigned char> fresh(reinterpret_cast<unsigned char *>(gItems[0]),
+                                           reinterpret_cast<unsigned char *>(gItems[0] + 1));
+    LayoutItem *old = gItems[0];
+    std::memset(static_cast<void *>(old), 0xA5, sizeof(LayoutItem));
+    old->extra = nullptr;
+    for (Handle &block : old->textBlocks)
+        block = nullptr;
+    DisposeItem(old);
+    gItems[0] = nullptr;
+    gSheet.lastItemIndex = -1;
+
+    ASSERT_EQ(NewLayoutItem(), 0);
+    EXPECT_EQ(gItems[0], old) << "the record given back is taken again";
+    const std::vector<unsigned char> again(reinterpret_cast<unsigned char *>(gItems[0]),
+                                           reinterpret_cast<unsigned char *>(gItems[0] + 1));
+    for (size_t i = 0; i < fresh.size(); i++)
+        ASSERT_EQ(again[i], fresh[i]) << "byte " << i;
+    DisposePtr(held);
+}
+
 TEST_F(ItemTest, DefaultsOfBarcodeAndTextItems) {
     gMagnification = 0;
     gBarHeight = 0;

@@ -193,6 +193,58 @@ TEST_F(VintrelTest, PointerBlocks) {
     DisposePtr(&local); // not a block of ours: nothing happens
 }
 
+// A pointer block given back is kept for the next request of its size: NewPtr clears it,
+// NewPtrUncleared hands it over as it was left; another size, or a block too large to keep, is a
+// new block. Taking it again counts as an allocation for the out-of-memory hook, and giving the
+// kept pointer back again does nothing.
+TEST_F(VintrelTest, PointerBlocksGivenBackAreTakenAgain) {
+    static const struct {
+        const char *what;
+        int32_t size, askedSize;
+        bool cleared, sameBlock;
+    } kCases[] = {
+        {"same size, cleared", 2176, 2176, true, true},
+        {"same size, as left", 2176, 2176, false, true},
+        {"small block, as left", 24, 24, false, true},
+        {"another size", 2176, 2177, true, false},
+        {"another size, uncleared request", 2176, 2000, false, false},
+        {"too large to keep", 65537, 65537, true, false},
+        {"largest kept", 65536, 65536, false, true},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        unsigned char *p = static_cast<unsigned char *>(NewPtr(c.size));
+        ASSERT_NE(p, nullptr);
+        memset(p, 0xA5, size_t(c.size));
+        DisposePtr(p);
+        DisposePtr(p); // the kept block is no block of the caller's
+        unsigned char *q = static_cast<unsigned char *>(c.cleared ? NewPtr(c.askedSize) : NewPtrUncleared(c.askedSize));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q == p, c.sameBlock);
+        if (c.cleared || !c.sameBlock) {
+            for (int32_t i = 0; i < c.askedSize; i++)
+                ASSERT_EQ(q[i], 0) << i;
+        } else {
+            for (int32_t i = 0; i < c.askedSize; i++)
+                ASSERT_EQ(q[i], 0xA5) << i;
+        }
+        DisposePtr(q);
+    }
+
+    // The kept block is an allocation like any other under the hook.
+    void *p = NewPtr(100);
+    DisposePtr(p);
+    gMemoryFailAfter = 0;
+    EXPECT_EQ(NewPtr(100), nullptr);
+    EXPECT_EQ(NewPtrUncleared(100), nullptr);
+    gMemoryFailAfter = 1;
+    void *again = NewPtrUncleared(100);
+    EXPECT_EQ(again, p);
+    EXPECT_EQ(NewPtr(100), nullptr);
+    gMemoryFailAfter = -1;
+    DisposePtr(again);
+}
+
 TEST_F(VintrelTest, ValueConversions) {
     EXPECT_EQ(Long2Fix(-12345), -12345);
     EXPECT_EQ(Fix2Long(65536), 65536);
