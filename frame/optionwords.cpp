@@ -285,16 +285,18 @@ void SetSaveFolder(const char *path) {
     // A folder that exists, or a path ending in a separator, is the folder the files go into;
     // any other text is the start of each file's path, the name following it directly. A
     // relative path is taken from the working folder.
-    std::string folder = path;
-    const char last = folder.empty() ? 0 : folder.back();
-    if (last != '/' && last != '\\' && NamesAFolder(path)) folder += '/';
-    if (folder.size() > 255) {
+    const size_t n = strlen(path);
+    const char last = n ? path[n - 1] : 0;
+    const bool separator = last != '/' && last != '\\' && NamesAFolder(path);
+    const size_t size = n + (separator ? 1 : 0);
+    if (size > 255) {
         RefuseKeyValue("saveto", path, "a save folder is at most 255 characters, its separator included");
         return;
     }
     memset(gSaveFolder, 0, sizeof gSaveFolder);
-    gSaveFolder[0] = uint8_t(folder.size());
-    memcpy(gSaveFolder + 1, folder.data(), folder.size());
+    gSaveFolder[0] = uint8_t(size);
+    memcpy(gSaveFolder + 1, path, n);
+    if (separator) gSaveFolder[1 + n] = '/';
     gSaveMode = kSaveToSaveFolder;
 }
 
