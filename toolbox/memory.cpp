@@ -42,15 +42,50 @@ static bool AllocationAllowed() {
     return true;
 }
 
+// Blocks up to this size are taken from malloc and cleared: calloc passes by the allocator's
+// per-thread cache of small blocks, which malloc serves them from.
+constexpr size_t kSmallBlock = 1024;
+
 static unsigned char *AllocateData(int32_t size) {
     if (size < 0 || !AllocationAllowed()) return nullptr;
-    return static_cast<unsigned char *>(calloc(size_t(size) + (size == 0 ? 1 : 0), 1));
+    const size_t bytes = size_t(size) + (size == 0 ? 1 : 0);
+    if (bytes > kSmallBlock) return static_cast<unsigned char *>(calloc(bytes, 1));
+    void *data = malloc(bytes);
+    if (data) memset(data, 0, bytes);
+    return static_cast<unsigned char *>(data);
+}
+
+// Handle records given back, kept for the next handles (linked through their data field, and
+// poisoned under the address sanitizer while kept): a command makes and frees a few handles.
+static HandleBlock *sFreeRecords;
+static int sFreeRecordCount;
+constexpr int kFreeRecordLimit = 64;
+
+static HandleBlock *NewRecord(unsigned char *data, int32_t size) {
+    HandleBlock *h = sFreeRecords;
+    if (!h) return new (std::nothrow) HandleBlock{data, size, 0};
+    UNPOISON_BLOCK(h, sizeof *h);
+    sFreeRecords = reinterpret_cast<HandleBlock *>(h->data);
+    --sFreeRecordCount;
+    *h = HandleBlock{data, size, 0};
+    return h;
+}
+
+static void FreeRecord(HandleBlock *h) {
+    if (sFreeRecordCount >= kFreeRecordLimit) {
+        delete h;
+        return;
+    }
+    h->data = reinterpret_cast<unsigned char *>(sFreeRecords);
+    sFreeRecords = h;
+    ++sFreeRecordCount;
+    POISON_BLOCK(h, sizeof *h);
 }
 
 Handle NewHandle(int32_t size) {
     unsigned char *data = AllocateData(size);
     if (!data) return nullptr;
-    Handle h = new (std::nothrow) HandleBlock{data, size, 0};
+    Handle h = NewRecord(data, size);
     if (!h) free(data);
     return h;
 }
@@ -58,7 +93,7 @@ Handle NewHandle(int32_t size) {
 void DisposeHandle(Handle h) {
     if (!h) return;
     free(h->data);
-    delete h;
+    FreeRecord(h);
 }
 
 unsigned char *HLock(Handle h) {
@@ -81,6 +116,10 @@ int32_t GetHandleSize(Handle h) {
     }
     HUnlock(h);
     return count;
+}
+
+int32_t GetHandleBytes(Handle h) {
+    return h ? h->size : 0;
 }
 
 void SetHandleSize(Handle h, int32_t size) {

@@ -17,6 +17,8 @@ void HUnlock(Handle h);
 // The size of the block, trimmed for text: when the first byte is not 0, the count stops right
 // after the last non-zero byte; when it is 0, the full size. 0 for null.
 int32_t GetHandleSize(Handle h);
+// The block's whole size, as made or last resized (no trimming); 0 for null.
+int32_t GetHandleBytes(Handle h);
 // Resizes the block, keeping the handle and the contents up to the smaller size; bytes added at
 // the end are zero. Nothing for null, a negative size, or when memory cannot be had.
 void SetHandleSize(Handle h, int32_t size);

@@ -836,7 +836,7 @@ TEST_F(ItemTest, GtmlBlocksOfEveryShapeNameTheSource) {
     const int n = AddItem(kItemText);
     const struct {
         std::string bytes; // the whole block
-        const char *name;
+        std::string name;
     } cases[] = {
         {std::string("<<GTML>>\r<<Item>>\rShop<<\\Item>>\r", 30) + '\0', "Shop"},
         {"<<GTML>>\r<<Item>>\rShop<<\\Item>>\r", "Shop"},
@@ -849,6 +849,11 @@ TEST_F(ItemTest, GtmlBlocksOfEveryShapeNameTheSource) {
         {"<<GTML>", "Default"},
         {std::string("<<GT\0ML>>\r<<Item>>\rShop", 24), "Default"},
         {"", "Default"},
+        {std::string("<<GTML>>\r\0<<Item>>\rX", 20), "other"}, // nothing behind the first zero is read
+        {"<<GTML>>\r<<It", "Default"},
+        {"<<GTML>>\r<<Item>>\rShop<<\\", "Shop"},
+        {"<<GTML>>\r<<Item>>\r" + std::string(300, 'n'), std::string(255, 'n')},
+        {std::string("<<GTML>>\r<<Item>>\rShop<<\\Item>>\r", 31) + std::string(40, '\0'), "Shop"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -877,4 +882,25 @@ TEST_F(ItemTest, ParseGtmlTagTakesLetterAndContent) {
     ParseGtmlTag("<<Item>>\rA much longer name<<\\Item>>", letter, content, sizeof content);
     EXPECT_STREQ(content, "A much "); // cut to the buffer
     EXPECT_EQ(ParseGtmlTag("no element", letter, content, sizeof content), -1);
+
+    // Single '<' and "<<" without a backslash are no marks of their kind.
+    const struct {
+        const char *text;
+        int result;
+        const char *content;
+    } cases[] = {
+        {"a<b<<Item>>\rN<<\\Item>>", 3 + 9 + 6, "N"},
+        {"<<Item>>\rN<<x<\\<<\\Item", 9 + 6, "N<<x<\\"},
+        {"x<", -1, ""},
+        {"<", -1, ""},
+        {"x<<", 3 + 6, ""},
+        {"<<T", 3 + 6, ""},
+        {"<<\\", 2 + 6, "\\"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::memset(content, 'z', sizeof content);
+        EXPECT_EQ(ParseGtmlTag(c.text, letter, content, sizeof content), c.result);
+        EXPECT_STREQ(content, c.content);
+    }
 }

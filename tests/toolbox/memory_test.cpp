@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/fixture.h"
 
@@ -17,6 +18,34 @@ TEST_F(VintrelTest, NewHandleIsZeroFilledAndReportsItsFullSize) {
     HUnlock(h);
     EXPECT_EQ(GetHandleSize(h), 100);
     DisposeHandle(h);
+}
+
+// Handles made after others were given back (their records and blocks used again) are new
+// blocks like any: zero-filled, of their own size, whatever the blocks before held; small and
+// large blocks alike, and more handles than are kept for reuse.
+TEST_F(VintrelTest, HandlesAfterHandlesGivenBack) {
+    static const int32_t kSizes[] = {0, 1, 7, 100, 1023, 1024, 1025, 5000, 100};
+    std::vector<Handle> handles;
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 100; i++) {
+            const int32_t size = kSizes[i % 9];
+            Handle h = NewHandle(size);
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(GetHandleBytes(h), size);
+            EXPECT_EQ(GetHandleSize(h), size) << "zero-filled, reported whole";
+            unsigned char *p = HLock(h);
+            for (int32_t b = 0; b < size; b++)
+                ASSERT_EQ(p[b], 0) << size << " byte " << b;
+            memset(p, 0xA5, size_t(size));
+            HUnlock(h);
+            handles.push_back(h);
+        }
+        for (Handle h : handles)
+            DisposeHandle(h);
+        handles.clear();
+    }
+    EXPECT_EQ(GetHandleBytes(nullptr), 0);
 }
 
 TEST_F(VintrelTest, GetHandleSizeTrimsTextBlocks) {
