@@ -59,31 +59,50 @@ void ReleaseCommandItemText() {
 
 // ---- parsing -----------------------------------------------------------------------------------
 
-static bool IsEpsFileKey(const std::string &key) {
+static bool IsEpsFileKey(const char *key) {
     for (const char *k : kEpsFileKeys)
-        if (key == k) return true;
+        if (std::strcmp(key, k) == 0) return true;
     return false;
 }
 
-void ParseCommandString(const char *text, int source) {
-    gCommandSource = source;
-    gCommandRefused[0] = 0;
-    if (!text) return;
-    const size_t n = strlen(text);
+// The first of the two quotes at or after `from` in text[0..n), or n. The last place each quote
+// was found is kept, so that a text is searched once for each kind however many values it holds.
+struct QuoteFinder {
+    const char *text;
+    size_t n;
+    size_t nextDouble = 0, nextSingle = 0; // the next quote of each kind at or after the last look
+
+    static size_t Find(const char *text, size_t n, size_t from, char quote) {
+        const void *at = from < n ? std::memchr(text + from, quote, n - from) : nullptr;
+        return at ? size_t(static_cast<const char *>(at) - text) : n;
+    }
+    size_t operator()(size_t from) {
+        if (nextDouble < from) nextDouble = Find(text, n, from, '"');
+        if (nextSingle < from) nextSingle = Find(text, n, from, '\'');
+        return std::min(nextDouble, nextSingle);
+    }
+};
+
+// Applies the pairs of text[0..n), a copy the parse may write: each key and value is ended by a
+// zero where it stands (the colon, the closing quote, or behind the value's last character once
+// its escapes are taken out), never behind the place the parse has reached.
+static void ParsePairs(char *text, size_t n, int source) {
     const bool fromEps = source == kFromEpsFile;
+    QuoteFinder quotes{text, n};
     size_t p = 0;
     if (fromEps && n > 0 && text[0] == '{') p = 1; // the comment's opening brace
-    std::string key, value;
     while (p < n) {
         if (text[p] == ' ') ++p;
         if (p >= n) break;
         // The key: up to the next colon, its first character always taken.
         const char *colon = static_cast<const char *>(memchr(text + p + 1, ':', n - p - 1));
         const size_t q = colon ? size_t(colon - text) : n;
-        key.assign(text + p, std::min(q - p, kPairTextLimit));
+        char *const key = text + p;
+        const size_t keyLength = std::min(q - p, kPairTextLimit);
         p = q + 2; // the colon and the opening quote, whatever it is
         if (p >= n) break;
-        value.clear();
+        char *const value = text + p;
+        size_t valueLength = 0;
         size_t end = p;
         if (text[p] != '\'') {
             // The value: up to the next quote of either kind, its first character always taken.
@@ -92,32 +111,60 @@ void ParseCommandString(const char *text, int source) {
                 return fromEps && text[c] == '\\' && c + 1 < n &&
                        (text[c + 1] == '"' || text[c + 1] == '\'' || text[c + 1] == '\\');
             };
-            bool escaped = false;
-            do {
-                if (escapeAt(end)) {
-                    ++end;
-                    escaped = true;
-                }
-                ++end;
-            } while (end < n && text[end] != '"' && text[end] != '\'');
-            if (!escaped) {
-                value.assign(text + p, end - p); // the characters as they stand, taken at once
+            if (!fromEps || !memchr(text + p, '\\', quotes(p + 1) - p)) {
+                end = quotes(p + 1); // no escape can stand before the closing quote
+                valueLength = end - p;
             } else {
+                do {
+                    if (escapeAt(end)) ++end;
+                    ++end;
+                } while (end < n && text[end] != '"' && text[end] != '\'');
+                // The escapes taken out in place: the characters only move towards the start.
+                size_t w = p;
                 for (size_t c = p; c < end; ++c) {
                     if (escapeAt(c)) ++c;
-                    value += text[c];
+                    text[w++] = text[c];
                 }
+                valueLength = w - p;
             }
         }
         p = end + 2; // the closing quote and one separator
+        key[keyLength] = 0;
+        value[valueLength] = 0;
         if (fromEps && !IsEpsFileKey(key)) continue;
         // A value that does not fit is refused whole: cut, a path or a name would be another one.
-        if (value.size() > kMaxKeyValue && key != "options") {
-            RefuseKeyValue(key.c_str(), value.c_str(), "a value is at most 255 characters");
+        if (valueLength > kMaxKeyValue && std::strcmp(key, "options") != 0) {
+            RefuseKeyValue(key, value, "a value is at most 255 characters");
             continue;
         }
-        if (ApplyBarcodeKey(key.c_str(), value.c_str()) == 1) ApplyPrintKey(key.c_str(), value.c_str());
+        if (ApplyBarcodeKey(key, value) == 1) ApplyPrintKey(key, value);
     }
+}
+
+// Parses text[0..n) from a copy of it (on the stack for a text of an execute's length).
+static void ParseText(const char *text, size_t n, int source) {
+    gCommandSource = source;
+    gCommandRefused[0] = 0;
+    char local[kMaxCommandText + 2];
+    std::string large;
+    char *copy = local;
+    if (n >= sizeof local) {
+        large.assign(text, n);
+        copy = large.data();
+    } else {
+        std::memcpy(local, text, n);
+        local[n] = 0;
+    }
+    ParsePairs(copy, n, source);
+}
+
+void ParseCommandString(const char *text, int source) {
+    if (!text) {
+        gCommandSource = source;
+        gCommandRefused[0] = 0;
+        return;
+    }
+    ParseText(text, strlen(text), source);
 }
 
 int GetCommandText(void *ignored, char *buffer) {
@@ -130,8 +177,7 @@ int GetCommandText(void *ignored, char *buffer) {
 
 int RunCommandString(void *ignored) {
     (void)ignored;
-    const std::string text(gDdeCommand, strnlen(gDdeCommand, sizeof gDdeCommand));
-    ParseCommandString(text.c_str(), kFromAutomation);
+    ParseText(gDdeCommand, strnlen(gDdeCommand, sizeof gDdeCommand), kFromAutomation);
     return 0;
 }
 
@@ -200,6 +246,34 @@ struct KeyName {
     }
 };
 
+// atof(value), read directly when the value is a plain decimal: an optional minus, at most 15
+// digits with an optional point among them, nothing else. Its digits then make an integer below
+// 2^53 and its places a power of ten up to 1e15, both exact doubles, and their one correctly
+// rounded quotient is the double nearest the decimal, the value strtod gives.
+static double ValueNumber(const char *value) {
+    static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *c = value;
+    const bool negative = *c == '-';
+    if (negative) ++c;
+    uint64_t digits = 0;
+    int count = 0, places = -1; // places: the digits behind the point, -1 before a point
+    for (;; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            if (++count > 15) return atof(value);
+            digits = digits * 10 + uint64_t(*c - '0');
+            if (places >= 0) ++places;
+        } else if (*c == '.' && places < 0) {
+            places = 0;
+        } else {
+            break;
+        }
+    }
+    if (*c != 0 || count == 0) return atof(value);
+    const double number = double(digits) / kPowersOfTen[places > 0 ? places : 0];
+    return negative ? -number : number;
+}
+
 static int ReadInt(const char *value, int *target) {
     return sscanf(value, "%d", target);
 }
@@ -211,7 +285,7 @@ int ApplyBarcodeKey(const char *key, const char *value) {
     } else if (k == "type") {
         SetCodeTypeByName(value);
     } else if (k == "size") {
-        const double size = atof(value);
+        const double size = ValueNumber(value);
         if (!IsValidMagnification(size)) {
             RefuseKeyValue(key, value, kSizeRange);
             return 0;
@@ -220,7 +294,7 @@ int ApplyBarcodeKey(const char *key, const char *value) {
         gRequestedWidthMm = int(size);
         if (gCommandSource == kFromEpsFile) ShowText(gSizeField, value);
     } else if (k == "height") {
-        double h = atof(value);
+        double h = ValueNumber(value);
         if (h < 0) {
             gSizeOptions ^= 4;
             h = -h;

@@ -150,6 +150,12 @@ static void StoreSizeWords(LayoutItem *item, double magnification, double barHei
     if (item->kind != kItemPicture) item->barHeight = int16_t(Hundredths(barHeight, 0xFFFF));
 }
 
+// The record's words end where its eight text fields begin, and the handles follow the fields
+// without a gap: NewLayoutItem clears the words and handles, SetItemDefaults the fields.
+static_assert(offsetof(LayoutItem, serialEnd) + kItemFieldBytes == offsetof(LayoutItem, extra) &&
+                  offsetof(LayoutItem, captionFont) + 8 * kItemFieldBytes == offsetof(LayoutItem, extra),
+              "the text fields lie between the words and the handles");
+
 int NewLayoutItem() {
     if (gSheet.lastItemIndex < -1) gSheet.lastItemIndex = -1;
     if (gSheet.lastItemIndex >= kMaxItems - 1) {
@@ -157,14 +163,18 @@ int NewLayoutItem() {
         return 1;
     }
     const int n = ++gSheet.lastItemIndex;
-    gItems[n] = static_cast<LayoutItem *>(NewPtr(sizeof(LayoutItem)));
-    if (!gItems[n]) {
+    // The record may be one just given back: its words and handles are cleared here, its text
+    // fields by SetItemDefaults, so that it is the same bytes as a new one.
+    LayoutItem *item = static_cast<LayoutItem *>(NewPtrUncleared(sizeof(LayoutItem)));
+    gItems[n] = item;
+    if (!item) {
         AlertListString(30); // "Sorry no room for more"
         gSheet.lastItemIndex--;
         return 1;
     }
+    std::memset(static_cast<void *>(item), 0, offsetof(LayoutItem, captionFont));
+    std::memset(static_cast<void *>(&item->extra), 0, sizeof(LayoutItem) - offsetof(LayoutItem, extra));
     SetItemDefaults(n);
-    gItems[n]->extra = nullptr;
     return 0;
 }
 
@@ -563,6 +573,13 @@ static const char kGtmlItemEnd[] = "<<\\Item>>\r";
 static const char kGtmlTextStart[] = "<<Text>>\r";
 static const char kGtmlTextEnd[] = "<<\\Text>>\r";
 
+// Appends text[0..n) to the block's bytes at *used, cut to the block's last byte but one.
+static void AppendBlockText(unsigned char *bytes, size_t size, size_t *used, const char *text, size_t n) {
+    n = std::min(n, size - 1 - std::min(*used, size - 1));
+    std::memcpy(bytes + *used, text, n);
+    *used += n;
+}
+
 void WriteItemGtml(int n) {
     LayoutItem *item = ItemEntry(n);
     if (!item) return;
@@ -574,60 +591,76 @@ void WriteItemGtml(int n) {
     Handle block = NewHandle(size);
     if (!block) return; // the item keeps the block it had
 
-    std::string gtml = kGtmlHead;
-    gtml.append(reinterpret_cast<const char *>(gItemSourceName + 1),
-                strnlen(reinterpret_cast<const char *>(gItemSourceName + 1), size_t(nameLength)));
-    gtml += kGtmlItemEnd;
+    // The element texts are written into the new (zero-filled) block where they end.
+    unsigned char *bytes = HLock(block);
+    size_t used = 0;
+    AppendBlockText(bytes, size_t(size), &used, kGtmlHead, sizeof kGtmlHead - 1);
+    AppendBlockText(bytes, size_t(size), &used, reinterpret_cast<const char *>(gItemSourceName + 1),
+                    strnlen(reinterpret_cast<const char *>(gItemSourceName + 1), size_t(nameLength)));
+    AppendBlockText(bytes, size_t(size), &used, kGtmlItemEnd, sizeof kGtmlItemEnd - 1);
     if (textSize > 0) {
         const char *itemText = reinterpret_cast<const char *>(HLock(text));
-        gtml += kGtmlTextStart;
-        gtml.append(itemText, strnlen(itemText, size_t(textSize)));
-        gtml += kGtmlTextEnd;
+        AppendBlockText(bytes, size_t(size), &used, kGtmlTextStart, sizeof kGtmlTextStart - 1);
+        AppendBlockText(bytes, size_t(size), &used, itemText, strnlen(itemText, size_t(textSize)));
+        AppendBlockText(bytes, size_t(size), &used, kGtmlTextEnd, sizeof kGtmlTextEnd - 1);
         HUnlock(text);
     }
-    std::memcpy(HLock(block), gtml.data(), std::min(gtml.size(), size_t(size - 1)));
     HUnlock(block);
     DisposeHandle(item->textBlocks[0]);
     item->textBlocks[0] = block;
 }
 
-int ParseGtmlTag(const char *text, char *letter, char *buffer, int bufferSize) {
+// The first "<<" in [from, end), followed by a backslash when `closing`; null when none.
+static const char *FindGtmlMark(const char *from, const char *end, bool closing) {
+    const size_t tail = closing ? 2 : 1; // the characters that follow the first '<'
+    while (end - from > std::ptrdiff_t(tail)) {
+        const char *at = static_cast<const char *>(std::memchr(from, '<', size_t(end - from - std::ptrdiff_t(tail))));
+        if (!at) return nullptr;
+        if (at[1] == '<' && (!closing || at[2] == '\\')) return at;
+        from = at + 1;
+    }
+    return nullptr;
+}
+
+// ParseGtmlTag on text[0..length), a text that need not end with a zero.
+static int ParseGtmlTagIn(const char *text, size_t length, char *letter, char *buffer, int bufferSize) {
     buffer[0] = 0;
-    const char *open = std::strstr(text, "<<");
+    const char *const textEnd = text + length;
+    const char *open = FindGtmlMark(text, textEnd, false);
     if (!open) return -1;
-    const char *close = std::strstr(open, "<<\\");
+    const char *close = FindGtmlMark(open, textEnd, true);
     const char *start = open + 2;
-    if (*start && std::strchr("FILORT", *start)) {
+    if (start < textEnd && std::strchr("FILORT", *start)) {
         letter[0] = *start;
         letter[1] = 0;
         // After the element's name, its ">>" and the CR.
-        for (int i = 0; i < 7 && *start; i++)
-            start++;
+        start = std::min(start + 7, textEnd);
     }
-    const char *end = close && close >= start ? close : start + std::strlen(start);
+    const char *end = close && close >= start ? close : textEnd;
     const int n = int(std::min<std::ptrdiff_t>(end - start, bufferSize - 1));
     std::memcpy(buffer, start, size_t(n));
     buffer[n] = 0;
     return int(start - text) + 6;
 }
 
+int ParseGtmlTag(const char *text, char *letter, char *buffer, int bufferSize) {
+    return ParseGtmlTagIn(text, std::strlen(text), letter, buffer, bufferSize);
+}
+
 void ReadItemGtml(int n) {
     const LayoutItem *item = ItemEntry(n);
     if (!item || !item->textBlocks[0]) return;
     Handle block = item->textBlocks[0];
-    const size_t size = size_t(std::max<int32_t>(GetHandleSize(block), 0));
-    const char *bytes = reinterpret_cast<const char *>(HLock(block));
-    // The block's text up to its first NUL, read where it lies; a block without one is copied to
-    // end it.
-    const size_t length = strnlen(bytes, size);
-    std::string copy;
-    if (length == size) copy.assign(bytes, length);
-    const char *text = length == size ? copy.c_str() : bytes;
+    // The block's text up to its first zero or its end, read where it lies.
+    const size_t size = size_t(std::max<int32_t>(GetHandleBytes(block), 0));
+    const char *text = reinterpret_cast<const char *>(HLock(block));
+    const size_t length = strnlen(text, size);
 
     char content[256] = "Default";
     if (length >= 8 && std::memcmp(text, "<<GTML>>", 8) == 0) {
         char letter[2] = {0, 0};
-        if (length < 9 || ParseGtmlTag(text + 9, letter, content, sizeof content) < 0 || letter[0] != 'I') {
+        if (length < 9 || ParseGtmlTagIn(text + 9, length - 9, letter, content, sizeof content) < 0 ||
+            letter[0] != 'I') {
             HUnlock(block);
             return; // no item element: the name stays
         }

@@ -7,6 +7,15 @@
 #include <new>
 #include <unordered_map>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POISON_BLOCK(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define UNPOISON_BLOCK(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POISON_BLOCK(p, n) ((void)(p), (void)(n))
+#define UNPOISON_BLOCK(p, n) ((void)(p), (void)(n))
+#endif
+
 int gMemoryFailAfter = -1;
 
 struct HandleBlock {
@@ -18,6 +27,13 @@ struct HandleBlock {
 // Blocks handed out by NewPtr, found again from their pointer by DisposePtr.
 static std::unordered_map<void *, HandleBlock *> gPointerBlocks;
 
+// The last pointer block given back, of at most kSpareLimit bytes, stays registered (and, under
+// the address sanitizer, poisoned) for the next NewPtr of its size: a layout item's record is
+// given back and asked for again by every code the automation makes. DisposePtr of the spare's
+// pointer does nothing, as for any pointer not handed out.
+static HandleBlock *sSparePointer;
+constexpr int32_t kSpareLimit = 64 * 1024;
+
 // True when the next allocation may go ahead (counts down the test hook).
 static bool AllocationAllowed() {
     if (gMemoryFailAfter < 0) return true;
@@ -26,15 +42,50 @@ static bool AllocationAllowed() {
     return true;
 }
 
+// Blocks up to this size are taken from malloc and cleared: calloc passes by the allocator's
+// per-thread cache of small blocks, which malloc serves them from.
+constexpr size_t kSmallBlock = 1024;
+
 static unsigned char *AllocateData(int32_t size) {
     if (size < 0 || !AllocationAllowed()) return nullptr;
-    return static_cast<unsigned char *>(calloc(size_t(size) + (size == 0 ? 1 : 0), 1));
+    const size_t bytes = size_t(size) + (size == 0 ? 1 : 0);
+    if (bytes > kSmallBlock) return static_cast<unsigned char *>(calloc(bytes, 1));
+    void *data = malloc(bytes);
+    if (data) memset(data, 0, bytes);
+    return static_cast<unsigned char *>(data);
+}
+
+// Handle records given back, kept for the next handles (linked through their data field, and
+// poisoned under the address sanitizer while kept): a command makes and frees a few handles.
+static HandleBlock *sFreeRecords;
+static int sFreeRecordCount;
+constexpr int kFreeRecordLimit = 64;
+
+static HandleBlock *NewRecord(unsigned char *data, int32_t size) {
+    HandleBlock *h = sFreeRecords;
+    if (!h) return new (std::nothrow) HandleBlock{data, size, 0};
+    UNPOISON_BLOCK(h, sizeof *h);
+    sFreeRecords = reinterpret_cast<HandleBlock *>(h->data);
+    --sFreeRecordCount;
+    *h = HandleBlock{data, size, 0};
+    return h;
+}
+
+static void FreeRecord(HandleBlock *h) {
+    if (sFreeRecordCount >= kFreeRecordLimit) {
+        delete h;
+        return;
+    }
+    h->data = reinterpret_cast<unsigned char *>(sFreeRecords);
+    sFreeRecords = h;
+    ++sFreeRecordCount;
+    POISON_BLOCK(h, sizeof *h);
 }
 
 Handle NewHandle(int32_t size) {
     unsigned char *data = AllocateData(size);
     if (!data) return nullptr;
-    Handle h = new (std::nothrow) HandleBlock{data, size, 0};
+    Handle h = NewRecord(data, size);
     if (!h) free(data);
     return h;
 }
@@ -42,7 +93,7 @@ Handle NewHandle(int32_t size) {
 void DisposeHandle(Handle h) {
     if (!h) return;
     free(h->data);
-    delete h;
+    FreeRecord(h);
 }
 
 unsigned char *HLock(Handle h) {
@@ -65,6 +116,10 @@ int32_t GetHandleSize(Handle h) {
     }
     HUnlock(h);
     return count;
+}
+
+int32_t GetHandleBytes(Handle h) {
+    return h ? h->size : 0;
 }
 
 void SetHandleSize(Handle h, int32_t size) {
@@ -106,7 +161,24 @@ OSErr MemError() {
     return noErr;
 }
 
-void *NewPtr(int32_t size) {
+// The spare block when it has `size` bytes (taken, its bytes as they were left); else null.
+static unsigned char *TakeSparePointer(int32_t size) {
+    HandleBlock *h = sSparePointer;
+    if (!h || h->size != size) return nullptr;
+    sSparePointer = nullptr;
+    UNPOISON_BLOCK(h->data, size_t(size));
+    return h->data;
+}
+
+// A pointer block of `size` bytes, the spare when it fits (counted as an allocation), its bytes
+// cleared when `clear`.
+static void *NewPointerBlock(int32_t size, bool clear) {
+    if (size >= 0 && sSparePointer && sSparePointer->size == size) {
+        if (!AllocationAllowed()) return nullptr;
+        unsigned char *p = TakeSparePointer(size);
+        if (clear) memset(p, 0, size_t(size));
+        return p;
+    }
     Handle h = NewHandle(size);
     if (!h) return nullptr;
     void *p = HLock(h);
@@ -114,13 +186,38 @@ void *NewPtr(int32_t size) {
     return p;
 }
 
-void DisposePtr(void *p) {
-    auto it = gPointerBlocks.find(p);
-    if (it == gPointerBlocks.end()) return;
+void *NewPtr(int32_t size) {
+    return NewPointerBlock(size, true);
+}
+
+void *NewPtrUncleared(int32_t size) {
+    return NewPointerBlock(size, false);
+}
+
+// Frees a registered pointer block and forgets it.
+static void FreePointerBlock(std::unordered_map<void *, HandleBlock *>::iterator it) {
     Handle h = it->second;
     gPointerBlocks.erase(it);
     HUnlock(h);
     DisposeHandle(h);
+}
+
+void DisposePtr(void *p) {
+    auto it = gPointerBlocks.find(p);
+    if (it == gPointerBlocks.end() || it->second == sSparePointer) return;
+    HandleBlock *h = it->second;
+    if (h->size > kSpareLimit) {
+        FreePointerBlock(it);
+        return;
+    }
+    if (sSparePointer) {
+        HandleBlock *old = sSparePointer;
+        sSparePointer = nullptr;
+        UNPOISON_BLOCK(old->data, size_t(old->size));
+        FreePointerBlock(gPointerBlocks.find(old->data));
+    }
+    sSparePointer = h;
+    POISON_BLOCK(h->data, size_t(h->size));
 }
 
 int32_t FreeMem() {

@@ -17,6 +17,8 @@ void HUnlock(Handle h);
 // The size of the block, trimmed for text: when the first byte is not 0, the count stops right
 // after the last non-zero byte; when it is 0, the full size. 0 for null.
 int32_t GetHandleSize(Handle h);
+// The block's whole size, as made or last resized (no trimming); 0 for null.
+int32_t GetHandleBytes(Handle h);
 // Resizes the block, keeping the handle and the contents up to the smaller size; bytes added at
 // the end are zero. Nothing for null, a negative size, or when memory cannot be had.
 void SetHandleSize(Handle h, int32_t size);
@@ -33,6 +35,9 @@ OSErr MemError();
 // A zero-filled block of `size` bytes, already locked; null when size is negative or memory
 // cannot be had.
 void *NewPtr(int32_t size);
+// A block of `size` bytes like NewPtr's whose bytes the caller sets, every one: a block of that
+// size just given back may come again as it was left. Null as for NewPtr.
+void *NewPtrUncleared(int32_t size);
 // Frees the block that holds a pointer from NewPtr; nothing for null or an unknown pointer.
 void DisposePtr(void *p);
 // Always 1,048,576.

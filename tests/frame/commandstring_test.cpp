@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -215,6 +216,92 @@ TEST_F(CommandStringTest, ValuesAndTheirEscapes) {
         ParseCommandString("data:'-'", kFromAutomation);
         ParseCommandString(c.text, c.source);
         EXPECT_STREQ(gCodeData, c.data);
+    }
+}
+
+// Several pairs in one text: each value ends at the first quote of either kind behind its first
+// character, escapes from an EPS file are taken out wherever they stand, a key is cut to 255
+// characters, and a text longer than an execute's is read as well.
+TEST_F(CommandStringTest, PairsAfterPairs) {
+    const std::string longKey(300, 'k');
+    const std::string longValue(kMaxCommandText + 100, 'x');
+    const struct {
+        std::string text;
+        int source;
+        const char *data, *spotName, *refused; // refused: the start of gCommandRefused
+    } cases[] = {
+        {"data:'x',spotname:\"y\",data:\"z\"", kFromAutomation, "z", "y", ""},
+        {"data:\"it's\",spotname:'q'", kFromAutomation, "it", "-", ""},
+        {"data:'',spotname:'s'", kFromAutomation, "", "s", ""},
+        {"data:\"a\\\"b\",spotname:'c\\'d'", kFromEpsFile, "a\"b", "c'd", ""},
+        {"data:\"ab\",spotname:\"c\\d\"", kFromEpsFile, "ab", "c\\d", ""},
+        {"data:\"x\",spotname:\"a\\\"b\",data:'y\\\\'", kFromEpsFile, "y\\", "a\"b", ""},
+        {"{spotname:'p',data:\"q\\'r\"}", kFromEpsFile, "q'r", "p", ""},
+        {"data:'a\\\"b',spotname:'t'", kFromAutomation, "a\\", "-", ""},
+        {longKey + ":'v',data:'w'", kFromAutomation, "w", "-", ""},
+        {"filler:'" + longValue + "',data:'tail',spotname:\"s\"", kFromAutomation, "tail", "s", "filler:\"xxx"},
+        {"data:\"" + longValue + "\\\"" + "',spotname:'e'", kFromEpsFile, "-", "e", "data:\"xxx"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        ParseCommandString("data:'-',spotname:'-'", kFromAutomation);
+        ParseCommandString(c.text.c_str(), c.source);
+        EXPECT_STREQ(gCodeData, c.data);
+        EXPECT_EQ(P(gSpotColourName), c.spotName);
+        EXPECT_EQ(std::string(gCommandRefused).rfind(c.refused, 0), 0u) << gCommandRefused;
+    }
+}
+
+// A size or height written as a plain decimal is the double strtod makes of it, to the bit; other
+// forms (exponents, blanks, signs, hexadecimal, more than 15 digits, trailing text) as atof reads
+// them.
+TEST_F(CommandStringTest, NumbersReadAsStrtodReadsThem) {
+    static const char *const kValues[] = {
+        "26",
+        "100",
+        "0.5",
+        "0.1",
+        "0.3",
+        "20.05",
+        "150.000000",
+        "199.99999999999",
+        "1.000000000000001",
+        "123.456",
+        "-30",
+        "-0",
+        "007",
+        "5.",
+        ".5",
+        "-.25",
+        "1e2",
+        " 42",
+        "42 ",
+        "0x1A",
+        "12a",
+        "1.2.3",
+        "+7",
+        "-",
+        ".",
+        "",
+        "0.000000000000001",
+        "99.99999999999999",
+        "3.14159265358979",
+        "0.30000000000000004",
+    };
+    for (const char *value : kValues) {
+        SCOPED_TRACE(std::string("\"") + value + "\"");
+        const double expected = std::strtod(value, nullptr);
+        gBarHeight = -1;
+        gSizeOptions = 0;
+        ParseCommandString((std::string("height:\"") + value + "\"").c_str(), kFromAutomation);
+        const double height = expected < 0 ? (-expected <= 200 ? -expected : 200) : (expected <= 200 ? expected : 200);
+        EXPECT_EQ(std::memcmp(&gBarHeight, &height, sizeof height), 0) << gBarHeight << " for " << height;
+        EXPECT_EQ(gSizeOptions, expected < 0 ? 4 : 0);
+        if (expected > 0 && expected <= 2000) {
+            gMagnification = -1;
+            ParseCommandString((std::string("size:\"") + value + "\"").c_str(), kFromAutomation);
+            EXPECT_EQ(std::memcmp(&gMagnification, &expected, sizeof expected), 0) << gMagnification;
+        }
     }
 }
 

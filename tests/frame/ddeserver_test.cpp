@@ -193,6 +193,11 @@ TEST_F(DdeServerTest, LongCommandsAreTakenWholeOrRefused) {
 TEST_F(DdeServerTest, SaveToIsAFolderOrAPrefix) {
     const std::string base = TempDir() + "/save";
     std::filesystem::create_directories(base + "/in");
+    // A folder whose path is 255 characters, named without its separator: with it the path would
+    // not fit, and the value is refused.
+    const std::string over = base + "/" + std::string(254 - base.size(), 'f');
+    ASSERT_EQ(over.size(), 255u);
+    std::filesystem::create_directories(over);
     struct Case {
         std::string saveto, file; // the file expected ("" when refused)
     };
@@ -201,6 +206,7 @@ TEST_F(DdeServerTest, SaveToIsAFolderOrAPrefix) {
         {base + "/in/", base + "/in/Code-128-A1"},
         {base + "/in/pre-", base + "/in/pre-Code-128-A1"},
         {base + "/" + std::string(260 - base.size(), 'd') + "/", ""},
+        {over, ""},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.saveto);

@@ -665,6 +665,31 @@ TEST_F(ItemTest, NewItemWithoutMemoryShowsAlert30) {
     EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Sorry no room for more"});
 }
 
+// A record given back and taken again for a new item is the same bytes as a new record, whatever
+// the old one held.
+TEST_F(ItemTest, ARecordTakenAgainIsTheSameBytesAsANewOne) {
+    void *held = NewPtr(sizeof(LayoutItem)); // takes any kept record: the next item's is new
+    ASSERT_EQ(NewLayoutItem(), 0);
+    const std::vector<unsigned char> fresh(reinterpret_cast<unsigned char *>(gItems[0]),
+                                           reinterpret_cast<unsigned char *>(gItems[0] + 1));
+    LayoutItem *old = gItems[0];
+    std::memset(static_cast<void *>(old), 0xA5, sizeof(LayoutItem));
+    old->extra = nullptr;
+    for (Handle &block : old->textBlocks)
+        block = nullptr;
+    DisposeItem(old);
+    gItems[0] = nullptr;
+    gSheet.lastItemIndex = -1;
+
+    ASSERT_EQ(NewLayoutItem(), 0);
+    EXPECT_EQ(gItems[0], old) << "the record given back is taken again";
+    const std::vector<unsigned char> again(reinterpret_cast<unsigned char *>(gItems[0]),
+                                           reinterpret_cast<unsigned char *>(gItems[0] + 1));
+    for (size_t i = 0; i < fresh.size(); i++)
+        ASSERT_EQ(again[i], fresh[i]) << "byte " << i;
+    DisposePtr(held);
+}
+
 TEST_F(ItemTest, DefaultsOfBarcodeAndTextItems) {
     gMagnification = 0;
     gBarHeight = 0;
@@ -811,7 +836,7 @@ TEST_F(ItemTest, GtmlBlocksOfEveryShapeNameTheSource) {
     const int n = AddItem(kItemText);
     const struct {
         std::string bytes; // the whole block
-        const char *name;
+        std::string name;
     } cases[] = {
         {std::string("<<GTML>>\r<<Item>>\rShop<<\\Item>>\r", 30) + '\0', "Shop"},
         {"<<GTML>>\r<<Item>>\rShop<<\\Item>>\r", "Shop"},
@@ -824,6 +849,11 @@ TEST_F(ItemTest, GtmlBlocksOfEveryShapeNameTheSource) {
         {"<<GTML>", "Default"},
         {std::string("<<GT\0ML>>\r<<Item>>\rShop", 24), "Default"},
         {"", "Default"},
+        {std::string("<<GTML>>\r\0<<Item>>\rX", 20), "other"}, // nothing behind the first zero is read
+        {"<<GTML>>\r<<It", "Default"},
+        {"<<GTML>>\r<<Item>>\rShop<<\\", "Shop"},
+        {"<<GTML>>\r<<Item>>\r" + std::string(300, 'n'), std::string(255, 'n')},
+        {std::string("<<GTML>>\r<<Item>>\rShop<<\\Item>>\r", 31) + std::string(40, '\0'), "Shop"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -852,4 +882,25 @@ TEST_F(ItemTest, ParseGtmlTagTakesLetterAndContent) {
     ParseGtmlTag("<<Item>>\rA much longer name<<\\Item>>", letter, content, sizeof content);
     EXPECT_STREQ(content, "A much "); // cut to the buffer
     EXPECT_EQ(ParseGtmlTag("no element", letter, content, sizeof content), -1);
+
+    // Single '<' and "<<" without a backslash are no marks of their kind.
+    const struct {
+        const char *text;
+        int result;
+        const char *content;
+    } cases[] = {
+        {"a<b<<Item>>\rN<<\\Item>>", 3 + 9 + 6, "N"},
+        {"<<Item>>\rN<<x<\\<<\\Item", 9 + 6, "N<<x<\\"},
+        {"x<", -1, ""},
+        {"<", -1, ""},
+        {"x<<", 3 + 6, ""},
+        {"<<T", 3 + 6, ""},
+        {"<<\\", 2 + 6, "\\"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::memset(content, 'z', sizeof content);
+        EXPECT_EQ(ParseGtmlTag(c.text, letter, content, sizeof content), c.result);
+        EXPECT_STREQ(content, c.content);
+    }
 }

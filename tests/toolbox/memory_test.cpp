@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/fixture.h"
 
@@ -17,6 +18,34 @@ TEST_F(VintrelTest, NewHandleIsZeroFilledAndReportsItsFullSize) {
     HUnlock(h);
     EXPECT_EQ(GetHandleSize(h), 100);
     DisposeHandle(h);
+}
+
+// Handles made after others were given back (their records and blocks used again) are new
+// blocks like any: zero-filled, of their own size, whatever the blocks before held; small and
+// large blocks alike, and more handles than are kept for reuse.
+TEST_F(VintrelTest, HandlesAfterHandlesGivenBack) {
+    static const int32_t kSizes[] = {0, 1, 7, 100, 1023, 1024, 1025, 5000, 100};
+    std::vector<Handle> handles;
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 100; i++) {
+            const int32_t size = kSizes[i % 9];
+            Handle h = NewHandle(size);
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(GetHandleBytes(h), size);
+            EXPECT_EQ(GetHandleSize(h), size) << "zero-filled, reported whole";
+            unsigned char *p = HLock(h);
+            for (int32_t b = 0; b < size; b++)
+                ASSERT_EQ(p[b], 0) << size << " byte " << b;
+            memset(p, 0xA5, size_t(size));
+            HUnlock(h);
+            handles.push_back(h);
+        }
+        for (Handle h : handles)
+            DisposeHandle(h);
+        handles.clear();
+    }
+    EXPECT_EQ(GetHandleBytes(nullptr), 0);
 }
 
 TEST_F(VintrelTest, GetHandleSizeTrimsTextBlocks) {
@@ -191,6 +220,58 @@ TEST_F(VintrelTest, PointerBlocks) {
     DisposePtr(nullptr);
     int local = 0;
     DisposePtr(&local); // not a block of ours: nothing happens
+}
+
+// A pointer block given back is kept for the next request of its size: NewPtr clears it,
+// NewPtrUncleared hands it over as it was left; another size, or a block too large to keep, is a
+// new block. Taking it again counts as an allocation for the out-of-memory hook, and giving the
+// kept pointer back again does nothing.
+TEST_F(VintrelTest, PointerBlocksGivenBackAreTakenAgain) {
+    static const struct {
+        const char *what;
+        int32_t size, askedSize;
+        bool cleared, sameBlock;
+    } kCases[] = {
+        {"same size, cleared", 2176, 2176, true, true},
+        {"same size, as left", 2176, 2176, false, true},
+        {"small block, as left", 24, 24, false, true},
+        {"another size", 2176, 2177, true, false},
+        {"another size, uncleared request", 2176, 2000, false, false},
+        {"too large to keep", 65537, 65537, true, false},
+        {"largest kept", 65536, 65536, false, true},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        unsigned char *p = static_cast<unsigned char *>(NewPtr(c.size));
+        ASSERT_NE(p, nullptr);
+        memset(p, 0xA5, size_t(c.size));
+        DisposePtr(p);
+        DisposePtr(p); // the kept block is no block of the caller's
+        unsigned char *q = static_cast<unsigned char *>(c.cleared ? NewPtr(c.askedSize) : NewPtrUncleared(c.askedSize));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q == p, c.sameBlock);
+        if (c.cleared || !c.sameBlock) {
+            for (int32_t i = 0; i < c.askedSize; i++)
+                ASSERT_EQ(q[i], 0) << i;
+        } else {
+            for (int32_t i = 0; i < c.askedSize; i++)
+                ASSERT_EQ(q[i], 0xA5) << i;
+        }
+        DisposePtr(q);
+    }
+
+    // The kept block is an allocation like any other under the hook.
+    void *p = NewPtr(100);
+    DisposePtr(p);
+    gMemoryFailAfter = 0;
+    EXPECT_EQ(NewPtr(100), nullptr);
+    EXPECT_EQ(NewPtrUncleared(100), nullptr);
+    gMemoryFailAfter = 1;
+    void *again = NewPtrUncleared(100);
+    EXPECT_EQ(again, p);
+    EXPECT_EQ(NewPtr(100), nullptr);
+    gMemoryFailAfter = -1;
+    DisposePtr(again);
 }
 
 TEST_F(VintrelTest, ValueConversions) {
