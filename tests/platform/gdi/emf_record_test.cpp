@@ -148,6 +148,20 @@ TEST_F(VintrelTest, ObjectsAreCreatedOnceAndDeletedInTheMetafile) {
 // The fills of the solid-fill call against the same fills made with a brush of their own
 // (CreateSolidBrush, FillRect, DeleteObject): the metafile's bytes, and the pixels of a memory
 // context, must be the same, whatever state the context is in.
+// The bytes of a recording ended with the stock pen and brush selected again; the objects and
+// other recordings a test made along the way are deleted.
+static std::vector<uint8_t> FinishRecording(HDC dc, const std::vector<HGDIOBJ> &made) {
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    std::vector<uint8_t> bytes = Bytes(CloseEnhMetaFile(dc));
+    for (HGDIOBJ o : made)
+        if (GetObjectType(o) == OBJ_ENHMETADC)
+            DeleteEnhMetaFile(CloseEnhMetaFile(static_cast<HDC>(o)));
+        else
+            DeleteObject(o);
+    return bytes;
+}
+
 TEST_F(VintrelTest, SolidFillsRecordWhatABrushOfTheirOwnRecords) {
     struct Case {
         const char *name;
@@ -215,15 +229,7 @@ TEST_F(VintrelTest, SolidFillsRecordWhatABrushOfTheirOwnRecords) {
                     StandInFillRectSolid(dc, &again, colour);
                 }
             }
-        SelectObject(dc, GetStockObject(BLACK_PEN));
-        SelectObject(dc, GetStockObject(WHITE_BRUSH));
-        std::vector<uint8_t> bytes = Bytes(CloseEnhMetaFile(dc));
-        for (HGDIOBJ o : made)
-            if (GetObjectType(o) == OBJ_ENHMETADC)
-                DeleteEnhMetaFile(CloseEnhMetaFile(static_cast<HDC>(o)));
-            else
-                DeleteObject(o);
-        return bytes;
+        return FinishRecording(dc, made);
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,15 +355,7 @@ TEST_F(VintrelTest, SolidFillRunsSeeWhatChangesBetweenThem) {
             // A changed mapping written before the next fills, or left for them to write.
             if (step % 4 < 2) MoveToEx(dc, step, 0, nullptr);
         }
-        SelectObject(dc, GetStockObject(BLACK_PEN));
-        SelectObject(dc, GetStockObject(WHITE_BRUSH));
-        std::vector<uint8_t> bytes = Bytes(CloseEnhMetaFile(dc));
-        for (HGDIOBJ o : made)
-            if (GetObjectType(o) == OBJ_ENHMETADC)
-                DeleteEnhMetaFile(CloseEnhMetaFile(static_cast<HDC>(o)));
-            else
-                DeleteObject(o);
-        return bytes;
+        return FinishRecording(dc, made);
     };
     for (const Case &c : cases)
         for (bool farEdge : {false, true}) {
