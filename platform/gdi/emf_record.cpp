@@ -124,6 +124,17 @@ static inline RECT AxisRectToDevice(const Affine &m, const RECT &r) {
                 RoundSaturated(std::max(ay, by))};
 }
 
+// A Rectangle's far edge one unit further out (a null-pen Rectangle leaves out its right and
+// bottom edges), short of overflowing.
+static inline LONG OneUnitLarger(LONG v) {
+    return v == INT32_MAX ? v : v + 1;
+}
+
+// A filled rectangle's box in device units under `m`.
+static inline RECT FillDeviceBox(const Affine &m, const RECT &rect) {
+    return m.IsAxisAligned() ? AxisRectToDevice(m, rect) : RectToDevice(m, rect);
+}
+
 // Writes the world transform when it changed; returns it.
 static Affine RecordPrepareDraw(DcObj *dc) {
     Affine m = DeviceTransform(dc);
@@ -501,8 +512,8 @@ static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, 
     at[1] = 24;
     at[2] = uint32_t(rect.left);
     at[3] = uint32_t(rect.top);
-    at[4] = uint32_t(rect.right == INT32_MAX ? rect.right : rect.right + 1);
-    at[5] = uint32_t(rect.bottom == INT32_MAX ? rect.bottom : rect.bottom + 1);
+    at[4] = uint32_t(OneUnitLarger(rect.right));
+    at[5] = uint32_t(OneUnitLarger(rect.bottom));
     at += 6;
     if (swapPen) at = put3(at, EMR_SELECTOBJECT, penIndex);
     at = put3(at, EMR_SELECTOBJECT, brushIndex);
@@ -514,7 +525,7 @@ static bool RecordUsualFill(DcObj *dc, const RECT &rect, uintptr_t b, bool own, 
     const auto *bytes = reinterpret_cast<const uint8_t *>(words);
     w->data.insert(w->data.end(), bytes, bytes + 4 * n);
     w->records += 3 + uint32_t(create) + 2 * uint32_t(swapPen) + uint32_t(own);
-    RecordBounds(dc, m.IsAxisAligned() ? AxisRectToDevice(m, rect) : RectToDevice(m, rect));
+    RecordBounds(dc, FillDeviceBox(m, rect));
     if (device) *device = m;
     return true;
 }
@@ -604,10 +615,9 @@ static void RecordMemoFill(DcObj *dc, const RECT &rect, COLORREF color) {
     StoreWord(words + 4, uint32_t(color));
     StoreWord(words + f.rect + 2, uint32_t(rect.left));
     StoreWord(words + f.rect + 3, uint32_t(rect.top));
-    StoreWord(words + f.rect + 4, uint32_t(rect.right == INT32_MAX ? rect.right : rect.right + 1));
-    StoreWord(words + f.rect + 5, uint32_t(rect.bottom == INT32_MAX ? rect.bottom : rect.bottom + 1));
+    StoreWord(words + f.rect + 4, uint32_t(OneUnitLarger(rect.right)));
+    StoreWord(words + f.rect + 5, uint32_t(OneUnitLarger(rect.bottom)));
     w->records += f.records;
-    const Affine &m = f.device;
     if (f.shifts) {
         // AxisRectToDevice's box in whole numbers: the corners moved exactly, then saturated
         // (a rectangle that is not empty keeps its corners in order).
@@ -616,7 +626,7 @@ static void RecordMemoFill(DcObj *dc, const RECT &rect, COLORREF color) {
                               saturate(rect.right + f.shiftX), saturate(rect.bottom + f.shiftY)});
         return;
     }
-    RecordBounds(dc, m.IsAxisAligned() ? AxisRectToDevice(m, rect) : RectToDevice(m, rect));
+    RecordBounds(dc, FillDeviceBox(f.device, rect));
 }
 
 // A rectangle fill as readers of every kind understand it: the brush selected, a null pen, and a
@@ -630,11 +640,9 @@ void RecordFillRect(DcObj *dc, const RECT &rect, HBRUSH brush) {
     if (savedPen != StockHandle(NULL_PEN)) RecordSelect(dc, StockHandle(NULL_PEN));
     if (dc->s.rop2 != R2_COPYPEN) RecordSimple(dc, EMR_SETROP2, {R2_COPYPEN});
     const Affine m = RecordPrepareDraw(dc);
-    // One unit larger, short of overflowing at the far edge.
-    auto larger = [](LONG v) { return v == INT32_MAX ? v : v + 1; };
-    RecordSimple(
-        dc, EMR_RECTANGLE,
-        {uint32_t(rect.left), uint32_t(rect.top), uint32_t(larger(rect.right)), uint32_t(larger(rect.bottom))});
+    RecordSimple(dc, EMR_RECTANGLE,
+                 {uint32_t(rect.left), uint32_t(rect.top), uint32_t(OneUnitLarger(rect.right)),
+                  uint32_t(OneUnitLarger(rect.bottom))});
     if (dc->s.rop2 != R2_COPYPEN) RecordSimple(dc, EMR_SETROP2, {uint32_t(dc->s.rop2)});
     if (savedPen != StockHandle(NULL_PEN)) RecordSelect(dc, savedPen);
     if (b != savedBrush) RecordSelect(dc, savedBrush);

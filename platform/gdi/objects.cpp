@@ -30,10 +30,7 @@ class ObjectTable {
     // `h` is new (never in the table) and not 0.
     void Insert(uintptr_t h, std::unique_ptr<Object> object) {
         if ((count_ + 1) * 2 > slots_.size()) Grow();
-        size_t i = Home(h);
-        while (slots_[i].handle)
-            i = Next(i);
-        slots_[i] = Slot{h, object.release()};
+        Place(Slot{h, object.release()});
         count_++;
     }
     // The object of `h`, out of the table; null when there is none.
@@ -77,16 +74,18 @@ class ObjectTable {
     };
     size_t Home(uintptr_t h) const { return (h >> 2) & (slots_.size() - 1); }
     size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+    // Into the first free slot from the entry's home on.
+    void Place(const Slot &slot) {
+        size_t i = Home(slot.handle);
+        while (slots_[i].handle)
+            i = Next(i);
+        slots_[i] = slot;
+    }
     void Grow() {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-        for (const Slot &slot : old) {
-            if (!slot.handle) continue;
-            size_t i = Home(slot.handle);
-            while (slots_[i].handle)
-                i = Next(i);
-            slots_[i] = slot;
-        }
+        for (const Slot &slot : old)
+            if (slot.handle) Place(slot);
     }
 
     std::vector<Slot> slots_; // a power of two long, at most half full
