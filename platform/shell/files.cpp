@@ -159,6 +159,16 @@ static PartRecord *FindPartNative(const std::string &native) {
     return nullptr;
 }
 
+// The record of the new file at `path`, as handed back or as any other spelling of its native
+// path; null when none. `converted` receives the native path when the path is not the one handed
+// back (it is left empty otherwise).
+static PartRecord *FindPart(const char *path, std::string *converted) {
+    converted->clear();
+    if (PartRecord *part = FindPartGiven(path)) return part;
+    ShellNativePathInto(path, converted);
+    return FindPartNative(*converted);
+}
+
 // Lets go of a new file's lock once it is moved to its target or deleted.
 static void ReleasePart(PartRecord *record) {
     if (!record) return;
@@ -303,12 +313,8 @@ void GetLocalTime(SYSTEMTIME *time) {
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (!from || !to) return FALSE;
     // A save's new file is moved by the native paths found when it was made.
-    PartRecord *part = FindPartGiven(from);
     std::string source, target;
-    if (!part) {
-        ShellNativePathInto(from, &source);
-        part = FindPartNative(source);
-    }
+    PartRecord *part = FindPart(from, &source);
     const bool sameTarget = part && part->target == to;
     if (!sameTarget) ShellNativePathInto(to, &target);
     const std::string &nativeSource = part ? part->native : source;
@@ -329,12 +335,8 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
 
 BOOL DeleteFileA(LPCSTR path) {
     if (!path) return FALSE;
-    PartRecord *part = FindPartGiven(path);
     std::string converted;
-    if (!part) {
-        ShellNativePathInto(path, &converted);
-        part = FindPartNative(converted);
-    }
+    PartRecord *part = FindPart(path, &converted);
     const std::string &native = part ? part->native : converted;
     if (native.empty() || !ShellIsFile(native)) return FALSE;
     const bool deleted = ::unlink(native.c_str()) == 0;

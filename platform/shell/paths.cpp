@@ -141,7 +141,7 @@ static bool IsDriveLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-static bool IsDrivePath(const std::string &path) {
+static bool IsDrivePath(std::string_view path) {
     return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
 }
 
@@ -149,10 +149,16 @@ bool ShellIsAbsolute(const std::string &path) {
     return IsDrivePath(path) || (!path.empty() && (path[0] == '/' || path[0] == '\\'));
 }
 
+// Every '\\' of the path made '/', in place.
+static void MakeSlashes(std::string *path) {
+    char *at = path->data();
+    char *const end = at + path->size();
+    while ((at = static_cast<char *>(memchr(at, '\\', size_t(end - at)))) != nullptr)
+        *at++ = '/';
+}
+
 static std::string Slashes(std::string path) {
-    for (char &c : path) {
-        if (c == '\\') c = '/';
-    }
+    MakeSlashes(&path);
     return path;
 }
 
@@ -207,16 +213,13 @@ void ShellNativePathInto(const char *path, std::string *native) {
     if (!path) return;
     const std::string_view text(path);
     // A drive letter and its colon are the same bytes in Windows-1252 and UTF-8.
-    if (text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == ':') {
+    if (IsDrivePath(text)) {
         *native = ShellNativeFromUtf8(Cp1252ToUtf8(text));
         return;
     }
     // Any other path is its UTF-8 form with '/' separators, made in place.
     AppendCp1252AsUtf8(text, native);
-    char *at = native->data();
-    char *const end = at + native->size();
-    while ((at = static_cast<char *>(memchr(at, '\\', size_t(end - at)))) != nullptr)
-        *at++ = '/';
+    MakeSlashes(native);
 }
 
 std::string StandInNativePath(const char *path) {
