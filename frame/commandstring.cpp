@@ -16,6 +16,7 @@
 #include "layout/printsettings.h"
 #include "layout/printsetup.h"
 #include "output/outputnames.h"
+#include "platform/text/text.h"
 #include "symbology/byname.h"
 #include "symbology/settings.h"
 #include "toolbox/memory.h"
@@ -246,32 +247,11 @@ struct KeyName {
     }
 };
 
-// atof(value), read directly when the value is a plain decimal: an optional minus, at most 15
-// digits with an optional point among them, nothing else. Its digits then make an integer below
-// 2^53 and its places a power of ten up to 1e15, both exact doubles, and their one correctly
-// rounded quotient is the double nearest the decimal, the value strtod gives.
+// atof(value), read directly when the value is a plain decimal (ReadPlainDecimal: the same
+// double, without strtod).
 static double ValueNumber(const char *value) {
-    static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char *c = value;
-    const bool negative = *c == '-';
-    if (negative) ++c;
-    uint64_t digits = 0;
-    int count = 0, places = -1; // places: the digits behind the point, -1 before a point
-    for (;; ++c) {
-        if (*c >= '0' && *c <= '9') {
-            if (++count > 15) return atof(value);
-            digits = digits * 10 + uint64_t(*c - '0');
-            if (places >= 0) ++places;
-        } else if (*c == '.' && places < 0) {
-            places = 0;
-        } else {
-            break;
-        }
-    }
-    if (*c != 0 || count == 0) return atof(value);
-    const double number = double(digits) / kPowersOfTen[places > 0 ? places : 0];
-    return negative ? -number : number;
+    double number = 0;
+    return ReadPlainDecimal(value, value + strlen(value), &number) ? number : atof(value);
 }
 
 static int ReadInt(const char *value, int *target) {

@@ -26,6 +26,7 @@
 #include "output/pathwriters.h"
 #include "output/saveoutput.h"
 #include "output/symbolframe.h"
+#include "platform/text/text.h"
 #include "symbology/settings.h"
 
 SingleSymbolBox gSingleSymbolBox;
@@ -584,31 +585,6 @@ bool IsDelimiter(char c) {
 
 bool IsBlank(char c) {
     return KindOf(c) == kBlankChar;
-}
-
-// A plain decimal ("-12.375": a sign, at most 15 digits, a point) read exactly: its digits as an
-// integer divided by a power of ten, both exact, give the correctly rounded value as from_chars
-// does. False for any other form.
-bool ReadPlainDecimal(const char *first, const char *last, double *value) {
-    static const double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = first != last && *first == '-';
-    if (negative) first++;
-    uint64_t digits = 0;
-    int count = 0, decimals = -1;
-    for (const char *c = first; c != last; c++) {
-        if (*c == '.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (*c < '0' || *c > '9' || ++count > 15) return false;
-        digits = digits * 10 + uint64_t(*c - '0');
-        if (decimals >= 0) decimals++;
-    }
-    if (count == 0) return false;
-    const double v = decimals > 0 ? double(digits) / kPowers[decimals] : double(digits);
-    *value = negative ? -v : v;
-    return true;
 }
 
 // A number token (a sign, digits, a point, an exponent): true with its value when the whole

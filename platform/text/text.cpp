@@ -119,6 +119,28 @@ static void AppendUtf16(std::u16string *out, char32_t ch) {
     }
 }
 
+bool ReadPlainDecimal(const char *first, const char *last, double *value) {
+    static const double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = first != last && *first == '-';
+    if (negative) first++;
+    uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (const char *c = first; c != last; c++) {
+        if (*c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (*c < '0' || *c > '9' || ++count > 15) return false;
+        digits = digits * 10 + uint64_t(*c - '0');
+        if (decimals >= 0) decimals++;
+    }
+    if (count == 0) return false;
+    const double v = decimals > 0 ? double(digits) / kPowers[decimals] : double(digits);
+    *value = negative ? -v : v;
+    return true;
+}
+
 size_t AsciiRun(std::string_view text) {
     // Eight bytes at a time while they last.
     size_t n = 0;

@@ -19,6 +19,11 @@ int UnicodeToCp1252(char32_t ch);
 // The length of the leading run of bytes below 128 (the text's length when it is all ASCII).
 size_t AsciiRun(std::string_view text);
 
+// A plain decimal in [first, last) ("-12.375": a minus, at most 15 digits, a point among them)
+// read exactly: its digits as an integer divided by a power of ten, both exact doubles, give the
+// correctly rounded value, the one strtod and from_chars give. False for any other form.
+bool ReadPlainDecimal(const char *first, const char *last, double *value);
+
 // Conversions of whole texts. Characters that the target cannot hold become `replacement`
 // (Windows-1252) or U+FFFD (Unicode); malformed UTF-8 or UTF-16 sequences become U+FFFD first.
 std::string Cp1252ToUtf8(std::string_view text);

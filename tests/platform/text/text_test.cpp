@@ -3,6 +3,7 @@
 
 #include "tests/support/fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <string>
@@ -153,4 +154,22 @@ TEST_F(VintrelTest, Cp1252ToUtf8CopiesAsciiRunsWholeAndConvertsTheRest) {
     std::string expected;
     ASSERT_TRUE(IconvCp1252ToUtf8(all, &expected));
     EXPECT_EQ(Cp1252ToUtf8(all), expected);
+}
+
+// Plain decimals read to the double strtod gives, bit for bit; every other form refused.
+TEST_F(VintrelTest, PlainDecimalsReadAsStrtodReadsThem) {
+    for (const char *text : {"0", "-0", "7", "12.375", "-12.375", ".5", "5.", "0.1", "22.85", "123456789012345",
+                             "0.00000000000001", "-999999999999999", "3.14159265358979"}) {
+        SCOPED_TRACE(text);
+        double value = 0;
+        ASSERT_TRUE(ReadPlainDecimal(text, text + strlen(text), &value));
+        const double expected = strtod(text, nullptr);
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " against " << expected;
+    }
+    for (const char *text :
+         {"", "-", ".", "-.", "1234567890123456", "0.000000000000001", "1.2.3", "+1", "1e3", "12a", " 1", "--1"}) {
+        SCOPED_TRACE(text);
+        double value = 42;
+        EXPECT_FALSE(ReadPlainDecimal(text, text + strlen(text), &value));
+    }
 }
