@@ -330,8 +330,8 @@ static void DrawCaptions(LinearDraw &d) {
 
 namespace {
 
-// DrawLinearBar for the bars of one symbol, with what does not change from bar to bar (the bar
-// height's part below the bars, the bearer's lift) worked out once, by the same operations.
+// The bars of one symbol as DrawLinearBar draws each, with what does not change from bar to bar
+// (the bar height's part below the bars, the bearer's lift) worked out once.
 class LinearBarDraw {
   public:
     LinearBarDraw(int textH, int O, int BH, double F) : O_(O), bearer_(gBearerLineWidth * F) {
@@ -721,14 +721,7 @@ void DrawLinearSymbol(int S, int T, int H, int W, int L, int item, int O, int fl
 
 int DrawLinearBar(int x, int w, int S, int L, int Y, int drop, int top, int textH, int O, int BH, double F) {
     (void)S;
-    if (IsCaptionFamily()) BH -= textH + int(0.2 * textH);
-    BH -= textH;
-    if (gLineAboveHumanText != 1) BH -= O;
-    Rect r{x + L + O, int(top + Y + O - gBearerLineWidth * F), x + w + O + L,
-           int(BH + Y + drop - gBearerLineWidth * F)};
-    if (r.right - r.left < 1) r.right = r.left + 1;
-    NormalizeRect(&r);
-    gBarRectProc(&r);
+    LinearBarDraw(textH, O, BH, F).Draw(x, w, L, Y, drop, top);
     return 0;
 }
 
