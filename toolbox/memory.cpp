@@ -55,18 +55,17 @@ static unsigned char *AllocateData(int32_t size) {
     return static_cast<unsigned char *>(data);
 }
 
-// Handle records given back, kept for the next handles (linked through their data field, and
-// poisoned under the address sanitizer while kept): a command makes and frees a few handles.
-static HandleBlock *sFreeRecords;
-static int sFreeRecordCount;
+// Handle records given back, kept for the next handles (poisoned under the address sanitizer while
+// kept; held in this array, where a leak checker sees them): a command makes and frees a few
+// handles.
 constexpr int kFreeRecordLimit = 64;
+static HandleBlock *sFreeRecords[kFreeRecordLimit];
+static int sFreeRecordCount;
 
 static HandleBlock *NewRecord(unsigned char *data, int32_t size) {
-    HandleBlock *h = sFreeRecords;
-    if (!h) return new (std::nothrow) HandleBlock{data, size, 0};
+    if (sFreeRecordCount == 0) return new (std::nothrow) HandleBlock{data, size, 0};
+    HandleBlock *h = sFreeRecords[--sFreeRecordCount];
     UNPOISON_BLOCK(h, sizeof *h);
-    sFreeRecords = reinterpret_cast<HandleBlock *>(h->data);
-    --sFreeRecordCount;
     *h = HandleBlock{data, size, 0};
     return h;
 }
@@ -76,9 +75,7 @@ static void FreeRecord(HandleBlock *h) {
         delete h;
         return;
     }
-    h->data = reinterpret_cast<unsigned char *>(sFreeRecords);
-    sFreeRecords = h;
-    ++sFreeRecordCount;
+    sFreeRecords[sFreeRecordCount++] = h;
     POISON_BLOCK(h, sizeof *h);
 }
 
@@ -161,12 +158,11 @@ OSErr MemError() {
     return noErr;
 }
 
-// The spare block when it has `size` bytes (taken, its bytes as they were left); else null.
-static unsigned char *TakeSparePointer(int32_t size) {
+// The spare block, taken (its bytes as they were left); there is one.
+static unsigned char *TakeSparePointer() {
     HandleBlock *h = sSparePointer;
-    if (!h || h->size != size) return nullptr;
     sSparePointer = nullptr;
-    UNPOISON_BLOCK(h->data, size_t(size));
+    UNPOISON_BLOCK(h->data, size_t(h->size));
     return h->data;
 }
 
@@ -175,7 +171,7 @@ static unsigned char *TakeSparePointer(int32_t size) {
 static void *NewPointerBlock(int32_t size, bool clear) {
     if (size >= 0 && sSparePointer && sSparePointer->size == size) {
         if (!AllocationAllowed()) return nullptr;
-        unsigned char *p = TakeSparePointer(size);
+        unsigned char *p = TakeSparePointer();
         if (clear) memset(p, 0, size_t(size));
         return p;
     }
