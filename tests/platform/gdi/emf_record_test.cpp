@@ -148,6 +148,16 @@ TEST_F(VintrelTest, ObjectsAreCreatedOnceAndDeletedInTheMetafile) {
 // The fills of the solid-fill call against the same fills made with a brush of their own
 // (CreateSolidBrush, FillRect, DeleteObject): the metafile's bytes, and the pixels of a memory
 // context, must be the same, whatever state the context is in.
+// A rectangle filled with a colour by a brush of its own (made, used and deleted) or by the solid
+// fill; what the fill returns.
+static int FillWithColour(HDC dc, const RECT &r, COLORREF colour, bool ownBrush) {
+    if (!ownBrush) return StandInFillRectSolid(dc, &r, colour);
+    HBRUSH brush = CreateSolidBrush(colour);
+    const int filled = FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    return filled;
+}
+
 // The bytes of a recording ended with the stock pen and brush selected again; the objects and
 // other recordings a test made along the way are deleted.
 static std::vector<uint8_t> FinishRecording(HDC dc, const std::vector<HGDIOBJ> &made) {
@@ -211,23 +221,11 @@ TEST_F(VintrelTest, SolidFillsRecordWhatABrushOfTheirOwnRecords) {
         int moved = 0;
         for (const RECT &r : rects)
             for (COLORREF colour : colours) {
-                if (ownBrush) {
-                    HBRUSH brush = CreateSolidBrush(colour);
-                    EXPECT_EQ(FillRect(dc, &r, brush), 1);
-                    DeleteObject(brush);
-                } else {
-                    EXPECT_EQ(StandInFillRectSolid(dc, &r, colour), 1);
-                }
+                EXPECT_EQ(FillWithColour(dc, r, colour, ownBrush), 1);
                 // Something between the fills that moves the transform along.
                 SetViewportOrgEx(dc, ++moved, 0, nullptr);
                 RECT again{r.left, r.top, r.left + 1, r.bottom};
-                if (ownBrush) {
-                    HBRUSH brush = CreateSolidBrush(colour);
-                    FillRect(dc, &again, brush);
-                    DeleteObject(brush);
-                } else {
-                    StandInFillRectSolid(dc, &again, colour);
-                }
+                FillWithColour(dc, again, colour, ownBrush);
             }
         return FinishRecording(dc, made);
     };
@@ -343,13 +341,7 @@ TEST_F(VintrelTest, SolidFillRunsSeeWhatChangesBetweenThem) {
             for (const RECT &r : rects) {
                 if (!farEdge && r.right == INT32_MAX) continue;
                 const COLORREF colour = RGB(10 * step, 0, 0);
-                if (ownBrush) {
-                    HBRUSH brush = CreateSolidBrush(colour);
-                    EXPECT_EQ(FillRect(dc, &r, brush), 1);
-                    DeleteObject(brush);
-                } else {
-                    EXPECT_EQ(StandInFillRectSolid(dc, &r, colour), 1);
-                }
+                EXPECT_EQ(FillWithColour(dc, r, colour, ownBrush), 1);
             }
             c.between(dc, step, &made);
             // A changed mapping written before the next fills, or left for them to write.
