@@ -121,23 +121,26 @@ const int kShellOpenCreate = O_CREAT;
 const int kShellOpenTruncate = O_TRUNC;
 
 // Descriptors this layer opened, by number: only these are read, written and closed by the calls
-// below.
-static std::vector<bool> gOpenFiles;
+// below. kSynced: flushed to the disk since its last write.
+enum : uint8_t { kOpen = 1, kSynced = 2 };
+static std::vector<uint8_t> gOpenFiles;
 
 static void MarkOpen(int file) {
     if (size_t(file) >= gOpenFiles.size()) gOpenFiles.resize(size_t(file) + 1);
-    gOpenFiles[size_t(file)] = true;
+    gOpenFiles[size_t(file)] = kOpen;
 }
 
 static bool IsOpen(HFILE file) {
-    return file >= 0 && size_t(file) < gOpenFiles.size() && gOpenFiles[size_t(file)];
+    return file >= 0 && size_t(file) < gOpenFiles.size() && gOpenFiles[size_t(file)] != 0;
 }
 
 // A save's new file from its making until it is moved over its target or deleted: its path as
 // handed back and on disk, its target's as given and on disk (each converted once, when it is
-// made), and a descriptor holding its lock. Slots are reused, so their texts keep their room.
+// made), and a descriptor holding its lock: the one handed out while the caller holds it open
+// (`held`), then that one kept or a copy. Slots are reused, so their texts keep their room.
 struct PartRecord {
     int lock = -1; // -1: a free slot
+    bool held = false;
     std::string given, native;
     std::string target, nativeTarget;
 };
@@ -169,11 +172,21 @@ static PartRecord *FindPart(const char *path, std::string *converted) {
     return FindPartNative(*converted);
 }
 
-// Lets go of a new file's lock once it is moved to its target or deleted.
+// Lets go of a new file's lock once it is moved to its target or deleted. A descriptor its caller
+// still holds open stays theirs to close.
 static void ReleasePart(PartRecord *record) {
     if (!record) return;
-    ::close(record->lock);
+    if (!record->held) ::close(record->lock);
     record->lock = -1;
+    record->held = false;
+}
+
+// The record of the new file whose caller holds `file` open; null when none.
+static PartRecord *FindPartHeld(int file) {
+    for (PartRecord &record : gParts) {
+        if (record.held && record.lock == file) return &record;
+    }
+    return nullptr;
 }
 
 static PartRecord &FreePartSlot() {
@@ -239,11 +252,9 @@ HFILE StandInCreatePartFile(LPCSTR target, BOOL hidden, LPSTR part, size_t partS
     if (!ascii) converted = Utf8ToCp1252(nativeName);
     const std::string_view partName = ascii ? nativeName : std::string_view(converted);
     const size_t nameLength = partName.size();
-    const int lock = fcntl(file, F_DUPFD_CLOEXEC, 0);
-    if (folderLength + nameLength >= partSize || lock < 0) {
+    if (folderLength + nameLength >= partSize) {
         ::unlink(record.native.c_str());
         ::close(file);
-        if (lock >= 0) ::close(lock);
         return HFILE_ERROR;
     }
     memcpy(part, target, folderLength);
@@ -253,7 +264,8 @@ HFILE StandInCreatePartFile(LPCSTR target, BOOL hidden, LPSTR part, size_t partS
     ReleasePart(FindPartNative(record.native));
     record.given.assign(part, folderLength + nameLength);
     record.target.assign(target, targetLength);
-    record.lock = lock;
+    record.lock = file;
+    record.held = true;
     MarkOpen(file);
     return file;
 }
@@ -275,6 +287,7 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
 // A count of 0 writes nothing (the platform would cut the file there; nothing here relies on it).
 UINT _lwrite(HFILE file, LPCCH buffer, UINT count) {
     if (!IsOpen(file) || (!buffer && count > 0)) return UINT(HFILE_ERROR);
+    gOpenFiles[size_t(file)] = kOpen;
     size_t done = 0;
     while (done < count) {
         ptrdiff_t n = gShellHooks.fileWrite(file, buffer + done, count - done);
@@ -295,7 +308,17 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 
 HFILE _lclose(HFILE file) {
     if (!IsOpen(file)) return HFILE_ERROR;
-    gOpenFiles[size_t(file)] = false;
+    const bool synced = gOpenFiles[size_t(file)] & kSynced;
+    gOpenFiles[size_t(file)] = 0;
+    // A save's new file stays locked until it is moved or deleted. Flushed since its last write,
+    // its descriptor is kept as the lock: a close would report nothing more. Otherwise a copy
+    // keeps the lock and the descriptor is closed, so that the close reports what it finds.
+    if (PartRecord *part = FindPartHeld(file)) {
+        part->held = false;
+        if (synced) return 0;
+        // Without a copy the record is let go (-1), and the file's move looks before it goes.
+        part->lock = fcntl(file, F_DUPFD_CLOEXEC, 0);
+    }
     // The descriptor is gone after close whatever it reports, so it is never closed twice.
     return gShellHooks.fileClose(file) == 0 ? 0 : HFILE_ERROR;
 }
@@ -303,7 +326,9 @@ HFILE _lclose(HFILE file) {
 BOOL FlushFileBuffers(HANDLE handle) {
     HFILE file = HFILE(intptr_t(handle));
     if (!IsOpen(file)) return FALSE;
-    return gShellHooks.fileSync(file) == 0 ? TRUE : FALSE;
+    if (gShellHooks.fileSync(file) != 0) return FALSE;
+    gOpenFiles[size_t(file)] = kOpen | kSynced;
+    return TRUE;
 }
 
 void GetLocalTime(SYSTEMTIME *time) {

@@ -1,4 +1,5 @@
 // The platform's byte-stream file calls and their hooks.
+#include "platform/files/files.h"
 #include "platform/shell/shell.h"
 
 #include <algorithm>
@@ -270,6 +271,67 @@ TEST_F(VintrelTest, ShellSavesEndWhereTheyWereMadeHoweverTheirPathsAreWritten) {
         // Moved or deleted once: the path names nothing any more.
         EXPECT_FALSE(MoveFileExA(part, c.target.c_str(), MOVEFILE_REPLACE_EXISTING));
         EXPECT_FALSE(DeleteFileA(part));
+    }
+}
+
+TEST_F(VintrelTest, ShellSavesStayLockedFromTheirMakingToTheirEnd) {
+    // Closed after a flush, closed without one, or still open when it ends: a cleaning in the
+    // meantime leaves the new file alone, the close reports the hook's answer where it closes,
+    // and no descriptor outlives the save.
+    enum Closing { kFlushedThenClosed, kClosedUnflushed, kWrittenAfterFlush, kEndedWhileOpen };
+    struct LockCase {
+        Closing closing;
+        bool closeFails; // the close hook fails
+        bool deleted;    // the save ends by deleting its new file
+    };
+    const LockCase cases[] = {
+        {kFlushedThenClosed, false, false}, {kClosedUnflushed, false, false}, {kWrittenAfterFlush, false, false},
+        {kEndedWhileOpen, false, false},    {kFlushedThenClosed, false, true}, {kClosedUnflushed, false, true},
+        {kEndedWhileOpen, false, true},     {kClosedUnflushed, true, false},
+    };
+    const size_t descriptors = OpenDescriptors();
+    for (const LockCase &c : cases) {
+        SCOPED_TRACE("closing " + std::to_string(int(c.closing)) + (c.closeFails ? ", close fails" : "") +
+                     (c.deleted ? ", deleted" : ""));
+        fs::remove_all("Locks");
+        fs::create_directories("Locks");
+        WriteFile("Locks/out.eps", "old");
+        char part[512];
+        const HFILE file = StandInCreatePartFile("Locks/out.eps", TRUE, part, sizeof part);
+        ASSERT_NE(file, HFILE_ERROR);
+        EXPECT_EQ(_lwrite(file, "new", 3), 3u);
+        if (c.closing != kClosedUnflushed) {
+            EXPECT_TRUE(FlushFileBuffers(reinterpret_cast<HANDLE>(intptr_t(file))));
+        }
+        if (c.closing == kWrittenAfterFlush) {
+            EXPECT_EQ(_lwrite(file, "!", 1), 1u);
+        }
+        const ShellHooks hooks = gShellHooks;
+        if (c.closeFails) gShellHooks.fileClose = [](int f) {
+            ::close(f);
+            return -1;
+        };
+        if (c.closing != kEndedWhileOpen) {
+            EXPECT_EQ(_lclose(file), c.closeFails ? HFILE_ERROR : 0);
+        }
+        gShellHooks = hooks;
+        EXPECT_EQ(RemoveStalePartFiles("Locks", true), 0);
+        EXPECT_TRUE(fs::exists(part));
+        if (c.deleted) {
+            EXPECT_TRUE(DeleteFileA(part));
+            EXPECT_EQ(ReadFile("Locks/out.eps"), "old");
+        } else {
+            EXPECT_TRUE(MoveFileExA(part, "Locks/out.eps", MOVEFILE_REPLACE_EXISTING));
+            EXPECT_EQ(ReadFile("Locks/out.eps"), c.closing == kWrittenAfterFlush ? "new!" : "new");
+        }
+        EXPECT_FALSE(fs::exists(part));
+        if (c.closing == kEndedWhileOpen) {
+            // Still the caller's to write and close once its save has ended.
+            EXPECT_EQ(_lwrite(file, "?", 1), 1u);
+            EXPECT_EQ(_lclose(file), 0);
+        }
+        EXPECT_EQ(_lclose(file), HFILE_ERROR); // closed once only
+        EXPECT_EQ(OpenDescriptors(), descriptors);
     }
 }
 
