@@ -285,7 +285,7 @@ TEST_F(VintrelTest, ShellSavesStayLockedFromTheirMakingToTheirEnd) {
         bool deleted;    // the save ends by deleting its new file
     };
     const LockCase cases[] = {
-        {kFlushedThenClosed, false, false}, {kClosedUnflushed, false, false}, {kWrittenAfterFlush, false, false},
+        {kFlushedThenClosed, false, false}, {kClosedUnflushed, false, false},  {kWrittenAfterFlush, false, false},
         {kEndedWhileOpen, false, false},    {kFlushedThenClosed, false, true}, {kClosedUnflushed, false, true},
         {kEndedWhileOpen, false, true},     {kClosedUnflushed, true, false},
     };
@@ -307,10 +307,11 @@ TEST_F(VintrelTest, ShellSavesStayLockedFromTheirMakingToTheirEnd) {
             EXPECT_EQ(_lwrite(file, "!", 1), 1u);
         }
         const ShellHooks hooks = gShellHooks;
-        if (c.closeFails) gShellHooks.fileClose = [](int f) {
-            ::close(f);
-            return -1;
-        };
+        if (c.closeFails)
+            gShellHooks.fileClose = [](int f) {
+                ::close(f);
+                return -1;
+            };
         if (c.closing != kEndedWhileOpen) {
             EXPECT_EQ(_lclose(file), c.closeFails ? HFILE_ERROR : 0);
         }
