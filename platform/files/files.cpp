@@ -27,6 +27,16 @@ static const int kPartNameTries = 100;
 static const int kRandomLetters = 6;
 static const size_t kKeptNotices = 64;
 
+// The last old file whose replacement was given another owner or group than its own (its file
+// system, owner and group): replacements of such files are made private at once.
+struct OtherOwner {
+    bool known = false;
+    dev_t device = 0;
+    uid_t user = 0;
+    gid_t group = 0;
+};
+static OtherOwner gOtherOwner;
+
 // Folders whose stale new files were removed (looked up by any text, without a copy).
 static std::set<std::string, std::less<>> gCleanedFolders;
 static std::vector<std::string> gNotices;
@@ -143,8 +153,13 @@ static int CreatePartFileWith(const std::string &target, PartFileStyle style, mo
         return -1;
     }
     const bool replaces = exists && S_ISREG(old.st_mode);
-    // A file that replaces another is made private until it takes the old file's mode below.
-    const int mode = int(replaces ? mode_t(0600) : newModeOf ? newModeOf(target) : newMode);
+    // A file that replaces another is made with the old file's permissions, which grant no one
+    // more than the old file did while it gets the old file's owner and group too. Where it gets
+    // another owner or group (the old file is someone else's, or the folder gives its own group),
+    // it is made private until it takes the old file's owner, group and mode below.
+    const bool otherOwner = replaces && gOtherOwner.known && gOtherOwner.device == old.st_dev &&
+                            gOtherOwner.user == old.st_uid && gOtherOwner.group == old.st_gid;
+    int mode = int(replaces ? (otherOwner ? 0600 : old.st_mode & 0777) : newModeOf ? newModeOf(target) : newMode);
     RemoveStaleOnce(folder);
     std::string ownPath;
     std::string &path = partPath ? *partPath : ownPath;
@@ -165,6 +180,16 @@ static int CreatePartFileWith(const std::string &target, PartFileStyle style, mo
             close(file);
             continue;
         }
+        if (replaces && mode != 0600 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+            // Made with the old file's permissions for another owner or group: not used, made
+            // again private (under the same name), and so at once for such old files from now on.
+            gOtherOwner = OtherOwner{true, old.st_dev, old.st_uid, old.st_gid};
+            unlink(path.c_str());
+            close(file);
+            mode = 0600;
+            attempt--;
+            continue;
+        }
         // Marked as the program's, where the file system keeps such marks.
         if (style == kPartFileSuffix) fsetxattr(file, kPartMark, "1", 1, 0);
         if (replaces) {
@@ -174,7 +199,7 @@ static int CreatePartFileWith(const std::string &target, PartFileStyle style, mo
                     // Not allowed to give it away: keep our own, the mode still as the old file's.
                 }
             }
-            fchmod(file, old.st_mode & 07777);
+            if ((made.st_mode & 07777) != (old.st_mode & 07777)) fchmod(file, old.st_mode & 07777);
         }
         return file;
     }
@@ -308,6 +333,7 @@ void ClearLoggedNotices() {
 }
 
 void ResetPlatformFiles() {
+    gOtherOwner = OtherOwner{};
     gCleanedFolders.clear();
     gNotices.clear();
 }

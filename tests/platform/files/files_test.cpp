@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -79,23 +80,59 @@ TEST_F(PartFileTest, APlantedLinkAtTheNewFilesNameIsNeverFollowed) {
     }
 }
 
-TEST_F(PartFileTest, TheNewFileTakesTheModeOfTheFileItReplaces) {
+// The modes new files were opened with, in order.
+std::vector<int> gOpenModes;
+int OpenNoting(const char *path, int flags, int mode) {
+    gOpenModes.push_back(mode);
+    return open(path, flags, mode);
+}
+
+TEST_F(PartFileTest, TheNewFileTakesTheModeOwnerAndGroupOfTheFileItReplaces) {
+    // Another owner or group is given only by the superuser.
+    const bool superuser = geteuid() == 0;
     const mode_t oldMask = umask(022);
     struct Case {
         mode_t old;
+        bool otherGroup; // the old file belongs to a group the new file is not made in
+        bool otherOwner; // ... and to another user
+        std::vector<int> opened;
     };
-    for (const Case c : {Case{0600}, Case{0640}, Case{0604}, Case{0644}}) {
-        SCOPED_TRACE(c.old);
-        const std::string target = TempDir() + "/kept.pdf";
+    const Case cases[] = {
+        {0600, false, false, {0600}},      {0640, false, false, {0640}}, {0604, false, false, {0604}},
+        {0644, false, false, {0644}},      {0666, false, false, {0666}}, // the umask takes the group's and others'
+                                                                         // writing; given back
+        {02750, false, false, {0750}},                                   // set-id bits come with the mode afterwards
+        {0644, true, false, {0644, 0600}},                               // made again, private, under the same name
+        {0644, true, false, {0600}},                                     // and at once for the next such file
+        {0640, true, true, {0640, 0600}},  {0600, true, true, {0600}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.old) + (c.otherGroup ? " other group" : "") +
+                     (c.otherOwner ? " other owner" : ""));
+        if ((c.otherGroup || c.otherOwner) && !superuser) continue;
+        const std::string folder = TempDir() + "/modes";
+        fs::create_directories(folder);
+        const std::string target = folder + "/kept.pdf";
         WriteAll(target, "old");
-        ASSERT_EQ(chmod(target.c_str(), c.old), 0);
+        const uid_t user = c.otherOwner ? 4321 : geteuid();
+        const gid_t group = c.otherGroup ? 4321 : getegid();
+        ASSERT_EQ(chown(target.c_str(), user, group), 0);
+        ASSERT_EQ(chmod(target.c_str(), c.old), 0); // a change of owner may clear set-id bits
+        gOpenModes.clear();
         std::string part;
-        const int file = CreatePartFile(target, kPartFileHidden, 0666, &part);
+        const int file = CreatePartFile(target, kPartFileHidden, 0666, &part, OpenNoting);
         ASSERT_GE(file, 0);
         close(file);
-        EXPECT_EQ(ModeOf(part), c.old);
+        EXPECT_EQ(gOpenModes, c.opened);
+        EXPECT_EQ(part, folder + "/.~kept.pdf.vintrel");
+        struct stat info {};
+        ASSERT_EQ(stat(part.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.old);
+        EXPECT_EQ(info.st_uid, user);
+        EXPECT_EQ(info.st_gid, group);
         fs::rename(part, target);
         EXPECT_EQ(ModeOf(target), c.old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     }
     // A new target: the mode asked for, less the umask.
     std::string part;
