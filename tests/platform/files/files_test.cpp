@@ -98,13 +98,17 @@ TEST_F(PartFileTest, TheNewFileTakesTheModeOwnerAndGroupOfTheFileItReplaces) {
         std::vector<int> opened;
     };
     const Case cases[] = {
-        {0600, false, false, {0600}},      {0640, false, false, {0640}}, {0604, false, false, {0604}},
-        {0644, false, false, {0644}},      {0666, false, false, {0666}}, // the umask takes the group's and others'
-                                                                         // writing; given back
-        {02750, false, false, {0750}},                                   // set-id bits come with the mode afterwards
-        {0644, true, false, {0644, 0600}},                               // made again, private, under the same name
-        {0644, true, false, {0600}},                                     // and at once for the next such file
-        {0640, true, true, {0640, 0600}},  {0600, true, true, {0600}},
+        {0600, false, false, {0600}},
+        {0640, false, false, {0640}},
+        {0604, false, false, {0604}},
+        {0644, false, false, {0644}},
+        {0666, false, false, {0666}},      // the umask takes the group's and others'
+                                           // writing; given back
+        {02750, false, false, {0750}},     // set-id bits come with the mode afterwards
+        {0644, true, false, {0644, 0600}}, // made again, private, under the same name
+        {0644, true, false, {0600}},       // and at once for the next such file
+        {0640, true, true, {0640, 0600}},
+        {0600, true, true, {0600}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.old) + (c.otherGroup ? " other group" : "") +
