@@ -7,7 +7,9 @@
 // file's end) changes nothing. A text file cut short gives 0 for its missing fields.
 #include "frame/settingsfile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,9 +60,12 @@ static std::string ResolveReference(const char *file, bool bareOnly) {
 // ---- values and their hundredths -------------------------------------------------------------
 
 // A value in hundredths rounded to the nearest: its whole part and its hundredths (same sign), so
-// that 10.1 is written as 10 and 10 rather than 10 and 9.
+// that 10.1 is written as 10 and 10 rather than 10 and 9. A value whose whole part a 32-bit field
+// cannot hold (a file's whole part at its limit with hundredths beyond it) is written as the
+// nearest one it can: a wrapped whole part would read back as another value.
 static void SplitHundredths(double v, int32_t *whole, int32_t *hundredths) {
-    const long long total = llround(v * 100.0);
+    constexpr double kLowest = double(INT32_MIN) * 100.0 - 99.0, kHighest = double(INT32_MAX) * 100.0 + 99.0;
+    const long long total = llround(std::isnan(v) ? 0.0 : std::clamp(v * 100.0, kLowest, kHighest));
     *whole = int32_t(total / 100);
     *hundredths = int32_t(total % 100);
 }

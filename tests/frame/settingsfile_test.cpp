@@ -200,6 +200,56 @@ TEST_F(SettingsFileTest, LevelFromTheWholeMagnificationSurvivesSaveLoadSave) {
     EXPECT_EQ(Read(SettingsPath("second.def")), Read(SettingsPath("first.def")));
 }
 
+// A height whose whole part is at the limit of its field and whose hundredths go past it is
+// saved as the nearest value the fields hold, and then read and saved again to the same bytes
+// (its whole part wrapped to the other sign before).
+TEST_F(SettingsFileTest, HeightsPastTheFieldsLimitsAreSavedAsTheNearestTheyHold) {
+    struct Case {
+        const char *whole, *hundredths;
+        const char *savedWhole, *savedHundredths;
+    };
+    const Case cases[] = {
+        {"-2147483648", "-192", "-2147483648", "-99"},
+        {"2147483647", "150", "2147483647", "99"},
+        {"2147483647", "-92", "2147483646", "8"},
+        {"-2147483648", "99", "-2147483647", "-1"},
+    };
+    // The bar height: whole in record 16, hundredths in record 48; the height as entered: whole
+    // in record 45, hundredths in record 49 (records count from 1).
+    for (const auto &[wholeRecord, hundredthsRecord] : {std::pair{15, 47}, std::pair{44, 48}}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(wholeRecord) + ": " + c.whole + " and " + c.hundredths);
+            std::vector<std::string> records = {
+                "7", "Default", "5",        "1", "1",  "2",  "1",  "4",  "1",  "0",  "2",  "1", "1",
+                "3", "87",      "22",       "0", "90", "10", "20", "30", "15", "1",  "1",  "1", "1",
+                "1", "20",      "1",        "0", "",   "1",  "9",  "1",  "95", "0",  "14", "1", "0",
+                "",  "9",       "OCR-BxyZ", "1", "0",  "10", "40", "1",  "85", "10", "50", "2", "-12500",
+                "3", "1",       "1",        "3", "0",  "0",  "1",  "1",  "1",  "2",  "4",  "1", "1"};
+            records[size_t(wholeRecord)] = c.whole;
+            records[size_t(hundredthsRecord)] = c.hundredths;
+            std::string text;
+            for (const std::string &r : records)
+                text += r + "<end>\r\n";
+            Write(SettingsPath("outside.def"), text);
+            char name[256] = {};
+            ResetAllGlobals();
+            ASSERT_EQ(LoadCodeSettings("outside.def", name, 0), 1);
+            SaveCodeSettings("first.def", name, 0);
+            const std::string first = Read(SettingsPath("first.def"));
+            std::vector<std::string> saved;
+            for (size_t at = 0, end; (end = first.find("<end>\r\n", at)) != std::string::npos; at = end + 7)
+                saved.push_back(first.substr(at, end - at));
+            ASSERT_EQ(saved.size(), records.size());
+            EXPECT_EQ(saved[size_t(wholeRecord)], c.savedWhole);
+            EXPECT_EQ(saved[size_t(hundredthsRecord)], c.savedHundredths);
+            ResetAllGlobals();
+            ASSERT_EQ(LoadCodeSettings("first.def", name, 0), 1);
+            SaveCodeSettings("second.def", name, 0);
+            EXPECT_EQ(Read(SettingsPath("second.def")), first);
+        }
+    }
+}
+
 // A magnification below 10 with a label is saved as 100: the level saved with it is the one 100
 // gives (what reading the file back derives), not the one of the old magnification.
 TEST_F(SettingsFileTest, LevelFollowsTheMagnificationTheSaveWrites) {
