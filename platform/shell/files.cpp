@@ -136,11 +136,10 @@ static bool IsOpen(HFILE file) {
 
 // A save's new file from its making until it is moved over its target or deleted: its path as
 // handed back and on disk, its target's as given and on disk (each converted once, when it is
-// made), and a descriptor holding its lock: the one handed out while the caller holds it open
-// (`held`), then that one kept or a copy. Slots are reused, so their texts keep their room.
+// made), and a descriptor holding its lock: the one handed out (still open to its caller while
+// IsOpen), then that one kept or a copy. Slots are reused, so their texts keep their room.
 struct PartRecord {
     int lock = -1; // -1: a free slot
-    bool held = false;
     std::string given, native;
     std::string target, nativeTarget;
 };
@@ -176,15 +175,14 @@ static PartRecord *FindPart(const char *path, std::string *converted) {
 // still holds open stays theirs to close.
 static void ReleasePart(PartRecord *record) {
     if (!record) return;
-    if (!record->held) ::close(record->lock);
+    if (!IsOpen(record->lock)) ::close(record->lock);
     record->lock = -1;
-    record->held = false;
 }
 
-// The record of the new file whose caller holds `file` open; null when none.
-static PartRecord *FindPartHeld(int file) {
+// The record of the new file whose descriptor is `file`; null when none.
+static PartRecord *FindPartLock(int file) {
     for (PartRecord &record : gParts) {
-        if (record.held && record.lock == file) return &record;
+        if (record.lock == file) return &record;
     }
     return nullptr;
 }
@@ -265,7 +263,6 @@ HFILE StandInCreatePartFile(LPCSTR target, BOOL hidden, LPSTR part, size_t partS
     record.given.assign(part, folderLength + nameLength);
     record.target.assign(target, targetLength);
     record.lock = file;
-    record.held = true;
     MarkOpen(file);
     return file;
 }
@@ -313,8 +310,7 @@ HFILE _lclose(HFILE file) {
     // A save's new file stays locked until it is moved or deleted. Flushed since its last write,
     // its descriptor is kept as the lock: a close would report nothing more. Otherwise a copy
     // keeps the lock and the descriptor is closed, so that the close reports what it finds.
-    if (PartRecord *part = FindPartHeld(file)) {
-        part->held = false;
+    if (PartRecord *part = FindPartLock(file)) {
         if (synced) return 0;
         // Without a copy the record is let go (-1), and the file's move looks before it goes.
         part->lock = fcntl(file, F_DUPFD_CLOEXEC, 0);
@@ -377,14 +373,15 @@ FILE *StandInFopen(const char *path, const char *mode) {
 }
 
 void ResetShellFiles() {
-    for (size_t file = 0; file < gOpenFiles.size(); file++) {
-        if (gOpenFiles[file]) ::close(int(file));
-    }
-    gOpenFiles.clear();
+    // The locks first: one still open to its caller is closed with the open files below.
     for (PartRecord &record : gParts) {
         if (record.lock >= 0) ReleasePart(&record);
     }
     gParts.clear();
+    for (size_t file = 0; file < gOpenFiles.size(); file++) {
+        if (gOpenFiles[file]) ::close(int(file));
+    }
+    gOpenFiles.clear();
     gShellHooks = kDefaultShellHooks;
 }
 
