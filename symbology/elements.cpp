@@ -214,6 +214,25 @@ static uint64_t BarBits(int from, int to) {
     return upTo & ~((uint64_t(1) << from) - 1);
 }
 
+// The bar from which a family's bars stand a band lower at the top (its add-on's, from bar 31 of
+// the EAN-13 and UPC-A families and bar 18 of UPC-E); 0 for a family whose bars all stand alike.
+static int LoweredFromBar(int family) {
+    switch (family) {
+    case kFamilyEan13:
+    case kFamilyBookland:
+    case kFamilyIssn:
+    case kFamilyUpcA:
+    case kFamilyMothercare:
+    case kFamilyPlusCode:
+    case kFamilyPip:
+        return 31;
+    case kFamilyUpcE:
+        return 18;
+    default:
+        return 0;
+    }
+}
+
 BarDrops GetBarDrops(int h) {
     BarDrops d{};
     const int v = gCodeVariant;
@@ -278,44 +297,18 @@ BarDrops GetBarDrops(int h) {
         d.plainDrop -= gBearerOffset;
     }
     // The top offsets: from a bar number on, or the same for every bar.
-    d.topFrom = 0;
-    switch (gCodeFamily) {
-    case kFamilyEan13:
-    case kFamilyBookland:
-    case kFamilyIssn:
-    case kFamilyUpcA:
-    case kFamilyMothercare:
-    case kFamilyPlusCode:
-    case kFamilyPip:
-        d.topFrom = 31;
+    d.topFrom = LoweredFromBar(gCodeFamily);
+    if (d.topFrom != 0)
         d.topIn = h;
-        break;
-    case kFamilyUpcE:
-        d.topFrom = 18;
-        d.topIn = h;
-        break;
-    default:
+    else
         d.topIn = d.topOut = GetBarTopOffset(1, h);
-        break;
-    }
     return d;
 }
 
 int32_t GetBarTopOffset(int n, int h) {
+    if (const int from = LoweredFromBar(gCodeFamily)) return n >= from ? h : 0;
     int32_t r = 0;
     switch (gCodeFamily) {
-    case kFamilyEan13:
-    case kFamilyBookland:
-    case kFamilyIssn:
-    case kFamilyUpcA:
-    case kFamilyMothercare:
-    case kFamilyPlusCode:
-    case kFamilyPip:
-        if (n >= 31) r = h;
-        break;
-    case kFamilyUpcE:
-        if (n >= 18) r = h;
-        break;
     case kFamilyGs1128:
         if (gCodeVariant == 14) r = int32_t(h + h * 0.3);
         break;
