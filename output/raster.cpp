@@ -419,6 +419,67 @@ template <class Inked> static void RowInk(const uint32_t *row, int32_t width, In
     *x1 = to;
 }
 
+// The eight pixels of a byte of bits, the first in its highest bit: white for 1, black for 0.
+static const std::array<std::array<uint32_t, 8>, 256> kBytePixels = [] {
+    std::array<std::array<uint32_t, 8>, 256> table{};
+    for (size_t b = 0; b < 256; b++)
+        for (size_t k = 0; k < 8; k++)
+            table[b][k] = (b & (0x80u >> k)) ? 0xFFFFFFFFu : 0xFF000000u;
+    return table;
+}();
+
+// A bitmap's pixels, read a row at a time: where the stand-in holds them as pixels, or made from
+// the bits it holds them as (black and white) into a row of our own.
+class BitmapRows {
+  public:
+    // False when the bitmap has no pixels to read.
+    bool Open(HBITMAP bitmap) {
+        if (StandInViewBitmapBits(bitmap, &bits_) && bits_.rows) {
+            width = bits_.width;
+            height = bits_.height;
+            row_.resize(size_t(std::max(width, 0)) + 16);
+            return width > 0;
+        }
+        bits_ = StandInBitmapBits{};
+        if (!StandInViewBitmapPixels(bitmap, &pixels_) || !pixels_.rows) return false;
+        width = pixels_.width;
+        height = pixels_.height;
+        return width > 0;
+    }
+
+    // The pixels [x, x + count) of row y, inside the bitmap: valid until the next row is asked for.
+    const uint32_t *Row(int64_t y, int64_t x, int32_t count) {
+        if (!bits_.rows) return pixels_.rows + size_t(y) * pixels_.stride + size_t(x);
+        // A byte's eight pixels at a time from a table, then the row moved to start at x.
+        const uint8_t *bits = bits_.rows + size_t(y) * bits_.stride;
+        const size_t skip = size_t(x) % 8, bytes = (skip + size_t(count) + 7) / 8;
+        uint32_t *out = row_.data();
+        for (size_t b = 0; b < bytes; b++)
+            memcpy(out + b * 8, kBytePixels[bits[size_t(x) / 8 + b]].data(), 8 * sizeof *out);
+        return out + skip;
+    }
+
+    // Whether the pixels [x, x + count) of row y (y > 0, inside the bitmap) are those of the row
+    // above. Bits are compared by whole bytes: a difference beside the pixels only costs their
+    // conversion.
+    bool SameAsAbove(int64_t y, int64_t x, int32_t count) const {
+        if (!bits_.rows) {
+            const uint32_t *row = pixels_.rows + size_t(y) * pixels_.stride + size_t(x);
+            return memcmp(row, row - pixels_.stride, size_t(count) * sizeof *row) == 0;
+        }
+        const size_t from = size_t(x) / 8, to = (size_t(x) + size_t(count) + 7) / 8;
+        const uint8_t *row = bits_.rows + size_t(y) * bits_.stride;
+        return memcmp(row + from, row + from - bits_.stride, to - from) == 0;
+    }
+
+    int32_t width = 0, height = 0;
+
+  private:
+    StandInBitmapPixels pixels_;
+    StandInBitmapBits bits_;
+    std::vector<uint32_t> row_;
+};
+
 // The rows of a bitmap known to hold the pixels of the row above, from its left edge to `width`
 // (found while its ink was looked for), so that a window of them is not compared again.
 struct RepeatedRows {
@@ -432,7 +493,7 @@ struct RepeatedRows {
 
 // The rows of a bitmap that the stand-in knows to repeat the row above, the whole width of the
 // bitmap (none when it keeps no marks): they need not be compared.
-static RepeatedRows KnownRepeatedRows(HBITMAP bitmap, const StandInBitmapPixels &pixels) {
+static RepeatedRows KnownRepeatedRows(HBITMAP bitmap, const BitmapRows &pixels) {
     RepeatedRows known;
     const uint8_t *rows = nullptr;
     if (pixels.height <= 0 || !StandInViewRepeatedRows(bitmap, &rows)) return known;
@@ -445,8 +506,7 @@ static RepeatedRows KnownRepeatedRows(HBITMAP bitmap, const StandInBitmapPixels 
 // the same as the one above has its ink. `repeated` comes holding the rows known to repeat (or
 // none) and goes out holding those and the rows found to repeat.
 template <class Inked>
-static InkBox PixelsInk(const StandInBitmapPixels &pixels, int32_t width, int32_t height, Inked inked,
-                        RepeatedRows *repeated) {
+static InkBox PixelsInk(BitmapRows &pixels, int32_t width, int32_t height, Inked inked, RepeatedRows *repeated) {
     InkBox ink;
     width = std::min(width, pixels.width);
     height = std::min(height, pixels.height);
@@ -455,15 +515,13 @@ static InkBox PixelsInk(const StandInBitmapPixels &pixels, int32_t width, int32_
     repeated->width = std::max(width, 0);
     int32_t x0 = 0, x1 = 0;
     for (int32_t y = 0; width > 0 && y < height; y++) {
-        const uint32_t *row = pixels.rows + size_t(y) * pixels.stride;
-        if (y > 0 &&
-            (repeated->equal[size_t(y)] || memcmp(row, row - pixels.stride, size_t(width) * sizeof *row) == 0)) {
+        if (y > 0 && (repeated->equal[size_t(y)] || pixels.SameAsAbove(y, 0, width))) {
             // The row above's ink, already in the box: the box reaches down to this row.
             repeated->equal[size_t(y)] = 1;
             if (x1 > x0) ink.bottom = y + 1;
             continue;
         }
-        RowInk(row, width, inked, &x0, &x1);
+        RowInk(pixels.Row(y, 0, width), width, inked, &x0, &x1);
         if (x1 > x0) ink.Add(x0, x1, y);
     }
     return ink;
@@ -622,13 +680,13 @@ class TiffRows {
     TiffRows(TiffKind kind, const ColourTable &table, int32_t width, int32_t rowBytes)
         : kind_(kind), table_(table), width_(width), bytes_(size_t(rowBytes)) {}
 
-    // The bytes of `count` pixels from `pixels` (the rest of the row white); `repeat`: the pixels
-    // are known to be those of the row before.
+    // The bytes of `count` pixels from `pixels` (the rest of the row white, all of it where
+    // `pixels` is null); `repeat`: the pixels are known to be those converted last (whose bytes
+    // are kept; `pixels` is not read).
     const std::vector<uint8_t> &Convert(const uint32_t *pixels, int32_t count, bool repeat) {
-        kept_ = pixels && previous_ && count == previousCount_ &&
-                (repeat || memcmp(pixels, previous_, size_t(count) * sizeof *pixels) == 0);
+        kept_ = repeat && converted_ && count == previousCount_;
         if (kept_) return bytes_;
-        previous_ = pixels;
+        converted_ = true;
         previousCount_ = count;
         switch (kind_) {
         case TiffKind::kGrey:
@@ -666,7 +724,7 @@ class TiffRows {
     const ColourTable &table_;
     int32_t width_;
     std::vector<uint8_t> bytes_;
-    const uint32_t *previous_ = nullptr;
+    bool converted_ = false;
     int32_t previousCount_ = 0;
     uint32_t lastPixel_ = 0xFFFFFFFFu; // no pixel yet: a pixel has no top byte here
     uint8_t lastIndex_ = 0;
@@ -893,21 +951,21 @@ class OwnTiff {
     std::vector<uint32_t> offsets_, counts_;
 };
 
-// The export world's pixels where they lie; false when there is no world.
-static bool ViewExportWorld(StandInBitmapPixels *pixels) {
-    return gExportWorld && StandInViewBitmapPixels(gExportWorld->bitmap, pixels) && pixels->rows && pixels->width > 0;
+// The export world's pixels; false when there is no world.
+static bool ViewExportWorld(BitmapRows *pixels) {
+    return gExportWorld && pixels->Open(gExportWorld->bitmap);
 }
 
 // The rows of the export world known to repeat the row above.
 static RepeatedRows ExportWorldRepeats() {
-    StandInBitmapPixels pixels;
+    BitmapRows pixels;
     if (!ViewExportWorld(&pixels)) return RepeatedRows{};
     return KnownRepeatedRows(gExportWorld->bitmap, pixels);
 }
 
 // The ink of the export world (`width` x `height` pixels): every pixel that is not white.
 static InkBox ExportWorldInk(int32_t width, int32_t height, RepeatedRows *repeated) {
-    StandInBitmapPixels pixels;
+    BitmapRows pixels;
     if (!ViewExportWorld(&pixels)) return InkBox{};
     return PixelsInk(
         pixels, width, height, [](uint32_t p) { return (p & kColourBits) != kColourBits; }, repeated);
@@ -973,8 +1031,8 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     if (tiff) SetTiffTags(tiff, kind, o, table, uint32_t(width), uint32_t(height), rowBytes, dpi);
     SetGWorld(gExportWorld, nullptr);
     // The window of the world's rows, read where they lie; what lies beyond the world is white.
-    StandInBitmapPixels pixels;
-    if (!ViewExportWorld(&pixels)) pixels = StandInBitmapPixels{};
+    BitmapRows pixels;
+    if (!ViewExportWorld(&pixels)) pixels = BitmapRows{};
     TiffRows rows(kind, table, int32_t(width), rowBytes);
     std::vector<uint8_t> libtiffStrip, coded(ownPackBits ? PackBitsRoom(size_t(rowBytes)) : 0);
     size_t codedLength = 0;
@@ -986,9 +1044,11 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     for (int32_t y = 0; row && y < int32_t(height); y++) {
         const int64_t wy = placed.y + y;
         const bool held = columns && wy >= 0 && wy < pixels.height;
-        const uint32_t *source = held ? pixels.rows + size_t(wy) * pixels.stride + size_t(placed.x) : nullptr;
         const int32_t count = held ? inside : 0;
-        const bool repeat = y > 0 && repeated.Known(wy, placed.x, count);
+        // The row before was the world's too, and converted last.
+        const bool repeat =
+            held && y > 0 && wy > 0 && (repeated.Known(wy, placed.x, count) || pixels.SameAsAbove(wy, placed.x, count));
+        const uint32_t *source = held && !repeat ? pixels.Row(wy, placed.x, count) : nullptr;
         const std::vector<uint8_t> &bytes = rows.Convert(source, count, repeat);
         if (!ownPackBits) {
             // libtiff may change the row it is given (a predictor works in place): a copy each time.
@@ -1055,8 +1115,8 @@ static int32_t PixelsPerMetre(int dpi) {
 // Writes the window (x, y, width, height) of a bitmap's pixels as a 1-bit BMP: black where a
 // pixel is black, white elsewhere and beyond the bitmap. The file's rows are bottom up, padded
 // to 32 bits with zeros; a row the same as the one below it keeps its bytes.
-static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, int64_t x, int64_t y, int32_t width,
-                          int32_t height, int dpi, const RepeatedRows &repeated) {
+static int WriteBmpWindow(const char *path, BitmapRows &pixels, int64_t x, int64_t y, int32_t width, int32_t height,
+                          int dpi, const RepeatedRows &repeated) {
     SetCursor(static_cast<const Cursor *>(GetCursor(4)));
     const int32_t bytes = (width + 7) / 8;
     const int32_t stride = (bytes + 3) / 4 * 4;
@@ -1088,21 +1148,18 @@ static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, i
     out = Put32(out, 0x00FFFFFF); // white
     uint8_t *const body = out;
     // The window's pixels in the bitmap, [x, x + count) of each of its rows that the bitmap holds.
-    const bool columns = pixels.rows && x >= 0 && x < pixels.width;
+    const bool columns = x >= 0 && x < pixels.width;
     const int32_t count = columns ? int32_t(std::min<int64_t>(width, pixels.width - x)) : 0;
-    const uint32_t *previous = nullptr; // the last row packed, null when it lay beyond the bitmap
     for (int32_t row = 0; row < height; row++) {
         uint8_t *bits = body + size_t(height - 1 - row) * size_t(stride);
         const int64_t py = y + row;
-        const uint32_t *source =
-            columns && py >= 0 && py < pixels.height ? pixels.rows + size_t(py) * pixels.stride + size_t(x) : nullptr;
-        if (source && previous &&
-            (repeated.Known(py, x, count) || memcmp(source, previous, size_t(count) * sizeof *source) == 0)) {
+        const bool held = columns && py >= 0 && py < pixels.height;
+        // The row before was the bitmap's too: the same pixels keep its bytes.
+        if (held && row > 0 && py > 0 && (repeated.Known(py, x, count) || pixels.SameAsAbove(py, x, count))) {
             memcpy(bits, bits + stride, size_t(stride));
             continue;
         }
-        previous = source;
-        PackBitRow<NotBlackBit>(source, source ? count : 0, width, bits);
+        PackBitRow<NotBlackBit>(held ? pixels.Row(py, x, count) : nullptr, held ? count : 0, width, bits);
         memset(bits + bytes, 0, size_t(stride - bytes));
     }
     const bool saved = SaveBytes(path, file.get(), size);
@@ -1112,8 +1169,8 @@ static int WriteBmpWindow(const char *path, const StandInBitmapPixels &pixels, i
 
 int WriteMonochromeBmp(const char *path, HDC context, HBITMAP bitmap, int dpi) {
     (void)context;
-    StandInBitmapPixels pixels;
-    if (!path || !bitmap || !StandInViewBitmapPixels(bitmap, &pixels)) return 0;
+    BitmapRows pixels;
+    if (!path || !bitmap || !pixels.Open(bitmap)) return 0;
     return WriteBmpWindow(path, pixels, 0, 0, pixels.width, pixels.height, dpi, KnownRepeatedRows(bitmap, pixels));
 }
 
@@ -1134,8 +1191,8 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     // The picture's frame at its place in the bitmap.
     if (picture) PlayOnWhite(context, picture, placed.target);
     int written = 0;
-    StandInBitmapPixels pixels;
-    if (StandInViewBitmapPixels(bitmap, &pixels)) {
+    BitmapRows pixels;
+    if (pixels.Open(bitmap)) {
         // A placed picture: the box, moved or grown to hold the ink (black pixels).
         RepeatedRows repeated = KnownRepeatedRows(bitmap, pixels);
         if (place)

@@ -152,7 +152,7 @@ COLORREF NearestColor(const DcObj *dc, COLORREF color) {
 bool GetPixelView(DcObj *dc, PixelView *view) {
     if (dc->dcKind == DcKind::Memory) {
         BitmapObj *bm = CurrentBitmap(dc);
-        if (!bm || !bm->surface) return false;
+        if (!bm || !BitmapSurface(bm)) return false;
         view->surface = bm->surface;
         view->originX = view->originY = 0;
         view->width = bm->width;
@@ -183,7 +183,7 @@ void ForgetRepeatedRows(Target *t) {
     t->repeats = nullptr;
 }
 
-bool GetFillTarget(DcObj *dc, Target *t) {
+bool GetFillTarget(DcObj *dc, Target *t, bool keepBits) {
     *t = Target{};
     Region area;
     if (dc->dcKind == DcKind::Printer) {
@@ -195,12 +195,18 @@ bool GetFillTarget(DcObj *dc, Target *t) {
         area = Region::FromRect(RECT{0, 0, dc->dev.physWidth, dc->dev.physHeight});
     } else {
         PixelView v;
-        if (!GetPixelView(dc, &v)) return false;
-        t->surface = v.surface;
-        if (dc->dcKind == DcKind::Memory) {
-            BitmapObj *bm = CurrentBitmap(dc);
-            if (bm->repeats.size() == size_t(bm->height)) t->repeats = &bm->repeats;
+        BitmapObj *held = dc->dcKind == DcKind::Memory ? CurrentBitmap(dc) : nullptr;
+        if (keepBits && held && !held->surface && !held->bits.empty()) {
+            // The bits stay: no surface yet.
+            v.width = held->width;
+            v.height = held->height;
+            v.mono = held->bitsPerPixel == 1;
+            t->bits = held;
+        } else if (!GetPixelView(dc, &v)) {
+            return false;
         }
+        t->surface = v.surface;
+        if (held && held->repeats.size() == size_t(held->height)) t->repeats = &held->repeats;
         t->originX = v.originX;
         t->originY = v.originY;
         t->mono = v.mono;

@@ -552,6 +552,7 @@ void Player::ObjectRecord(const Rec &r) {
             HBITMAP bm = CreateBitmap(px.width, px.height, 1, r.type == EMR_CREATEMONOBRUSH ? 1 : 32, nullptr);
             auto *b = FindAs<BitmapObj>(bm, Kind::Bitmap);
             if (!b) break;
+            if (!BitmapSurface(b)) break;
             ForgetRepeatedRows(b);
             unsigned char *data = cairo_image_surface_get_data(b->surface);
             int stride = cairo_image_surface_get_stride(b->surface);
@@ -852,7 +853,7 @@ void Player::BlitRecord(const Rec &r) {
 bool Player::PlainFillsHere() {
     if (!plain.known) {
         plain.known = true;
-        plain.usable = GetFillTarget(dc, &plain.target) && plain.target.raster;
+        plain.usable = GetFillTarget(dc, &plain.target, true) && plain.target.raster;
         plain.transform = DeviceTransform(dc);
         plain.usable = plain.usable && plain.transform.IsAxisAligned();
         plain.bitmap = dc->s.bitmap;

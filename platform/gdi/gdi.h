@@ -684,6 +684,18 @@ BOOL StandInViewBitmapPixels(HBITMAP bitmap, StandInBitmapPixels *view);
 // bitmap's rows; row 0 is never marked). A row not marked may repeat too. Valid until the bitmap
 // is drawn on or deleted. FALSE when `bitmap` is not a bitmap or keeps no marks.
 BOOL StandInViewRepeatedRows(HBITMAP bitmap, const uint8_t **rows);
+// The pixels of a bitmap made by StandInCreateWhiteBitmap on which only solid black and white
+// fills have drawn, as the stand-in holds them: one bit a pixel, 1 white and 0 black, the first
+// pixel of a row in the highest bit of its first byte, row y at rows + y * stride; the bits past
+// the width are 1. Valid until the bitmap is drawn on or deleted.
+struct StandInBitmapBits {
+    const uint8_t *rows = nullptr;
+    size_t stride = 0; // bytes from one row to the next
+    int width = 0, height = 0;
+};
+// FALSE when `bitmap` is not a bitmap or holds its pixels otherwise (StandInViewBitmapPixels
+// reads every bitmap).
+BOOL StandInViewBitmapBits(HBITMAP bitmap, StandInBitmapBits *view);
 // A bitmap as CreateBitmap(width, height, 1, bitsPerPixel, nullptr) makes, but white instead of
 // black: a page to draw on that needs no erasing first.
 HBITMAP StandInCreateWhiteBitmap(int width, int height, UINT bitsPerPixel);

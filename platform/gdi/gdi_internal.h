@@ -64,6 +64,8 @@ constexpr int kMaxPenWidth = 1 << 20;
 // Device coordinates from outside (metafiles) are saturated to this magnitude, which cairo's
 // fixed-point coordinates hold with room for pen widths and transforms.
 constexpr LONG kMaxCoordinate = 1 << 22;
+// The longest side of a cairo image surface.
+constexpr int kMaxSurfaceSide = 32767;
 
 struct PenObj : Object {
     PenObj() : Object(Kind::Pen) {}
@@ -80,15 +82,30 @@ struct BitmapObj : Object {
     BitmapObj() : Object(Kind::Bitmap) {}
     ~BitmapObj() override;
     int width = 0, height = 0, bitsPerPixel = 32;
+    // Null while the pixels are held as bits (below); BitmapSurface makes it from them.
     cairo_surface_t *surface = nullptr;
     uintptr_t selectedIn = 0; // the memory context holding it
     // repeats[y] != 0: row y is known to hold the pixels of row y - 1 (one entry a row). A new
     // bitmap is one colour, every row a repeat; the solid fills keep the marks exact and any other
     // drawing clears them (a row not marked may still repeat).
     std::vector<uint8_t> repeats;
+    // A white bitmap made for output (StandInCreateWhiteBitmap) holds its pixels as bits while only
+    // solid black and white fills have drawn on it: one bit a pixel, 1 white, the first pixel of a
+    // row in the highest bit of its first byte, the bits past the width 1. A symbol's bars and
+    // modules are such fills, so the pixels of the usual picture are never widened to 32 bits.
+    // The bytes of a row marked in `repeats` may be stale (its pixels are those of the row above):
+    // a fill writes the first row of a bar, not every row.
+    std::vector<uint8_t> bits;
+    size_t bitsStride = 0; // bytes from one row of bits to the next
 };
 // Clears the marks of repeated rows: the bitmap's pixels are changed in a way not followed.
 void ForgetRepeatedRows(BitmapObj *bitmap);
+// The bitmap's surface, made from its bits first where it holds bits (which it then no longer
+// does). Null when the pixels cannot be had.
+cairo_surface_t *BitmapSurface(BitmapObj *bitmap);
+// Gives row y of a bitmap held as bits, marked as a repeat, the bytes of its pixels (those of the
+// nearest unmarked row above).
+void MakeBitsRow(BitmapObj *bitmap, int y);
 
 struct BrushObj : Object {
     BrushObj() : Object(Kind::Brush) {}
@@ -243,13 +260,18 @@ struct Target {
     // (FillRasterRegion, FillRasterRect, FillRasterRectInPlace) and PaintParts keep (it clears
     // the rows of its box); null: none to keep.
     std::vector<uint8_t> *repeats = nullptr;
+    // A bitmap whose pixels were held as bits when the target was found (surface null then): the
+    // raster fills fill its bits while they can and its surface (BitmapSurface) when they cannot.
+    BitmapObj *bits = nullptr;
 };
 // The target of a context, for drawing of any kind: the marks of the bitmap's repeated rows are
 // cleared (they are not kept through such drawing).
 bool GetTarget(DcObj *dc, Target *target);
 // The same for drawing only by the raster fills and PaintParts, which keep the marks, or for
 // reading: the caller draws nothing else through it (ForgetRepeatedRows first when it does).
-bool GetFillTarget(DcObj *dc, Target *target);
+// `keepBits`: a bitmap holding bits keeps them (the target's `bits`), for drawing by the raster
+// fills alone.
+bool GetFillTarget(DcObj *dc, Target *target, bool keepBits = false);
 void ForgetRepeatedRows(Target *target);
 
 // A paint: solid colour, or a pattern tiled from the brush origin.
@@ -315,6 +337,8 @@ bool DibToPixels(const BITMAPINFO *info, size_t infoSize, const void *bits, size
 // ----- surfaces and bitmaps -------------------------------------------------------------------
 
 cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill);
+// An RGB24 surface whose pixels are not set: the caller sets every one (marking it dirty).
+cairo_surface_t *NewUnsetRgbSurface(int width, int height);
 // Sets n pixels from p to v, many at a store.
 void FillPixels(uint32_t *p, size_t n, uint32_t v);
 void PatternToPixels(const BrushObj *brush, SourcePixels *out);

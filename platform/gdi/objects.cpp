@@ -246,6 +246,65 @@ BrushObj::~BrushObj() {
 
 static const cairo_user_data_key_t kOwnPixels{};
 
+cairo_surface_t *NewUnsetRgbSurface(int width, int height) {
+    // Pixels of our own, not cleared; the surface frees them when it goes.
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0 || width <= 0 || height <= 0) return nullptr;
+    auto *data = static_cast<unsigned char *>(std::malloc(size_t(stride) * size_t(height)));
+    if (!data) return nullptr;
+    cairo_surface_t *s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kOwnPixels, data, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        std::free(data);
+        return nullptr;
+    }
+    return s;
+}
+
+void MakeBitsRow(BitmapObj *bm, int y) {
+    int from = y;
+    while (from > 0 && bm->repeats[size_t(from)])
+        from--;
+    if (from != y)
+        std::memcpy(&bm->bits[size_t(y) * bm->bitsStride], &bm->bits[size_t(from) * bm->bitsStride], bm->bitsStride);
+}
+
+// Gives every row of a bitmap held as bits the bytes of its pixels: a marked row takes the row
+// above's, top down.
+static void MakeBitsRows(BitmapObj *bm) {
+    if (bm->repeats.size() != size_t(bm->height)) return;
+    uint8_t *row = bm->bits.data();
+    for (int y = 1; y < bm->height; y++) {
+        row += bm->bitsStride;
+        if (bm->repeats[size_t(y)]) std::memcpy(row, row - bm->bitsStride, bm->bitsStride);
+    }
+}
+
+cairo_surface_t *BitmapSurface(BitmapObj *bm) {
+    if (bm->surface || bm->bits.empty()) return bm->surface;
+    cairo_surface_t *s = NewUnsetRgbSurface(bm->width, bm->height);
+    if (!s) return nullptr;
+    MakeBitsRows(bm);
+    unsigned char *data = cairo_image_surface_get_data(s);
+    const size_t stride = size_t(cairo_image_surface_get_stride(s));
+    const uint8_t *bits = bm->bits.data();
+    for (int y = 0; y < bm->height; y++, bits += bm->bitsStride) {
+        auto *row = reinterpret_cast<uint32_t *>(data + size_t(y) * stride);
+        if (y > 0 && std::memcmp(bits, bits - bm->bitsStride, bm->bitsStride) == 0) {
+            std::memcpy(row, data + size_t(y - 1) * stride, size_t(bm->width) * 4);
+            continue;
+        }
+        for (int x = 0; x < bm->width; x++)
+            row[x] = (bits[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+    cairo_surface_mark_dirty(s);
+    bm->surface = s;
+    std::vector<uint8_t>().swap(bm->bits);
+    bm->bitsStride = 0;
+    return s;
+}
+
 cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill) {
     // cairo's new surface is black already (its colour channels are 0; the unused byte of a pixel
     // is never read here): black needs no pass over the pixels, which for a large bitmap are not
@@ -256,19 +315,11 @@ cairo_surface_t *NewRgbSurface(int width, int height, uint32_t fill) {
         cairo_surface_destroy(s);
         return nullptr;
     }
-    // Any other colour is one pass over pixels of our own, which need not be cleared first; the
-    // surface frees them when it goes.
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-    if (stride <= 0) return nullptr;
-    auto *data = static_cast<unsigned char *>(std::malloc(size_t(stride) * size_t(height)));
-    if (!data) return nullptr;
-    cairo_surface_t *s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(s, &kOwnPixels, data, std::free) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        std::free(data);
-        return nullptr;
-    }
+    // Any other colour is one pass over pixels that need not be cleared first.
+    cairo_surface_t *s = NewUnsetRgbSurface(width, height);
+    if (!s) return nullptr;
+    unsigned char *data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
     if (stride % 4 == 0) {
         // The rows and their padding as one run of pixels.
         FillPixels(reinterpret_cast<uint32_t *>(data), size_t(stride / 4) * size_t(height), fill | 0xFF000000u);
@@ -477,7 +528,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
-    if (!bm || !bm->surface) return nullptr;
+    if (!bm || !BitmapSurface(bm)) return nullptr;
     auto b = std::make_unique<BrushObj>();
     b->style = BS_PATTERN;
     b->patternWidth = bm->width;
@@ -557,8 +608,16 @@ static HBITMAP NewBitmap(int width, int height, UINT planes, UINT bitsPerPixel, 
     bm->width = width;
     bm->height = height;
     bm->bitsPerPixel = bitsPerPixel == 1 ? 1 : 32;
-    bm->surface = NewRgbSurface(width, height, colour);
-    if (!bm->surface) return nullptr;
+    if (colour == 0xFFFFFF) {
+        // White: bits until drawn on otherwise (the size is one cairo's surfaces hold, so that
+        // the surface can be made from them).
+        if (width > kMaxSurfaceSide || height > kMaxSurfaceSide) return nullptr;
+        bm->bitsStride = (size_t(width) + 63) / 64 * 8;
+        bm->bits.assign(bm->bitsStride * size_t(height), 0xFF);
+    } else {
+        bm->surface = NewRgbSurface(width, height, colour);
+        if (!bm->surface) return nullptr;
+    }
     // One colour: every row but the first repeats the row above.
     bm->repeats.assign(size_t(height), 1);
     bm->repeats[0] = 0;
@@ -570,6 +629,17 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     HBITMAP h = NewBitmap(width, height, planes, bitsPerPixel, 0);
     if (h && bits) SetBitmapBits(h, DWORD(DdbRowBytes(width, bitsPerPixel == 1 ? 1 : 32) * height), bits);
     return h;
+}
+
+BOOL StandInViewBitmapBits(HBITMAP bitmap, StandInBitmapBits *view) {
+    auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
+    if (!bm || !view || bm->surface || bm->bits.empty()) return FALSE;
+    MakeBitsRows(bm);
+    view->rows = bm->bits.data();
+    view->stride = bm->bitsStride;
+    view->width = bm->width;
+    view->height = bm->height;
+    return TRUE;
 }
 
 HBITMAP StandInCreateWhiteBitmap(int width, int height, UINT bitsPerPixel) {
@@ -593,6 +663,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
     int rowBytes = DdbRowBytes(bm->width, bm->bitsPerPixel);
     if (!bits) return rowBytes * bm->height;
     int rows = std::min(bm->height, int(size / rowBytes));
+    if (!BitmapSurface(bm)) return 0;
     cairo_surface_flush(bm->surface);
     const unsigned char *data = cairo_image_surface_get_data(bm->surface);
     int stride = cairo_image_surface_get_stride(bm->surface);
@@ -634,6 +705,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITM
         return 0;
     const bool topDown = h.biHeight < 0;
     const int count = int(std::min<UINT>(lines, UINT(bm->height) - start));
+    if (!BitmapSurface(bm)) return 0;
     cairo_surface_flush(bm->surface);
     const unsigned char *data = cairo_image_surface_get_data(bm->surface);
     const int stride = cairo_image_surface_get_stride(bm->surface);
@@ -654,6 +726,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void *bits) {
     if (!bm || !bits) return 0;
     int rowBytes = DdbRowBytes(bm->width, bm->bitsPerPixel);
     int rows = std::min<int64_t>(bm->height, size / DWORD(rowBytes));
+    if (!BitmapSurface(bm)) return 0;
     ForgetRepeatedRows(bm);
     cairo_surface_flush(bm->surface);
     unsigned char *data = cairo_image_surface_get_data(bm->surface);

@@ -166,9 +166,10 @@ static void SetVectorSource(cairo_t *cr, const Paint &paint) {
 // binary raster operation), so a row inside the span that repeated the row above still does;
 // only the first row and the row below the span are no longer known. `wholeRows`: the rows were
 // set to one pixel value from the left edge to the right, so the rows inside repeat.
-static void KeepRepeats(const Target &t, int top, int bottom, int left, int right, bool sameRows, bool wholeRows) {
-    if (!t.repeats || top >= bottom) return;
-    std::vector<uint8_t> &r = *t.repeats;
+static void KeepRepeats(std::vector<uint8_t> *repeats, int top, int bottom, int left, int right, bool sameRows,
+                        bool wholeRows, int width) {
+    if (!repeats || top >= bottom) return;
+    std::vector<uint8_t> &r = *repeats;
     const size_t first = size_t(top), end = std::min(r.size(), size_t(bottom) + 1);
     if (first >= r.size()) return;
     if (!sameRows) {
@@ -177,7 +178,7 @@ static void KeepRepeats(const Target &t, int top, int bottom, int left, int righ
     }
     r[first] = 0;
     if (size_t(bottom) < r.size()) r[size_t(bottom)] = 0;
-    if (wholeRows && left == 0 && right == cairo_image_surface_get_width(t.surface))
+    if (wholeRows && left == 0 && right == width)
         std::fill(r.begin() + ptrdiff_t(first) + 1, r.begin() + ptrdiff_t(std::min(r.size(), size_t(bottom))),
                   uint8_t(1));
 }
@@ -242,8 +243,8 @@ void PaintParts(DcObj *dc, const Target &t, RECT deviceBox, const std::vector<Sh
     }
     // Shapes change rows in ways not followed: the box's rows and the row below are not known.
     const int sh = cairo_image_surface_get_height(t.surface);
-    KeepRepeats(t, std::clamp(box.top + t.originY, 0, sh), std::clamp(box.bottom + t.originY, 0, sh), 0, 0, false,
-                false);
+    KeepRepeats(t.repeats, std::clamp(box.top + t.originY, 0, sh), std::clamp(box.bottom + t.originY, 0, sh), 0, 0,
+                false, false, 0);
     cairo_surface_flush(t.surface);
     unsigned char *data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
@@ -278,8 +279,8 @@ static void FillRasterPixels(const Target &t, const RECT &q, const Paint &paint,
     int left = std::max<int>(q.left, -t.originX), right = std::min<int>(q.right, sw - t.originX);
     int top = std::max<int>(q.top, -t.originY), bottom = std::min<int>(q.bottom, sh - t.originY);
     if (left >= right || top >= bottom) return;
-    KeepRepeats(t, top + t.originY, bottom + t.originY, left + t.originX, right + t.originX, solid,
-                solid && rop2 == R2_COPYPEN);
+    KeepRepeats(t.repeats, top + t.originY, bottom + t.originY, left + t.originX, right + t.originX, solid,
+                solid && rop2 == R2_COPYPEN, sw);
     if (solid && rop2 == R2_COPYPEN) {
         // One fill per row and nothing else (a bar or module is a few stores wide).
         const size_t n = size_t(right - left);
@@ -298,8 +299,78 @@ static void FillRasterPixels(const Target &t, const RECT &q, const Paint &paint,
     }
 }
 
+// Whether a fill keeps a bitmap's pixels two-colour bits: black or white, solid, copied.
+static bool FillsBits(const Paint &paint, int rop2) {
+    return !paint.pattern && rop2 == R2_COPYPEN && (paint.color == 0 || paint.color == 0xFFFFFF);
+}
+
+// The whole device pixels of q (within the bitmap) filled in the bits of a target that holds
+// them. A row marked as repeating the row above is not written (its bytes may be stale, see
+// MakeBitsRow): a bar or module many rows high is one row of bytes.
+static void FillBitsRect(const Target &t, const RECT &q, const Paint &paint) {
+    BitmapObj *bm = t.bits;
+    const int left = std::max<int>(q.left, -t.originX), right = std::min<int>(q.right, bm->width - t.originX);
+    const int top = std::max<int>(q.top, -t.originY), bottom = std::min<int>(q.bottom, bm->height - t.originY);
+    if (left >= right || top >= bottom) return;
+    const int y0 = top + t.originY, y1 = bottom + t.originY;
+    std::vector<uint8_t> &marks = bm->repeats;
+    // The rows whose marks the fill clears get their bytes first: the row below before the first
+    // row changes, since it may take them from there.
+    if (y1 < bm->height && marks[size_t(y1)]) MakeBitsRow(bm, y1);
+    if (marks[size_t(y0)]) MakeBitsRow(bm, y0);
+    // The bits [from, to) of a row: the same bytes and masks in every row.
+    const size_t from = size_t(left + t.originX), to = size_t(right + t.originX);
+    const size_t first = from / 8, last = (to - 1) / 8;
+    uint8_t head = uint8_t(0xFF >> (from % 8));
+    const uint8_t tail = uint8_t(0xFF << (7 - (to - 1) % 8));
+    if (first == last) head &= tail;
+    const bool white = paint.color != 0;
+    auto fill = [&](uint8_t *row) {
+        row[first] = white ? row[first] | head : row[first] & uint8_t(~head);
+        if (first == last) return;
+        std::memset(row + first + 1, white ? 0xFF : 0, last - first - 1);
+        row[last] = white ? row[last] | tail : row[last] & uint8_t(~tail);
+    };
+    fill(bm->bits.data() + size_t(y0) * bm->bitsStride);
+    // A whole-width fill leaves every row inside marked; else the unmarked ones are written.
+    if (from != 0 || to != size_t(bm->width)) {
+        for (int y = y0 + 1; y < y1; y++) {
+            const auto *next = static_cast<const uint8_t *>(std::memchr(&marks[size_t(y)], 0, size_t(y1 - y)));
+            if (!next) break;
+            y = int(next - marks.data());
+            fill(bm->bits.data() + size_t(y) * bm->bitsStride);
+        }
+    }
+    KeepRepeats(&marks, y0, y1, int(from), int(to), true, true, bm->width);
+}
+
+// The target of a fill that its bitmap's bits cannot take: the bitmap's surface, made now (false
+// when it cannot be had).
+static bool SurfaceTarget(const Target &t, Target *out) {
+    if (!BitmapSurface(t.bits)) return false;
+    *out = t;
+    out->surface = t.bits->surface;
+    out->bits = nullptr;
+    return true;
+}
+
+// Whether the target still holds its bits and the fill keeps them so.
+static bool BitsTake(const Target &t, const Paint &paint, int rop2) {
+    return !t.bits->surface && FillsBits(paint, rop2);
+}
+
 void FillRasterRegion(const Target &t, const Region &area, const Paint &paint, int rop2) {
     if (rop2 == R2_NOP || !t.raster) return;
+    if (t.bits) {
+        Target surface;
+        if (BitsTake(t, paint, rop2)) {
+            for (const RECT &q : area.rects)
+                FillBitsRect(t, q, paint);
+        } else if (SurfaceTarget(t, &surface)) {
+            FillRasterRegion(surface, area, paint, rop2);
+        }
+        return;
+    }
     cairo_surface_flush(t.surface);
     for (const RECT &q : area.rects)
         FillRasterPixels(t, q, paint, rop2);
@@ -308,6 +379,17 @@ void FillRasterRegion(const Target &t, const Region &area, const Paint &paint, i
 
 void FillRasterRectInPlace(const Target &t, const RECT &rect, const Paint &paint, int rop2) {
     if (rop2 == R2_NOP || !t.raster) return;
+    if (t.bits) {
+        // The caller has no surface to flush: a surface made now is flushed here.
+        Target surface;
+        if (BitsTake(t, paint, rop2)) {
+            for (const RECT &q : t.clip.rects)
+                FillBitsRect(t, IntersectRects(q, rect), paint);
+        } else if (SurfaceTarget(t, &surface)) {
+            FillRasterRect(surface, rect, paint, rop2);
+        }
+        return;
+    }
     // The clip's rectangles are disjoint: so are their parts of the rectangle.
     for (const RECT &q : t.clip.rects) {
         const RECT part = IntersectRects(q, rect);
@@ -317,6 +399,10 @@ void FillRasterRectInPlace(const Target &t, const RECT &rect, const Paint &paint
 
 void FillRasterRect(const Target &t, const RECT &rect, const Paint &paint, int rop2) {
     if (rop2 == R2_NOP || !t.raster) return;
+    if (t.bits) {
+        FillRasterRectInPlace(t, rect, paint, rop2);
+        return;
+    }
     cairo_surface_flush(t.surface);
     FillRasterRectInPlace(t, rect, paint, rop2);
     cairo_surface_mark_dirty(t.surface);
@@ -706,7 +792,7 @@ BOOL StandInWriteSurfacePng(cairo_surface_t *surface, const char *path) {
 
 BOOL StandInWriteBitmapPng(HBITMAP bitmap, const char *path) {
     auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
-    return bm ? WriteSurfacePng(bm->surface, path) : FALSE;
+    return bm && BitmapSurface(bm) ? WriteSurfacePng(bm->surface, path) : FALSE;
 }
 
 BOOL StandInWriteDCPng(HDC hdc, const char *path) {
@@ -719,7 +805,7 @@ BOOL StandInWriteDCPng(HDC hdc, const char *path) {
 
 BOOL StandInViewBitmapPixels(HBITMAP bitmap, StandInBitmapPixels *view) {
     auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
-    if (!bm || !view) return FALSE;
+    if (!bm || !view || !BitmapSurface(bm)) return FALSE;
     cairo_surface_flush(bm->surface);
     view->rows = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(bm->surface));
     view->stride = size_t(cairo_image_surface_get_stride(bm->surface)) / sizeof(uint32_t);
