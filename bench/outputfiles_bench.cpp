@@ -45,15 +45,17 @@ struct Symbol {
     const char *data;     // our data (an EAN-13 without its check digit)
     int zintSymbology;
     const char *zintData;
-    float zintScale; // zint's pixels per module / 2 at our 600 dpi module size
+    // zint's pixels per module / 2 at our 600 dpi module size, to the nearest half pixel zint takes
+    // (EAN-13 and Code 128: 0.33 mm, 7.8 pixels; QR Code and Data Matrix: 1 mm, 23.6 pixels).
+    float zintScale;
     int zintOptions; // zint's Data Matrix takes its quiet zone, without which zxing-cpp reads nothing
 };
 
 const Symbol kSymbols[] = {
     {"EAN 13", "ean13", "501234567890", BARCODE_EANX, "501234567890", 4, 0},
     {"Code 128", "code128", "VINTREL-12345", BARCODE_CODE128, "VINTREL-12345", 4, 0},
-    {"QRCode", "qrcode", "VINTREL-12345-QR", BARCODE_QRCODE, "VINTREL-12345-QR", 4, 0},
-    {"DataMatrix", "datamatrix", "VINTREL-12345-DM", BARCODE_DATAMATRIX, "VINTREL-12345-DM", 4, BARCODE_QUIET_ZONES},
+    {"QRCode", "qrcode", "VINTREL-12345-QR", BARCODE_QRCODE, "VINTREL-12345-QR", 12, 0},
+    {"DataMatrix", "datamatrix", "VINTREL-12345-DM", BARCODE_DATAMATRIX, "VINTREL-12345-DM", 12, BARCODE_QUIET_ZONES},
 };
 
 struct Kind {
