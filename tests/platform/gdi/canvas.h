@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+// A filled rectangle without a frame (the null pen), as a symbol's bars are drawn and recorded.
+inline void DrawBar(HDC dc, RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    HGDIOBJ oldBrush = SelectObject(dc, b), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(b);
+}
+
 struct Canvas {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;

@@ -17,16 +17,6 @@ static void Fill(HDC dc, RECT r, COLORREF c) {
     DeleteObject(b);
 }
 
-// A filled rectangle without a frame (the null pen), as a symbol's bars are drawn.
-static void Bar(HDC dc, RECT r, COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    HGDIOBJ oldBrush = SelectObject(dc, b), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(b);
-}
-
 // A picture of bars and fills (recorded as the program records them), played onto the context.
 static void PlayBars(HDC dc, bool onPaper) {
     RECT frame{0, 0, 1000, 1000}; // 0.01 mm: about 38 x 38 pixels
@@ -37,7 +27,7 @@ static void PlayBars(HDC dc, bool onPaper) {
         const RECT module{2 + 5 * i, 3 + 4 * (i % 3), 6 + 5 * i, 9 + 4 * (i % 3)};
         StandInFillRectSolid(m, &module, i % 2 ? RGB(0, 0, 0) : RGB(90, 10, 200));
     }
-    Bar(m, RECT{1, 25, 30, 31}, RGB(0, 0, 0));
+    DrawBar(m, RECT{1, 25, 30, 31}, RGB(0, 0, 0));
     HENHMETAFILE picture = CloseEnhMetaFile(m);
     const RECT place{1, 0, 39, 38};
     if (onPaper)
@@ -70,8 +60,8 @@ static const Drawing kDrawings[] = {
          SetWindowExtEx(dc, 100, 100, nullptr);
          SetViewportExtEx(dc, 30, -30, nullptr);
          SetViewportOrgEx(dc, 2, 33, nullptr);
-         Bar(dc, RECT{0, 0, 40, 35}, RGB(0, 0, 0));
-         Bar(dc, RECT{50, 60, 90, 95}, RGB(0, 0, 255));
+         DrawBar(dc, RECT{0, 0, 40, 35}, RGB(0, 0, 0));
+         DrawBar(dc, RECT{50, 60, 90, 95}, RGB(0, 0, 255));
      }},
     {"fills in a clip, the clip saved and given back", true,
      [](HDC dc, HBITMAP) {
@@ -90,8 +80,8 @@ static const Drawing kDrawings[] = {
      [](HDC dc, HBITMAP) {
          Fill(dc, RECT{3, 2, 9, 30}, RGB(0, 0, 0));
          SetROP2(dc, R2_XORPEN);
-         Bar(dc, RECT{5, 6, 20, 12}, RGB(255, 0, 0));
-         Bar(dc, RECT{0, 4, kWidth + 1, 25}, RGB(255, 255, 255)); // the whole width
+         DrawBar(dc, RECT{5, 6, 20, 12}, RGB(255, 0, 0));
+         DrawBar(dc, RECT{0, 4, kWidth + 1, 25}, RGB(255, 255, 255)); // the whole width
          SetROP2(dc, R2_COPYPEN);
      }},
     {"a framed rectangle", false,

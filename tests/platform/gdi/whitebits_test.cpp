@@ -14,16 +14,6 @@ namespace {
 // Sizes that are no multiple of eight, so that rows end inside a byte.
 const int kWidth = 77, kHeight = 53;
 
-// A filled rectangle without a frame, as a symbol's bars are recorded.
-void Bar(HDC dc, RECT r, COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    HGDIOBJ oldBrush = SelectObject(dc, b), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(b);
-}
-
 // A picture of black and white rectangles in the two shapes the recorder writes fills in: bars and
 // modules of every width and height, some the whole width, some over the edges, overlapping.
 HENHMETAFILE RandomPicture(std::mt19937 &random) {
@@ -38,7 +28,7 @@ HENHMETAFILE RandomPicture(std::mt19937 &random) {
         if (random() % 2)
             StandInFillRectSolid(m, &r, c);
         else
-            Bar(m, r, c);
+            DrawBar(m, r, c);
     }
     return CloseEnhMetaFile(m);
 }
