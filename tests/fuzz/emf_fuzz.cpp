@@ -1,4 +1,5 @@
-// Enhanced metafile bytes from outside, played into a small colour bitmap and into a recording.
+// Enhanced metafile bytes from outside, played into a small colour bitmap, onto an output's white
+// paper and into a recording.
 #include "platform/gdi/gdi.h"
 #include "tests/fuzz/fuzz_env.h"
 
@@ -17,6 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     PlayEnhMetaFile(dc, m, &all);
     SelectObject(dc, old);
     DeleteObject(bitmap);
+    // Played on the white paper of an output, which holds its pixels as bits while the picture
+    // fills black and white alone, then read as bits and as pixels.
+    HBITMAP paper = StandInCreateWhiteBitmap(61, 45, 1);
+    old = SelectObject(dc, paper);
+    StandInPlayEnhMetaFileOnPaper(dc, m, &all, RGB(255, 255, 255));
+    StandInBitmapBits bits;
+    StandInViewBitmapBits(paper, &bits);
+    StandInBitmapPixels pixels;
+    StandInViewBitmapPixels(paper, &pixels);
+    SelectObject(dc, old);
+    DeleteObject(paper);
     DeleteDC(dc);
     // Played into a picture being recorded, as pictures pasted into pictures are.
     RECT frame{0, 0, 1000, 1000};
