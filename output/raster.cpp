@@ -1031,8 +1031,10 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     if (tiff) SetTiffTags(tiff, kind, o, table, uint32_t(width), uint32_t(height), rowBytes, dpi);
     SetGWorld(gExportWorld, nullptr);
     // The window of the world's rows, read where they lie; what lies beyond the world is white.
+    // A world whose pixels cannot be read (they could not be had for drawing) makes no file.
     BitmapRows pixels;
-    if (!ViewExportWorld(&pixels)) pixels = BitmapRows{};
+    const bool viewed = ViewExportWorld(&pixels);
+    if (!viewed) pixels = BitmapRows{};
     TiffRows rows(kind, table, int32_t(width), rowBytes);
     std::vector<uint8_t> libtiffStrip, coded(ownPackBits ? PackBitsRoom(size_t(rowBytes)) : 0);
     size_t codedLength = 0;
@@ -1041,7 +1043,7 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     // The window's pixels in the world, [x, x + inside) of each of its rows that the world holds.
     const bool columns = placed.x >= 0 && placed.x < pixels.width;
     const int32_t inside = columns ? int32_t(std::min<int64_t>(width, pixels.width - placed.x)) : 0;
-    for (int32_t y = 0; row && y < int32_t(height); y++) {
+    for (int32_t y = 0; row && viewed && y < int32_t(height); y++) {
         const int64_t wy = placed.y + y;
         const bool held = columns && wy >= 0 && wy < pixels.height;
         const int32_t count = held ? inside : 0;
@@ -1081,7 +1083,7 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     }
     DisposeExportWorld();
     RestorePort(port);
-    return row && made && SaveBytes(path, ownFile ? own.Bytes() : memory.bytes) ? 1 : 0;
+    return row && viewed && made && SaveBytes(path, ownFile ? own.Bytes() : memory.bytes) ? 1 : 0;
 }
 
 int WritePreviewTiff(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {

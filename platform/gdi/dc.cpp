@@ -196,7 +196,7 @@ bool GetFillTarget(DcObj *dc, Target *t, bool keepBits) {
     } else {
         PixelView v;
         BitmapObj *held = dc->dcKind == DcKind::Memory ? CurrentBitmap(dc) : nullptr;
-        if (keepBits && held && !held->surface && !held->bits.empty()) {
+        if (keepBits && held && !held->surface && !held->bits.empty() && !held->lost) {
             // The bits stay: no surface yet.
             v.width = held->width;
             v.height = held->height;

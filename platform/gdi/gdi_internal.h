@@ -97,6 +97,9 @@ struct BitmapObj : Object {
     // a fill writes the first row of a bar, not every row.
     std::vector<uint8_t> bits;
     size_t bitsStride = 0; // bytes from one row of bits to the next
+    // The surface could not be made from the bits: drawing that needed it was lost, so the pixels
+    // are not read at all (not as bits either).
+    bool lost = false;
 };
 // Clears the marks of repeated rows: the bitmap's pixels are changed in a way not followed.
 void ForgetRepeatedRows(BitmapObj *bitmap);

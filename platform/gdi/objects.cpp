@@ -282,9 +282,12 @@ static void MakeBitsRows(BitmapObj *bm) {
 }
 
 cairo_surface_t *BitmapSurface(BitmapObj *bm) {
-    if (bm->surface || bm->bits.empty()) return bm->surface;
+    if (bm->surface || bm->bits.empty() || bm->lost) return bm->surface;
     cairo_surface_t *s = NewUnsetRgbSurface(bm->width, bm->height);
-    if (!s) return nullptr;
+    if (!s) {
+        bm->lost = true;
+        return nullptr;
+    }
     MakeBitsRows(bm);
     unsigned char *data = cairo_image_surface_get_data(s);
     const size_t stride = size_t(cairo_image_surface_get_stride(s));
@@ -633,7 +636,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 
 BOOL StandInViewBitmapBits(HBITMAP bitmap, StandInBitmapBits *view) {
     auto *bm = FindAs<BitmapObj>(bitmap, Kind::Bitmap);
-    if (!bm || !view || bm->surface || bm->bits.empty()) return FALSE;
+    if (!bm || !view || bm->surface || bm->bits.empty() || bm->lost) return FALSE;
     MakeBitsRows(bm);
     view->rows = bm->bits.data();
     view->stride = bm->bitsStride;
