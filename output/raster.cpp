@@ -956,21 +956,6 @@ static bool ViewExportWorld(BitmapRows *pixels) {
     return gExportWorld && pixels->Open(gExportWorld->bitmap);
 }
 
-// The rows of the export world known to repeat the row above.
-static RepeatedRows ExportWorldRepeats() {
-    BitmapRows pixels;
-    if (!ViewExportWorld(&pixels)) return RepeatedRows{};
-    return KnownRepeatedRows(gExportWorld->bitmap, pixels);
-}
-
-// The ink of the export world (`width` x `height` pixels): every pixel that is not white.
-static InkBox ExportWorldInk(int32_t width, int32_t height, RepeatedRows *repeated) {
-    BitmapRows pixels;
-    if (!ViewExportWorld(&pixels)) return InkBox{};
-    return PixelsInk(
-        pixels, width, height, [](uint32_t p) { return (p & kColourBits) != kColourBits; }, repeated);
-}
-
 int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char *options, double dpi) {
     if (!path || !r) return 0;
     const TiffOptions o = ReadTiffOptions(options);
@@ -997,8 +982,17 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     SetWhiteBackColor();
     if (picture) PlayOnWhite(gExportWorld->context, picture, placed.target);
     gScaleMode = kScaleScreen;
-    RepeatedRows repeated = ExportWorldRepeats();
-    if (place) FitPlacedImage(ExportWorldInk(frame.right, frame.bottom, &repeated), &placed);
+    // The world's pixels, read from here on (nothing more is drawn); what lies beyond the world is
+    // white. A world whose pixels cannot be read (they could not be had for drawing) makes no file.
+    BitmapRows pixels;
+    const bool viewed = ViewExportWorld(&pixels);
+    RepeatedRows repeated = KnownRepeatedRows(gExportWorld->bitmap, pixels);
+    // A placed picture: the box, moved or grown to hold the ink (every pixel that is not white).
+    if (place)
+        FitPlacedImage(PixelsInk(
+                           pixels, frame.right, frame.bottom,
+                           [](uint32_t p) { return (p & kColourBits) != kColourBits; }, &repeated),
+                       &placed);
     const int64_t width = placed.width, height = placed.height;
 
     ColourTable table;
@@ -1030,11 +1024,6 @@ int WriteTiffFile(const char *path, PicHandle picture, const Rect *r, const char
     if (!row) SysBeep(kBeepNoRowMemory);
     if (tiff) SetTiffTags(tiff, kind, o, table, uint32_t(width), uint32_t(height), rowBytes, dpi);
     SetGWorld(gExportWorld, nullptr);
-    // The window of the world's rows, read where they lie; what lies beyond the world is white.
-    // A world whose pixels cannot be read (they could not be had for drawing) makes no file.
-    BitmapRows pixels;
-    const bool viewed = ViewExportWorld(&pixels);
-    if (!viewed) pixels = BitmapRows{};
     TiffRows rows(kind, table, int32_t(width), rowBytes);
     std::vector<uint8_t> libtiffStrip, coded(ownPackBits ? PackBitsRoom(size_t(rowBytes)) : 0);
     size_t codedLength = 0;
