@@ -173,10 +173,11 @@ static int CreatePartFileWith(const std::string &target, PartFileStyle style, mo
             path.clear();
             return -1;
         }
-        struct stat made, there;
-        if (flock(file, LOCK_EX | LOCK_NB) != 0 || fstat(file, &made) != 0 || lstat(path.c_str(), &there) != 0 ||
-            there.st_ino != made.st_ino || there.st_dev != made.st_dev) {
-            // Removed (or replaced) by another program's cleaning before the lock: try again.
+        // Once locked, no cleaning removes it; one that came before the lock left it without a
+        // name (a cleaning only ever removes, and a name made again is another file).
+        struct stat made;
+        if (flock(file, LOCK_EX | LOCK_NB) != 0 || fstat(file, &made) != 0 || made.st_nlink == 0) {
+            // Removed by another program's cleaning before the lock: try again.
             close(file);
             continue;
         }

@@ -215,6 +215,47 @@ TEST_F(PartFileTest, TheFirstSaveInAFolderRemovesItsStaleNewFilesButNeverALiveOn
     close(b);
 }
 
+// Opens the new file, then plays another program that cleans it away before the writer locks it
+// and another writer that makes a file under the same name at once.
+int gCleanedAfterOpen;
+int OpenThenCleanedAway(const char *path, int flags, int mode) {
+    const int file = open(path, flags, mode);
+    if (file >= 0 && gCleanedAfterOpen-- > 0) {
+        unlink(path);
+        const int other = open(path, flags, mode);
+        if (other >= 0) {
+            EXPECT_EQ(write(other, "theirs", 6), 6);
+            close(other);
+        }
+    }
+    return file;
+}
+
+TEST_F(PartFileTest, ANewFileCleanedAwayBeforeItIsLockedIsMadeAgainUnderAnotherName) {
+    const std::string folder = TempDir() + "/raced";
+    fs::create_directories(folder);
+    const std::string plain = folder + "/.~out.eps.vintrel";
+    for (int cleanings : {1, 3}) {
+        SCOPED_TRACE(cleanings);
+        gCleanedAfterOpen = cleanings;
+        std::string part;
+        const int file = CreatePartFile(folder + "/out.eps", kPartFileHidden, 0666, &part, OpenThenCleanedAway);
+        ASSERT_GE(file, 0);
+        EXPECT_NE(part, plain);
+        // The name given is the file handed back, whose writing is the writer's own.
+        struct stat opened {}, named {};
+        ASSERT_EQ(fstat(file, &opened), 0);
+        ASSERT_EQ(stat(part.c_str(), &named), 0);
+        EXPECT_EQ(opened.st_ino, named.st_ino);
+        ASSERT_EQ(write(file, "ours", 4), 4);
+        close(file);
+        EXPECT_EQ(ReadAll(part), "ours");
+        EXPECT_EQ(ReadAll(plain), "theirs");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+}
+
 // The mode of a file new to a folder, as the shell asks for it: counted, and 0640 so that it
 // differs from any default.
 int gModeAsked;
