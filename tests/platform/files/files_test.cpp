@@ -243,7 +243,8 @@ TEST_F(PartFileTest, ANewFileCleanedAwayBeforeItIsLockedIsMadeAgainUnderAnotherN
         ASSERT_GE(file, 0);
         EXPECT_NE(part, plain);
         // The name given is the file handed back, whose writing is the writer's own.
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         ASSERT_EQ(fstat(file, &opened), 0);
         ASSERT_EQ(stat(part.c_str(), &named), 0);
         EXPECT_EQ(opened.st_ino, named.st_ino);
