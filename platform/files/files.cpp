@@ -1,6 +1,7 @@
 // The new files of safe saves, the removal of stale ones, and settings files read safely.
 #include "platform/files/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +13,11 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 static const char kSuffix[] = ".part";
 static const char kHiddenPrefix[] = ".~";
@@ -39,6 +43,8 @@ static OtherOwner gOtherOwner;
 
 // Folders whose stale new files were removed (looked up by any text, without a copy).
 static std::set<std::string, std::less<>> gCleanedFolders;
+// Devices whose file system shows a removed open file by its link count (LinkCountTellsRemoval).
+static std::vector<std::pair<dev_t, bool>> gLinkCountTells;
 static std::vector<std::string> gNotices;
 
 // ---- names ---------------------------------------------------------------------------------------
@@ -131,6 +137,30 @@ static void RemoveStaleOnce(std::string_view folder) {
     RemoveStalePartFiles(std::string(folder));
 }
 
+// Whether the file system of `device` (asked of `file` once) unlinks a removed file at once, even
+// while it is open, so that a link count of 0 is how a removal shows. Network file systems may
+// keep an open file under another name instead (NFS's hidden ".nfs" files), with a link left.
+// A device is taken to stay one file system for the life of the program, as the folders cleaned
+// are taken to stay cleaned.
+static bool LinkCountTellsRemoval(int file, dev_t device) {
+    for (const auto &[d, tells] : gLinkCountTells)
+        if (d == device) return tells;
+    struct statfs info;
+    if (fstatfs(file, &info) != 0) return false; // not known: looked up by name every time
+    static const unsigned long kLocal[] = {
+        0xEF53,     // ext2, ext3, ext4
+        0x58465342, // XFS
+        0x9123683E, // Btrfs
+        0xF2F52010, // F2FS
+        0x01021994, // tmpfs
+        0x858458F6, // ramfs
+    };
+    const unsigned long type = (unsigned long)info.f_type;
+    const bool tells = std::find(std::begin(kLocal), std::end(kLocal), type) != std::end(kLocal);
+    gLinkCountTells.emplace_back(device, tells);
+    return tells;
+}
+
 // CreatePartFile with the mode of a file that did not exist either given (`newMode`) or asked of
 // `newModeOf` when there is no target to take the mode of.
 static int CreatePartFileWith(const std::string &target, PartFileStyle style, mode_t newMode,
@@ -173,11 +203,14 @@ static int CreatePartFileWith(const std::string &target, PartFileStyle style, mo
             path.clear();
             return -1;
         }
-        // Once locked, no cleaning removes it; one that came before the lock left it without a
-        // name (a cleaning only ever removes, and a name made again is another file).
-        struct stat made;
-        if (flock(file, LOCK_EX | LOCK_NB) != 0 || fstat(file, &made) != 0 || made.st_nlink == 0) {
-            // Removed by another program's cleaning before the lock: try again.
+        // Once locked, no cleaning removes it. One that came before the lock shows as no link
+        // left where removing an open file unlinks it at once; elsewhere the path is looked up
+        // again, as it may name another file by now.
+        struct stat made, there;
+        if (flock(file, LOCK_EX | LOCK_NB) != 0 || fstat(file, &made) != 0 || made.st_nlink == 0 ||
+            (!LinkCountTellsRemoval(file, made.st_dev) &&
+             (lstat(path.c_str(), &there) != 0 || there.st_ino != made.st_ino || there.st_dev != made.st_dev))) {
+            // Removed (or replaced) by another program's cleaning before the lock: try again.
             close(file);
             continue;
         }
@@ -336,5 +369,6 @@ void ClearLoggedNotices() {
 void ResetPlatformFiles() {
     gOtherOwner = OtherOwner{};
     gCleanedFolders.clear();
+    gLinkCountTells.clear();
     gNotices.clear();
 }
