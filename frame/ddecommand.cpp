@@ -337,6 +337,8 @@ int PrintFromCommand() {
     // as the job left it.
     DeselectAndRedraw();
     if (printed == kPrintImportFailed) return ReportCommandFailure("Print", "an import file could not be opened");
+    if (printed == kPrintNoRecords)
+        return ReportCommandFailure("Print", "the import file has no record from the start record on");
     if (printed != kPrintDone) return ReportCommandFailure("Print", "the print job failed");
     return 0;
 }

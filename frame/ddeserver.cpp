@@ -20,6 +20,7 @@
 #include "platform/user/user.h"
 #include "toolbox/filefailures.h"
 #include "toolbox/strings.h"
+#include "toolbox/windows.h"
 
 struct DdeTransfer {
     uint16_t type;
@@ -376,6 +377,27 @@ static bool OpenFromCommand(const char *path) {
     return false;
 }
 
+// The Save topic: the document saved under its own name, or, when the text names a file (as the
+// help says), under that name, which it then takes as Save As would. A save that fails keeps the
+// document's name.
+static void SaveFromCommand(const char *path) {
+    const size_t n = strlen(path);
+    if (n == 0) {
+        SaveLayoutFile(0);
+        return;
+    }
+    Str255 kept;
+    memcpy(kept, gDocName, sizeof kept);
+    memset(gDocName, 0, sizeof gDocName);
+    gDocName[0] = uint8_t(n);
+    memcpy(gDocName + 1, path, n);
+    if (SaveLayoutFile(0) != 0) {
+        memcpy(gDocName, kept, sizeof gDocName);
+        return;
+    }
+    if (gLayoutWindow) SetWTitle(gLayoutWindow, gDocName);
+}
+
 // Runs an execute. A command that should have written a file (a code, an export, the labels
 // printed, the layout saved) and did not, or an Open that was refused, answers DDE_FNOTPROCESSED
 // and its reason is logged; commands that write no file by design are acknowledged.
@@ -431,7 +453,10 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
         result = PrintFromCommand();
         break;
     case kTopicSave:
-        SaveLayoutFile(0);
+        if (strlen(gDdeCommand) > 255)
+            result = ReportCommandFailure(topic->name, "a file path is at most 255 characters");
+        else
+            SaveFromCommand(gDdeCommand);
         break;
     }
     if (result == 0 && CountFileFailures() != failuresBefore)

@@ -699,15 +699,8 @@ static void MakeImportBatch() {
     }
 
     // The lines before the start line, each read as one field up to the record end.
-    const unsigned char end[2] = {1, uint8_t(gImportRecordEnd ? gImportRecordEnd : recordEnd[1])};
-    bool ended = false;
-    char line[kImportFieldSize];
-    for (int i = 1; i < startLine && !ended; i++) {
-        int status = 0;
-        ReadImportField(gImportRefNum, end, end, line, 1, &status);
-        if (secondOpen) ReadFileLine(line, 254, gSecondImportRefNum);
-        ended = status == 2;
-    }
+    bool ended =
+        SkipImportLines(startLine - 1, uint8_t(gImportRecordEnd ? gImportRecordEnd : recordEnd[1]), secondOpen);
 
     const bool hidden = BatchDialogsHidden();
     if (!ended) {

@@ -52,10 +52,10 @@ enum : int {
 
 static const char kStartRecordPrompt[] = "What Record to Start At?";
 static const char kHowManyPrompt[] = "Import how many?";
+static const char kNoRecordsAlert[] = "The import file has no record to print from the start record on";
 static const unsigned char kThermalPrinting[] = "\x10Thermal Printing";
 static const char kPageOfPages[] = "Page %i of %i";
-static const int kImportLineBytes = 254; // ReadFileLine's limit when skipping records
-static const int kPreviewSide = 1728;    // the preview picture's frame, points
+static const int kPreviewSide = 1728; // the preview picture's frame, points
 
 int gLabelsToPrint;
 int gPagesToPrint = 1;
@@ -250,6 +250,7 @@ struct JobImport {
     bool secondOpen = false;
     int howMany = 0;
     int recordsRead = 0;
+    int kind = 0; // the import kind of the item that opened the file: every record is read by it
 };
 
 } // namespace
@@ -334,24 +335,22 @@ static int AskNumber(const char *prompt) {
     return value;
 }
 
-// Skips records of the open import files up to the start record asked for.
-static void SkipToStartRecord(const JobImport &import) {
+// Skips records of the open import files up to the start record asked for, each a line ended as
+// the records are read (so that the start record is the one printed first, whatever the line's
+// length and whether it ends with a carriage return or a line feed). False when the import file
+// has no record left to print.
+static bool SkipToStartRecord(const JobImport &import) {
     const int start = AskNumber(kStartRecordPrompt);
-    char line[kImportLineBytes + 2];
-    for (int n = 1; n < start; n++) {
-        int32_t position = 0, length = 0;
-        GetFPos(gImportRefNum, &position);
-        GetEOF(gImportRefNum, &length);
-        if (position >= length) break; // the file ended: nothing left to skip
-        ReadFileLine(line, kImportLineBytes, gImportRefNum);
-        if (import.secondOpen) ReadFileLine(line, kImportLineBytes, gSecondImportRefNum);
-    }
+    gImportKind = import.kind;
+    if (start > 1 && SkipImportLines(start - 1, ImportRecordEnd(), import.secondOpen)) return false;
+    return !ImportFileEnded(gImportRefNum);
 }
 
 // Step 3 of a job: the import files opened (asked for when none is named), the start record and
-// the number of records asked, and gLabelDataKinds set. False when an import file cannot be
-// opened (everything opened is closed again).
-static bool PrepareItemData(JobImport &import) {
+// the number of records asked, and gLabelDataKinds set. kPrintImportFailed when an import file
+// cannot be opened, kPrintNoRecords when it holds no record from the start record on (everything
+// opened is closed again), else kPrintDone.
+static int PrepareItemData(JobImport &import) {
     for (int i = 0; i <= gSheet.lastItemIndex && i < kMaxItems; i++) {
         const LayoutItem *item = GetLayoutItem(i);
         if (!item) continue;
@@ -360,8 +359,9 @@ static bool PrepareItemData(JobImport &import) {
         if (source == kDataAskAtPrint) gLabelDataKinds |= kDataKindAsk;
         if (source != kDataImport || (gLabelDataKinds & kDataKindImport)) continue;
         if (gImportFileName[0] == 0) OpenImportFile();
-        if (!OpenNamedFile(gImportFileName, &gImportRefNum)) return false;
+        if (!OpenNamedFile(gImportFileName, &gImportRefNum)) return kPrintImportFailed;
         import.open = true;
+        import.kind = (uint16_t(item->layerFlags) >> 1) & 15; // as LoadItemSettings takes it
         if ((item->serialFlags >> 4) & 1) {
             Str255 first;
             std::memcpy(first, gImportFileName, sizeof first);
@@ -370,16 +370,19 @@ static bool PrepareItemData(JobImport &import) {
             std::memcpy(gImportFileName, first, sizeof first);
             if (!opened) {
                 CloseImportFiles(import);
-                return false;
+                return kPrintImportFailed;
             }
             import.secondOpen = true;
             gSecondImportOpen = 1;
         }
-        SkipToStartRecord(import);
+        if (!SkipToStartRecord(import)) {
+            CloseImportFiles(import);
+            return kPrintNoRecords;
+        }
         import.howMany = std::max(0, AskNumber(kHowManyPrompt));
         gLabelDataKinds |= kDataKindImport;
     }
-    return true;
+    return kPrintDone;
 }
 
 // True when every field of the current import record is empty.
@@ -461,6 +464,7 @@ struct LabelWalk {
         // One record per repeat group; how many counts records.
         if ((gLabelDataKinds & kDataKindImport) && gLabelRepeatLeft == std::max(1, gRepeatEachLabel) &&
             (import->howMany == 0 || import->recordsRead < import->howMany)) {
+            gImportKind = import->kind; // the items drawn since may have left another kind
             lastRecord = ReadImportRecord() == 1;
             import->recordsRead++;
             // A record that ended before anything was read (the file's end after its last line)
@@ -582,7 +586,14 @@ int PrintLabels(int target) {
     gLabelDataKinds = 0;
     gSecondImportOpen = 0;
     JobImport import;
-    if (!PrepareItemData(import)) return kPrintImportFailed;
+    const int prepared = PrepareItemData(import);
+    if (prepared == kPrintNoRecords) {
+        Str255 alert = {};
+        alert[0] = uint8_t(sizeof kNoRecordsAlert - 1);
+        std::memcpy(alert + 1, kNoRecordsAlert, sizeof kNoRecordsAlert - 1);
+        AlertMessage(alert);
+    }
+    if (prepared != kPrintDone) return prepared;
 
     WindowPtr savedPort = nullptr;
     GetPort(&savedPort);

@@ -26,7 +26,8 @@ enum : int { kDataKindImport = 1, kDataKindSerial = 2, kDataKindAsk = 4 };
 enum : int {
     kPrintDone = 0,         // printed, or nothing was asked (the dialog cancelled)
     kPrintImportFailed = 1, // an import file could not be opened: nothing printed
-    kPrintJobFailed = 2     // the printer failed or the job was stopped: nothing counts as printed
+    kPrintJobFailed = 2,    // the printer failed or the job was stopped: nothing counts as printed
+    kPrintNoRecords = 3     // the import file holds no record from the start record on: nothing printed
 };
 
 // The Print Setup window's values and the print options.
@@ -47,9 +48,9 @@ extern int gLabelsPrinted;  // labels drawn so far
 extern int gLabelDataKinds; // kDataKind bits of the items
 
 // Prints the current layout (target: PrintTarget). kPrintImportFailed when an import file cannot
-// be opened, kPrintJobFailed when the printer failed (its alert shown) or the job was stopped
-// before it ended, else kPrintDone. A failed or stopped job leaves no file and the items' serial
-// numbers and texts as they were before it.
+// be opened, kPrintNoRecords (its alert shown) when it has no record left, kPrintJobFailed when the printer failed (its
+// alert shown) or the job was stopped before it ended, else kPrintDone. A failed or stopped job leaves no file and the
+// items' serial numbers and texts as they were before it.
 int PrintLabels(int target);
 
 // The cut marks of one label column at x (flag 1) or one label row at y (flag 0), in points from

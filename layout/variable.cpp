@@ -245,11 +245,46 @@ int ReadFileLine(char *buffer, int count, int16_t refNum) {
     return n;
 }
 
+bool ImportFileEnded(int16_t refNum) {
+    int32_t position = 0, length = 0;
+    GetFPos(refNum, &position);
+    GetEOF(refNum, &length);
+    if (position >= length) return true;
+    if (length - position > 1) return false;
+    unsigned char c = 0;
+    int32_t count = 1;
+    const bool read = FSRead(refNum, &count, &c) == noErr && count == 1;
+    const bool ended = read && c == '\n' && FollowsCarriageReturn(refNum);
+    SetFPos(refNum, 1, position);
+    return ended;
+}
+
+// The import kind that records are read by: an unknown kind reads as commas.
+static int ImportKindRead() {
+    return gImportKind >= kImportCommas && gImportKind <= kImportQuoted ? gImportKind : kImportCommas;
+}
+
+unsigned char ImportRecordEnd() {
+    if (gImportRecordEnd) return uint8_t(gImportRecordEnd);
+    return ImportKindRead() == kImportBasic ? '\n' : '\r';
+}
+
+bool SkipImportLines(int count, unsigned char recordEnd, bool second) {
+    const unsigned char end[2] = {1, recordEnd};
+    char line[kImportFieldSize];
+    for (int i = 0; i < count; i++) {
+        int status = 0;
+        ReadImportField(gImportRefNum, end, end, line, 1, &status);
+        if (second) ReadFileLine(line, 254, gSecondImportRefNum);
+        if (status == 2) return true;
+    }
+    return false;
+}
+
 int ReadImportRecord() {
-    const int kind = gImportKind >= kImportCommas && gImportKind <= kImportQuoted ? gImportKind : kImportCommas;
+    const int kind = ImportKindRead();
     const unsigned char separator[2] = {1, uint8_t(kImportSeparators[kind])};
-    const int defaultEnd = kind == kImportBasic ? '\n' : '\r';
-    const unsigned char recordEnd[2] = {1, uint8_t(gImportRecordEnd ? gImportRecordEnd : defaultEnd)};
+    const unsigned char recordEnd[2] = {1, ImportRecordEnd()};
 
     int status = 0;
     int last = 1;

@@ -35,6 +35,16 @@ int ReadImportField(int16_t refNum, const unsigned char *separator, const unsign
 // Reads the next record of gImportRefNum into gImportRecord (and a line of the second file into
 // gImportedHumanText while it is open). 1 at the end of the file, else 0.
 int ReadImportRecord();
+// The byte that ends a record of the import file: gImportRecordEnd, else the import kind's own
+// (a line feed for the basic kind, a carriage return for the others).
+unsigned char ImportRecordEnd();
+// True when nothing is left of the import file but the line feed of its last line's CR LF: no
+// record is left to read.
+bool ImportFileEnded(int16_t refNum);
+// Skips `count` lines of gImportRefNum, each read as one field up to recordEnd (so lines of any
+// length, ended as the records are, line feeds alone included), and as many lines of the second
+// file when `second` is set. True when the import file ended first.
+bool SkipImportLines(int count, unsigned char recordEnd, bool second);
 // Reads bytes up to a carriage return (dropped) or `count` bytes into buffer (count + 1 bytes);
 // returns the number kept.
 int ReadFileLine(char *buffer, int count, int16_t refNum);

@@ -416,6 +416,39 @@ TEST_F(DdeServerTest, RefusedOpenLeavesTheDocumentsName) {
     EXPECT_TRUE(std::filesystem::exists(mine));
 }
 
+// Save with a file name (as the help text offers) saves the document under that name, which it
+// then takes; the document's own file is left alone. A name that cannot be written answers failure
+// and keeps the document's name.
+TEST_F(DdeServerTest, SaveWithAFileNameSavesUnderThatName) {
+    const std::string mine = TempDir() + "/mine.lay", other = TempDir() + "/other.lay";
+    const std::string before = "the document's own file";
+    std::ofstream(mine, std::ios::binary) << before;
+    gSheet.labelWidth = 2000;
+    gSheet.labelHeight = 1000;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    gItems[0]->kind = kItemText;
+    memset(gDocName, 0, sizeof gDocName);
+    gDocName[0] = uint8_t(mine.size());
+    memcpy(gDocName + 1, mine.data(), mine.size());
+    DdeClientReply saved, refused;
+    WithClient([&] {
+        DdeClientConversation save;
+        ASSERT_EQ(save.Connect("Vintrel", "Save"), "");
+        saved = save.Execute(other);
+        refused = save.Execute(TempDir() + "/no such folder/third.lay");
+    });
+    EXPECT_EQ(saved.result, DDE_FACK);
+    EXPECT_EQ(refused.result, DDE_FNOTPROCESSED);
+    std::ifstream in(mine, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    ASSERT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(gDocName + 1), gDocName[0]), other);
+    // The file saved opens as the layout.
+    gSheet.labelWidth = 0;
+    EXPECT_EQ(OpenLayoutFile(0), 1);
+    EXPECT_EQ(gSheet.labelWidth, 2000);
+}
+
 // Files that cannot be written: a folder the program may not write in (as the superuser, who
 // may write anywhere, the open answers as such a folder would), a folder deleted meanwhile, and a
 // full disk. The file is not there, the command answers failure and says why.

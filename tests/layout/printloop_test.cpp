@@ -185,6 +185,64 @@ TEST_F(PrintLoopTest, StartRecordAndCountFromThePrompts) {
     EXPECT_EQ(std::string(gItems[code]->data), "<<1>>");
 }
 
+// The start record is the first one printed, whatever the file's line ends and the length of its
+// lines, and every record (the first too) is split by the item's own import kind, not the kind the
+// palette or another item left behind.
+TEST_F(PrintLoopTest, StartRecordAndKindHoldForEveryLineEndAndLength) {
+    const std::string pad(300, 'x');
+    struct Case {
+        const char *name;
+        std::string file;
+        int kind, start;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"line feeds", "R0001\nR0002\nR0003\nR0004\nR0005\n", kImportCommas, 3, {"R0003", "R0004", "R0005"}},
+        {"carriage returns", "R0001\rR0002\rR0003\rR0004\r", kImportCommas, 2, {"R0002", "R0003", "R0004"}},
+        {"long lines",
+         "R0001," + pad + "\r\nR0002," + pad + "\r\nR0003," + pad + "\r\nR0004," + pad + "\r\n",
+         kImportCommas,
+         3,
+         {"R0003", "R0004"}},
+        {"tabs", "T0001\tx1\r\nT0002\tx2\r\nT0003\tx3\r\n", kImportTabs, 1, {"T0001", "T0002", "T0003"}},
+        {"quoted", "\"A,B,C\",c\r\n\"D,E,F\",f\r\n", kImportQuoted, 1, {"A,B,C", "D,E,F"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DisposeItemList(gItems, &gSheet);
+        UseImportFile(c.file);
+        gImportKind = c.kind;
+        AddImportBarcode("<<1>>");
+        gImportKind = kImportCommas; // what the palette shows when the job starts
+        for (const std::string &answer :
+             {"type:" + std::to_string(c.start), std::string("default"), std::string("type:0"), std::string("default")})
+            StandInQueueAnswer(answer.c_str());
+        const std::string pdf = PrintJob(8, 1);
+        std::map<Position, std::string> expected;
+        for (size_t i = 0; i < c.labels.size(); i++)
+            expected[{1, int(i % 2) + 1, int(i / 2) + 1}] = c.labels[i];
+        EXPECT_EQ(ReadLabels(pdf, 1), expected);
+        std::remove(pdf.c_str());
+    }
+}
+
+// An import file with no record from the start record on prints nothing and says so.
+TEST_F(PrintLoopTest, NoRecordLeftPrintsNothing) {
+    AddImportBarcode("<<1>>");
+    for (const char *file : {"", "R0001\r\nR0002\r\n"}) {
+        UseImportFile(file);
+        for (const char *answer : {"type:3", "default"})
+            StandInQueueAnswer(answer);
+        gLabelsToPrint = 4;
+        gPagesToPrint = 1;
+        EXPECT_EQ(PrintLabels(kPrintPrinter), kPrintNoRecords);
+        EXPECT_EQ(TakeAlerts(),
+                  std::vector<std::string>{"The import file has no record to print from the start record on"});
+        EXPECT_TRUE(Printed().empty());
+        EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
+    }
+}
+
 // The import file ends before the labels asked for: the job ends at the last record, on its first
 // page ("at or past" the last label), and the file's end after its last line is no label.
 TEST_F(PrintLoopTest, EndOfTheImportFileEndsTheJob) {
