@@ -3,6 +3,7 @@
 #include "frame/commandstring.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -283,7 +284,13 @@ int ApplyBarcodeKey(const char *key, const char *value) {
         gBarHeight = gBarHeightEntered = h;
         if (gCommandSource == kFromEpsFile) ShowText(gHeightField, value);
     } else if (k == "bwr") {
-        gBwrMicrons = atoi(value);
+        // An item keeps the reduction in 16 bits: a value beyond them would come back as another.
+        const long microns = strtol(value, nullptr, 10);
+        if (microns < INT16_MIN || microns > INT16_MAX) {
+            RefuseKeyValue(key, value, "a bar width reduction is a number of micrometres from -32768 to 32767");
+            return 0;
+        }
+        gBwrMicrons = int(microns);
         if (gCommandSource == kFromEpsFile) ShowText(gBwrField, value);
         UpdateBwrLevel(); // the glyph level as the palette's field derives it
     } else if (k == "saved") {

@@ -43,6 +43,10 @@ struct SavedCommandState {
     int hGauges, lineAboveHumanText, inset, extraMargin;
     char codeTypeName[sizeof gCodeTypeName]; // the whole name, a custom code type's too
     Str255 captionFont, symbolFontName;
+    // Given back with what they belong to: the reduction its level is derived from, the code
+    // type's digit count, the spot colour that the colour's components are printed as.
+    int bwrMicrons, expectedDigits, spotColourMode;
+    Str255 spotColourName;
 };
 
 static void SaveCommandState(SavedCommandState &s) {
@@ -78,8 +82,13 @@ static void SaveCommandState(SavedCommandState &s) {
                           gExtraMargin,
                           {},
                           {},
+                          {},
+                          gBwrMicrons,
+                          gExpectedDigits,
+                          gSpotColourMode,
                           {}};
     memcpy(s.codeTypeName, gCodeTypeName, sizeof s.codeTypeName);
+    memcpy(s.spotColourName, gSpotColourName, sizeof s.spotColourName);
     memcpy(s.captionFont, gCaptionFont, sizeof s.captionFont);
     memcpy(s.symbolFontName, gSymbolFontName, sizeof s.symbolFontName);
 }
@@ -118,6 +127,10 @@ static void RestoreCommandState(const SavedCommandState &s) {
     gLineAboveHumanText = s.lineAboveHumanText;
     gInset = s.inset;
     gExtraMargin = s.extraMargin;
+    gBwrMicrons = s.bwrMicrons;
+    gExpectedDigits = s.expectedDigits;
+    gSpotColourMode = s.spotColourMode;
+    memcpy(gSpotColourName, s.spotColourName, sizeof gSpotColourName);
 }
 
 // The user's document (the sheet and its items) set aside while automation makes its codes in
@@ -166,6 +179,10 @@ static void ClearItemVariables() {
     gAskPrompt[0] = 0;
 }
 
+// The code of the settings the command left, made and saved as a code command saves it (the
+// user's layout set aside meanwhile). False when it cannot be made.
+static bool MakeCodesInSettings();
+
 // A command with a refused key value, or a code that cannot be made (its message shown, no file
 // written), makes nothing: false then.
 static bool MakeCodes() {
@@ -173,6 +190,10 @@ static bool MakeCodes() {
     gUnknownCodeTypeName[0] = 0;
     RunCommandString(nullptr);
     if (gCommandRefused[0]) return false;
+    return MakeCodesInSettings();
+}
+
+static bool MakeCodesInSettings() {
     gHideBatchDialogs = 1;
     gNoLengthCheck = 10;
     if (FitDataToCodeType() != 0) return false;
@@ -195,10 +216,12 @@ static bool SetOptionsOrItem() {
         return false;
     }
     if (gExportRequested == 1) {
+        // The code of the settings is made and saved: the symbol a code command drew before is
+        // no longer held, so saving it as it stands would write an empty file.
         gExportRequested = 0;
         if (gDeactivatePaletteFieldsHook) gDeactivatePaletteFieldsHook();
-        SaveOutput();
-        return true;
+        ClearItemVariables();
+        return MakeCodesInSettings();
     }
     LayoutItem *item = GetLayoutItem(gItemNumber);
     if (!item || (item->kind != kItemBarcode && item->kind != kItemText)) return true;
@@ -234,6 +257,8 @@ int RunDdeCommand(const char *text, int mode) {
     SaveCommandState(saved);
     gColourCyan = gColourMagenta = gColourYellow = 0;
     gColourBlack = 100;
+    gSpotColourMode = 0; // process black, not black printed as the palette's spot colour
+    memset(gSpotColourName, 0, sizeof gSpotColourName);
     gSizeOptions = 0;
     gInset = 0;
     gExtraMargin = 0;

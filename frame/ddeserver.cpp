@@ -444,7 +444,10 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
         DoFileMenu(14);
         break;
     case kTopicSet:
-        if (RunDdeCommand(gDdeCommand, 3) != 0) result = ReportCommandFailure(topic->name, gCommandRefused);
+        // An export of a code that cannot be made is refused with the message its type shows.
+        ForgetLastMessage();
+        if (RunDdeCommand(gDdeCommand, 3) != 0)
+            result = ReportCommandFailure(topic->name, gCommandRefused[0] ? gCommandRefused : LastMessageText());
         break;
     case kTopicGet:
         RunDdeCommand(gDdeCommand, 2);

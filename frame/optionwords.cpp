@@ -1,6 +1,8 @@
 // The values of the automation keys that carry a little language of their own: option words,
 // output names, save folders, import requests, colours and thermal printer models.
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,13 @@
 #include "toolbox/memory.h"
 #include "toolbox/numbers.h"
 #include "toolbox/scrap.h"
+
+// Bounds of the option words' values: an inset or an extra margin takes at most what a barcode
+// item may have (kMaxInsetOrMargin; more is taken as that), a line width or a baseline shift at
+// most a sheet's size in points (more, or what is not a number, is refused).
+static const double kMaxPoints = 1000;
+static const char kLineRange[] = "a line width is a number of points from 0 to 1000";
+static const char kBaselineRange[] = "a baseline shift is a number of points from -1000 to 1000";
 
 // The option words without a value, in the order they are tried.
 enum OptionWordAction {
@@ -209,10 +218,10 @@ void ApplyOptionWord(ConstStringPtr token) {
         CopyToken(value, word.c_str(), n + 1, 0);
         switch (w.action) {
         case kValueExMarg:
-            gExtraMargin = TokenNumber(value);
+            gExtraMargin = std::clamp<int32_t>(TokenNumber(value), -kMaxInsetOrMargin, kMaxInsetOrMargin);
             break;
         case kValueInset:
-            gInset = TokenNumber(value);
+            gInset = std::clamp<int32_t>(TokenNumber(value), -kMaxInsetOrMargin, kMaxInsetOrMargin);
             break;
         case kValueFont:
             memcpy(gHumanFontName, value, size_t(value[0]) + 2);
@@ -225,12 +234,18 @@ void ApplyOptionWord(ConstStringPtr token) {
             memcpy(gSaveFolder, value, size_t(value[0]) + 2);
             gSaveMode = kSaveToSaveFolder;
             break;
-        case kValueLine:
-            gBearerLineWidth = gBearerOffset = atof(TokenText(value).c_str());
+        case kValueLine: {
+            const double width = atof(TokenText(value).c_str());
+            if (!(width >= 0 && width <= kMaxPoints)) return RefuseKeyValue("options", word.c_str(), kLineRange);
+            gBearerLineWidth = gBearerOffset = width;
             break;
-        case kValueBaseline:
-            gHumanTextBaseline = atof(TokenText(value).c_str());
+        }
+        case kValueBaseline: {
+            const double baseline = atof(TokenText(value).c_str());
+            if (!(std::fabs(baseline) <= kMaxPoints)) return RefuseKeyValue("options", word.c_str(), kBaselineRange);
+            gHumanTextBaseline = baseline;
             break;
+        }
         }
         return;
     }
@@ -352,7 +367,7 @@ void SetImportSource(const char *value) {
     gAutoImport.fieldToTake = numbers[1];
     gAutoImport.startLine = numbers[2];
     gAutoImport.nameField = numbers[3];
-    gAutoImport.count = numbers[4] + 1;
+    gAutoImport.count = numbers[4] < INT32_MAX ? numbers[4] + 1 : INT32_MAX;
 }
 
 // ---- colours and printers ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "frame/mainwindow.h"
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
+#include "layout/render.h"
 #include "layout/selection.h"
 #include "layout/units.h"
 #include "output/colourwriters.h"
@@ -38,8 +39,6 @@ static const NominalHeight kNominalHeights[] = {
 // The colour-page areas that show the colour swatches (palette units), redrawn when a percentage
 // changes.
 static const Rect kColourSwatchAreas[] = {{5, 22, 130, 47}, {97, 142, 133, 158}, {10, 165, 126, 240}};
-
-static const int kMaxInsetOrMargin = 50;
 
 static double NominalHeightMm() {
     if ((gCodeFamily == kFamilyEan13 || gCodeFamily == kFamilyPlusCode) && gCodeVariant == 3) return 15;

@@ -26,6 +26,7 @@
 #include "symbology/maker.h"
 #include "symbology/settings.h"
 #include "toolbox/controls.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/files.h"
 #include "toolbox/input.h"
 #include "toolbox/pens.h"
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -626,11 +628,19 @@ static void MakeSerialBatch() {
 // (the first carriage return or line feed; 0 when the file ends first). False when it cannot be
 // opened.
 static bool OpenBatchImportFile(int16_t *refNum) {
-    if (gImportFileName[0] == 0) return false;
+    if (gImportFileName[0] == 0) {
+        NoteFileFailure("", "no import file was named", 0);
+        return false;
+    }
     Str255 path;
     std::memcpy(path, gImportFileName, sizeof path);
     path[path[0] + 1] = 0;
-    if (HOpen(gImportFileRef, gImportFileDirId, path, 1, refNum) != noErr) return false;
+    errno = 0;
+    if (HOpen(gImportFileRef, gImportFileDirId, path, 1, refNum) != noErr) {
+        // Nothing is made: whoever asked (an automation client) is told why.
+        NoteFileFailure(reinterpret_cast<const char *>(path + 1), "cannot open the import file", errno);
+        return false;
+    }
     gImportRecordEnd = 0;
     for (;;) {
         unsigned char c = 0;

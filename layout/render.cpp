@@ -62,7 +62,6 @@ static const OSType kPictureScrap = MakeOSType('P', 'I', 'C', 'T');
 // The "Preview" window: its title and button come from the title list.
 enum : int { kTitleList = 139, kPreviewTitle = 13, kExportCodeTitle = 28, kPreviewWindowKind = 777 };
 
-constexpr int kMaxInsetOrMargin = 50; // points of inset and extra margin a barcode item may have
 constexpr int kLinkedTextRoom = 1024; // room a linked-text reference may grow into
 
 // ---- Small helpers ----

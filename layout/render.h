@@ -11,6 +11,9 @@
 #include "toolbox/pictures.h"
 #include "toolbox/types.h"
 
+// Points of inset and of extra margin a barcode item may have: more is drawn as this much.
+constexpr int kMaxInsetOrMargin = 50;
+
 // The render modes. Printer and thermal are the print modes: variable data advances and the
 // metrics are scaled by gPrintScale. Screen mode draws for the layout window and records the
 // layout picture; the other modes draw into the port the caller has set.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "frame/commandstring.h"
 #include "frame/ddeserver.h"
@@ -27,6 +28,7 @@
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/user.h"
+#include "symbology/byname.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/platform/dde/dde_fixture.h"
@@ -273,6 +275,13 @@ TEST_F(DdeServerTest, RefusedCodesTellTheClientWhy) {
     } kCases[] = {
         {"type:'EAN-UCC-13',data:'123'", "EAN-UCC-13 is not a code type."},
         {"type:'ITF ICELAND',data:'15400141288761234'", "ITF ICELAND needs 13 digits."},
+        // Values the drawing cannot take (not numbers, or far beyond a sheet) are refused, not drawn.
+        {"type:'Code 128',data:'A',options:'Baseline=nan'",
+         "options:\"Baseline=nan\" refused: a baseline shift is a number of points from -1000 to 1000"},
+        {"type:'Code 128',data:'A',options:'box,Line=1e308'",
+         "options:\"Line=1e308\" refused: a line width is a number of points from 0 to 1000"},
+        {"type:'EAN 13',data:'501234567890',bwr:'-99999'",
+         "bwr:\"-99999\" refused: a bar width reduction is a number of micrometres from -32768 to 32767"},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.keys);
@@ -286,6 +295,63 @@ TEST_F(DdeServerTest, RefusedCodesTellTheClientWhy) {
         EXPECT_STREQ(gDdeFailure, c.reason);
         EXPECT_TRUE(std::filesystem::is_empty(folder));
     }
+}
+
+// A command's own settings go with it: the digit count of its code type, its bar width reduction
+// and its spot colour do not stay for the next client's code, whose file is what its own keys say.
+TEST_F(DdeServerTest, ACommandLeavesNoSettingForTheNext) {
+    SelectCodeTypeByName("EAN 13");
+    const int digits = gExpectedDigits, bwr = gBwrMicrons, spot = gSpotColourMode;
+    const std::string folder = TempDir() + "/next/";
+    std::filesystem::create_directories(folder);
+    std::vector<int> results;
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        for (const std::string keys :
+             {"type:'UPC A',data:'01234567890',bwr:'20'", "type:'Code 128',data:'SPOT',spotname:'Gold:0 20 60 20'",
+              "data:'501234567890'", "type:'Code 128',data:'PLAIN'"})
+            results.push_back(conv.Execute(keys + ",saved:'eps5',saveto:'" + folder + "'").result);
+    });
+    EXPECT_EQ(results, std::vector<int>(4, DDE_FACK));
+    EXPECT_EQ(gExpectedDigits, digits);
+    EXPECT_EQ(gBwrMicrons, bwr);
+    EXPECT_EQ(gSpotColourMode, spot);
+    std::string plain;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("Code-128-PLAIN", 0) == 0) plain = entry.path().string();
+    std::ifstream in(plain, std::ios::binary);
+    const std::string eps(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(eps.empty());
+    EXPECT_EQ(eps.find("Gold"), std::string::npos);
+}
+
+// Set with export saves the code its keys describe (after a code command, whose symbol is no longer
+// held), and an import file that cannot be opened is refused with its reason.
+TEST_F(DdeServerTest, SetExportSavesTheCodeAndAMissingImportIsRefused) {
+    gBarHeight = 20;
+    const std::string folder = TempDir() + "/set/";
+    std::filesystem::create_directories(folder);
+    DdeClientReply made, exported, imported;
+    WithClient([&] {
+        DdeClientConversation code, set;
+        ASSERT_EQ(code.Connect("Vintrel", "Vintrel"), "");
+        made = code.Execute("type:'QRCode',data:'BEFORE',saved:'eps5',saveto:'" + folder + "'");
+        ASSERT_EQ(set.Connect("Vintrel", "Set"), "");
+        exported =
+            set.Execute("type:'Code 128',data:'SETEXPORT',size:'100',saved:'eps5',export:'" + folder + "set.eps'");
+        imported = code.Execute("type:'Code 128',import:'tabs," + folder + "missing.txt,0,1,0,0,2',saved:'eps5'");
+    });
+    EXPECT_EQ(made.result, DDE_FACK);
+    EXPECT_EQ(exported.result, DDE_FACK);
+    const std::string png = TempDir() + "/set.png";
+    const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile=" + png +
+                           " '" + folder + "set.eps' 2>/dev/null";
+    ASSERT_EQ(system(gs.c_str()), 0);
+    EXPECT_EQ(DecodeFileWithZbar(png), "CODE-128:SETEXPORT");
+    EXPECT_EQ(imported.result, DDE_FNOTPROCESSED);
+    EXPECT_NE(std::string(gDdeFailure).find("missing.txt: cannot open the import file"), std::string::npos)
+        << gDdeFailure;
 }
 
 // A GS1-128 (the AI data in brackets) saved as Illustrator 5 EPS: Ghostscript renders it and
