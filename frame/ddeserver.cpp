@@ -441,7 +441,10 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
     case kTopicClose:
         break;
     case kTopicQuit:
+        // The client asked the program to end: it ends even when a save chosen in the question
+        // was not made (File > Quit would stay).
         DoFileMenu(14);
+        gLoopResult = -1;
         break;
     case kTopicSet:
         // An export of a code that cannot be made is refused with the message its type shows.

@@ -169,7 +169,7 @@ void DoAboutMenu(int32_t item) {
 int DoFileMenu(int32_t item) {
     switch (item) {
     case kFileNew:
-        AskSaveChanges();
+        if (!AskSaveChanges()) break; // the layout whose save was not made stays
         OpenToolWindows();
         gImportFileName[0] = gImportFileName[1] = 0;
         DisposeItemList(gItems, &gSheet);
@@ -180,7 +180,7 @@ int DoFileMenu(int32_t item) {
         RunLayoutSetupDialog();
         break;
     case kFileOpen: {
-        AskSaveChanges();
+        if (!AskSaveChanges()) break;
         gChangedSinceSave = 0;
         gImportFileName[0] = gImportFileName[1] = 0;
         OpenToolWindows();
@@ -244,8 +244,7 @@ int DoFileMenu(int32_t item) {
             AlertListString(kAlertNoBarcodeShown);
         break;
     case kFileQuit:
-        AskSaveChanges();
-        gLoopResult = -1;
+        if (AskSaveChanges()) gLoopResult = -1;
         break;
     case kFileCloseLayout:
         CloseLayoutWindow();
@@ -401,10 +400,14 @@ int DoCommandKey(int key) {
     }
 }
 
-void AskSaveChanges() {
+bool AskSaveChanges() {
     // Whenever a label layout has changed since it was opened or saved (whatever the code's
     // human-readable setting).
-    if (gChangedSinceSave != 1 || gSheet.labelWidth == 0 || gSheet.labelHeight == 0) return;
+    if (gChangedSinceSave != 1 || gSheet.labelWidth == 0 || gSheet.labelHeight == 0) return true;
     TraceStep("AskTwoButtons");
-    if (AskTwoButtons(kLinkList, kSaveQuestion, kSaveButton, kDontSaveButton) == 0) DoFileMenu(kFileSave);
+    if (AskTwoButtons(kLinkList, kSaveQuestion, kSaveButton, kDontSaveButton) != 0) return true; // "Don't Save"
+    // Save marks the layout changed again when it was not written (name dialog cancelled, a
+    // failed write).
+    DoFileMenu(kFileSave);
+    return gChangedSinceSave != 1;
 }

@@ -31,15 +31,17 @@ bool MenuChoiceCanChangeDocument(int32_t choice);
 bool CommandKeyCanChangeDocument(int key);
 // Item 1: the About window.
 void DoAboutMenu(int32_t item);
-// Returns 1.
+// Returns 1. New, Open and Quit do nothing more when AskSaveChanges says the layout must stay.
 int DoFileMenu(int32_t item);
 // 1 for items 3 to 7 (cut, copy, paste, clear, duplicate), else 0.
 int DoEditMenu(int32_t item);
 // A letter typed with Control: 1 when it was a command; 0 sends it on to the layout commands.
 int DoCommandKey(int key);
 // When the label layout has changed since it was opened or saved, asks whether to save it and
-// saves it on the first answer.
-void AskSaveChanges();
+// saves it on the first answer. False when the save was chosen but the layout was not saved (file
+// dialog cancelled, a failed write): the caller then gives up what it was doing and keeps the
+// layout. True otherwise (nothing to ask, "Don't Save", or saved).
+bool AskSaveChanges();
 // Hands a letter to the layout's letter commands (LayoutKeyCommand), noting it in the trace.
 void HandToLayoutCommands(int letter);
 // Closes the layout window (with its scroll bars) and makes the palette the current port.

@@ -67,11 +67,11 @@ struct LastMessageKeeper {
 
 // Closing a window other than the main and frame windows leaves label mode, or in single-code
 // mode exports the code and closes the layout window. A changed label layout is offered for
-// saving first, and its items are freed.
+// saving first, and its items are freed; one whose save was chosen but not made stays as it is.
 static LRESULT CloseOtherWindow() {
     LastMessageKeeper keeper;
     if (gSheet.labelWidth != 0) {
-        AskSaveChanges();
+        if (!AskSaveChanges()) return 0;
         CloseLayoutWindow();
         gSheet.labelWidth = 0;
         gSheet.labelHeight = 0;
@@ -277,10 +277,10 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcA(hwnd, message, wParam, lParam); // the frame window: its menu strip
     case WM_CLOSE:
         if (hwnd == gMainWindow || hwnd == gFrameWindow) {
-            // The close box quits as File > Quit does, a changed label layout offered for saving.
+            // The close box quits as File > Quit does, a changed label layout offered for saving
+            // (and the program kept when that save was not made).
             LastMessageKeeper keeper;
-            AskSaveChanges();
-            gLoopResult = -1;
+            if (AskSaveChanges()) gLoopResult = -1;
             return 0;
         }
         return CloseOtherWindow();

@@ -51,7 +51,7 @@ Point gPrintPreviewOffset;
 
 void (*gDoFileMenuHook)(int item);
 void (*gDoPopupMenuCommandHook)(int item, int menu);
-void (*gAskSaveChangesHook)();
+bool (*gAskSaveChangesHook)();
 void (*gRefreshMainWindowHook)();
 
 // The window: large with the design tools, a 400 x 400 preview without them.
@@ -340,10 +340,9 @@ int LayoutWindowClick(int16_t part, WindowPtr window, const EventRecord *event) 
     } else if (h >= width - kGrowBox && v >= height - kGrowBox) {
         GrowLayoutWindow(window, event->where, false);
     } else if (v < gLayoutHeaderHeight) {
-        if (h < kCloseZone) {
-            if (gAskSaveChangesHook) gAskSaveChangesHook();
-            if (gDoFileMenuHook) gDoFileMenuHook(kFileClose);
-        }
+        // The close zone: a changed layout whose save was chosen but not made stays open.
+        if (h < kCloseZone && (!gAskSaveChangesHook || gAskSaveChangesHook()) && gDoFileMenuHook)
+            gDoFileMenuHook(kFileClose);
     } else if (v > gLayoutHeaderHeight && v < height - kBottomStrip) {
         ClickContent(h, v);
     } else if (v > height - kBottomStrip) {

@@ -28,7 +28,7 @@ constexpr int gGridSpacingV = 10;
 // LayoutPopupMenuCommand.
 extern void (*gDoFileMenuHook)(int item);                   // DoFileMenu
 extern void (*gDoPopupMenuCommandHook)(int item, int menu); // DoPopupMenuCommand
-extern void (*gAskSaveChangesHook)();                       // AskSaveChanges
+extern bool (*gAskSaveChangesHook)();                       // AskSaveChanges: false keeps the layout as it is
 extern void (*gRefreshMainWindowHook)();                    // RefreshMainWindow
 
 // The layout side of the pop-up menus the layout windows open: 145 "Scale" sets the zoom (items 1

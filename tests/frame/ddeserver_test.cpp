@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,12 @@
 #include "frame/commandstring.h"
 #include "frame/ddeserver.h"
 #include "frame/globals/globals.h"
+#include "frame/startup.h"
+#include "frame/trace.h"
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
+#include "platform/answers/answers.h"
 #include "platform/dde/client.h"
 #include "platform/dde/dde.h"
 #include "platform/shell/shell.h"
@@ -513,6 +517,54 @@ TEST_F(DdeServerTest, SaveWithAFileNameSavesUnderThatName) {
     gSheet.labelWidth = 0;
     EXPECT_EQ(OpenLayoutFile(0), 1);
     EXPECT_EQ(gSheet.labelWidth, 2000);
+}
+
+// The program started as it starts itself (its windows, and the automation server among its
+// steps), so that the question before quitting comes up.
+class DdeQuitTest : public DdeServingTest {
+  protected:
+    void SetUp() override {
+        DdeServingTest::SetUp();
+        StandInSetManualClock(true);
+        std::string line;
+        ASSERT_EQ(StartProgram(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL), 1);
+    }
+};
+
+// The Quit topic ends the program even when "Save Any Changes" was chosen and the file dialog
+// then cancelled (File > Quit keeps the program and the layout then); with no answer given the
+// question takes "Don't Save".
+TEST_F(DdeQuitTest, QuitEndsTheProgramWhateverBecameOfTheSave) {
+    static const struct {
+        const char *question; // the question's answer (nullptr: none)
+        const char *fileName; // the Save As dialog's answer
+        bool saveAsked;
+        DWORD reply; // the layout not saved answers as a command whose file was not written
+    } kCases[] = {{"1", "cancel", true, DDE_FNOTPROCESSED}, {nullptr, nullptr, false, DDE_FACK}};
+    gSheet.labelWidth = 2000;
+    gSheet.labelHeight = 1000;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.question ? c.question : "none");
+        ResetTrace();
+        gLoopResult = 0;
+        memset(gDocName, 0, sizeof gDocName);
+        gChangedSinceSave = 1;
+        if (c.question) StandInQueueAnswer(c.question);
+        if (c.fileName) StandInQueueAnswer(c.fileName);
+        DdeClientReply quit;
+        WithClient([&] {
+            DdeClientConversation conv;
+            ASSERT_EQ(conv.Connect("Vintrel", "Quit"), "");
+            quit = conv.Execute("");
+        });
+        EXPECT_EQ(quit.result, c.reply);
+        EXPECT_EQ(gLoopResult, -1) << "the program ends";
+        const std::vector<std::string> &steps = TracedSteps();
+        EXPECT_NE(std::find(steps.begin(), steps.end(), "AskTwoButtons"), steps.end()) << "not asked";
+        EXPECT_EQ(std::find(steps.begin(), steps.end(), "SaveLayoutFile 0") != steps.end(), c.saveAsked);
+        EXPECT_EQ(StandInPendingDialogAnswers(), 0u) << "every answer taken";
+    }
 }
 
 // Files that cannot be written: a folder the program may not write in (as the superuser, who

@@ -179,6 +179,51 @@ TEST_F(MenuCommandsTest, QuitWithAChangedLayoutSavesOnTheFirstButton) {
     EXPECT_EQ(gLoopResult, -1);
 }
 
+// "Save Any Changes" whose save is not made (Save As cancelled for an untitled layout, a failed
+// write for a named one): Quit, New and Open are given up and the layout stays, still marked as
+// changed, so that it can be saved somewhere else.
+TEST_F(MenuCommandsTest, ASaveThatIsNotMadeKeepsTheLayoutAndGivesUpTheCommand) {
+    static const struct {
+        FileItem item;
+        const char *name;     // the layout's file name ("" untitled)
+        const char *fileName; // the Save As dialog's answer, for an untitled layout
+        const char *alert;    // what the failed save says
+    } kCases[] = {
+        {kFileQuit, "", "cancel", nullptr}, {kFileQuit, "/nonexistent-folder/x.lbl", nullptr, "Error creating file"},
+        {kFileNew, "", "cancel", nullptr},  {kFileNew, "/nonexistent-folder/x.lbl", nullptr, "Error creating file"},
+        {kFileOpen, "", "cancel", nullptr}, {kFileOpen, "/nonexistent-folder/x.lbl", nullptr, "Error creating file"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(std::to_string(c.item) + " " + c.name);
+        ResetAllGlobals();
+        StandInSetManualClock(true);
+        StartPalette();
+        ResetTrace();
+        ChangedLayout();
+        ASSERT_EQ(NewLayoutItem(), 0);
+        gDocName[0] = uint8_t(strlen(c.name));
+        memcpy(gDocName + 1, c.name, gDocName[0] + 1);
+        StandInQueueAnswer("1"); // "Save Any Changes"
+        if (c.fileName) StandInQueueAnswer(c.fileName);
+        DoFileMenu(c.item);
+        EXPECT_TRUE(Traced("AskTwoButtons"));
+        EXPECT_TRUE(Traced("SaveLayoutFile 0"));
+        EXPECT_EQ(StandInPendingDialogAnswers(), 0u) << "every answer taken";
+        if (c.alert) {
+            ASSERT_FALSE(StandInShownMessages().empty());
+            EXPECT_EQ(StandInShownMessages().back().text, c.alert);
+        }
+        EXPECT_EQ(gLoopResult, 0) << "the program goes on";
+        EXPECT_EQ(gChangedSinceSave, 1) << "the layout is still marked as changed";
+        EXPECT_EQ(gSheet.labelWidth, 1440);
+        EXPECT_EQ(gSheet.lastItemIndex, 0);
+        EXPECT_NE(gItems[0], nullptr) << "the item is kept";
+        EXPECT_STREQ(reinterpret_cast<const char *>(gDocName + 1), c.name) << "the name is kept";
+        EXPECT_FALSE(Traced("RunLayoutSetupDialog list")) << "New went on";
+        EXPECT_FALSE(Traced("OpenLayoutFile ask")) << "Open went on";
+    }
+}
+
 TEST_F(MenuCommandsTest, QuitWithoutALayoutOrChangesAsksNothing) {
     DoFileMenu(kFileQuit);
     EXPECT_FALSE(Traced("AskTwoButtons")) << "single-code mode";

@@ -5,6 +5,7 @@
 #include "frame/windowprocs.h"
 #include "platform/answers/answers.h"
 
+#include "frame/menucommands.h"
 #include "layout/items.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
@@ -98,6 +99,35 @@ TEST_F(WindowProcsTest, ClosingAWindowInLabelModeLeavesItAndFreesTheItems) {
     EXPECT_EQ(gItems[0], nullptr) << "the items are freed";
     EXPECT_EQ(gItems[2], nullptr);
     EXPECT_EQ(gLastMessage, int16_t(WM_CLOSE)) << "the question's messages are not taken for new events";
+}
+
+// A changed layout whose "Save Any Changes" ends in a cancelled Save As: closing the frame or the
+// palette does not quit, and closing the layout window keeps it and its items.
+TEST_F(WindowProcsTest, ClosingWithASaveThatIsNotMadeKeepsTheLayout) {
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        ResetTrace();
+        WindowPtr layout = MakeLayoutWindow();
+        gSheet.labelWidth = 1440;
+        gSheet.labelHeight = 720;
+        ASSERT_EQ(NewLayoutItem(), 0);
+        gChangedSinceSave = 1;
+        StandInQueueAnswer("1"); // "Save Any Changes"
+        StandInQueueAnswer("cancel");
+        const HWND closed = which == 0 ? gFrameWindow : which == 1 ? gMainWindow : layout;
+        SendMessageA(closed, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(Traced("SaveLayoutFile 0"));
+        EXPECT_EQ(gLoopResult, 0) << "the program goes on";
+        EXPECT_EQ(gLayoutWindow, layout);
+        EXPECT_TRUE(IsWindow(layout));
+        EXPECT_EQ(gSheet.labelWidth, 1440);
+        EXPECT_EQ(gSheet.lastItemIndex, 0);
+        EXPECT_NE(gItems[0], nullptr) << "the item is kept";
+        EXPECT_EQ(gChangedSinceSave, 1);
+        DisposeAllItems();
+        gSheet.lastItemIndex = -1;
+        CloseLayoutWindow();
+    }
 }
 
 TEST_F(WindowProcsTest, ClosingTheLayoutWindowInSingleCodeModeExportsOnTheCodePage) {

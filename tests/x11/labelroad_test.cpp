@@ -7,6 +7,8 @@
 // whose codes zbarimg reads.
 #include "tests/x11/managed_fixture.h"
 
+#include <sys/wait.h>
+
 #include "layout/globals/sheet.h"
 #include "layout/layoutfile.h"
 
@@ -381,7 +383,8 @@ TEST_F(ManagedProgramTest, ThePaletteLooksTheSameUnderADialogMovedOverItAndAway)
 }
 
 // A changed layout, then Quit: "Save Any Changes" clicked in the question brings up the file
-// dialog, and the name typed there gets the layout before the program ends.
+// dialog; cancelled there, the program goes on with the layout; the second time the name typed
+// there gets the layout before the program ends.
 TEST_F(ManagedProgramTest, SaveAnyChangesOnQuitSavesTheLayout) {
     ASSERT_NE(StartProgram(), 0);
     unsigned long frame, palette, layout, tools;
@@ -395,12 +398,29 @@ TEST_F(ManagedProgramTest, SaveAnyChangesOnQuitSavesTheLayout) {
                        "mousemove", std::to_string(lx + 120), std::to_string(ly + 55), "sleep", "0.2", "mouseup", "1"}),
               0);
     Pump(800);
+    // Quit, "Save Any Changes", and the file dialog cancelled: the program and the layout stay.
     Keys("ctrl+q");
-    const unsigned long question = DialogOnTop("Question");
+    unsigned long question = DialogOnTop("Question");
     ASSERT_NE(question, 0u);
-    const RECT q = XRect(question);
+    RECT q = XRect(question);
     Click(q.left + 120, q.top + 55); // "Save Any Changes"
-    const unsigned long save = DialogOnTop("Save As");
+    unsigned long save = DialogOnTop("Save As");
+    ASSERT_NE(save, 0u) << "no file dialog after Save Any Changes";
+    Keys("Escape");
+    ASSERT_TRUE(Gone(save)) << "Escape did not cancel the file dialog";
+    Pump(1500);
+    siginfo_t ended{};
+    ASSERT_EQ(waitid(P_PID, id_t(program_), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+    ASSERT_EQ(ended.si_pid, 0) << "the program ended after the cancelled save: the layout is lost";
+    EXPECT_EQ(FindWindows("Untitled", 3000), std::vector<unsigned long>{layout}) << "the layout window is gone";
+
+    // Quit again: the question comes back, and this time the layout is saved.
+    Keys("ctrl+q");
+    question = DialogOnTop("Question");
+    ASSERT_NE(question, 0u) << "the second Quit did not ask again";
+    q = XRect(question);
+    Click(q.left + 120, q.top + 55); // "Save Any Changes"
+    save = DialogOnTop("Save As");
     ASSERT_NE(save, 0u) << "no file dialog after Save Any Changes";
     const std::string saved = TempDir() + "/asked.lbl";
     Type(saved);

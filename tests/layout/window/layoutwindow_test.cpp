@@ -59,6 +59,7 @@ namespace {
 
 std::vector<int> gFileItems; // what the layout window asked of the File menu
 int gAskedToSave;
+int gKeepLayout; // 1: the question's save was chosen and not made
 
 class LayoutWindowZonesTest : public LayoutWindowTest {
   protected:
@@ -66,8 +67,12 @@ class LayoutWindowZonesTest : public LayoutWindowTest {
         LayoutWindowTest::SetUp();
         gFileItems.clear();
         gAskedToSave = 0;
+        gKeepLayout = 0;
         gDoFileMenuHook = [](int item) { gFileItems.push_back(item); };
-        gAskSaveChangesHook = [] { gAskedToSave++; };
+        gAskSaveChangesHook = [] {
+            gAskedToSave++;
+            return gKeepLayout == 0;
+        };
     }
     static Rect Port() {
         Rect port;
@@ -139,14 +144,20 @@ TEST_F(LayoutWindowZonesTest, TheBottomStripZoomsScalesAndChoosesTheLayer) {
     EXPECT_EQ(gCurrentTool, kToolRect);
 }
 
-// The header's left 20 units close the layout (after asking to save); the rest of it does nothing.
+// The header's left 20 units close the layout (after asking to save, unless a save chosen there was
+// not made); the rest of it does nothing.
 TEST_F(LayoutWindowZonesTest, TheHeaderClosesTheLayout) {
     OpenWindow();
     Click(gLayoutWindow, LayoutWindowClick, Point{30, 10});
     EXPECT_TRUE(gFileItems.empty());
     EXPECT_EQ(gAskedToSave, 0);
+    gKeepLayout = 1; // a save that was not made: the layout stays
     Click(gLayoutWindow, LayoutWindowClick, Point{19, 19});
     EXPECT_EQ(gAskedToSave, 1);
+    EXPECT_TRUE(gFileItems.empty());
+    gKeepLayout = 0;
+    Click(gLayoutWindow, LayoutWindowClick, Point{19, 19});
+    EXPECT_EQ(gAskedToSave, 2);
     EXPECT_EQ(gFileItems, std::vector<int>{15});
 }
 
