@@ -244,8 +244,10 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
     else if (gTextAboveAlign == -1)
         x = int(width * scale - tw);
     const double D = scale == 1 ? 352.777777777 : 10.0;
-    if (gHumanTextAbove) DrawMatrixTextLine(gCodeData, length, x, int(z), D);
-    if (gHumanReadable != 0) DrawMatrixTextLine(gCodeData, length, x, int(int(height * scale) - descent), D);
+    // A single code's lines stand inside its bearer box and inset, as its symbol does.
+    const double edge = gSheet.labelWidth != 0 ? 0 : (gBearerLineWidth + gInset) * scale;
+    if (gHumanTextAbove) DrawMatrixTextLine(gCodeData, length, x, int(z + edge), D);
+    if (gHumanReadable != 0) DrawMatrixTextLine(gCodeData, length, x, int(int(height * scale) - descent - edge), D);
     return 0;
 }
 

@@ -484,7 +484,12 @@ int DrawSymbol(int h, int v, int *rightOut, int *bottomOut, int item) {
         int a = 0;
         if (gHumanTextAbove == 1) a = gHumanFontSize > 0 ? int(gHumanFontSize * m * scale) : int(10 * m * scale);
         const double o = box.overhang * scale;
-        DrawMatrixSymbol(int(B + I + h + E + 1 + q + o), int(X + B + I + v + q + a), n, scale, width, height);
+        // A single code is drawn in hundredths of a millimetre: the bearer and the extra margin
+        // (points) are taken by the scale, as the bearer's pen is, so that the symbol stands inside
+        // its box (the drawer adds the inset itself).
+        const double across = label ? B + I + h + E : (B + E) * scale + I + h;
+        const double down = label ? X + B + I + v : (X + B) * scale + I + v;
+        DrawMatrixSymbol(int(across + 1 + q + o), int(down + q + a), n, scale, width, height);
         break;
     }
     case kFamilyCodablockF:

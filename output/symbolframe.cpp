@@ -256,6 +256,23 @@ static void WriteRetailerMarks(const Frame &f) {
     }
 }
 
+// The rows of a matrix symbol's box, bottom and top: it stands around the symbol as the renderer
+// places it, a margin in from the box on every side. A single code's box is the symbol's own box,
+// its text rows with it (the drawn picture frames the same); in a label it is the square of the
+// frame whose top is the symbol's, raised by the room the renderer leaves for the text below.
+static void MatrixBoxSpan(const Frame &f, double *yLow, double *yTop) {
+    const Rect &R = f.R;
+    if (gSheet.labelWidth == 0) {
+        *yLow = R.bottom;
+        *yTop = R.bottom + gExportBoxHeight;
+        return;
+    }
+    double raise = 0;
+    if (gHumanReadable == 1) raise = std::trunc((gHumanFontSize > 0 ? gHumanFontSize : 10) * f.m);
+    *yTop = R.top + raise;
+    *yLow = *yTop - f.H;
+}
+
 // The bearer bars: a box, parallel bars, end bars or the ITF retailer top bar.
 static void WriteBearers(const Frame &f) {
     const int family = gCodeFamily, variant = gCodeVariant;
@@ -284,8 +301,10 @@ static void WriteBearers(const Frame &f) {
         WriteTopBearerBar(half - s + gInset + R.left, half - s + t + gInset + R.bottom,
                           R.left + int(std::trunc(f.Wi - half - gInset)), R.top - gInset - wi + half, wi);
     } else if (!gParallelBars && !gEndBars) {
-        yTop = f.matrix ? R.bottom + (R.bottom - R.top) + gBarYCorrection : R.bottom + barPoints + gBarYCorrection;
-        if (gLineAboveHumanText == 0)
+        yTop = R.bottom + barPoints + gBarYCorrection;
+        if (f.matrix)
+            MatrixBoxSpan(f, &yLow, &yTop);
+        else if (gLineAboveHumanText == 0)
             yLow = R.bottom;
         else if (int(gBarHeightEntered) == int(gBarHeight))
             yLow = f.F;
@@ -470,10 +489,11 @@ static int WriteSymbolFrameAt(int itemIndex, const Rect &R, double offsetX, doub
     const double margin = gInset + gBearerOffset;
     if (!f.matrix)
         RenderSymbolVector(f.F, R.bottom, R.top - f.T, std::trunc(f.Wi) - gInset, R.left, itemIndex, margin, R.bottom);
+    // A matrix symbol stands the margin in from its frame's top, as it does from its left edge.
     else if (gSheet.labelWidth != 0)
-        RenderSymbolVector(f.F, 0, R.top, f.Wi - gInset, R.left, itemIndex, margin, R.bottom);
+        RenderSymbolVector(f.F, 0, R.top - margin, f.Wi - gInset, R.left, itemIndex, margin, R.bottom);
     else
-        RenderSymbolVector(f.F, 0, f.H, f.Wi - gInset, R.left, itemIndex, margin, R.bottom);
+        RenderSymbolVector(f.F, 0, f.H - margin, f.Wi - gInset, R.left, itemIndex, margin, R.bottom);
 
     WriteRetailerMarks(f);
     WriteBearers(f);

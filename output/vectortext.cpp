@@ -301,7 +301,8 @@ static MatrixText MeasureMatrixText(const VectorSymbolState &s) {
     const int count = std::clamp(gCodeDataLength, 0, kCodeDataSize - 1);
     const int w = PortTextWidth(gHumanFontName, S, gCodeData, count);
     const int c = Trunc((gExportBoxWidth - w) / 2 * s.k);
-    return MatrixText{G, c + s.left + s.margin + gExtraMargin};
+    // Centred on the box, which holds the margins on both sides already.
+    return MatrixText{G, double(c + s.left + gExtraMargin)};
 }
 
 static void WriteMatrixCharacters(const VectorSymbolState &s, const MatrixText &t, int y) {
@@ -337,7 +338,8 @@ void WriteMatrixTextAbove(VectorSymbolState &state) {
 void WriteMatrixTextBelow(VectorSymbolState &state) {
     if (gHumanReadable != 1) return;
     const MatrixText t = MeasureMatrixText(state);
-    WriteMatrixCharacters(state, t, Trunc(state.bottom + t.G / 10.0 * 0.1 - state.margin) * 100000);
+    // The margin keeps the line inside a box around the symbol, as the one above is.
+    WriteMatrixCharacters(state, t, Trunc(state.bottom + t.G / 10.0 * 0.1 + state.margin) * 100000);
 }
 
 // ---- DataBar text ----

@@ -46,10 +46,12 @@ class SingleCodeFilesTest : public VintrelTest {
 
     // The one file the command wrote into a fresh folder ("" when none or several). A BMP kind
     // is chosen as the Format menu chooses it, the other outputs by the command's "saved" key.
-    std::string Make(const std::string &type, const std::string &data, const std::string &saved, int bmpKind = 0) {
+    std::string Make(const std::string &type, const std::string &data, const std::string &saved, int bmpKind = 0,
+                     const std::string &options = "") {
         const std::string folder = TempDir() + "/f" + std::to_string(++runs_) + "/";
         fs::create_directories(folder);
         std::string text = "type:\"" + type + "\",data:\"" + data + "\",saveto:\"" + folder + "\"";
+        if (!options.empty()) text += ",options:\"" + options + "\"";
         if (bmpKind) {
             gOutputKind = bmpKind;
             gOutputToFile = kToFile;
@@ -168,6 +170,47 @@ TEST_F(SingleCodeFilesTest, MatrixModulesHaveNoSeams) {
         }
         EXPECT_EQ(shortRuns, 0);
         EXPECT_EQ(DecodeRaster(image, "QRCode").text, "Vintrel 123");
+    }
+}
+
+// The page of a file read back as grey at 300 dpi: PostScript and PDF by Ghostscript (an EPS at its
+// bounding box), images by ImageMagick.
+static Raster ReadPage(const std::string &path, const std::string &dir) {
+    const std::string pgm = dir + "/page.pgm";
+    fs::remove(pgm);
+    const bool image = path.size() > 4 && path.substr(path.size() - 4) == ".TIF";
+    const std::string command = image ? "convert '" + path + "' -colorspace Gray -depth 8 '" + pgm + "' >/dev/null 2>&1"
+                                      : "gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=pgmraw -r300 -o '" + pgm +
+                                            "' '" + path + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return Raster{};
+    const GreyImage grey = ReadPgm(pgm);
+    return Raster{grey.width, grey.height, std::vector<uint8_t>(grey.pixels.begin(), grey.pixels.end())};
+}
+
+// A bearer box around a matrix code stands around the symbol, a margin in from it on every side,
+// in the vector files and in the image alike: the page is about as tall as wide and decodes. The
+// box went below the symbol's frame: a box twice as tall as wide, the symbol in its upper half and
+// the box's bars over it (and in the image the symbol over the box's upper left corner).
+TEST_F(SingleCodeFilesTest, MatrixBearerBoxStandsAroundTheSymbol) {
+    struct Code {
+        const char *type, *data, *options, *format, *expected; // expected: zxing-cpp's decode
+    };
+    const Code codes[] = {
+        {"DataMatrix", "Vintrel 2026", "box,noHumans", "DataMatrix", "Vintrel 2026"},
+        {"QRCode", "Vintrel 2026", "box,noHumans", "QRCode", "Vintrel 2026"},
+        {"GS1 DataMatrix", "(01)09501101530008(17)261231(10)ABC", "box,noHumans", "DataMatrix",
+         "01095011015300081726123110ABC"},
+    };
+    for (const Code &code : codes) {
+        for (const char *saved : {"eps5", "pdf", "tiff"}) {
+            SCOPED_TRACE(std::string(code.type) + " " + code.options + " " + saved);
+            const std::string path = Make(code.type, code.data, saved, 0, code.options);
+            ASSERT_FALSE(path.empty());
+            const Raster page = ReadPage(path, TempDir());
+            ASSERT_GT(page.width, 0);
+            EXPECT_NEAR(double(page.height) / page.width, 1.0, 0.05);
+            EXPECT_EQ(DecodeRaster(page, code.format).text, code.expected);
+        }
     }
 }
 
