@@ -54,7 +54,8 @@ void (*gDoPopupMenuCommandHook)(int item, int menu);
 bool (*gAskSaveChangesHook)();
 void (*gRefreshMainWindowHook)();
 
-// The window: large with the design tools, a 400 x 400 preview without them.
+// The window: large with the design tools (made smaller where the screen has no room for it beside
+// them), a 400 x 400 preview without them.
 static const Rect kToolsBounds{180, 50, 1055, 515};
 static const Rect kPlainBounds{500, 100, 900, 500};
 static const int kWindowTitleList = 136;
@@ -179,7 +180,7 @@ int OpenLayoutWindow() {
     }
     if (gRefreshMainWindowHook) gRefreshMainWindowHook();
     const bool tools = gDesignToolsShown != 0;
-    const Rect bounds = tools ? kToolsBounds : kPlainBounds;
+    const Rect bounds = tools ? ClearOfToolWindows(kToolsBounds) : kPlainBounds;
     gLayoutWindow = NewWindowFromIndString(&bounds, kWindowTitleList, kWindowTitleItem, 1, 0, nullptr, 0, 0);
     if (!gLayoutWindow) return 0;
     SetWTitle(gLayoutWindow, title);

@@ -816,13 +816,16 @@ static const int kPreviewMinWidth = 200, kPreviewMinHeight = 120;
 int gPreviewSymbolWidth;
 
 // The least width that shows the Preview window's title with its caption buttons, its header (the
-// code's name and text), its size labels and its Export button whole.
-static int PreviewContentWidth() {
+// code's name and text), its size labels and its Export button whole. A header wider than `room`
+// (what the screen leaves the window) is cut at the window's edge however wide the window is, so
+// it widens nothing: the window keeps to its symbol, which it would otherwise leave off to one side.
+static int PreviewContentWidth(int room) {
     const std::string header =
         std::string(gCodeTypeName, strnlen(gCodeTypeName, sizeof gCodeTypeName)) + " " +
         std::string(gHumanText,
                     size_t(std::max(0, std::min<int>(gHumanTextLength, int(strnlen(gHumanText, kCodeDataSize))))));
-    int width = MeasureTextWidth(header.c_str(), "Geneva", 9) + 16;
+    const int headerWidth = MeasureTextWidth(header.c_str(), "Geneva", 9) + 16;
+    int width = headerWidth <= room ? headerWidth : 0;
     char title[256] = {};
     GetIndString(reinterpret_cast<unsigned char *>(title), kTitleList, kPreviewTitle);
     width = std::max<int>(width, MeasureTextWidth(title, "Geneva", 9) + 4 * GetSystemMetrics(SM_CXSIZE) + 40);
@@ -902,7 +905,8 @@ static void FitLayoutWindow(const Rect &window, bool labelSize) {
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN) - r.top - 8;
     // A small symbol sits in the middle of a window as wide as its title, header and labels.
     gPreviewSymbolWidth = labelSize ? 0 : window.right - window.left;
-    if (!labelSize) r.right = std::max<int32_t>(r.right, r.left + PreviewContentWidth());
+    if (!labelSize)
+        r.right = std::max<int32_t>(r.right, r.left + PreviewContentWidth(std::max(kPreviewMinWidth, screenWidth)));
     const int32_t wholeHeight = r.bottom - r.top;
     r.bottom = r.top + std::min(wholeHeight, std::max(kPreviewMinHeight, screenHeight));
     // A symbol higher than the screen leaves room for the scroll bar along the right edge.

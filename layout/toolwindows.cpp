@@ -1,8 +1,11 @@
 // The tool box and the toolbar of layout mode: opening, drawing and their clicks, and the
 // "Shape AutoFrame" item that the tool box's Shape menu adds.
 //
-// Map: 1 tables - 2 the tool box - 3 the Shape menu's item - 4 the toolbar - 5 reset.
+// Map: 1 tables - 2 the tool box - 3 the Shape menu's item - 4 the toolbar - 5 room beside the tool
+// windows - 6 reset.
 #include "layout/toolwindows.h"
+
+#include <algorithm>
 
 #include "layout/editing.h"
 #include "layout/globals/sheet.h"
@@ -108,11 +111,36 @@ static const int kFlashTicks = 20;
 static const int kHoldTicks = 20;
 static const int kLockFlashTicks = 5;
 
+// Room kept between the layout window and a tool window beside it (more than their frames), and
+// the least size the layout window keeps when a tiny screen leaves less beside the tool windows.
+static const int kToolWindowGap = 8;
+static const int kLeastLayoutWidth = 240;
+static const int kLeastLayoutHeight = 160;
+
 // The screen's client area in logical units.
 static Rect ScreenBounds() {
     Rect screen;
     GetPortRect(nullptr, &screen);
     return screen;
+}
+
+// Where the tool box and the toolbar open (logical units).
+static Rect ToolBoxBounds() {
+    const Rect screen = ScreenBounds();
+    return Rect{screen.right - kToolBoxRight, screen.top + kToolBoxTop, screen.right - kToolBoxRight + kToolBoxWidth,
+                screen.top + kToolBoxTop + kToolBoxHeight};
+}
+
+static Rect ToolbarBounds() {
+    const Rect screen = ScreenBounds();
+    return Rect{screen.left + kToolbarLeft, screen.bottom - kToolbarBottom, screen.left + kToolbarLeft + kToolbarWidth,
+                screen.bottom - kToolbarBottom + kToolbarHeight};
+}
+
+// Whether a and b, each widened by the gap, overlap.
+static bool NearlyOverlap(const Rect &a, const Rect &b) {
+    return a.left < b.right + kToolWindowGap && b.left < a.right + kToolWindowGap &&
+           a.top < b.bottom + kToolWindowGap && b.top < a.bottom + kToolWindowGap;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,9 +152,7 @@ int OpenToolBox() {
         CloseToolWindow(gToolBoxWindow, 2);
         gToolBoxWindow = nullptr;
     }
-    const Rect screen = ScreenBounds();
-    const Rect r{screen.right - kToolBoxRight, screen.top + kToolBoxTop, screen.right - kToolBoxRight + kToolBoxWidth,
-                 screen.top + kToolBoxTop + kToolBoxHeight};
+    const Rect r = ToolBoxBounds();
     gToolBoxWindow = NewWindowFromIndString(&r, kToolBoxTitleList, kToolBoxTitleItem, 1, 0, nullptr, 0, 0);
     if (!gToolBoxWindow) return 0;
     BringToFront(gToolBoxWindow);
@@ -332,9 +358,7 @@ int OpenToolbar() {
         CloseToolWindow(gToolbarWindow, 2);
         gToolbarWindow = nullptr;
     }
-    const Rect screen = ScreenBounds();
-    const Rect r{screen.left + kToolbarLeft, screen.bottom - kToolbarBottom, screen.left + kToolbarLeft + kToolbarWidth,
-                 screen.bottom - kToolbarBottom + kToolbarHeight};
+    const Rect r = ToolbarBounds();
     gToolbarWindow = NewWindowFromIndString(&r, kToolbarTitleList, kToolbarTitleItem, 1, 0, nullptr, 0, 0);
     if (!gToolbarWindow) return 0;
     BringToFront(gToolbarWindow);
@@ -400,7 +424,21 @@ int DrawToolbar() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// 5. Reset
+// 5. Room beside the tool windows
+// ---------------------------------------------------------------------------------------------
+
+Rect ClearOfToolWindows(Rect r) {
+    // The tool box stands at the screen's right: r ends left of it. The toolbar stands at the
+    // screen's bottom: r ends above it.
+    if (const Rect box = ToolBoxBounds(); NearlyOverlap(r, box))
+        r.right = std::max(box.left - kToolWindowGap, r.left + kLeastLayoutWidth);
+    if (const Rect bar = ToolbarBounds(); NearlyOverlap(r, bar))
+        r.bottom = std::max(bar.top - kToolWindowGap, r.top + kLeastLayoutHeight);
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 6. Reset
 // ---------------------------------------------------------------------------------------------
 
 void ResetToolWindowGlobals() {

@@ -56,5 +56,10 @@ void FlashToolbarButton(int left, int bottom, int width);
 // The File menu item of toolbar button n (0..7; any other n is its own item).
 int ToolbarFileItem(int n);
 
+// The rectangle r (logical units) made to end short of the tool box and the toolbar where it would
+// reach under them at the places they open at, so that a window opened there leaves them in sight;
+// on a screen with room beside them r comes back as it is.
+Rect ClearOfToolWindows(Rect r);
+
 // Start-up values of the tool windows' globals.
 void ResetToolWindowGlobals();

@@ -1298,3 +1298,51 @@ TEST_F(RenderTest, ThePreviewWindowShowsItsHeaderWholeAndStaysOnTheScreen) {
         gExportCodeButton = nullptr;
     }
 }
+
+// A QR Code of long data (its header, the code's name and data, far wider than the screen): the
+// Preview window keeps to the symbol and cuts the header, so the symbol shows whole without
+// scrolling and is read from the window. Its window used to be as wide as the screen, the symbol in
+// the middle of a header-wide area scrolled across, cut off at every position of the bar.
+TEST_F(RenderTest, APreviewOfLongDataKeepsToItsSymbol) {
+    InstallLayoutWindowHooks();
+    std::string data;
+    for (int i = 0; i < 250; i++)
+        data += "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[i % 36];
+    const struct { int width, height; } kScreens[] = {{1280, 1024}, {1024, 600}};
+    for (const auto &s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        StandInSetScreen(s.width, s.height, 96);
+        gSheet.labelWidth = 0;
+        SelectCodeTypeByName("QRCode");
+        gMagnification = 100;
+        gHumanReadable = 0;
+        std::memcpy(gCodeData, data.c_str(), data.size() + 1);
+        gCodeDataLength = int(data.size());
+        MakeSingleBarcodeItem();
+        StoreItemSettings(0, 2);
+        SetField(gItems[0]->data, data);
+        gItems[0]->dataLength = int16_t(data.size());
+        RenderLayout(0, 0, kRenderScreen);
+        ASSERT_NE(gLayoutWindow, nullptr);
+        EXPECT_EQ(gPreviewHScrollBar, nullptr);
+        EXPECT_EQ(gPreviewOverflow.h, 0);
+        RECT outer{};
+        GetWindowRect(gLayoutWindow, &outer);
+        EXPECT_LE(outer.right, s.width);
+        // As wide as the symbol with its margins and labels, far narrower than its header.
+        EXPECT_LT(outer.right - outer.left, gPreviewSymbolWidth + 200);
+        const std::string path = TempDir() + "/preview.png";
+        ASSERT_TRUE(StandInWriteWindowPng(gLayoutWindow, path.c_str(), TRUE));
+        const ColourImage shot = ReadPngColour(path);
+        Raster grey{shot.width, shot.height, {}};
+        for (int y = 0; y < shot.height; y++)
+            for (int x = 0; x < shot.width; x++) {
+                const int32_t p = shot.At(x, y);
+                grey.pixels.push_back(uint8_t((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3));
+            }
+        EXPECT_EQ(DecodeRaster(grey).text, data);
+        DisposeWindow(gLayoutWindow);
+        gLayoutWindow = nullptr;
+        gExportCodeButton = nullptr;
+    }
+}

@@ -163,8 +163,8 @@ class ManagedProgramTest : public ManagedProgramFixture {
     }
 
     // The toolbar strip: the program's visible window without a name, wide and low, near the
-    // bottom of the screen.
-    unsigned long ToolbarStrip() {
+    // bottom of the screen (its top below `below`).
+    unsigned long ToolbarStrip(int below = 700) {
         std::string out;
         if (Run({"xdotool", "search", "--onlyvisible", "--classname", "vintrel"}, &out) != 0) return 0;
         std::istringstream lines(out);
@@ -172,7 +172,7 @@ class ManagedProgramTest : public ManagedProgramFixture {
             if (line.empty()) continue;
             const unsigned long id = std::stoul(line);
             const RECT r = XRect(id);
-            if (r.right - r.left > 250 && r.bottom - r.top < 40 && r.top > 700) return id;
+            if (r.right - r.left > 250 && r.bottom - r.top < 40 && r.top > below) return id;
         }
         return 0;
     }
@@ -192,6 +192,20 @@ class ManagedProgramTest : public ManagedProgramFixture {
             }
         return n;
     }
+};
+
+// The same on a 1024 x 600 screen, a server of the test's own.
+class SmallScreenTest : public ManagedProgramTest {
+  protected:
+    void SetUp() override {
+        server_.Start("1024x600x24");
+        ManagedProgramTest::SetUp();
+    }
+    void TearDown() override {
+        ManagedProgramTest::TearDown();
+        server_.Stop();
+    }
+    xtest::OwnServer server_;
 };
 
 } // namespace
@@ -584,6 +598,51 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     EXPECT_EQ(FindWindows(saved, 5000).size(), 1u);
     Keys("ctrl+q");
     if (!FindWindows("Question", 2000).empty()) Keys("Return");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// On a 1024 x 600 screen a new layout's window leaves the Tools window and the toolbar strip in
+// sight: all three on the screen, neither tool window under the layout window, both drawn whole
+// where they stand; the barcode tool picked there places a barcode on the label. The layout window
+// used to keep its 876-pixel width, run past the screen's right edge over the Tools window, and
+// cover the strip but for a 4-pixel edge, so that no item could be placed.
+TEST_F(SmallScreenTest, TheToolWindowsStayInSightBesideTheLayoutWindow) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette, layout, tools;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    ASSERT_TRUE(NewLayout(&layout, &tools));
+    const unsigned long strip = ToolbarStrip(300);
+    ASSERT_NE(strip, 0u) << "no toolbar strip on the screen";
+    Pump(500);
+    const RECT l = XRect(layout), t = XRect(tools), s = XRect(strip);
+    for (const RECT &r : {l, t, s}) {
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, 1024);
+        EXPECT_LE(r.bottom, 600);
+    }
+    for (const RECT &r : {t, s})
+        EXPECT_FALSE(l.left < r.right && r.left < l.right && l.top < r.bottom && r.top < l.bottom)
+            << "the layout window (" << l.left << ", " << l.top << ") - (" << l.right << ", " << l.bottom
+            << ") covers a tool window at (" << r.left << ", " << r.top << ")";
+    const Pixels screen = ReadPngColour(Screenshot("small-screen"));
+    EXPECT_EQ(Count(screen, tools, RECT{44, 13, 47, 29}, Ink::kNotWhite), 3 * 16);
+    EXPECT_GT(Count(screen, tools, RECT{9, 176, 44, 191}, Ink::kDark), 40);
+    EXPECT_GT(Count(screen, strip, RECT{10, 8, 320, 24}, Ink::kDark), 300);
+
+    // The barcode tool, then the label: the barcode's bars right of and below the click.
+    const RECT bars{32 + 90, 51 + 65, 32 + 190, 51 + 135};
+    const int before = Count(screen, layout, bars, Ink::kDark);
+    Click(t.left + 35, t.top + 65);
+    Click(l.left + 32 + 90, l.top + 51 + 65);
+    Pump(800);
+    EXPECT_GT(Count(ReadPngColour(Screenshot("small-screen-placed")), layout, bars, Ink::kDark), before + 500)
+        << "no barcode placed";
+
+    Click(l.left + 600, l.top + 380); // the layout window takes the keys
+    Keys("ctrl+q");
+    if (!FindWindows("Question", 3000).empty()) Keys("Return"); // Don't Save
     EXPECT_EQ(WaitForExit(), 0);
 }
 

@@ -45,6 +45,20 @@ class PreviewTest : public ManagedProgramFixture {
     }
 };
 
+// The same on a 1024 x 600 screen, a server of the test's own.
+class SmallScreenPreviewTest : public PreviewTest {
+  protected:
+    void SetUp() override {
+        server_.Start("1024x600x24");
+        PreviewTest::SetUp();
+    }
+    void TearDown() override {
+        PreviewTest::TearDown();
+        server_.Stop();
+    }
+    xtest::OwnServer server_;
+};
+
 } // namespace
 
 // A 73-character Code 39 (wider than the 1280-pixel screen at its own size) made from the palette:
@@ -111,6 +125,48 @@ TEST_F(PreviewTest, APreviewWiderThanTheScreenScrollsToTheSymbolsEndByItsBar) {
     EXPECT_EQ(differ, 0) << "the screen is not what the window draws";
     EXPECT_EQ(XInfo(preview, "Map State"), "IsViewable");
     EXPECT_FALSE(Traced("SaveOutput"));
+
+    ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A QR Code of 250 characters made from the palette on a 1024 x 600 screen (its header, the code's
+// name and data, far wider than the screen): its Preview window keeps to the symbol, on the screen
+// with the manager's frame, and zbarimg reads the symbol whole from the screen inside the window.
+// The window used to be as wide as the screen, the symbol off to the right of a header-wide area.
+TEST_F(SmallScreenPreviewTest, ALongDataPreviewShowsItsSymbolWhole) {
+    if (!xtest::OnPath("zbarimg")) GTEST_SKIP() << "zbarimg is not installed";
+    std::string data;
+    for (int i = 0; i < 250; i++)
+        data += "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[i % 36];
+    const std::string first = TempDir() + "/first.png", script = TempDir() + "/script.txt";
+    // QRCode from the Barcode menu, the data typed into the palette's field, then its OK.
+    std::ofstream(script) << "menu Vintrel 25003\nclick Vintrel#2 90 57\ntext " << data
+                          << "\nclick Vintrel#2 88 219\npngclient Preview " << first << "\n";
+    setenv("VINTREL_INPUT", script.c_str(), 1);
+    StartProgram();
+    unsetenv("VINTREL_INPUT");
+    const std::vector<unsigned long> found = FindWindows("Preview");
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return access(first.c_str(), R_OK) == 0; }, 15000));
+    Pump(500);
+
+    const RECT r = XRect(found[0]);
+    const std::vector<int> frame = FrameExtents(found[0]);
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_GE(r.left - frame[0], 0);
+    EXPECT_LE(r.right + frame[1], 1024);
+    EXPECT_GE(r.top - frame[2], 0);
+    EXPECT_LE(r.bottom + frame[3], 600);
+    EXPECT_LT(r.right - r.left, 400) << "the window is wider than its symbol needs";
+    const std::string shot = Screenshot("long-qr"), part = TempDir() + "/long-qr-window.png";
+    ASSERT_FALSE(shot.empty());
+    const std::string crop = std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
+                             std::to_string(r.left) + "+" + std::to_string(r.top);
+    ASSERT_EQ(std::system(("convert " + shot + " -crop " + crop + " +repage " + part).c_str()), 0);
+    std::string read;
+    Run({"zbarimg", "-q", "--raw", part}, &read, 30000);
+    EXPECT_EQ(read, data + "\n");
 
     ASSERT_EQ(Xdotool({"key", "ctrl+q"}), 0);
     EXPECT_EQ(WaitForExit(), 0);

@@ -71,43 +71,54 @@ inline pid_t Start(const std::vector<std::string> &argv, int out = -1, int err =
 bool SendWindowManagerClose(unsigned long xid);
 bool BindSpareKeys(std::vector<unsigned long> keysyms);
 
+// Starts an Xvfb server with one screen of `geometry` ("1280x1024x24") on a display number it
+// chooses: its display name (":N"), its process in *pid; "" when none could start.
+inline std::string StartXvfb(const std::string &geometry, pid_t *pid) {
+    *pid = 0;
+    if (!OnPath("Xvfb")) return "";
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    // The server writes the display number it chose to the descriptor it is given (and what
+    // it says of the numbers it found taken goes nowhere).
+    int quiet = open("/dev/null", O_WRONLY);
+    pid_t started =
+        Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"},
+              -1, quiet);
+    if (quiet >= 0) close(quiet);
+    close(fds[1]);
+    if (!started) {
+        close(fds[0]);
+        return "";
+    }
+    std::string number;
+    char c;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    while (std::chrono::steady_clock::now() < deadline) {
+        ssize_t n = read(fds[0], &c, 1);
+        if (n == 1 && c == '\n') break;
+        if (n == 1) number += c;
+        if (n == 0) break;
+        if (n < 0) usleep(10000);
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        kill(started, SIGTERM);
+        waitpid(started, nullptr, 0);
+        return "";
+    }
+    *pid = started;
+    return ":" + number;
+}
+
 class XvfbEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
-        if (!OnPath("Xvfb")) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        // The server writes the display number it chose to the descriptor it is given (and what
-        // it says of the numbers it found taken goes nowhere).
-        int quiet = open("/dev/null", O_WRONLY);
-        pid_t pid = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                           "tcp", "-noreset"},
-                          -1, quiet);
-        if (quiet >= 0) close(quiet);
-        close(fds[1]);
-        if (!pid) {
-            close(fds[0]);
-            return;
-        }
-        std::string number;
-        char c;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        while (std::chrono::steady_clock::now() < deadline) {
-            ssize_t n = read(fds[0], &c, 1);
-            if (n == 1 && c == '\n') break;
-            if (n == 1) number += c;
-            if (n == 0) break;
-            if (n < 0) usleep(10000);
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            return;
-        }
+        pid_t pid = 0;
+        const std::string name = StartXvfb("1280x1024x24", &pid);
+        if (name.empty()) return;
         ServerPid() = pid;
-        ServerName() = ":" + number;
+        ServerName() = name;
     }
     void TearDown() override {
         if (ServerPid()) {
@@ -116,6 +127,33 @@ class XvfbEnvironment : public ::testing::Environment {
         }
         ServerPid() = 0;
     }
+};
+
+// A server of a test's own with a screen of another size, standing in for the shared one from
+// Start to Stop (the test's fixture starts it before the display is opened and stops it after the
+// display's tear-down). When it cannot start no server is named, so the test is skipped.
+class OwnServer {
+  public:
+    void Start(const std::string &geometry) {
+        shared_ = ServerName();
+        ServerName() = shared_.empty() ? "" : StartXvfb(geometry, &pid_);
+        started_ = true;
+    }
+    void Stop() {
+        if (!started_) return;
+        ServerName() = shared_;
+        started_ = false;
+        if (!pid_) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    ~OwnServer() { Stop(); }
+
+  private:
+    std::string shared_;
+    pid_t pid_ = 0;
+    bool started_ = false;
 };
 
 } // namespace xtest

@@ -653,3 +653,61 @@ TEST_F(ToolWindowsTest, ToolWindowsOpenAtTheirPlaces) {
         EXPECT_FALSE(IsWindowVisible(w));
     }
 }
+
+// The layout window opened beside the tool windows leaves them in sight on every common screen:
+// it covers neither the tool box nor the toolbar and ends on the screen. On a screen with room
+// beside them it keeps its rectangle (180, 50) - (1055, 515); on a 1024-pixel-wide one it used to
+// run past the screen's right edge over the tool box (and on 1024 x 600 over the toolbar too).
+TEST_F(ToolWindowsTest, TheLayoutWindowLeavesTheToolWindowsInSight) {
+    const struct {
+        int width, height;
+        bool kept; // the layout window keeps its rectangle
+    } kScreens[] = {
+        {1024, 600, false}, {1024, 768, false}, {1152, 864, false}, {800, 600, false},
+        {1280, 720, true},  {1280, 800, true},  {1280, 1024, true}, {1920, 1080, true},
+    };
+    // The layout window's own size, where nothing is beside it.
+    gDesignToolsShown = 1;
+    OpenLayoutWindow();
+    ASSERT_NE(gLayoutWindow, nullptr);
+    Rect own;
+    GetPortRect(gLayoutWindow, &own);
+    POINT ownOrigin{0, 0};
+    ClientToScreen(gLayoutWindow, &ownOrigin);
+    for (const auto &s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        StandInSetScreen(s.width, s.height, 96);
+        OpenToolBox();
+        OpenToolbar();
+        OpenLayoutWindow();
+        ASSERT_NE(gLayoutWindow, nullptr);
+        RECT layout{}, box{}, bar{};
+        GetWindowRect(gLayoutWindow, &layout);
+        GetWindowRect(gToolBoxWindow, &box);
+        GetWindowRect(gToolbarWindow, &bar);
+        for (const RECT &tool : {box, bar}) {
+            const bool covers = layout.left < tool.right && tool.left < layout.right && layout.top < tool.bottom &&
+                                tool.top < layout.bottom;
+            EXPECT_FALSE(covers) << "the layout window (" << layout.left << ", " << layout.top << ") - ("
+                                 << layout.right << ", " << layout.bottom << ") covers a tool window at (" << tool.left
+                                 << ", " << tool.top << ")";
+        }
+        EXPECT_LE(layout.right, s.width);
+        EXPECT_LE(layout.bottom, s.height);
+        Rect port;
+        GetPortRect(gLayoutWindow, &port);
+        POINT origin{0, 0};
+        ClientToScreen(gLayoutWindow, &origin);
+        EXPECT_EQ(origin.x, ownOrigin.x);
+        EXPECT_EQ(origin.y, ownOrigin.y);
+        if (s.kept) {
+            EXPECT_EQ(port.right, own.right);
+            EXPECT_EQ(port.bottom, own.bottom);
+        } else {
+            // Smaller, and still wide and high enough for the label and its bottom strip.
+            EXPECT_LT(port.right, own.right);
+            EXPECT_GE(port.right, 480);
+            EXPECT_GE(port.bottom, 400);
+        }
+    }
+}
