@@ -47,6 +47,16 @@ class DdeServerTest : public DdeServingTest {
         ASSERT_EQ(StartDdeServer(), 1);
     }
     static std::string Text(const DdeClientReply &reply) { return reply.data.substr(0, reply.data.find('\0')); }
+    // A label layout of one text item, the document named `path`.
+    static void UseLayoutNamed(const std::string &path) {
+        gSheet.labelWidth = 2000;
+        gSheet.labelHeight = 1000;
+        ASSERT_EQ(NewLayoutItem(), 0);
+        gItems[0]->kind = kItemText;
+        memset(gDocName, 0, sizeof gDocName);
+        gDocName[0] = uint8_t(path.size());
+        memcpy(gDocName + 1, path.data(), path.size());
+    }
 };
 
 TEST_F(DdeServerTest, SystemTopicDescribesTheServer) {
@@ -462,13 +472,7 @@ TEST_F(DdeServerTest, RefusedOpenLeavesTheDocumentsName) {
     const std::string text = TempDir() + "/notes.txt", mine = TempDir() + "/mine.lay";
     const std::string notes = "nineteen bytes here";
     std::ofstream(text, std::ios::binary) << notes;
-    gSheet.labelWidth = 2000;
-    gSheet.labelHeight = 1000;
-    ASSERT_EQ(NewLayoutItem(), 0);
-    gItems[0]->kind = kItemText;
-    memset(gDocName, 0, sizeof gDocName);
-    gDocName[0] = uint8_t(mine.size());
-    memcpy(gDocName + 1, mine.data(), mine.size());
+    UseLayoutNamed(mine);
     DdeClientReply opened, saved;
     WithClient([&] {
         DdeClientConversation open, save;
@@ -493,13 +497,7 @@ TEST_F(DdeServerTest, SaveWithAFileNameSavesUnderThatName) {
     const std::string mine = TempDir() + "/mine.lay", other = TempDir() + "/other.lay";
     const std::string before = "the document's own file";
     std::ofstream(mine, std::ios::binary) << before;
-    gSheet.labelWidth = 2000;
-    gSheet.labelHeight = 1000;
-    ASSERT_EQ(NewLayoutItem(), 0);
-    gItems[0]->kind = kItemText;
-    memset(gDocName, 0, sizeof gDocName);
-    gDocName[0] = uint8_t(mine.size());
-    memcpy(gDocName + 1, mine.data(), mine.size());
+    UseLayoutNamed(mine);
     DdeClientReply saved, refused;
     WithClient([&] {
         DdeClientConversation save;

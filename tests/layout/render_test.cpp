@@ -191,10 +191,11 @@ class RenderTest : public WindowTest {
 
     // The "Preview" window of the code type with the data (its symbol turned by `rotation`), as
     // the palette's Return opens it in single-code mode.
-    static void OpenPreview(const char *type, const std::string &data, int rotation = 0) {
+    static void OpenPreview(const char *type, const std::string &data, int rotation = 0, int humanReadable = -1) {
         gSheet.labelWidth = 0;
         SelectCodeTypeByName(type);
         gMagnification = 100;
+        if (humanReadable >= 0) gHumanReadable = humanReadable;
         std::memcpy(gCodeData, data.c_str(), data.size() + 1);
         gCodeDataLength = int(data.size());
         MakeSingleBarcodeItem();
@@ -1312,18 +1313,7 @@ TEST_F(RenderTest, APreviewOfLongDataKeepsToItsSymbol) {
     for (const auto &s : kScreens) {
         SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
         StandInSetScreen(s.width, s.height, 96);
-        gSheet.labelWidth = 0;
-        SelectCodeTypeByName("QRCode");
-        gMagnification = 100;
-        gHumanReadable = 0;
-        std::memcpy(gCodeData, data.c_str(), data.size() + 1);
-        gCodeDataLength = int(data.size());
-        MakeSingleBarcodeItem();
-        StoreItemSettings(0, 2);
-        SetField(gItems[0]->data, data);
-        gItems[0]->dataLength = int16_t(data.size());
-        RenderLayout(0, 0, kRenderScreen);
-        ASSERT_NE(gLayoutWindow, nullptr);
+        OpenPreview("QRCode", data, 0, 0);
         EXPECT_EQ(gPreviewHScrollBar, nullptr);
         EXPECT_EQ(gPreviewOverflow.h, 0);
         RECT outer{};
