@@ -154,6 +154,48 @@ static bool HasSmallHumanText(int family) {
     }
 }
 
+// The human-readable text height at the current magnification in points: 10 or 20 points at
+// 100 %, or the text's own size when larger.
+static double HumanTextPoints() {
+    double t = (HasSmallHumanText(gCodeFamily) ? 10 : 20) * gMagnification / 100;
+    if (gHumanFontSize != 0 && gHumanFontSize > t) t = gHumanFontSize;
+    return t;
+}
+
+// Families that leave room for a caption line above their bars, and that room in points.
+static double CaptionRoomPoints(double textSize) {
+    const int f = gCodeFamily, v = gCodeVariant;
+    const bool caption = f == kFamilyBookland || (f == kFamilyIssn && v == 0) ||
+                         (f == kFamilyEan13 && (v == 6 || v == 11)) || f == kFamilyPlusCode || f == kFamilyPip ||
+                         f == kFamilyItf6 || gTextAboveCodeMode == 1 || gTextAboveCodeMode == 2;
+    if (!caption) return 0;
+    return 1.2 * textSize + (f == kFamilyBookland && v == 4 ? 0.4 * textSize : 0);
+}
+
+// The bar height before KeepBarsAboveText grew it, and what it grew it to: while the height is
+// still the grown one, a later call starts again from the height that was set.
+static double sHeightBeforeGrowth = 0, sGrownHeight = -1;
+
+// The bar height is the whole symbol's: the text below the bars (which grows with the
+// magnification, where the height in millimetres does not), the margins of a bearer box or
+// inset, and a caption line come off it. A height too low to hold them would leave the bars
+// inverted or a sliver over the digits; it grows so that the bars keep at least half the text
+// height (the guard bars' reach below them).
+static void KeepBarsAboveText() {
+    if (gBarHeight == sGrownHeight) gBarHeight = sHeightBeforeGrowth;
+    sGrownHeight = -1;
+    const int f = gCodeFamily;
+    if (f >= kFamilyDataBar || f == kFamilyRoyalMail || f == kFamilyPostnet || f == kFamilyFim) return;
+    // A height of 2 mm or less asks for the code in its symbol font: no bars are drawn.
+    if (gBarHeight <= 2) return;
+    const double t = HumanTextPoints();
+    const double margins = 2 * (gInset + gBearerLineWidth);
+    const double least = (t + CaptionRoomPoints(t) + margins + t / 2) / 2.8346;
+    if (gBarHeight >= least) return;
+    sHeightBeforeGrowth = gBarHeight;
+    gBarHeight = sGrownHeight = least;
+}
+
 int ApplyRequestedSize(int width) {
     if ((gSizeOptions & 1) || (gSizeUnitInches & 2)) {
         const double w = NominalWidthMm();
@@ -168,12 +210,12 @@ int ApplyRequestedSize(int width) {
     }
     if ((gSizeOptions & 4) && gCodeFamily != kFamilyRoyalMail && gCodeFamily != kFamilyPostnet &&
         gCodeFamily != kFamilyFim) {
-        double t = (HasSmallHumanText(gCodeFamily) ? 10 : 20) * gMagnification / 100;
-        if (gHumanFontSize != 0 && gHumanFontSize > t) t = gHumanFontSize;
-        gBarHeight += t / 2.8346;
+        gBarHeight += HumanTextPoints() / 2.8346;
         if (gBarHeight < 2) gBarHeight = 2;
         if (gBearerLineWidth > 0) gBarHeight += 2 * gBearerLineWidth / 2.8346;
         if (gInset > 0) gBarHeight += 2 * gInset / 2.8346;
+    } else {
+        KeepBarsAboveText();
     }
     return 0;
 }

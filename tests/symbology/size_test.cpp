@@ -2,6 +2,7 @@
 // human-readable text height added to the bar height on request.
 #include "tests/support/fixture.h"
 
+#include "symbology/codetypes.h"
 #include "symbology/maker.h"
 #include "symbology/settings.h"
 
@@ -122,4 +123,69 @@ TEST_F(VintrelTest, TextHeightIsAddedToTheBarHeightOnRequest) {
         EXPECT_NEAR(gBarHeight, c.expected, 1e-9);
         EXPECT_DOUBLE_EQ(gMagnification, c.magnification); // bit 0 clear: the size stays
     }
+}
+
+// Without "Bars Only" the bar height holds the text below the bars, the bearer and inset margins
+// and a caption line; a height too low for them and bars of half the text height grows to
+// exactly that. Worked out by hand: EAN-13 at 2000 % has 200 points of text, 300 points in all.
+TEST_F(VintrelTest, BarHeightGrowsToHoldTheTextAndTheBars) {
+    struct Case {
+        const char *what;
+        int family, variant;
+        double magnification;
+        double bearer;
+        int inset;
+        double barHeight;
+        double expected; // millimetres
+    };
+    static const Case kCases[] = {
+        {"EAN-13 at 100 %: unchanged", kFamilyEan13, 0, 100, 0, 0, 26.26, 26.26},
+        {"EAN-13 at 700 %: 70 + 35 points", kFamilyEan13, 0, 700, 0, 0, 26.26, 105 / 2.8346},
+        {"EAN-13 at 2000 %: 200 + 100 points", kFamilyEan13, 0, 2000, 0, 0, 26.26, 300 / 2.8346},
+        {"bearer 3 and inset 2 on both sides", kFamilyEan13, 0, 300, 3, 2, 10, (30 + 10 + 15) / 2.8346},
+        {"Code 128 text is 20 points at 100 %", kFamilyCode128, 0, 100, 0, 0, 5, 30 / 2.8346},
+        {"Bookland leaves a caption line", kFamilyBookland, 0, 300, 0, 0, 10, (30 + 36 + 15) / 2.8346},
+        {"a font-mode height of 2 mm stays", kFamilyEan13, 0, 2000, 0, 0, 2, 2},
+        {"RM4SCC has no text below", kFamilyRoyalMail, 0, 2000, 0, 0, 10, 10},
+        {"QR Code has no bar height", kFamilyQrCode, 0, 2000, 0, 0, 10, 10},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        gCodeFamily = c.family;
+        gCodeVariant = c.variant;
+        gMagnification = c.magnification;
+        gHumanFontSize = 0;
+        gBearerLineWidth = c.bearer;
+        gInset = c.inset;
+        gBarHeight = c.barHeight;
+        gSizeOptions = 0;
+        ApplyRequestedSize(0);
+        EXPECT_NEAR(gBarHeight, c.expected, 1e-9);
+        ApplyRequestedSize(0); // a second call keeps it
+        EXPECT_NEAR(gBarHeight, c.expected, 1e-9);
+    }
+}
+
+// The grown height belongs to the size it was grown for: at a smaller size the height that was
+// set comes back, and a height set after the growth is kept.
+TEST_F(VintrelTest, GrownBarHeightFollowsTheSize) {
+    gCodeFamily = kFamilyEan13;
+    gCodeVariant = 0;
+    gHumanFontSize = 0;
+    gBearerLineWidth = 0;
+    gInset = 0;
+    gSizeOptions = 0;
+    gBarHeight = 26.26;
+    gMagnification = 2000;
+    ApplyRequestedSize(0);
+    EXPECT_NEAR(gBarHeight, 300 / 2.8346, 1e-9);
+    gMagnification = 100;
+    ApplyRequestedSize(0);
+    EXPECT_DOUBLE_EQ(gBarHeight, 26.26);
+
+    gMagnification = 2000;
+    ApplyRequestedSize(0);
+    gBarHeight = 150;
+    ApplyRequestedSize(0);
+    EXPECT_DOUBLE_EQ(gBarHeight, 150);
 }

@@ -47,11 +47,12 @@ class SingleCodeFilesTest : public VintrelTest {
     // The one file the command wrote into a fresh folder ("" when none or several). A BMP kind
     // is chosen as the Format menu chooses it, the other outputs by the command's "saved" key.
     std::string Make(const std::string &type, const std::string &data, const std::string &saved, int bmpKind = 0,
-                     const std::string &options = "") {
+                     const std::string &options = "", const std::string &keys = "") {
         const std::string folder = TempDir() + "/f" + std::to_string(++runs_) + "/";
         fs::create_directories(folder);
         std::string text = "type:\"" + type + "\",data:\"" + data + "\",saveto:\"" + folder + "\"";
         if (!options.empty()) text += ",options:\"" + options + "\"";
+        if (!keys.empty()) text += "," + keys;
         if (bmpKind) {
             gOutputKind = bmpKind;
             gOutputToFile = kToFile;
@@ -210,6 +211,62 @@ TEST_F(SingleCodeFilesTest, MatrixBearerBoxStandsAroundTheSymbol) {
             ASSERT_GT(page.width, 0);
             EXPECT_NEAR(double(page.height) / page.width, 1.0, 0.05);
             EXPECT_EQ(DecodeRaster(page, code.format).text, code.expected);
+        }
+    }
+}
+
+// The box Ghostscript's bbox device finds around the marks of a file, in points.
+static bool InkBox(const std::string &path, const std::string &dir, double box[4]) {
+    const std::string out = dir + "/bbox.txt";
+    const std::string command = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox '" + path + "' >'" + out + "' 2>&1";
+    if (std::system(command.c_str()) != 0) return false;
+    const std::string text = ReadFileBytes(out);
+    const size_t at = text.find("%%HiResBoundingBox:");
+    if (at == std::string::npos) return false;
+    std::istringstream in(text.substr(at + 19, 200));
+    in >> box[0] >> box[1] >> box[2] >> box[3];
+    return bool(in);
+}
+
+// An EAN-13 whose text is taller than its bar height leaves (the text grows with the size, the
+// height in millimetres does not): the height grows so that the bars stand above the digits, in
+// the vector files and the image alike; each decodes, and every mark of the EPS file lies inside
+// its %%BoundingBox. The bars ran from the top down to below it, drawn upside down over the
+// digits (size 2000: from y = 200 to 74.44), or were left a hairline.
+TEST_F(SingleCodeFilesTest, BarsStandAboveTextTallerThanTheBarHeight) {
+    struct Case {
+        const char *keys, *options;
+        bool image; // the TIFF too: at 2000 % it is wider than ImageMagick reads (16K pixels)
+    };
+    const Case cases[] = {
+        {"size:\"800\"", "", true},
+        {"size:\"2000\"", "", false},
+        {"size:\"300\",height:\"10\"", "", true},
+        {"size:\"300\"", "box,CutMarks", true},
+    };
+    for (const Case &c : cases) {
+        for (const char *saved : {"eps5", "pdf", "tiff"}) {
+            if (!c.image && saved[0] == 't') continue;
+            SCOPED_TRACE(std::string(c.keys) + " " + c.options + " " + saved);
+            const std::string path = Make("EAN 13", "501234567890", saved, 0, c.options, c.keys);
+            ASSERT_FALSE(path.empty());
+            const Raster page = ReadPage(path, TempDir());
+            ASSERT_GT(page.width, 0);
+            EXPECT_EQ(DecodeRaster(page, "EAN-13").text, "5012345678900");
+            if (std::string(saved) != "eps5") continue;
+            const std::string bytes = ReadFileBytes(path);
+            const size_t at = bytes.find("%%BoundingBox:");
+            ASSERT_NE(at, std::string::npos);
+            std::istringstream in(bytes.substr(at + 14, 200));
+            double declared[4] = {};
+            in >> declared[0] >> declared[1] >> declared[2] >> declared[3];
+            double ink[4] = {};
+            ASSERT_TRUE(InkBox(path, TempDir(), ink));
+            // Within the bbox device's own rounding of a few hundredths of a point.
+            EXPECT_GE(ink[0], declared[0] - 0.05);
+            EXPECT_GE(ink[1], declared[1] - 0.05);
+            EXPECT_LE(ink[2], declared[2] + 0.05);
+            EXPECT_LE(ink[3], declared[3] + 0.05);
         }
     }
 }
