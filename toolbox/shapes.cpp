@@ -301,17 +301,13 @@ void PaintGridPolygon(const Point *points, int32_t count, int32_t h, int32_t v, 
     const int saved = SaveDC(gPortDC);
     if (saved <= 0) return;
     HBRUSH brush = CreateSolidBrush(gForeColor);
-    // The outline traced one device pixel wide as well: a stroke thinner than a pixel (a mark at
-    // screen resolution) would otherwise lose pixels, or all of them.
-    HPEN pen = CreatePen(PS_SOLID, 0, gForeColor);
     SetGraphicsMode(gPortDC, GM_ADVANCED);
     ModifyWorldTransform(gPortDC, &grid, MWT_LEFTMULTIPLY);
     SetROP2(gPortDC, R2_COPYPEN);
     SetPolyFillMode(gPortDC, WINDING);
-    SelectObject(gPortDC, pen);
+    SelectObject(gPortDC, GetStockObject(NULL_PEN));
     SelectObject(gPortDC, brush);
     Polygon(gPortDC, corners.data(), int(corners.size()));
     RestoreDC(gPortDC, saved);
-    DeleteObject(pen);
     DeleteObject(brush);
 }

@@ -319,8 +319,8 @@ TEST_F(VintrelTest, ExtremeCoordinatesStayDefined) {
 
 // A grid polygon stands on the pen's point with its y upwards, one grid unit `unit` pixels, and
 // turns with an active rotation as text does (anticlockwise): a triangle of grid corners (0, 0),
-// (10, 0), (0, 20) at (50, 50), two pixels a unit. Its ink, outline pixel included, covers the
-// box of the turned corners (within the outline's pixel).
+// (10, 0), (0, 20) at (50, 50), two pixels a unit, covers the box of the turned corners (within a
+// pixel).
 TEST_F(VintrelTest, GridPolygonStandsOnThePenPointAndTurnsWithTheText) {
     struct Case {
         int16_t degrees;
@@ -345,7 +345,7 @@ TEST_F(VintrelTest, GridPolygonStandsOnThePenPointAndTurnsWithTheText) {
         EXPECT_NEAR(ink.top, c.box.top, 1) << Show(ink);
         EXPECT_NEAR(ink.right, c.box.right, 1) << Show(ink);
         EXPECT_NEAR(ink.bottom, c.box.bottom, 1) << Show(ink);
-        // Filled, not only outlined: the triangle's middle is black.
+        // Filled: the triangle's middle is black.
         const int cx = (c.box.left + c.box.right) / 2, cy = (c.box.top + c.box.bottom) / 2;
         EXPECT_GT(canvas.CountBlack(RECT{cx - 4, cy - 4, cx + 4, cy + 4}), 0) << canvas.Picture(ink);
     }
