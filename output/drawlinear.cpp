@@ -5,13 +5,14 @@
 // port units by dividing by D (micrometres per port unit); text sizes and point lengths are
 // multiplied by F (port units per point). Conversions to integers truncate toward zero.
 //
-// Map: unit regime and family tables - fonts - captions - bars - add-on digits - human-readable
-// line - end marks - DrawLinearSymbol - bar, glyph and text-size routines.
+// Map: unit regime and family tables - fonts - captions - bars - light-margin marks - add-on
+// digits - human-readable line - end marks - DrawLinearSymbol - bar, glyph and text-size routines.
 #include "output/drawlinear.h"
 
 #include "frame/globals/globals.h"
 #include "layout/globals/sheet.h"
 #include "output/drawsymbol.h"
+#include "output/glyphs.h"
 #include "output/symbolwidth.h"
 #include "output/textoutlines.h"
 #include "symbology/codetypes.h"
@@ -35,6 +36,9 @@ int gTextAboveBaseline;
 static const unsigned char kZedozuvarFont[] = "\x09Zedozuvar";
 static const unsigned char kHelveticaFont[] = "\x09Helvetica";
 static const unsigned char kTimesFont[] = "\x05Times";
+
+// True while a light-margin mark goes through the glyph hook (DrawMarginMark).
+static bool sMarginMark;
 
 constexpr int kDefaultAdvance = 2310; // micrometres per character of a 10-point text at 100 %
 constexpr int kCharacterWidth = 111;  // GetElementWidth of every code without a width of its own
@@ -425,6 +429,17 @@ static void DrawBars(LinearDraw &d) {
         SetScaledTextSize(d.S, 10);
 }
 
+// ---- Light-margin marks ----
+
+// A light-margin mark ('<' or '>') through the glyph hook, which draws it as the barcode font's
+// chevron, as the vector files do, not as the character of a text font.
+static int DrawMarginMark(char mark, int h, int v) {
+    sMarginMark = true;
+    const int r = gGlyphProc(&mark, h, v);
+    sMarginMark = false;
+    return r;
+}
+
 // ---- Add-on digits ----
 
 static void DrawAddOnDigits(LinearDraw &d) {
@@ -443,7 +458,7 @@ static void DrawAddOnDigits(LinearDraw &d) {
     if (gLightMarginMarks == 1) {
         A -= 660;
         const int p = int(int(A * d.m) / d.r.D);
-        gGlyphProc("<", p + d.L + d.O + gExtraMargin, baseLine());
+        DrawMarginMark('<', p + d.L + d.O + gExtraMargin, baseLine());
     }
 }
 
@@ -645,7 +660,8 @@ static void DrawSymbolFontLine(LinearDraw &d) {
                              : 0;
         if (c == '<') d.lift = 0;
         const char ch = char(c);
-        const int r = gGlyphProc(&ch, p + d.L + d.O + gExtraMargin, v);
+        const int h = p + d.L + d.O + gExtraMargin;
+        const int r = c == '<' || c == '>' ? DrawMarginMark(ch, h, v) : gGlyphProc(&ch, h, v);
         if (small) SetScaledTextSize(d.S, 10);
         n++;
         x = r == 0 ? x + adv : (long long)(x + r * gHumanTextScale);
@@ -674,9 +690,14 @@ static void DrawEndMarks(LinearDraw &d) {
     }
     const int v0 = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * d.r.F);
     const int r = d.flag == kUnitsPoints ? d.L + d.W - adv / 250 : d.W - adv / 10;
-    gGlyphProc(&left, d.L + d.O + gExtraMargin, v0);
-    gGlyphProc(&right, int(r - (d.O + gExtraMargin)), v0);
-    if (lettered) std::memcpy(gHumanFontName, keptFont, sizeof keptFont);
+    if (lettered) {
+        gGlyphProc(&left, d.L + d.O + gExtraMargin, v0);
+        gGlyphProc(&right, int(r - (d.O + gExtraMargin)), v0);
+        std::memcpy(gHumanFontName, keptFont, sizeof keptFont);
+    } else {
+        DrawMarginMark(left, d.L + d.O + gExtraMargin, v0);
+        DrawMarginMark(right, int(r - (d.O + gExtraMargin)), v0);
+    }
 }
 
 // ---- DrawLinearSymbol ----
@@ -738,6 +759,13 @@ int DrawPostalBar(int x, int w, int S, int L, int Y, int tracker, int bottom, in
 
 int DrawGlyph(const char *c, int h, int v) {
     int ch = uint8_t(*c);
+    if (sMarginMark && (ch == '<' || ch == '>')) {
+        // The barcode font's chevrons ('<' points right, '>' left: outward at the right and left
+        // margins) are in no installed font: the font standing for "VintrelAB" draws the
+        // characters, which point inward. They are painted from the outlines the vector files write.
+        if (const OutlineGlyph *glyph = BuiltInGlyph(ch)) PaintOutlineGlyph(*glyph, h, v, gTextSize);
+        return 0;
+    }
     const int f = gCodeFamily;
     if (f == kFamilyMs7 && gCodeVariant != 0 && gCodeVariant != 5) {
         SelectFontName(kZedozuvarFont);

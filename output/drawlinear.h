@@ -27,8 +27,10 @@ int DrawLinearBar(int x, int w, int S, int L, int Y, int drop, int top, int text
 int DrawPostalBar(int x, int w, int S, int L, int Y, int tracker, int bottom, int textH, int O, int BH);
 
 // The character hook: draws *c with its base line at (h, v) in the font its family takes (the
-// symbol font, the human-readable font or "Zedozuvar"), bold while gBoldGlyph is 1. Returns
-// 3122 for "M", 1320 for "(" and ")", else 0 (the caller's default advance).
+// symbol font, the human-readable font or "Zedozuvar"), bold while gBoldGlyph is 1; the
+// light-margin marks '<' and '>' of DrawLinearSymbol as the barcode font's chevrons, painted from
+// the outlines of the vector files (output/glyphs.h). Returns 3122 for "M", 1320 for "(" and ")",
+// else 0 (the caller's default advance).
 int DrawGlyph(const char *c, int h, int v);
 // The text hook: draws count characters with the base line at (h, v). 0.
 int DrawGlyphString(const char *text, int h, int v, int count);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "frame/globals/globals.h"
 #include "output/colourwriters.h"
@@ -18,6 +19,7 @@
 #include "output/textoutlines.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
+#include "toolbox/shapes.h"
 #include "toolbox/text.h"
 
 static const OutlineGlyph *const kRegularDigits[10] = {&kDigit0, &kDigit1, &kDigit2, &kDigit3, &kDigit4,
@@ -33,6 +35,9 @@ static const OutlineGlyph *const kOcrDigits[10] = {&kOcrDigit0, &kOcrDigit1, &kO
 
 // Glyph units of the H-gauge mark: uprights 900 wide, the bar from 2910 to 3910, 7077 high.
 constexpr int kGaugeHeight = 7077;
+// How far left of its origin a built-in glyph is set: hundred-thousandths of a point at glyph
+// scale 1 (a 10-point size at 100 %).
+constexpr int kBuiltInGlyphLead = 48505;
 
 const OutlineGlyph *BuiltInGlyph(int code) {
     code &= 0xFF;
@@ -158,6 +163,31 @@ void WriteOutlineGlyph(const OutlineGlyph &glyph, int x, int y) {
     if (compound) ExportWriteText("*U\r");
 }
 
+// ---- On the port ----
+
+// Glyph units per em of the built-in set: kOutlineGlyphUnits belong to a size of 100, ten times
+// the size in points.
+constexpr double kGlyphUnitsPerEm = kOutlineGlyphUnits / 10;
+
+void PaintOutlineGlyph(const OutlineGlyph &glyph, int h, int v, double em) {
+    if (glyph.counters > 0 || !(em > 0)) return;
+    for (int i = 0; i < glyph.count; i += 3)
+        if (glyph.steps[i] == kStepCurve) return; // only glyphs of straight contours are painted
+    const double unit = em / kGlyphUnitsPerEm;
+    // The lead in glyph units: the points of kBuiltInGlyphLead at scale 1, whose em is 10 points.
+    const int lead = int(std::lround(kBuiltInGlyphLead / 100000.0 * kGlyphUnitsPerEm / 10));
+    std::vector<Point> contour;
+    auto fill = [&] {
+        if (contour.size() >= 3) PaintGridPolygon(contour.data(), int32_t(contour.size()), h, v, unit);
+        contour.clear();
+    };
+    for (int i = 0; i < glyph.count; i += 3) {
+        if (glyph.steps[i] == kStepMove) fill();
+        contour.push_back(Point{glyph.steps[i + 1] - lead, glyph.steps[i + 2]});
+    }
+    fill();
+}
+
 // ---- The drawers ----
 
 static bool HumanFontIs(const char *name) {
@@ -213,7 +243,7 @@ int DrawOutlineGlyph(const char *ch, int x, int y) {
     if (!symbolFont && chevron) y = int(std::trunc(y - gFontLineHeight * 0.1 * 100000));
     y = int(std::trunc(y + gHumanTextBaseline * 100000));
     gHumanTextScale = gGlyphSizeScale;
-    x = int(std::trunc(x - 48505 * gHumanTextScale));
+    x = int(std::trunc(x - kBuiltInGlyphLead * gHumanTextScale));
     if (gBearerLineWidth != 0 && gLineAboveHumanText == 0) y = int(std::trunc(y + gHumanTextScale / 2 * 83720));
     if (const OutlineGlyph *glyph = BuiltInGlyph(c)) WriteOutlineGlyph(*glyph, x, y);
     return c == 'M' ? 3122 : 0;

@@ -32,6 +32,13 @@ const OutlineGlyph *OcrAGlyph(int code);
 // dialect (a compound path from Illustrator 3 on, white counters before, one path in PDF).
 void WriteOutlineGlyph(const OutlineGlyph &glyph, int x, int y);
 
+// Paints the glyph on the current port (the raster outputs and the screen) as the vector files
+// write it: its origin at (h, v) in logical units, `em` device pixels to the glyph set's size,
+// shifted left by the lead DrawOutlineGlyph gives the built-in glyphs; each contour filled in the
+// fore colour. Only glyphs of straight
+// contours without counters are drawn (the light-margin chevrons); any other draws nothing.
+void PaintOutlineGlyph(const OutlineGlyph &glyph, int h, int v, double em);
+
 // The advance of the first `length` characters of text in fontName, measured at 720 points:
 // trunc(width / 254 x 1.35 x scale x 1000).
 int MeasureFontTextWidth(const char *text, int length, double scale, ConstStringPtr fontName);

@@ -7,6 +7,9 @@
 #include "toolbox/piccomments.h"
 #include "toolbox/ports.h"
 
+#include <cmath>
+#include <vector>
+
 // A copy of r in device pixels, turned by an active rotation when the call turns.
 static RECT DeviceRect(const Rect *r, bool turned) {
     Rect copy = *r;
@@ -280,4 +283,31 @@ void OpenPoly() {}
 
 void ClosePoly(void *polygon) {
     (void)polygon;
+}
+
+void PaintGridPolygon(const Point *points, int32_t count, int32_t h, int32_t v, double unit) {
+    if (!points || count < 3 || !(unit > 0) || gPenStyle == kPenNone) return;
+    Point origin{ZoomH(h), ZoomV(v)};
+    if (gRotationAngle != 0) RotatePointByPicComment(&origin);
+    // Grid (x, y) to pixels: x along the text's base line, y against the pixels' downward axis,
+    // both turned anticlockwise by the rotation as the text's escapement turns it.
+    const double theta = double(gRotationAngle) * M_PI / 180.0;
+    const double c = std::cos(theta) * unit, s = std::sin(theta) * unit;
+    const XFORM grid{float(c), float(-s), float(-s), float(-c), float(origin.h), float(origin.v)};
+    std::vector<POINT> corners;
+    corners.reserve(size_t(count));
+    for (int32_t i = 0; i < count; i++)
+        corners.push_back(POINT{points[i].h, points[i].v});
+    const int saved = SaveDC(gPortDC);
+    if (saved <= 0) return;
+    HBRUSH brush = CreateSolidBrush(gForeColor);
+    SetGraphicsMode(gPortDC, GM_ADVANCED);
+    ModifyWorldTransform(gPortDC, &grid, MWT_LEFTMULTIPLY);
+    SetROP2(gPortDC, R2_COPYPEN);
+    SetPolyFillMode(gPortDC, WINDING);
+    SelectObject(gPortDC, GetStockObject(NULL_PEN));
+    SelectObject(gPortDC, brush);
+    Polygon(gPortDC, corners.data(), int(corners.size()));
+    RestoreDC(gPortDC, saved);
+    DeleteObject(brush);
 }

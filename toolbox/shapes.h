@@ -53,3 +53,9 @@ void FrameRgn(RgnHandle rgn);
 // Polygons are drawn by the MoveTo and LineTo calls between these; nothing is recorded.
 void OpenPoly();
 void ClosePoly(void *polygon);
+// Fills the polygon of `count` points given on a grid whose y runs upwards (a glyph's outline):
+// the grid's origin stands where MoveTo(h, v) puts the pen, one grid unit is `unit` device pixels,
+// and an active rotation turns the grid as it turns text. Fore colour, no outline; nothing while
+// the pen is hidden. The grid is carried by the context's world transform, so the corners keep
+// their fractions of a pixel (also in a recorded picture, whatever size it is played at).
+void PaintGridPolygon(const Point *points, int32_t count, int32_t h, int32_t v, double unit);

@@ -316,3 +316,71 @@ TEST_F(VintrelTest, ExtremeCoordinatesStayDefined) {
     DrawPicture(none, &huge);
     SUCCEED();
 }
+
+// A grid polygon stands on the pen's point with its y upwards, one grid unit `unit` pixels, and
+// turns with an active rotation as text does (anticlockwise): a triangle of grid corners (0, 0),
+// (10, 0), (0, 20) at (50, 50), two pixels a unit, covers the box of the turned corners (within a
+// pixel).
+TEST_F(VintrelTest, GridPolygonStandsOnThePenPointAndTurnsWithTheText) {
+    struct Case {
+        int16_t degrees;
+        RECT box; // the turned corners' box, right and bottom exclusive
+    };
+    const Case cases[] = {
+        {0, RECT{50, 10, 70, 50}},  // x to the right, y up
+        {90, RECT{10, 30, 50, 50}}, // the base line up, the grid's y to the left
+        {180, RECT{30, 50, 50, 90}},
+    };
+    const Point triangle[] = {{0, 0}, {10, 0}, {0, 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.degrees);
+        WorldCanvas canvas(120, 120);
+        PenNormal();
+        gScaleMode = kScaleNone;
+        if (c.degrees != 0) Rotate(50, 50, c.degrees);
+        PaintGridPolygon(triangle, 3, 50, 50, 2);
+        if (c.degrees != 0) PicComment(kRotateEnd, 0, nullptr);
+        const RECT ink = canvas.InkBox();
+        EXPECT_NEAR(ink.left, c.box.left, 1) << Show(ink);
+        EXPECT_NEAR(ink.top, c.box.top, 1) << Show(ink);
+        EXPECT_NEAR(ink.right, c.box.right, 1) << Show(ink);
+        EXPECT_NEAR(ink.bottom, c.box.bottom, 1) << Show(ink);
+        // Filled: the triangle's middle is black.
+        const int cx = (c.box.left + c.box.right) / 2, cy = (c.box.top + c.box.bottom) / 2;
+        EXPECT_GT(canvas.CountBlack(RECT{cx - 4, cy - 4, cx + 4, cy + 4}), 0) << canvas.Picture(ink);
+    }
+    // Nothing while the pen is hidden.
+    WorldCanvas canvas(120, 120);
+    PenNormal();
+    HidePen();
+    PaintGridPolygon(triangle, 3, 50, 50, 2);
+    EXPECT_EQ(canvas.CountBlack(), 0);
+    ShowPen();
+}
+
+// In a recorded picture the grid keeps its fractions of a picture unit: a square half a unit wide
+// at the bottom left of a 2 x 2 picture, played 50 times as large, is 25 pixels wide, not a
+// shape snapped to whole units (nothing, or the frame's whole quarter).
+TEST_F(VintrelTest, GridPolygonInAPictureKeepsItsFractions) {
+    WorldCanvas canvas(100, 100);
+    PenNormal();
+    gScaleMode = kScaleNone;
+    HDC port = gPortDC;
+    Rect frame{0, 0, 2, 2};
+    OpenPicture(&frame);
+    const Point square[] = {{0, 0}, {5, 0}, {5, 5}, {0, 5}};
+    PaintGridPolygon(square, 4, 0, 2, 0.1);
+    PicHandle picture = ClosePicture();
+    SetPortDC(port);
+    ASSERT_NE(picture, nullptr);
+    Rect large{0, 0, 100, 100};
+    gScaleMode = kScalePicture;
+    DrawPicture(picture, &large);
+    gScaleMode = kScaleNone;
+    KillPicture(picture);
+    const RECT ink = canvas.InkBox();
+    EXPECT_NEAR(ink.left, 0, 2) << Show(ink);
+    EXPECT_NEAR(ink.right, 25, 2) << Show(ink);
+    EXPECT_NEAR(ink.top, 75, 2) << Show(ink);
+    EXPECT_NEAR(ink.bottom, 100, 2) << Show(ink);
+}

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/commandstring.h"
@@ -33,6 +34,58 @@ struct PointSize {
 int32_t Little32(const std::string &b, size_t at) {
     return int32_t(uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
                    uint32_t(uint8_t(b[at + 3])) << 24);
+}
+
+// A light-margin mark found beside the bars: its ink box (right and bottom exclusive) and which
+// way it points, +1 right, -1 left, 0 none found. A chevron's middle rows stand nearer its point
+// than its top and bottom rows do.
+struct MarginMark {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int points = 0;
+};
+
+// The mark in the columns [x0, x1) of the image.
+MarginMark FindMark(const Raster &image, int x0, int x1) {
+    auto dark = [&](int x, int y) { return image.pixels[size_t(y) * size_t(image.width) + size_t(x)] < 128; };
+    MarginMark m{x1, image.height, x0, 0, 0};
+    for (int y = 0; y < image.height; y++)
+        for (int x = x0; x < x1; x++)
+            if (dark(x, y)) {
+                m.left = std::min(m.left, x);
+                m.right = std::max(m.right, x + 1);
+                m.top = std::min(m.top, y);
+                m.bottom = std::max(m.bottom, y + 1);
+            }
+    if (m.right <= m.left) return MarginMark{};
+    const int third = (m.bottom - m.top) / 3;
+    double middle = 0, outer = 0;
+    int inMiddle = 0, inOuter = 0;
+    for (int y = m.top; y < m.bottom; y++)
+        for (int x = m.left; x < m.right; x++) {
+            if (!dark(x, y)) continue;
+            const bool mid = y >= m.top + third && y < m.bottom - third;
+            (mid ? middle : outer) += x;
+            (mid ? inMiddle : inOuter)++;
+        }
+    if (inMiddle == 0 || inOuter == 0) return m;
+    const double lean = middle / inMiddle - outer / inOuter;
+    m.points = lean > 1 ? 1 : lean < -1 ? -1 : 0;
+    return m;
+}
+
+// The first and last columns of bars: dark over more than half the image's height.
+std::pair<int, int> BarColumns(const Raster &image) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width; x++) {
+        int n = 0;
+        for (int y = 0; y < image.height; y++)
+            n += image.pixels[size_t(y) * size_t(image.width) + size_t(x)] < 128;
+        if (n > image.height / 2) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    return {first, last};
 }
 
 class SingleCodeFilesTest : public VintrelTest {
@@ -293,6 +346,69 @@ TEST_F(SingleCodeFilesTest, MetafileFrameIsTheBoxOfTheEpsFile) {
         const double boxWidth = box.width * 2540 / 72, boxHeight = box.height * 2540 / 72;
         EXPECT_NEAR(frame[2] - frame[0], boxWidth, 2);
         EXPECT_NEAR(frame[3] - frame[1], boxHeight, 2);
+    }
+}
+
+// The light-margin marks of EAN symbols point outward in the raster files as in the EPS file (read
+// by Ghostscript at the same 600 dpi), and are the same size there: "<" after the bars (or after an
+// add-on) is the symbol font's chevron pointing right, ">" before EAN-8's bars the one pointing
+// left. The raster files drew the characters of the font standing for the symbol font, which point
+// inward. EAN-13's leading digit stands where a left mark would, so only its right mark is looked at.
+TEST_F(SingleCodeFilesTest, LightMarginMarksPointOutwardAsInTheEpsFile) {
+    struct Code {
+        const char *type, *data, *format, *expected;
+        bool leftMark;
+    };
+    const Code codes[] = {
+        {"EAN 13", "501234567890", "EAN-13", "5012345678900", false},
+        {"EAN 13", "501234567890|52495", "EAN-13", "5012345678900", false}, // the mark after the add-on
+        {"EAN 8", "5012345", "EAN-8", "50123452", true},
+    };
+    struct Output {
+        const char *saved;
+        int bmpKind;
+    };
+    const Output outputs[] = {{"tiff", 0}, {"bmp600", kOutputBmp600}};
+    for (const Code &code : codes) {
+        SCOPED_TRACE(std::string(code.type) + " " + code.data);
+        const std::string png = TempDir() + "/eps.png";
+        ASSERT_EQ(RunGhostscript("-dEPSCrop -sDEVICE=pnggray -r600 -sOutputFile='" + png + "' '" +
+                                 Make(code.type, code.data, "eps5") + "'"),
+                  0);
+        const Raster eps = ReadPngRaster(png);
+        const auto [epsFirst, epsLast] = BarColumns(eps);
+        ASSERT_GE(epsFirst, 0);
+        const MarginMark epsRight = FindMark(eps, epsLast + 1, eps.width);
+        const MarginMark epsLeft = FindMark(eps, 0, epsFirst);
+        ASSERT_EQ(epsRight.points, 1);
+        if (code.leftMark) {
+            ASSERT_EQ(epsLeft.points, -1);
+        }
+        for (const Output &output : outputs) {
+            SCOPED_TRACE(output.saved);
+            const Raster image = ReadImage(Make(code.type, code.data, output.saved, output.bmpKind));
+            ASSERT_GT(image.width, 0);
+            EXPECT_EQ(DecodeRaster(image, code.format).text, code.expected);
+            const auto [first, last] = BarColumns(image);
+            ASSERT_GE(first, 0);
+            // Each mark with its distance from the bars, and the EPS file's.
+            struct Pair {
+                MarginMark mark, expected;
+                int gap, expectedGap;
+            };
+            const MarginMark right = FindMark(image, last + 1, image.width);
+            std::vector<Pair> marks = {{right, epsRight, right.left - last, epsRight.left - epsLast}};
+            if (code.leftMark) {
+                const MarginMark left = FindMark(image, 0, first);
+                marks.push_back({left, epsLeft, first - left.right, epsFirst - epsLeft.right});
+            }
+            for (const Pair &p : marks) {
+                EXPECT_EQ(p.mark.points, p.expected.points);
+                EXPECT_NEAR(p.mark.right - p.mark.left, p.expected.right - p.expected.left, 3);
+                EXPECT_NEAR(p.mark.bottom - p.mark.top, p.expected.bottom - p.expected.top, 3);
+                EXPECT_NEAR(p.gap, p.expectedGap, 3);
+            }
+        }
     }
 }
 
