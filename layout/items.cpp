@@ -90,8 +90,8 @@ static void CopyTextPart(char *dest, int size, const char *text, int end) {
 
 // ---- Data longer than the data field ----
 
-// The data field holds 254 characters: when "data VT prefix VT suffix" is longer, the whole text
-// is kept in text block 2 behind this mark (saved, loaded and copied with the item), and the
+// The data field holds 254 characters: when a barcode item's "data VT prefix VT suffix" is longer,
+// the whole text is kept in text block 2 behind this mark (saved, loaded and copied with the item), and the
 // field keeps its first characters for readers that know only the field.
 static const char kLongDataMark[] = "<<Data>>\r";
 constexpr size_t kLongDataMarkLength = sizeof kLongDataMark - 1;
@@ -108,7 +108,7 @@ static bool IsLongDataBlock(Handle block) {
 // long-data block (a block 2 of other content is left alone).
 static void StoreLongData(LayoutItem *item, const std::string &text) {
     Handle &block = item->textBlocks[kLongDataBlock];
-    if (text.size() <= size_t(kItemFieldBytes - 1)) {
+    if (item->kind != kItemBarcode || text.size() <= size_t(kItemFieldBytes - 1)) {
         if (IsLongDataBlock(block)) {
             DisposeHandle(block);
             block = nullptr;
@@ -127,12 +127,13 @@ static void StoreLongData(LayoutItem *item, const std::string &text) {
     block = fresh;
 }
 
-// The whole "data VT prefix VT suffix" text of the item: its long-data block when the field
-// holds that block's first characters, else the field's text.
+// The whole "data VT prefix VT suffix" text of the item: a barcode item's long-data block when the
+// field holds that block's first characters, else the field's text.
 static std::string ItemDataText(const LayoutItem *item) {
     const std::string field(item->data, strnlen(item->data, kItemFieldBytes));
     const Handle block = item->textBlocks[kLongDataBlock];
-    if (field.size() < size_t(kItemFieldBytes - 1) || !IsLongDataBlock(block)) return field;
+    if (item->kind != kItemBarcode || field.size() < size_t(kItemFieldBytes - 1) || !IsLongDataBlock(block))
+        return field;
     const size_t size = size_t(GetHandleBytes(block)) - kLongDataMarkLength;
     const char *text = reinterpret_cast<const char *>(HLock(block)) + kLongDataMarkLength;
     std::string whole(text, strnlen(text, size));
