@@ -51,6 +51,14 @@ static void JoinField(char *field, std::initializer_list<const char *> parts) {
     }
 }
 
+// The parts one after another, as JoinField would write them into a field without its limit.
+static std::string JoinedText(std::initializer_list<const char *> parts) {
+    std::string text;
+    for (const char *part : parts)
+        text.append(part, strnlen(part, kCodeDataSize - 1));
+    return text;
+}
+
 // The C text of a Str255 as stored in the fields: from the length byte on, to the first NUL.
 static const char *StrText(const unsigned char *text) {
     return reinterpret_cast<const char *>(text);
@@ -78,6 +86,61 @@ static void CopyTextPart(char *dest, int size, const char *text, int end) {
     const int n = end < 0 ? int(strnlen(text, size_t(size - 1))) : std::min(end, size - 1);
     std::memcpy(dest, text, size_t(n));
     dest[n] = 0;
+}
+
+// ---- Data longer than the data field ----
+
+// The data field holds 254 characters: when a barcode item's "data VT prefix VT suffix" is longer,
+// the whole text is kept in text block 2 behind this mark (saved, loaded and copied with the item), and the
+// field keeps its first characters for readers that know only the field.
+static const char kLongDataMark[] = "<<Data>>\r";
+constexpr size_t kLongDataMarkLength = sizeof kLongDataMark - 1;
+constexpr int kLongDataBlock = 1;
+
+static bool IsLongDataBlock(Handle block) {
+    if (!block || GetHandleBytes(block) < int32_t(kLongDataMarkLength)) return false;
+    const bool marked = std::memcmp(HLock(block), kLongDataMark, kLongDataMarkLength) == 0;
+    HUnlock(block);
+    return marked;
+}
+
+// Keeps the whole text in the item's long-data block when the field cut it; otherwise drops a
+// long-data block (a block 2 of other content is left alone).
+static void StoreLongData(LayoutItem *item, const std::string &text) {
+    Handle &block = item->textBlocks[kLongDataBlock];
+    if (item->kind != kItemBarcode || text.size() <= size_t(kItemFieldBytes - 1)) {
+        if (IsLongDataBlock(block)) {
+            DisposeHandle(block);
+            block = nullptr;
+        }
+        return;
+    }
+    if (block && !IsLongDataBlock(block)) return; // block 2 holds something else: the field's text stays
+    const int32_t size = int32_t(kLongDataMarkLength + text.size());
+    Handle fresh = NewHandle(size);
+    if (!fresh) return; // the item keeps the field's first characters
+    unsigned char *bytes = HLock(fresh);
+    std::memcpy(bytes, kLongDataMark, kLongDataMarkLength);
+    std::memcpy(bytes + kLongDataMarkLength, text.data(), text.size());
+    HUnlock(fresh);
+    DisposeHandle(block);
+    block = fresh;
+}
+
+// The whole "data VT prefix VT suffix" text of the item: a barcode item's long-data block when the
+// field holds that block's first characters, else the field's text.
+static std::string ItemDataText(const LayoutItem *item) {
+    const std::string field(item->data, strnlen(item->data, kItemFieldBytes));
+    const Handle block = item->textBlocks[kLongDataBlock];
+    if (item->kind != kItemBarcode || field.size() < size_t(kItemFieldBytes - 1) || !IsLongDataBlock(block))
+        return field;
+    const size_t size = size_t(GetHandleBytes(block)) - kLongDataMarkLength;
+    const char *text = reinterpret_cast<const char *>(HLock(block)) + kLongDataMarkLength;
+    std::string whole(text, strnlen(text, size));
+    HUnlock(block);
+    // A field written since (by a writer that knows only the field) wins over the block.
+    if (whole.size() <= field.size() || whole.compare(0, field.size(), field) != 0) return field;
+    return whole.substr(0, kCodeDataSize - 1);
 }
 
 // ---- The table ----
@@ -435,12 +498,13 @@ void LoadItemSettings(int n) {
     }
 
     // The data, the serial prefix and the serial suffix, separated by tabs.
-    const int dataTab = FindTab(item->data, 0);
-    CopyTextPart(gCodeData, kCodeDataSize, item->data, dataTab);
+    const std::string dataText = ItemDataText(item);
+    const int dataTab = FindTab(dataText.c_str(), 0);
+    CopyTextPart(gCodeData, kCodeDataSize, dataText.c_str(), dataTab);
     gSerialPrefix[0] = 0;
     gSerialSuffix[0] = 0;
     if (dataTab >= 0) {
-        const char *rest = item->data + dataTab + 1;
+        const char *rest = dataText.c_str() + dataTab + 1;
         const int prefixTab = FindTab(rest, 0);
         CopyTextPart(gSerialPrefix, kItemTextSize, rest, prefixTab);
         if (prefixTab >= 0) CopyText(gSerialSuffix, kItemTextSize, rest + prefixTab + 1);
@@ -450,9 +514,10 @@ void LoadItemSettings(int n) {
     CopyText(gAddOnDigits, kCodeDataSize, item->secondField);
 
     if (item->kind == kItemBarcode) {
-        char human[kItemFieldBytes];
+        // As long as the data may be: the data is split whole.
+        static char human[kCodeDataSize];
         char addOn[kItemFieldBytes];
-        CopyText(human, kItemFieldBytes, gHumanText);
+        CopyText(human, kCodeDataSize, gHumanText);
         CopyText(addOn, kItemFieldBytes, gAddOnDigits);
         SplitCodeText(human, int(std::strlen(human)), addOn, int(std::strlen(addOn)));
         gCodeDataLength = item->dataLength;
@@ -541,6 +606,8 @@ int StoreItemSettings(int n, int textFlag) {
         }
         if (gItemTemplate[0]) CopyText(gCodeData, kCodeDataSize, gItemTemplate);
         JoinField(item->data, {gHumanText, tab, gSerialPrefix, tab, gSerialSuffix});
+        StoreLongData(item, gItemTemplate[0] ? std::string()
+                                             : JoinedText({gHumanText, tab, gSerialPrefix, tab, gSerialSuffix}));
         JoinField(item->secondField, {gSecondField});
         if (gItemTemplate[0]) {
             if (std::strchr(gItemTemplate, kVerticalTab))

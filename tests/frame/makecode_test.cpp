@@ -2,15 +2,25 @@
 // fields each page empties, and the print-time fields with their data length.
 #include "frame/makecode.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
+#include "layout/render.h"
+#include "output/globals/globals.h"
+#include "output/outputnames.h"
+#include "output/saveoutput.h"
 #include "symbology/byname.h"
+#include "symbology/codetypes.h"
 #include "symbology/elements.h"
+#include "symbology/maker.h"
 #include "symbology/settings.h"
 #include "tests/frame/frametest.h"
+#include "tests/support/matrix.h"
+#include "tests/support/png_raster.h"
 #include "toolbox/ports.h"
 #include "toolbox/textedit.h"
 
@@ -141,6 +151,85 @@ TEST_F(MakeCodeTest, OverlongPastedDataIsRefused) {
         } else {
             EXPECT_TRUE(shown.empty()) << shown.back().text;
             EXPECT_STREQ(gLastEncodedData, c.encoded);
+        }
+    }
+}
+
+// Data of 300 characters pasted into the data field and made with Return: the symbol, and the
+// EPS, PDF and TIFF files that File > Export writes of it, read back whole by zxing-cpp (the
+// 255th character used to be made a NUL: the item's data field holds 254).
+TEST_F(MakeCodeTest, LongDataIsMadeAndExportedWhole) {
+    std::string data;
+    for (int i = 0; i < 300; i++)
+        data += "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[i % 36];
+    const struct {
+        const char *name; // zxing's format name
+        int family;
+    } kTypes[] = {{"QRCode", kFamilyQrCode}, {"DataMatrix", kFamilyDataMatrix}, {"PDF417", kFamilyPdf417}};
+    const struct {
+        const char *path;
+        int kind, format;
+    } kPaths[] = {{"symbol", 0, 0},
+                  {"EPS", kOutputVector, kFormatIllustrator5},
+                  {"PDF", kOutputVector, kFormatPdf13},
+                  {"TIFF", kOutputTiff, kFormatIllustrator5}};
+    const std::string folder = TempDir() + "/export/";
+    gSaveMode = kSaveToSaveFolder;
+    gSaveFolder[0] = 0;
+    AppendPString(gSaveFolder, folder.data(), int(folder.size()));
+    gHideBatchDialogs = 1;
+    for (const auto &type : kTypes) {
+        for (const auto &path : kPaths) {
+            SCOPED_TRACE(std::string(type.name) + " " + path.path);
+            if (type.family == kFamilyPdf417) {
+                gCodeFamily = kFamilyPdf417;
+                gCodeVariant = 0;
+            } else {
+                SelectCodeTypeByName(type.name);
+            }
+            gMagnification = 100;
+            gHumanReadable = 0;
+            gPalettePage = 0;
+            gOutputToFile = 0;
+            gCurrentWindow = gMainWindow;
+            Set(gCodeFields[16], data.c_str());
+            TEActivate(gCodeFields[16]);
+            gFocusField = 0;
+            InjectKey(VK_RETURN);
+            Settle();
+            ASSERT_NE(gItems[0], nullptr);
+            EXPECT_EQ(gItems[0]->dataLength, 300);
+            if (path.kind == 0) {
+                // The symbol as every drawing makes it: from the item's settings.
+                LoadItemSettings(0);
+                ASSERT_EQ(MakeBarcode(), 0);
+                const Raster raster = type.family == kFamilyPdf417 ? RasterizeModules(StackedModules(), 2, {3}, 4)
+                                                                   : RasterizeModules(BandModules(), 4, {}, 4);
+                EXPECT_EQ(DecodeRaster(raster, type.name).text, data);
+                continue;
+            }
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            RenderLayout(0, 0, kRenderScreen);
+            gOutputToFile = kToFile;
+            gOutputKind = path.kind;
+            gOutputFormat = path.format;
+            SaveOutput();
+            std::string file;
+            for (const auto &entry : std::filesystem::directory_iterator(folder))
+                file = entry.path().string();
+            ASSERT_FALSE(file.empty()) << "nothing written";
+            std::string page = file;
+            if (path.kind == kOutputTiff) {
+                page = TempDir() + "/tiff.pdf";
+                ASSERT_EQ(std::system(("tiff2pdf -o '" + page + "' '" + file + "' >/dev/null 2>&1").c_str()), 0);
+            }
+            const std::string png = TempDir() + "/page.png";
+            ASSERT_EQ(std::system(("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=pnggray -r600 -o '" + png +
+                                   "' '" + page + "' >/dev/null 2>&1")
+                                      .c_str()),
+                      0);
+            EXPECT_EQ(DecodeRaster(ReadPngRaster(png), type.name).text, data);
         }
     }
 }

@@ -12,14 +12,21 @@
 #include "platform/gdi/gdi.h"
 #include "platform/print/print.h"
 #include "platform/user/input.h"
+#include "symbology/codetypes.h"
+#include "symbology/maker.h"
 #include "tests/layout/layout_fixture.h"
 #include "tests/layout/print_fixture.h"
+#include "tests/support/decode.h"
+#include "tests/support/matrix.h"
+#include "tests/support/png_raster.h"
 #include "toolbox/memory.h"
 #include "toolbox/pictures.h"
 #include "toolbox/ports.h"
 #include "toolbox/printing.h"
 #include "toolbox/shapes.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 using namespace print_test;
@@ -527,4 +534,67 @@ TEST_F(PrintLoopTest, ItemsOutsideTheirLabelPrintClippedToItsCell) {
         printed += kColumns * kRows;
     }
 }
+
+// A label of one barcode item with data of 300 characters, saved and opened again: the symbol made
+// from the opened item, and the printed label, read back whole with zxing-cpp (the item's data
+// field holds 254 characters; the 255th used to be made a NUL and the rest lost on opening).
+TEST_F(PrintLoopTest, LongDataIsSavedOpenedAndPrintedWhole) {
+    std::string data;
+    for (int i = 0; i < 300; i++)
+        data += "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[i % 36];
+    data[100] = '-'; // kept by these families, as typed
+    const struct {
+        const char *name; // zxing's format name
+        int family;
+        bool printedRead; // the printed Data Matrix loses its right-hand timing column (read from the symbol only)
+    } kTypes[] = {
+        {"QRCode", kFamilyQrCode, true}, {"DataMatrix", kFamilyDataMatrix, false}, {"PDF417", kFamilyPdf417, true}};
+    gSheet.across = 1;
+    gSheet.down = 1;
+    gSheet.labelHeight = 5 * 720;
+    const std::string document = TempDir() + "/long.lbl";
+    for (const auto &type : kTypes) {
+        SCOPED_TRACE(type.name);
+        DisposeItemList(gItems, &gSheet);
+        if (type.family == kFamilyPdf417) {
+            gCodeFamily = kFamilyPdf417;
+            gCodeVariant = 0;
+        } else {
+            SelectCodeTypeByName(type.name);
+        }
+        gMagnification = 50;
+        gHumanReadable = 0;
+        const int n = AddItem(kItemBarcode, Rect{20, 150, 250, 380});
+        gDataSource = kDataFixed;
+        gItemTemplate[0] = 0;
+        gSerialPrefix[0] = gSerialSuffix[0] = 0;
+        SplitCodeText(data.c_str(), int(data.size()), "", 0);
+        gItemText = nullptr;
+        StoreItemSettings(n, 2);
+        ASSERT_EQ(WriteLayoutDocument(document.c_str(), false), 0);
+        DisposeItemList(gItems, &gSheet);
+        ASSERT_EQ(ReadLayoutDocument(document.c_str()), kLayoutReadDone);
+        ASSERT_EQ(gSheet.lastItemIndex, 0);
+        EXPECT_EQ(gItems[0]->dataLength, 300);
+
+        LoadItemSettings(0);
+        ASSERT_EQ(MakeBarcode(), 0);
+        const Raster symbol = type.family == kFamilyPdf417 ? RasterizeModules(StackedModules(), 2, {3}, 4)
+                                                           : RasterizeModules(BandModules(), 4, {}, 4);
+        EXPECT_EQ(DecodeRaster(symbol, type.name).text, data) << "the symbol of the opened item";
+
+        for (const std::string &old : Printed())
+            std::filesystem::remove(old);
+        const std::string pdf = PrintJob(1, 1);
+        ASSERT_FALSE(pdf.empty());
+        if (!type.printedRead) continue;
+        const std::string png = TempDir() + "/long.png";
+        ASSERT_EQ(std::system(("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pnggray -r600 -o '" + png + "' '" + pdf +
+                               "' >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        EXPECT_EQ(DecodeRaster(ReadPngRaster(png), type.name).text, data) << "the printed label";
+    }
+}
+
 } // namespace
