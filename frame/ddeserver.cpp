@@ -358,6 +358,13 @@ static HDDEDATA NotProcessed() {
     return reinterpret_cast<HDDEDATA>(uintptr_t(DDE_FNOTPROCESSED));
 }
 
+// The document's name becomes the path (n characters, at most 255).
+static void NameDocument(const char *path, size_t n) {
+    memset(gDocName, 0, sizeof gDocName);
+    gDocName[0] = uint8_t(n);
+    memcpy(gDocName + 1, path, n);
+}
+
 // The Open topic: the layout file of the path becomes the document under its name. A file that is
 // refused (not a layout, unreadable, missing) leaves the document and its name as they were, so
 // that a later Save never writes over the refused file. False when nothing was opened.
@@ -366,9 +373,7 @@ static bool OpenFromCommand(const char *path) {
     if (n == 0 || n > 255) return false;
     Str255 kept;
     memcpy(kept, gDocName, sizeof kept);
-    memset(gDocName, 0, sizeof gDocName);
-    gDocName[0] = uint8_t(n);
-    memcpy(gDocName + 1, path, n);
+    NameDocument(path, n);
     Str255 asked;
     memcpy(asked, gDocName, sizeof asked);
     if (OpenLayoutFile(0) == 1) return true;
@@ -388,9 +393,7 @@ static void SaveFromCommand(const char *path) {
     }
     Str255 kept;
     memcpy(kept, gDocName, sizeof kept);
-    memset(gDocName, 0, sizeof gDocName);
-    gDocName[0] = uint8_t(n);
-    memcpy(gDocName + 1, path, n);
+    NameDocument(path, n);
     if (SaveLayoutFile(0) != 0) {
         memcpy(gDocName, kept, sizeof gDocName);
         return;

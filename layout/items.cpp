@@ -51,7 +51,7 @@ static void JoinField(char *field, std::initializer_list<const char *> parts) {
     }
 }
 
-// The parts one after another, as JoinField would write them into a field without its limit.
+// The parts one after another, as JoinField writes them into a field, without the field's limit.
 static std::string JoinedText(std::initializer_list<const char *> parts) {
     std::string text;
     for (const char *part : parts)
@@ -605,9 +605,10 @@ int StoreItemSettings(int n, int textFlag) {
             gHumanTextLength = 12;
         }
         if (gItemTemplate[0]) CopyText(gCodeData, kCodeDataSize, gItemTemplate);
-        JoinField(item->data, {gHumanText, tab, gSerialPrefix, tab, gSerialSuffix});
-        StoreLongData(item, gItemTemplate[0] ? std::string()
-                                             : JoinedText({gHumanText, tab, gSerialPrefix, tab, gSerialSuffix}));
+        // The field keeps what fits of the joined text; the long-data block keeps it whole.
+        const std::string joined = JoinedText({gHumanText, tab, gSerialPrefix, tab, gSerialSuffix});
+        JoinField(item->data, {joined.c_str()});
+        StoreLongData(item, gItemTemplate[0] ? std::string() : joined);
         JoinField(item->secondField, {gSecondField});
         if (gItemTemplate[0]) {
             if (std::strchr(gItemTemplate, kVerticalTab))

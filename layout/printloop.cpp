@@ -142,6 +142,15 @@ void ReportPrinterFailure() {
     AlertListString(kAlertFileError);
 }
 
+// Shows the text (its first 255 characters) in the message box.
+static void AlertText(const std::string &message) {
+    Str255 alert = {};
+    const size_t length = std::min<size_t>(message.size(), 255);
+    alert[0] = uint8_t(length);
+    std::memcpy(alert + 1, message.data(), length);
+    AlertMessage(alert);
+}
+
 // The queue refused the document: the port's alert, with the spooler's reason and where the
 // document is kept.
 static void ReportSpoolFailure() {
@@ -155,11 +164,7 @@ static void ReportSpoolFailure() {
         reason.pop_back();
     if (!reason.empty()) message += ": " + reason;
     if (!failure.keptFile.empty()) message += ". The document is kept in " + failure.keptFile;
-    Str255 alert = {};
-    const size_t length = std::min<size_t>(message.size(), 255);
-    alert[0] = uint8_t(length);
-    std::memcpy(alert + 1, message.data(), length);
-    AlertMessage(alert);
+    AlertText(message);
 }
 
 int EndPrintJob(int failed) {
@@ -587,12 +592,7 @@ int PrintLabels(int target) {
     gSecondImportOpen = 0;
     JobImport import;
     const int prepared = PrepareItemData(import);
-    if (prepared == kPrintNoRecords) {
-        Str255 alert = {};
-        alert[0] = uint8_t(sizeof kNoRecordsAlert - 1);
-        std::memcpy(alert + 1, kNoRecordsAlert, sizeof kNoRecordsAlert - 1);
-        AlertMessage(alert);
-    }
+    if (prepared == kPrintNoRecords) AlertText(kNoRecordsAlert);
     if (prepared != kPrintDone) return prepared;
 
     WindowPtr savedPort = nullptr;
