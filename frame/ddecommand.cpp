@@ -181,18 +181,6 @@ static void ClearItemVariables() {
 
 // The code of the settings the command left, made and saved as a code command saves it (the
 // user's layout set aside meanwhile). False when it cannot be made.
-static bool MakeCodesInSettings();
-
-// A command with a refused key value, or a code that cannot be made (its message shown, no file
-// written), makes nothing: false then.
-static bool MakeCodes() {
-    ClearItemVariables();
-    gUnknownCodeTypeName[0] = 0;
-    RunCommandString(nullptr);
-    if (gCommandRefused[0]) return false;
-    return MakeCodesInSettings();
-}
-
 static bool MakeCodesInSettings() {
     gHideBatchDialogs = 1;
     gNoLengthCheck = 10;
@@ -207,6 +195,16 @@ static bool MakeCodesInSettings() {
     TakeDocumentBack(document);
     gItemText = borrowed;
     return refused == 0;
+}
+
+// A command with a refused key value, or a code that cannot be made (its message shown, no file
+// written), makes nothing: false then.
+static bool MakeCodes() {
+    ClearItemVariables();
+    gUnknownCodeTypeName[0] = 0;
+    RunCommandString(nullptr);
+    if (gCommandRefused[0]) return false;
+    return MakeCodesInSettings();
 }
 
 static bool SetOptionsOrItem() {
