@@ -55,6 +55,9 @@ FILE_PAIRS = [
     for i, symbol in enumerate(FILE_SYMBOLS) for k, kind in enumerate(FILE_KINDS)
 ]
 PAIRS += FILE_PAIRS
+# The save alone (bench/outputfiles_bench.cpp): the program's safe save of an EAN-13 metafile's
+# bytes against zint's way of writing a file, open with truncation, write, close.
+PAIRS += [("Save 3.6 KB", "outputfiles_bench", "BM_SafeSave", "BM_PlainSave", "SafeSaveOnce", "PlainSaveOnce")]
 
 # The bitmap renderer's PNG (bench/bitmaprender_bench.cpp) against zint's PNG of the same data and
 # module size, at the renderer's two resolutions.

@@ -16,6 +16,7 @@
 #include "frame/globals/globals.h"
 #include "frame/mainwindow.h"
 #include "output/saveoutput.h"
+#include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "symbology/settings.h"
 #include "symbology2d/makers.h"
@@ -224,6 +225,49 @@ void BM_ZintFile(benchmark::State &state) {
     ZBarcode_Delete(symbol);
     CheckDecodes(state, path, s.zintData);
 }
+
+// The save alone, what every file pays whatever its kind: the bytes of an EAN-13's metafile (3,652)
+// saved the program's way (a new file made exclusively, locked and checked, written whole, flushed,
+// renamed over the target) against zint's way (the target opened with truncation, written, closed),
+// over the last file in the same folder.
+const std::string &SaveBytes() {
+    static const std::string &bytes = *new std::string(3652, 'x');
+    return bytes;
+}
+
+__attribute__((noinline)) bool SafeSaveOnce(const std::string &path) {
+    return SaveFileSafely(path, SaveBytes(), 0644);
+}
+
+__attribute__((noinline)) bool PlainSaveOnce(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(SaveBytes().data(), 1, SaveBytes().size(), file) == SaveBytes().size();
+    return std::fclose(file) == 0 && written;
+}
+
+void SaveBench(benchmark::State &state, bool (*save)(const std::string &), const char *name) {
+    const std::string path = Folder() + "/out/" + name;
+    save(path);
+    for (auto _ : state) {
+        if (!save(path)) {
+            state.SkipWithError(("not saved: " + path).c_str());
+            break;
+        }
+    }
+    if (std::filesystem::file_size(path) != SaveBytes().size()) state.SkipWithError("the saved file is not whole");
+}
+
+void BM_SafeSave(benchmark::State &state) {
+    SaveBench(state, SafeSaveOnce, "safe.emf");
+}
+
+void BM_PlainSave(benchmark::State &state) {
+    SaveBench(state, PlainSaveOnce, "plain.emf");
+}
+
+BENCHMARK(BM_SafeSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainSave)->Unit(benchmark::kMicrosecond);
 
 void Pairs(benchmark::internal::Benchmark *b) {
     for (int symbol = 0; symbol < int(std::size(kSymbols)); symbol++)
