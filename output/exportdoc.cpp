@@ -340,7 +340,11 @@ static void WriteSheetBoxes(SheetLayout *sheet, int32_t left, int32_t bottom) {
 
 int WriteExportComments(int width, int height, OutputFile *file) {
     const int format = gOutputFormat;
+    // The magnification of a size given as a width. The code was made with its bar height, which
+    // under "Bars Only" already holds the text height: it is not added a second time.
+    const double barHeight = gBarHeight;
     ApplyRequestedSize(gRequestedWidthMm);
+    if (gSizeOptions & 4) gBarHeight = barHeight;
     Rect box{0, height, width, int32_t(std::trunc(gHumanTextBaseline))};
     if (gRotation != 0 && gSheet.labelWidth == 0 && gOutputWriters.exportRotation)
         gOutputWriters.exportRotation(200, &box, gRotation);

@@ -324,6 +324,44 @@ TEST_F(SingleCodeFilesTest, BarsStandAboveTextTallerThanTheBarHeight) {
     }
 }
 
+// "Bars Only" (a negative height) makes bars of the height given, with the text's height added
+// below them, once: the vector files are the bars and the digits, the same height as the image,
+// and decode. The vector files added the text height a second time, as a white band between the
+// bars and the digits: an EAN-13 10 points taller than its TIFF, a Code 128 20 points.
+TEST_F(SingleCodeFilesTest, BarsOnlyAddsTheTextHeightOnce) {
+    struct Case {
+        const char *type, *data, *format, *expected;
+        double textPoints; // the text's height at 100 %
+    };
+    const Case cases[] = {
+        {"EAN 13", "501234567890", "EAN-13", "5012345678900", 10},
+        {"Code 128", "VINTREL-1", "Code128", "VINTREL-1", 20},
+    };
+    const double height = 20 * 72 / 25.4; // the bars, in points
+    for (const Case &c : cases) {
+        for (const char *saved : {"eps5", "pdf", "tiff"}) {
+            SCOPED_TRACE(std::string(c.type) + " " + saved);
+            const std::string path = Make(c.type, c.data, saved, 0, "", "size:\"100\",height:\"-20\"");
+            ASSERT_FALSE(path.empty());
+            const Raster page = ReadPage(path, TempDir());
+            ASSERT_GT(page.width, 0);
+            EXPECT_EQ(DecodeRaster(page, c.format).text, c.expected);
+            // The vector files are read at 300 dpi, the TIFF is 600 dpi; its text may reach a little
+            // below where the vector files' does: within half a point and a pixel.
+            const double dpi = saved[0] == 't' ? 600 : 300;
+            EXPECT_NEAR(page.height, (height + c.textPoints) * dpi / 72, 0.5 * dpi / 72 + 1);
+            if (saved[0] != 'e') continue;
+            const std::string bytes = ReadFileBytes(path);
+            const size_t at = bytes.find("%%BoundingBox:");
+            ASSERT_NE(at, std::string::npos);
+            std::istringstream in(bytes.substr(at + 14, 200));
+            double box[4] = {};
+            in >> box[0] >> box[1] >> box[2] >> box[3];
+            EXPECT_NEAR(box[3] - box[1], height + c.textPoints, 0.01);
+        }
+    }
+}
+
 // The metafile of a single code declares the box of its EPS file as its frame, in hundredths of a
 // millimetre, with a reference device of a hundred pixels a millimetre, the unit the code is
 // drawn in: a reader shows the code at its size. It was the item's rectangle read as screen
