@@ -22,6 +22,8 @@ constexpr int kTooLargeAlert = 69;
 // Alerts 29 and 67 of list 136: the ITF length and the Peacocks ITF rule.
 constexpr int kItfLengthAlert = 29;
 constexpr int kPeacocksItfAlert = 67;
+// Alert 27 of list 136: "Not allowed in this code type Sorry".
+constexpr int kNotAllowedAlert = 27;
 
 // Families that keep "-" and " " in the encoded data (their symbologies carry them).
 static bool KeepsSeparators(int family) {
@@ -126,6 +128,14 @@ static void PrefixData(const char *prefix, bool withHuman) {
     }
 }
 
+// The digits of the EAN/UPC data as the maker has cut it, and of the add-on it keeps: a letter
+// or sign has no bars in these types and would give a symbol no reader takes.
+static int RefuseNonDigitData() {
+    if (RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
+    return gSecondFieldLength == 2 || gSecondFieldLength == 5 ? RefuseNonDigits(gSecondField, 0, gSecondFieldLength)
+                                                              : 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The makers of the linear families: checks and rewrites, then the encoder; 0 made, 1 refused.
 
@@ -142,7 +152,7 @@ static int MakeEan13() {
         PrefixData("4850", true);
     }
     // The length comes from the text itself, so short data gets the length message.
-    if (CheckDataLength("pEAN 13", 12, 2, 5)) return 1;
+    if (CheckDataLength("pEAN 13", 12, 2, 5) || RefuseNonDigitData()) return 1;
     return EncodeEan13();
 }
 
@@ -165,17 +175,25 @@ static int MakeBookland() {
     } else if (CheckDataLength("pISBN", 9, 2, 5)) {
         return 1;
     }
+    if (RefuseNonDigitData()) return 1;
     return EncodeBookland();
 }
 
 static int MakeIssn() {
     if (CheckDataLength("pISSN", 7, 2, 5)) return 1;
+    // The seven digits, and the two issue digits after the eighth character (the check digit,
+    // which the type works out itself) when they are given.
+    if (RefuseNonDigits(gCodeData, 0, 7) || (gCodeDataLength > 8 && RefuseNonDigits(gCodeData, 7, 9))) return 1;
+    const bool addOn = gSecondFieldLength == 2 || gSecondFieldLength == 5;
+    if (addOn && RefuseNonDigits(gSecondField, 0, gSecondFieldLength)) return 1;
     return EncodeIssn();
 }
 
 static int MakeEan8() {
     if (gCodeVariant == kEan8 && CheckDataLength("pEAN 8", 7, 0, 0)) return 1;
     if (gCodeVariant == kEan8WhSmith && CheckDataLength("pWH Smith 8", 5, 0, 0)) return 1;
+    // The encoder takes the first seven characters.
+    if (RefuseNonDigits(gCodeData, 0, 7)) return 1;
     return EncodeEan8();
 }
 
@@ -210,7 +228,7 @@ static int MakeCode128() {
 
 // Small EAN: eight digits between wide spaces, written directly without rows.
 static int MakeSmallEan() {
-    if (CheckDataLength("pSmall Item EAN", 7, 0, 0)) return 1;
+    if (CheckDataLength("pSmall Item EAN", 7, 0, 0) || RefuseNonDigitData()) return 1;
     AppendMod10CheckDigit();
     AppendElement(kElemWideSpace);
     for (int i = 0; i < 4; i++)
@@ -227,6 +245,7 @@ static int MakeSmallEan() {
 static int MakeUpcA() {
     const bool ndc = gCodeVariant >= kUpcANdcFirst && gCodeVariant <= kUpcANdcLast;
     if (ndc ? CheckDataLength("pNDC UPC", 10, 2, 5) : CheckDataLength("pUPC-a", 11, 2, 5)) return 1;
+    if (RefuseNonDigitData()) return 1;
     return EncodeUpcA();
 }
 
@@ -234,21 +253,24 @@ static int MakeUpcE() {
     CopyCodeText(gDataForFileName, gCodeData);
     if (gCodeVariant == kUpcEEightDigits) ExpandUpcE();
     if (CheckDataLength("pUPC-e", 11, 2, 5)) return 1;
+    // The encoder refuses data without a UPC-E form ("Not a valid UPC-e"); the add-on is checked here.
+    const bool addOn = gSecondFieldLength == 2 || gSecondFieldLength == 5;
+    if (addOn && RefuseNonDigits(gSecondField, 0, gSecondFieldLength)) return 1;
     return EncodeUpcE();
 }
 
 static int MakeMsBel() {
-    if (CheckDataLength("pM&S BEL", 19, 0, 0)) return 1;
+    if (CheckDataLength("pM&S BEL", 19, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     return EncodeMsBel();
 }
 
 static int MakeMsShoe() {
-    if (CheckDataLength("pM&S Shoe", 10, 0, 0)) return 1;
+    if (CheckDataLength("pM&S Shoe", 10, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     return EncodeCode128Pairs();
 }
 
 static int MakeMs7() {
-    if (CheckDataLength("pM&S 7", 7, 0, 0)) return 1;
+    if (CheckDataLength("pM&S 7", 7, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     return EncodeEan8();
 }
 
@@ -261,14 +283,14 @@ static int MakeDun16() {
 }
 
 static int MakeMothercare() {
-    if (CheckDataLength("pMotherCare", 12, 2, 5)) return 1;
+    if (CheckDataLength("pMotherCare", 12, 2, 5) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     gAddOnLength = 0;
     gSecondFieldLength = 0;
     return EncodeEan13();
 }
 
 static int MakePlusCode() {
-    if (CheckDataLength("pPlus", 12, 0, 0)) return 1;
+    if (CheckDataLength("pPlus", 12, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     gSecondField[gSecondFieldLength] = 0;
     CopyPString(gCaptionFont, gSymbolFontName);
     std::snprintf(gCaptionText, sizeof gCaptionText, "%.500s ", gSecondField);
@@ -279,7 +301,7 @@ static int MakePlusCode() {
 }
 
 static int MakePip() {
-    if (CheckDataLength("pPIP", 12, 0, 0)) return 1;
+    if (CheckDataLength("pPIP", 12, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     gSecondField[gSecondFieldLength] = 0;
     std::memset(gCaptionFont, 0, sizeof(Str255));
     gCaptionFont[0] = 9;
@@ -292,7 +314,7 @@ static int MakePip() {
 }
 
 static int MakeMsTopBottom() {
-    if (CheckDataLength("pM&S Top Bottom", 10, 0, 0)) return 1;
+    if (CheckDataLength("pM&S Top Bottom", 10, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     return EncodeCode128Pairs();
 }
 
@@ -304,6 +326,24 @@ static int MakeMsi() {
 static int MakeTelepen() {
     if (gCodeVariant == kTelepenLimerick && CheckDataLength("pLimerick Check Digit", 6, 0, 0)) return 1;
     return EncodeTelepen();
+}
+
+// 2 of 5 and POSTNET carry digits only.
+static int MakeTwoOfFive() {
+    if (RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
+    return Encode2of5();
+}
+
+static int MakePostnet() {
+    if (RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
+    return EncodePostnet();
+}
+
+// FIM: one of the four marks A to D; anything else has no mark and would make an empty symbol.
+static int MakeFim() {
+    const char c = gCodeData[0];
+    if (c < 'A' || c > 'D') return RefuseData(kNotAllowedAlert);
+    return EncodeFim();
 }
 
 static int MakeCodablockF() {
@@ -334,7 +374,7 @@ static FamilyMaker sFamilyMakers[kFamilyCount] = {
     MakeNothing,      // 18 kFamilyItfHallmark
     EncodeCode11,     // 19 kFamilyCode11
     EncodePlessey,    // 20 kFamilyPlessey
-    Encode2of5,       // 21 kFamilyTwoOfFive
+    MakeTwoOfFive,    // 21 kFamilyTwoOfFive
     MakeNothing,      // 22 kFamilyItfIceland
     MakeDun16,        // 23 kFamilyDun16
     EncodeItf,        // 24 kFamilyItfEthelAustin
@@ -344,8 +384,8 @@ static FamilyMaker sFamilyMakers[kFamilyCount] = {
     EncodeCode93,     // 28 kFamilyCode93
     MakeNothing,      // 29 kFamilyIkea
     EncodeRoyalMail,  // 30 kFamilyRoyalMail
-    EncodePostnet,    // 31 kFamilyPostnet
-    EncodeFim,        // 32 kFamilyFim
+    MakePostnet,      // 31 kFamilyPostnet
+    MakeFim,          // 32 kFamilyFim
     MakeNothing,      // 33 kFamilyReserved33
     MakeMsTopBottom,  // 34 kFamilyMsTopBottom
     MakeMsi,          // 35 kFamilyMsi
@@ -378,6 +418,9 @@ static void ForgetDerivedCaption() {
     gCaptionLength = 0;
 }
 
+// The narrowest bar and the narrowest space the element buffer draws, in micrometres at 100 %:
+// neighbouring bar codes (or space codes) make one bar (space); a matrix symbol's band codes
+// draw modules of 1,000. 0 when the buffer draws none.
 static int sReuseDepth;
 static unsigned sReuseSpan, sLastReuseSpan;
 
