@@ -421,6 +421,66 @@ static void ForgetDerivedCaption() {
 // The narrowest bar and the narrowest space the element buffer draws, in micrometres at 100 %:
 // neighbouring bar codes (or space codes) make one bar (space); a matrix symbol's band codes
 // draw modules of 1,000. 0 when the buffer draws none.
+constexpr int32_t kTextElementWidth = 111; // the width of the codes without one of their own
+
+struct NarrowestElements {
+    int32_t bar = 0;
+    int32_t space = 0;
+};
+
+static NarrowestElements FindNarrowestElements() {
+    NarrowestElements narrowest;
+    auto keep = [](int32_t &least, int32_t run) {
+        if (run > 0 && (least == 0 || run < least)) least = run;
+    };
+    const int32_t *widths = CurrentElementWidths();
+    int32_t bar = 0, space = 0;
+    const int count = std::min(gElementCount, kElementBufferSize);
+    for (int i = 0; i < count; i++) {
+        const uint8_t code = gElementBuffer[i];
+        if (code >= kElemBandFirst && code <= kElemBandLast) {
+            keep(narrowest.bar, 1000);
+            keep(narrowest.space, 1000);
+            continue;
+        }
+        const int32_t w = widths[code];
+        if (w > 0 && w != kTextElementWidth) {
+            keep(narrowest.space, space);
+            space = 0;
+            bar += w;
+        } else if (w < 0) {
+            keep(narrowest.bar, bar);
+            bar = 0;
+            space -= w;
+        } else {
+            // A row end or a text code: the runs end with it.
+            keep(narrowest.bar, bar);
+            keep(narrowest.space, space);
+            bar = space = 0;
+        }
+    }
+    keep(narrowest.bar, bar);
+    keep(narrowest.space, space);
+    return narrowest;
+}
+
+// A bar width reduction the symbol cannot take: every bar is drawn narrower by it (wider, when it
+// is negative, at the cost of the spaces), so one as wide as the narrowest bar (space) at this
+// size draws those bars (spaces) not at all, and the symbol reads as nothing.
+static int RefuseOverlargeReduction() {
+    if (gBwrMicrons == 0) return 0;
+    const NarrowestElements narrowest = FindNarrowestElements();
+    const bool bars = gBwrMicrons > 0;
+    const double least = double(bars ? narrowest.bar : narrowest.space) * gMagnification / 100.0;
+    const double reduction = bars ? gBwrMicrons : -double(gBwrMicrons);
+    if (least <= 0 || reduction < least) return 0;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Bar width reduction too large: the narrowest %s of this code is %d microns at this size.",
+                  bars ? "bar" : "space", int(least));
+    return RefuseData(0, text);
+}
+
 static int sReuseDepth;
 static unsigned sReuseSpan, sLastReuseSpan;
 
@@ -459,6 +519,7 @@ int MakeBarcode() {
     int refused = maker();
     // A symbol the buffer could not hold whole is refused, never handed back cut.
     if (!refused && gElementOverflow) refused = RefuseData(kTooLargeAlert);
+    if (!refused) refused = RefuseOverlargeReduction();
     EndMakerInput();
     if (refused) return 1;
     if (family != kFamilyUpcE && family != kFamilyDataBar) CopyCodeText(gLastEncodedData, gCodeData);

@@ -142,6 +142,55 @@ TEST_F(DataCharsTest, EachTypeRefusesWhatItCannotCarryAndKeepsItsCleaning) {
     }
 }
 
+// A bar width reduction as wide as the narrowest bar (or, negative, the narrowest space) at the
+// symbol's size drew those bars not at all, and the symbol was still counted as made.
+TEST_F(DataCharsTest, AReductionThatLeavesNoBarsIsRefused) {
+    struct Case {
+        const char *type;
+        const char *data;
+        double magnification;
+        int bwr;
+        const char *message; // "" when the symbol is made
+    };
+    const Case cases[] = {
+        // EAN-13's narrowest bar is the narrowed 1X bar of 300 micrometres.
+        {"EAN 13", "590123412345", 100, 299, ""},
+        {"EAN 13", "590123412345", 100, 300,
+         "Bar width reduction too large: the narrowest bar of this code is 300 microns at this size."},
+        {"EAN 13", "590123412345", 200, 400, ""},
+        {"EAN 13", "590123412345", 100, -299, ""},
+        {"EAN 13", "590123412345", 100, -300,
+         "Bar width reduction too large: the narrowest space of this code is 300 microns at this size."},
+        {"Code 128", "Vintrel", 100, 80, ""},
+        // A matrix symbol's modules are 1,000 micrometres at 100 %.
+        {"QRCode", "Vintrel", 50, 499, ""},
+        {"QRCode", "Vintrel", 50, 500,
+         "Bar width reduction too large: the narrowest bar of this code is 500 microns at this size."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.magnification) + "% bwr " + std::to_string(c.bwr));
+        ResetAllGlobals();
+        SetCodeTypeByName(c.type);
+        ApplyCodeType();
+        gMagnification = c.magnification;
+        gBwrMicrons = c.bwr;
+        StandInClearShownMessages();
+        SplitCodeText(c.data, int(std::strlen(c.data)), "", 0);
+        const int result = MakeBarcode();
+        if (c.message[0]) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(gElementCount, 0);
+            ASSERT_EQ(ShownMessageCount(), 1u);
+            EXPECT_EQ(LastShownMessage(), c.message);
+            EXPECT_EQ(gBwrMicrons, c.bwr) << "the setting is left for the person to change";
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_GT(gElementCount, 0);
+            EXPECT_EQ(ShownMessageCount(), 0u);
+        }
+    }
+}
+
 TEST_F(DataCharsTest, NoMessageWhileALabelLayoutIsDrawnButStillRefused) {
     gDrawingLabelLayout = 1;
     SetCodeTypeByName("EAN 13");
