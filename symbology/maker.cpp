@@ -48,6 +48,10 @@ static bool KeepsSeparators(int family) {
     }
 }
 
+// Set when SplitCodeText had no room for the whole text: the data that fills gCodeData then is the
+// text cut short, which MakeBarcode refuses rather than make a symbol of less than was typed.
+static bool sSplitTextCut;
+
 int SplitCodeText(const char *text, int textLength, const char *second, int secondLength) {
     bool keep = KeepsSeparators(gCodeFamily);
     // GS1 DataBar: "-" and " " are data in an element string (Expanded, and the 2-D part after
@@ -63,6 +67,7 @@ int SplitCodeText(const char *text, int textLength, const char *second, int seco
     char *const human = gHumanText;
     int n = 0, h = 0;
     int i = 0;
+    bool cut = false;
     if (fits && limit > 0) {
         // The usual text, without separators or "|": copied whole to both.
         const size_t length = strnlen(text, size_t(limit));
@@ -83,13 +88,19 @@ int SplitCodeText(const char *text, int textLength, const char *second, int seco
         }
         if (dataBar && c == '|') keep = true;
         const bool separator = c == '-' || c == ' ';
-        if ((!separator || keep) && n < kCodeDataSize - 1) data[n++] = c;
+        if (!separator || keep) {
+            if (n < kCodeDataSize - 1)
+                data[n++] = c;
+            else
+                cut = true;
+        }
         if ((!separator || keep || humanKeeps) && h < kCodeDataSize - 1) human[h++] = c;
     }
     gCodeData[n] = 0;
     gHumanText[h] = 0;
     gCodeDataLength = n;
     gHumanTextLength = h;
+    sSplitTextCut = cut;
 
     int s = 0;
     for (int i = 0; second && i < secondLength && second[i]; i++) {
@@ -507,6 +518,9 @@ int MakeBarcode() {
     gElementOverflow = 0;
     ApplyRequestedSize(gRequestedWidthMm);
 
+    // A text longer than the data can hold, cut by SplitCodeText (and not since replaced).
+    const bool cut = sSplitTextCut && gCodeDataLength >= kCodeDataSize - 1;
+
     const int family = gCodeFamily;
     if (family < kFamilyEan13 || family >= kFamilyCount) return 0;
     const FamilyMaker maker = sFamilyMakers[family];
@@ -519,6 +533,16 @@ int MakeBarcode() {
     int refused = maker();
     // A symbol the buffer could not hold whole is refused, never handed back cut.
     if (!refused && gElementOverflow) refused = RefuseData(kTooLargeAlert);
+    // A symbol of the cut text would carry less than was typed: refused, unless the type has
+    // already refused the text with its own message.
+    if (!refused && cut) {
+        char text[400];
+        if (gCodeTypeName[0])
+            std::snprintf(text, sizeof text, "Data too long for %.255s, please shorten it.", gCodeTypeName);
+        else
+            std::snprintf(text, sizeof text, "Data too long, please shorten it.");
+        refused = RefuseData(0, text);
+    }
     if (!refused) refused = RefuseOverlargeReduction();
     EndMakerInput();
     if (refused) return 1;

@@ -191,6 +191,37 @@ TEST_F(DataCharsTest, AReductionThatLeavesNoBarsIsRefused) {
     }
 }
 
+// A text longer than the code data holds (2,303 characters) used to be cut short without a word:
+// QR Code and Aztec made symbols of the first 2,303 characters of 3,000.
+TEST_F(DataCharsTest, TextLongerThanTheDataHoldsIsRefused) {
+    for (const char *type : {"QRCode", "Aztec"}) {
+        for (int n : {kCodeDataSize - 1, kCodeDataSize, 3000}) {
+            SCOPED_TRACE(std::string(type) + " " + std::to_string(n));
+            ResetAllGlobals();
+            SetCodeTypeByName(type);
+            ApplyCodeType();
+            StandInClearShownMessages();
+            const std::string data(size_t(n), 'A');
+            SplitCodeText(data.c_str(), n, "", 0);
+            const int result = MakeBarcode();
+            if (n < kCodeDataSize) {
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(ShownMessageCount(), 0u);
+                if (std::string(type) == "QRCode") {
+                    const DecodedSymbol d = DecodeSample({type, "", "", kMatrix, "QRCode", "", kExact});
+                    ASSERT_TRUE(d.ok);
+                    EXPECT_EQ(d.text, data);
+                }
+            } else {
+                EXPECT_EQ(result, 1);
+                EXPECT_EQ(gElementCount, 0);
+                ASSERT_EQ(ShownMessageCount(), 1u);
+                EXPECT_EQ(LastShownMessage(), "Data too long for " + std::string(type) + ", please shorten it.");
+            }
+        }
+    }
+}
+
 TEST_F(DataCharsTest, NoMessageWhileALabelLayoutIsDrawnButStillRefused) {
     gDrawingLabelLayout = 1;
     SetCodeTypeByName("EAN 13");
