@@ -237,6 +237,17 @@ static int MakeCode128() {
     return gCodeVariant == kCode128JcPenney ? EncodeCode128C() : EncodeCode128();
 }
 
+// GS1-128 with the GTIN or SSCC typed alone (variants 10 to 12): digits, to which the encoder adds
+// the check digit and the application identifier; spaces between them are left out.
+static int MakeGs1128() {
+    const int v = gCodeVariant;
+    if (v >= 10 && v <= 12) {
+        for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
+            if (gCodeData[i] != ' ' && (gCodeData[i] < '0' || gCodeData[i] > '9')) return RefuseData(kNotAllowedAlert);
+    }
+    return EncodeCode128();
+}
+
 // Small EAN: eight digits between wide spaces, written directly without rows.
 static int MakeSmallEan() {
     if (CheckDataLength("pSmall Item EAN", 7, 0, 0) || RefuseNonDigitData()) return 1;
@@ -371,7 +382,7 @@ static FamilyMaker sFamilyMakers[kFamilyCount] = {
     MakeItf,          // 4 kFamilyItf
     MakeCode128,      // 5 kFamilyCode128
     EncodeCode39,     // 6 kFamilyCode39
-    EncodeCode128,    // 7 kFamilyGs1128
+    MakeGs1128,       // 7 kFamilyGs1128
     EncodeCodabar,    // 8 kFamilyCodabar
     MakeSmallEan,     // 9 kFamilySmallEan
     MakeUpcA,         // 10 kFamilyUpcA

@@ -83,6 +83,9 @@ const DataCase kCases[] = {
     {"SICK", "40000", "", nullptr, kNoReader, ""},
     {"Royal Mail", "SN34!D1A", "", nullptr, kNoReader, ""},
     {"KIX", "1231F/13XHS", "", nullptr, kNoReader, ""},
+    // GS1-128 with the GTIN or SSCC alone.
+    {"GS1 14 As GS1 128", "095011015300A", "", nullptr, kNoReader, ""},
+    {"SSCC 18 As GS1 128", "0095011-015300000", "", nullptr, kNoReader, ""},
     // GS1 DataBar's linear forms carry a GTIN.
     {"Databar 14", "095011A153000", "", nullptr, kNoReader, ""},
     {"DataBar Limited", "095011!153000", "", nullptr, kNoReader, ""},
@@ -97,6 +100,7 @@ const DataCase kCases[] = {
     {"Code 39 Full Ascii", "Vintrel-39", "", "Vintrel-39", kNoReader, ""},
     {"Code 93", "VINTREL 93", "", "VINTREL 93", kLinear, "Code93"},
     {"Code 128", "Vintrel!128", "", "Vintrel!128", kLinear, "Code128"},
+    {"GS1 14 As GS1 128", "0950 1101 53000", "", "0109501101530003", kLinear, "Code128"},
     {"Royal Mail", "sn34 rd1a", "", "", kNoReader, ""},     // raised to capitals, the space left out
     {"Codabar", "40156", "", "401562", kLinear, "Codabar"}, // its check digit and A and B put around
     {"Code 11", "*123-45*", "", "", kNoReader, ""},
