@@ -937,12 +937,14 @@ static void FitLayoutWindow(const Rect &window, bool labelSize) {
 }
 
 int gSingleCodeRefused;
+char gLabelCodeRefusal[300];
 
 // A label's code refused while a job prints it: the type's message with the data it was refused
 // for (the drawing of a label layout raises no message of its own).
 static void ReportRefusedLabelCode() {
     const std::string data(gCodeData, strnlen(gCodeData, size_t(std::clamp(gCodeDataLength, 0, kCodeDataSize - 1))));
     const std::string text = std::string(LastRefusalMessage()) + " (" + data + ")";
+    CopyCut(gLabelCodeRefusal, sizeof gLabelCodeRefusal, text.c_str());
     Str255 alert = {};
     const size_t length = std::min<size_t>(text.size(), 255);
     alert[0] = uint8_t(length);
