@@ -355,6 +355,7 @@ int PrintFromCommand() {
     gCopies = 1;
     gRepeatEachLabel = 1;
     UpdatePrintCounts();
+    gLabelCodeRefusal[0] = 0;
     const int printed = PrintLabels(kPrintPrinter);
     // Redrawn after the job, as the Print Setup window does, so that the palette shows the layout
     // as the job left it.
@@ -362,6 +363,8 @@ int PrintFromCommand() {
     if (printed == kPrintImportFailed) return ReportCommandFailure("Print", "an import file could not be opened");
     if (printed == kPrintNoRecords)
         return ReportCommandFailure("Print", "the import file has no record from the start record on");
+    // A label's code its type refused stopped the job: the client is told which and why.
+    if (printed != kPrintDone && gLabelCodeRefusal[0]) return ReportCommandFailure("Print", gLabelCodeRefusal);
     if (printed != kPrintDone) return ReportCommandFailure("Print", "the print job failed");
     return 0;
 }

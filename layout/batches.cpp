@@ -24,6 +24,7 @@
 #include "portableviews/xmldialogs.h"
 #include "symbology/codetypes.h"
 #include "symbology/maker.h"
+#include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "toolbox/controls.h"
 #include "toolbox/filefailures.h"
@@ -483,6 +484,24 @@ static bool RecordRefused(int number, const char *text) {
     return refused;
 }
 
+// Draws the code of a batch's record (number and data). A code its type refuses says why once, naming
+// the record as the length check does, and sets gSingleCodeRefused; the batch goes on.
+static void RenderRecordCode(int number, const char *data) {
+    const unsigned refusals = RefusalCount();
+    const int quiet = gDrawingLabelLayout;
+    gDrawingLabelLayout = 1; // the refusal's message is held back, to be shown with the record
+    RenderLayout(0, 0, kRenderScreen);
+    gDrawingLabelLayout = quiet;
+    if (RefusalCount() == refusals) return;
+    char text[600];
+    std::snprintf(text, sizeof text, "%.255s (record %d: %.255s)", LastRefusalMessage(), number, data);
+    Str255 alert = {};
+    const size_t length = std::min<size_t>(std::strlen(text), 255);
+    alert[0] = uint8_t(length);
+    std::memcpy(alert + 1, text, length);
+    AlertMessage(alert);
+}
+
 // "Save All Codes To Single File": asked when an export sheet is set; true for "Yes".
 static bool AskSingleFile() {
     return gExportSheetLayout.labelWidth != 0 &&
@@ -597,7 +616,10 @@ static void MakeSerialBatch() {
         if (!refused) {
             const int keptHidden = gHideBatchDialogs;
             if (textFile) gHideBatchDialogs = 1;
-            RenderLayout(0, 0, kRenderScreen);
+            if (single)
+                RenderLayout(0, 0, kRenderScreen);
+            else
+                RenderRecordCode(record, data.c_str());
             gHideBatchDialogs = keptHidden;
             // A code the encoder refused has said why; no file is written for it (the picture and
             // texts left are the previous code's).
@@ -726,7 +748,10 @@ static void MakeImportBatch() {
             // A record the type cannot hold is refused and the batch goes on; nothing is written
             // for it.
             if (item->data[0] != 0 && !(!single && RecordRefused(i, item->data))) {
-                RenderLayout(0, 0, kRenderScreen);
+                if (single)
+                    RenderLayout(0, 0, kRenderScreen);
+                else
+                    RenderRecordCode(i, item->data);
                 // A code the encoder refused has said why; no file is written for it.
                 if (!gSingleCodeRefused) {
                     gCodeDataLength = gHumanTextLength = int(strnlen(gHumanText, kCodeDataSize - 1));

@@ -937,6 +937,20 @@ static void FitLayoutWindow(const Rect &window, bool labelSize) {
 }
 
 int gSingleCodeRefused;
+char gLabelCodeRefusal[300];
+
+// A label's code refused while a job prints it: the type's message with the data it was refused
+// for (the drawing of a label layout raises no message of its own).
+static void ReportRefusedLabelCode() {
+    const std::string data(gCodeData, strnlen(gCodeData, size_t(std::clamp(gCodeDataLength, 0, kCodeDataSize - 1))));
+    const std::string text = std::string(LastRefusalMessage()) + " (" + data + ")";
+    CopyCut(gLabelCodeRefusal, sizeof gLabelCodeRefusal, text.c_str());
+    Str255 alert = {};
+    const size_t length = std::min<size_t>(text.size(), 255);
+    alert[0] = uint8_t(length);
+    std::memcpy(alert + 1, text.data(), length);
+    AlertMessage(alert);
+}
 
 int RenderLayout(int x, int y, int mode) {
     InstallRenderHooks();
@@ -1043,7 +1057,18 @@ int RenderLayout(int x, int y, int mode) {
         if (print) ScaleDrawingMetrics(gPrintScale);
         const bool guide = (gItemLayer & 1) != 0;
         if (gRotation != 0 && gRotation != 90 && gRotation != 180 && gRotation != 270) gRotation = 0;
+        const unsigned refusals = RefusalCount();
         if (screen || !guide) DrawItemByKind(i, item, x, y, mode, pressJob, pointsRect);
+        // A code made from a serial number, an import record or a print-time answer that its type
+        // refuses: the job stops with the type's message and the data, instead of printing the
+        // label without its code (the job's serial numbers and records are then left as they were).
+        if (print && labelSize && item->kind == kItemBarcode && gDataSource != kDataFixed &&
+            RefusalCount() != refusals) {
+            ReportRefusedLabelCode();
+            gPrintContinue = 0;
+            result = 1;
+            break;
+        }
 
         if (advance && textOrCode && !pressJob && HasTemplate(item) && gDataSource == kDataSerial)
             StepItemSerial(i, item, counter);

@@ -64,6 +64,11 @@ int RenderLayout(int x, int y, int mode);
 // there is no symbol to save. 0 after every other RenderLayout.
 extern int gSingleCodeRefused;
 
+// The message that stopped the last print job because a label's code made from a serial number,
+// an import record or a print-time answer was refused (the type's message and the data); a caller
+// that reports the job's failure empties it before the job.
+extern char gLabelCodeRefusal[300];
+
 // Draws a text (kind 2) or barcode (kind 4) item into r, turned by angle degrees about the centre
 // (measured from the item's top-left corner, which is where the pen is); flags go into the
 // rotation comment, mode is not used. 0.

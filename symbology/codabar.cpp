@@ -215,6 +215,25 @@ void LayoutMod10HumanText() {
 
 // ---- EncodeCodabar ----
 
+// Alert 27 of list 136: "Not allowed in this code type Sorry".
+constexpr int kAlertNotAllowed = 27;
+
+static bool IsCodabarStartStop(char c) {
+    return (c >= 'A' && c <= 'E') || c == 'T' || c == 'N' || c == '*';
+}
+
+// True when the text to be drawn (start/stop characters in place) holds a byte without a pattern,
+// or a start/stop character anywhere but first or last, where a reader stops.
+static bool HasCodabarDataFault() {
+    const int n = std::min(gCodeDataLength, kCodeDataSize - 1);
+    for (int i = 0; i < n && gCodeData[i]; i++) {
+        const char c = gCodeData[i];
+        if (kCodabarCodes.count[uint8_t(c)] == 0) return true;
+        if (IsCodabarStartStop(c) && i != 0 && i != n - 1) return true;
+    }
+    return false;
+}
+
 int EncodeCodabar() {
     // The check digits, start/stop characters and the grouped text go into gCodeData for the bars
     // and the text row only: the data is put back afterwards. They reach at most a few bytes past
@@ -238,6 +257,12 @@ int EncodeCodabar() {
     } else if (v == 3) {
         AppendMsiCheckDigit(gCodeData);
         WrapStartStopBA();
+    }
+    if (HasCodabarDataFault()) {
+        std::memcpy(gCodeData, saved, kept);
+        gCodeDataLength = savedLength;
+        gHumanTextLength = savedHumanLength;
+        return RefuseData(kAlertNotAllowed);
     }
     for (int i = 0; i < gCodeDataLength && i < kCodeDataSize; i++)
         AppendCodabarChar(i);

@@ -41,7 +41,19 @@ static void AppendCode11Char(int pos) {
     }
 }
 
+// Alert 27 of list 136: "Not allowed in this code type Sorry".
+constexpr int kAlertNotAllowed = 27;
+
+static bool HasCode11Pattern(char c) {
+    for (const auto &p : kCode11Patterns)
+        if (p.character == c) return true;
+    return false;
+}
+
 int EncodeCode11() {
+    // A character without a pattern has no bars: the symbol would carry other data than typed.
+    for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
+        if (!HasCode11Pattern(gCodeData[i])) return RefuseData(kAlertNotAllowed);
     const int start = gElementCount;
     for (int i = 0; i < gCodeDataLength && i < kCodeDataSize; i++)
         AppendCode11Char(i);

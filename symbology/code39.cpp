@@ -324,6 +324,8 @@ int EncodeCode39() {
         break;
     case kCode32:
         if (!RequireLength("pCode 32", 9)) return 1;
+        // The eight digits after the leading character make the number the symbol carries.
+        if (RefuseNonDigits(gCodeData, 1, 9)) return 1;
         AppendCode32CheckDigit(gCodeData);
         keepCopy();
         ConvertCode32ToBase32(gCodeData);
@@ -365,6 +367,13 @@ int EncodeCode39() {
     default:
         break;
     }
+
+    // A character outside the 43 has no bars: the symbol would carry other data than typed (and a
+    // check character made over data it does not carry). "*", the start and stop character that
+    // people type around the data, is still left out.
+    if (v != kFullAscii)
+        for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
+            if (Code39Value(gCodeData[i]) < 0 && gCodeData[i] != '*') return RefuseData(kAlertNotAllowed);
 
     int checkPosition = -1;
     if (gNoCheckDigit == 0) {

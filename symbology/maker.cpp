@@ -22,6 +22,8 @@ constexpr int kTooLargeAlert = 69;
 // Alerts 29 and 67 of list 136: the ITF length and the Peacocks ITF rule.
 constexpr int kItfLengthAlert = 29;
 constexpr int kPeacocksItfAlert = 67;
+// Alert 27 of list 136: "Not allowed in this code type Sorry".
+constexpr int kNotAllowedAlert = 27;
 
 // Families that keep "-" and " " in the encoded data (their symbologies carry them).
 static bool KeepsSeparators(int family) {
@@ -46,6 +48,10 @@ static bool KeepsSeparators(int family) {
     }
 }
 
+// Set when SplitCodeText had no room for the whole text: the data that fills gCodeData then is the
+// text cut short, which MakeBarcode refuses rather than make a symbol of less than was typed.
+static bool sSplitTextCut;
+
 int SplitCodeText(const char *text, int textLength, const char *second, int secondLength) {
     bool keep = KeepsSeparators(gCodeFamily);
     // GS1 DataBar: "-" and " " are data in an element string (Expanded, and the 2-D part after
@@ -61,6 +67,7 @@ int SplitCodeText(const char *text, int textLength, const char *second, int seco
     char *const human = gHumanText;
     int n = 0, h = 0;
     int i = 0;
+    bool cut = false;
     if (fits && limit > 0) {
         // The usual text, without separators or "|": copied whole to both.
         const size_t length = strnlen(text, size_t(limit));
@@ -81,13 +88,19 @@ int SplitCodeText(const char *text, int textLength, const char *second, int seco
         }
         if (dataBar && c == '|') keep = true;
         const bool separator = c == '-' || c == ' ';
-        if ((!separator || keep) && n < kCodeDataSize - 1) data[n++] = c;
+        if (!separator || keep) {
+            if (n < kCodeDataSize - 1)
+                data[n++] = c;
+            else
+                cut = true;
+        }
         if ((!separator || keep || humanKeeps) && h < kCodeDataSize - 1) human[h++] = c;
     }
     gCodeData[n] = 0;
     gHumanText[h] = 0;
     gCodeDataLength = n;
     gHumanTextLength = h;
+    sSplitTextCut = cut;
 
     int s = 0;
     for (int i = 0; second && i < secondLength && second[i]; i++) {
@@ -126,6 +139,14 @@ static void PrefixData(const char *prefix, bool withHuman) {
     }
 }
 
+// The digits of the EAN/UPC data as the maker has cut it, and of the add-on it keeps: a letter
+// or sign has no bars in these types and would give a symbol no reader takes.
+static int RefuseNonDigitData() {
+    if (RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
+    return gSecondFieldLength == 2 || gSecondFieldLength == 5 ? RefuseNonDigits(gSecondField, 0, gSecondFieldLength)
+                                                              : 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The makers of the linear families: checks and rewrites, then the encoder; 0 made, 1 refused.
 
@@ -142,7 +163,7 @@ static int MakeEan13() {
         PrefixData("4850", true);
     }
     // The length comes from the text itself, so short data gets the length message.
-    if (CheckDataLength("pEAN 13", 12, 2, 5)) return 1;
+    if (CheckDataLength("pEAN 13", 12, 2, 5) || RefuseNonDigitData()) return 1;
     return EncodeEan13();
 }
 
@@ -165,17 +186,25 @@ static int MakeBookland() {
     } else if (CheckDataLength("pISBN", 9, 2, 5)) {
         return 1;
     }
+    if (RefuseNonDigitData()) return 1;
     return EncodeBookland();
 }
 
 static int MakeIssn() {
     if (CheckDataLength("pISSN", 7, 2, 5)) return 1;
+    // The seven digits, and the two issue digits after the eighth character (the check digit,
+    // which the type works out itself) when they are given.
+    if (RefuseNonDigits(gCodeData, 0, 7) || (gCodeDataLength > 8 && RefuseNonDigits(gCodeData, 7, 9))) return 1;
+    const bool addOn = gSecondFieldLength == 2 || gSecondFieldLength == 5;
+    if (addOn && RefuseNonDigits(gSecondField, 0, gSecondFieldLength)) return 1;
     return EncodeIssn();
 }
 
 static int MakeEan8() {
     if (gCodeVariant == kEan8 && CheckDataLength("pEAN 8", 7, 0, 0)) return 1;
     if (gCodeVariant == kEan8WhSmith && CheckDataLength("pWH Smith 8", 5, 0, 0)) return 1;
+    // The encoder takes the first seven characters.
+    if (RefuseNonDigits(gCodeData, 0, 7)) return 1;
     return EncodeEan8();
 }
 
@@ -208,9 +237,20 @@ static int MakeCode128() {
     return gCodeVariant == kCode128JcPenney ? EncodeCode128C() : EncodeCode128();
 }
 
+// GS1-128 with the GTIN or SSCC typed alone (variants 10 to 12): digits, to which the encoder adds
+// the check digit and the application identifier; spaces between them are left out.
+static int MakeGs1128() {
+    const int v = gCodeVariant;
+    if (v >= 10 && v <= 12) {
+        for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
+            if (gCodeData[i] != ' ' && (gCodeData[i] < '0' || gCodeData[i] > '9')) return RefuseData(kNotAllowedAlert);
+    }
+    return EncodeCode128();
+}
+
 // Small EAN: eight digits between wide spaces, written directly without rows.
 static int MakeSmallEan() {
-    if (CheckDataLength("pSmall Item EAN", 7, 0, 0)) return 1;
+    if (CheckDataLength("pSmall Item EAN", 7, 0, 0) || RefuseNonDigitData()) return 1;
     AppendMod10CheckDigit();
     AppendElement(kElemWideSpace);
     for (int i = 0; i < 4; i++)
@@ -227,6 +267,7 @@ static int MakeSmallEan() {
 static int MakeUpcA() {
     const bool ndc = gCodeVariant >= kUpcANdcFirst && gCodeVariant <= kUpcANdcLast;
     if (ndc ? CheckDataLength("pNDC UPC", 10, 2, 5) : CheckDataLength("pUPC-a", 11, 2, 5)) return 1;
+    if (RefuseNonDigitData()) return 1;
     return EncodeUpcA();
 }
 
@@ -234,21 +275,24 @@ static int MakeUpcE() {
     CopyCodeText(gDataForFileName, gCodeData);
     if (gCodeVariant == kUpcEEightDigits) ExpandUpcE();
     if (CheckDataLength("pUPC-e", 11, 2, 5)) return 1;
+    // The encoder refuses data without a UPC-E form ("Not a valid UPC-e"); the add-on is checked here.
+    const bool addOn = gSecondFieldLength == 2 || gSecondFieldLength == 5;
+    if (addOn && RefuseNonDigits(gSecondField, 0, gSecondFieldLength)) return 1;
     return EncodeUpcE();
 }
 
 static int MakeMsBel() {
-    if (CheckDataLength("pM&S BEL", 19, 0, 0)) return 1;
+    if (CheckDataLength("pM&S BEL", 19, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     return EncodeMsBel();
 }
 
 static int MakeMsShoe() {
-    if (CheckDataLength("pM&S Shoe", 10, 0, 0)) return 1;
+    if (CheckDataLength("pM&S Shoe", 10, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     return EncodeCode128Pairs();
 }
 
 static int MakeMs7() {
-    if (CheckDataLength("pM&S 7", 7, 0, 0)) return 1;
+    if (CheckDataLength("pM&S 7", 7, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     return EncodeEan8();
 }
 
@@ -261,14 +305,14 @@ static int MakeDun16() {
 }
 
 static int MakeMothercare() {
-    if (CheckDataLength("pMotherCare", 12, 2, 5)) return 1;
+    if (CheckDataLength("pMotherCare", 12, 2, 5) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     gAddOnLength = 0;
     gSecondFieldLength = 0;
     return EncodeEan13();
 }
 
 static int MakePlusCode() {
-    if (CheckDataLength("pPlus", 12, 0, 0)) return 1;
+    if (CheckDataLength("pPlus", 12, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     gSecondField[gSecondFieldLength] = 0;
     CopyPString(gCaptionFont, gSymbolFontName);
     std::snprintf(gCaptionText, sizeof gCaptionText, "%.500s ", gSecondField);
@@ -279,7 +323,7 @@ static int MakePlusCode() {
 }
 
 static int MakePip() {
-    if (CheckDataLength("pPIP", 12, 0, 0)) return 1;
+    if (CheckDataLength("pPIP", 12, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     gSecondField[gSecondFieldLength] = 0;
     std::memset(gCaptionFont, 0, sizeof(Str255));
     gCaptionFont[0] = 9;
@@ -292,7 +336,7 @@ static int MakePip() {
 }
 
 static int MakeMsTopBottom() {
-    if (CheckDataLength("pM&S Top Bottom", 10, 0, 0)) return 1;
+    if (CheckDataLength("pM&S Top Bottom", 10, 0, 0) || RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
     return EncodeCode128Pairs();
 }
 
@@ -304,6 +348,24 @@ static int MakeMsi() {
 static int MakeTelepen() {
     if (gCodeVariant == kTelepenLimerick && CheckDataLength("pLimerick Check Digit", 6, 0, 0)) return 1;
     return EncodeTelepen();
+}
+
+// 2 of 5 and POSTNET carry digits only.
+static int MakeTwoOfFive() {
+    if (RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
+    return Encode2of5();
+}
+
+static int MakePostnet() {
+    if (RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
+    return EncodePostnet();
+}
+
+// FIM: one of the four marks A to D; anything else has no mark and would make an empty symbol.
+static int MakeFim() {
+    const char c = gCodeData[0];
+    if (c < 'A' || c > 'D') return RefuseData(kNotAllowedAlert);
+    return EncodeFim();
 }
 
 static int MakeCodablockF() {
@@ -320,7 +382,7 @@ static FamilyMaker sFamilyMakers[kFamilyCount] = {
     MakeItf,          // 4 kFamilyItf
     MakeCode128,      // 5 kFamilyCode128
     EncodeCode39,     // 6 kFamilyCode39
-    EncodeCode128,    // 7 kFamilyGs1128
+    MakeGs1128,       // 7 kFamilyGs1128
     EncodeCodabar,    // 8 kFamilyCodabar
     MakeSmallEan,     // 9 kFamilySmallEan
     MakeUpcA,         // 10 kFamilyUpcA
@@ -334,7 +396,7 @@ static FamilyMaker sFamilyMakers[kFamilyCount] = {
     MakeNothing,      // 18 kFamilyItfHallmark
     EncodeCode11,     // 19 kFamilyCode11
     EncodePlessey,    // 20 kFamilyPlessey
-    Encode2of5,       // 21 kFamilyTwoOfFive
+    MakeTwoOfFive,    // 21 kFamilyTwoOfFive
     MakeNothing,      // 22 kFamilyItfIceland
     MakeDun16,        // 23 kFamilyDun16
     EncodeItf,        // 24 kFamilyItfEthelAustin
@@ -344,8 +406,8 @@ static FamilyMaker sFamilyMakers[kFamilyCount] = {
     EncodeCode93,     // 28 kFamilyCode93
     MakeNothing,      // 29 kFamilyIkea
     EncodeRoyalMail,  // 30 kFamilyRoyalMail
-    EncodePostnet,    // 31 kFamilyPostnet
-    EncodeFim,        // 32 kFamilyFim
+    MakePostnet,      // 31 kFamilyPostnet
+    MakeFim,          // 32 kFamilyFim
     MakeNothing,      // 33 kFamilyReserved33
     MakeMsTopBottom,  // 34 kFamilyMsTopBottom
     MakeMsi,          // 35 kFamilyMsi
@@ -378,6 +440,69 @@ static void ForgetDerivedCaption() {
     gCaptionLength = 0;
 }
 
+// The narrowest bar and the narrowest space the element buffer draws, in micrometres at 100 %:
+// neighbouring bar codes (or space codes) make one bar (space); a matrix symbol's band codes
+// draw modules of 1,000. 0 when the buffer draws none.
+constexpr int32_t kTextElementWidth = 111; // the width of the codes without one of their own
+
+struct NarrowestElements {
+    int32_t bar = 0;
+    int32_t space = 0;
+};
+
+static NarrowestElements FindNarrowestElements() {
+    NarrowestElements narrowest;
+    auto keep = [](int32_t &least, int32_t run) {
+        if (run > 0 && (least == 0 || run < least)) least = run;
+    };
+    const int32_t *widths = CurrentElementWidths();
+    int32_t bar = 0, space = 0;
+    const int count = std::min(gElementCount, kElementBufferSize);
+    for (int i = 0; i < count; i++) {
+        const uint8_t code = gElementBuffer[i];
+        if (code >= kElemBandFirst && code <= kElemBandLast) {
+            keep(narrowest.bar, 1000);
+            keep(narrowest.space, 1000);
+            continue;
+        }
+        const int32_t w = widths[code];
+        if (w > 0 && w != kTextElementWidth) {
+            keep(narrowest.space, space);
+            space = 0;
+            bar += w;
+        } else if (w < 0) {
+            keep(narrowest.bar, bar);
+            bar = 0;
+            space -= w;
+        } else {
+            // A row end or a text code: the runs end with it.
+            keep(narrowest.bar, bar);
+            keep(narrowest.space, space);
+            bar = space = 0;
+        }
+    }
+    keep(narrowest.bar, bar);
+    keep(narrowest.space, space);
+    return narrowest;
+}
+
+// A bar width reduction the symbol cannot take: every bar is drawn narrower by it (wider, when it
+// is negative, at the cost of the spaces), so one as wide as the narrowest bar (space) at this
+// size draws those bars (spaces) not at all, and the symbol reads as nothing.
+static int RefuseOverlargeReduction() {
+    if (gBwrMicrons == 0) return 0;
+    const NarrowestElements narrowest = FindNarrowestElements();
+    const bool bars = gBwrMicrons > 0;
+    const double least = double(bars ? narrowest.bar : narrowest.space) * gMagnification / 100.0;
+    const double reduction = bars ? gBwrMicrons : -double(gBwrMicrons);
+    if (least <= 0 || reduction < least) return 0;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Bar width reduction too large: the narrowest %s of this code is %d microns at this size.",
+                  bars ? "bar" : "space", int(least));
+    return RefuseData(0, text);
+}
+
 static int sReuseDepth;
 static unsigned sReuseSpan, sLastReuseSpan;
 
@@ -404,6 +529,9 @@ int MakeBarcode() {
     gElementOverflow = 0;
     ApplyRequestedSize(gRequestedWidthMm);
 
+    // A text longer than the data can hold, cut by SplitCodeText (and not since replaced).
+    const bool cut = sSplitTextCut && gCodeDataLength >= kCodeDataSize - 1;
+
     const int family = gCodeFamily;
     if (family < kFamilyEan13 || family >= kFamilyCount) return 0;
     const FamilyMaker maker = sFamilyMakers[family];
@@ -416,6 +544,17 @@ int MakeBarcode() {
     int refused = maker();
     // A symbol the buffer could not hold whole is refused, never handed back cut.
     if (!refused && gElementOverflow) refused = RefuseData(kTooLargeAlert);
+    // A symbol of the cut text would carry less than was typed: refused, unless the type has
+    // already refused the text with its own message.
+    if (!refused && cut) {
+        char text[400];
+        if (gCodeTypeName[0])
+            std::snprintf(text, sizeof text, "Data too long for %.255s, please shorten it.", gCodeTypeName);
+        else
+            std::snprintf(text, sizeof text, "Data too long, please shorten it.");
+        refused = RefuseData(0, text);
+    }
+    if (!refused) refused = RefuseOverlargeReduction();
     EndMakerInput();
     if (refused) return 1;
     if (family != kFamilyUpcE && family != kFamilyDataBar) CopyCodeText(gLastEncodedData, gCodeData);

@@ -55,6 +55,11 @@ int FitDataToCodeType();
 // null); shorter or one longer data is left to the type's maker. 0 the data may be made, 1 refused.
 int RefuseOverlongData(const char *record = nullptr);
 
+// The numeric types' character check: characters from to to - 1 of text (up to its terminator)
+// must be digits, else the data is refused with alert 27 ("Not allowed in this code type
+// Sorry"), as a type refuses every character it has no bars for. 0 accepted, 1 refused.
+int RefuseNonDigits(const char *text, int from, int to);
+
 void PadToOddLength();
 void PadToEvenLength();
 

@@ -20,6 +20,16 @@ static int HexValue(char c) {
     return -1;
 }
 
+// Alert 27 of list 136: "Not allowed in this code type Sorry".
+constexpr int kAlertNotAllowed = 27;
+
+// A character without a value has no bits: the symbol would carry other data than typed.
+static int RefuseCharactersWithoutValue() {
+    for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
+        if (HexValue(gCodeData[i]) < 0) return RefuseData(kAlertNotAllowed);
+    return 0;
+}
+
 static char HexCharacter(int value) {
     return "0123456789ABCDEF"[value & 15];
 }
@@ -104,6 +114,7 @@ static void RemoveCharactersWithoutValue() {
 }
 
 int EncodeMsi() {
+    if (RefuseCharactersWithoutValue()) return 1;
     const int start = gElementCount;
     RemoveCharactersWithoutValue();
     const int before = gCodeDataLength;
@@ -129,6 +140,7 @@ int EncodeMsi() {
 }
 
 int EncodePlessey() {
+    if (RefuseCharactersWithoutValue()) return 1;
     const int start = gElementCount;
     const int before = gCodeDataLength;
     if (gNoCheckDigit == 0) AppendPlesseyCrc(gCodeData);

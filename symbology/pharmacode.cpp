@@ -6,6 +6,7 @@
 #include "output/globals/colours.h"
 #include "symbology/elements.h"
 #include "symbology/encoders.h"
+#include "symbology/refusal.h"
 #include "symbology/rows.h"
 #include "symbology/settings.h"
 
@@ -15,6 +16,16 @@
 
 constexpr int kPharmacodeMax = 4194302; // 21 wide bars
 constexpr int kSickMax = 32767;         // 15 bars
+// Alert 27 of list 136: "Not allowed in this code type Sorry".
+constexpr int kAlertNotAllowed = 27;
+
+// True when the first length characters of text are all digits (and there is at least one).
+static bool AllDigits(const char *text, int length) {
+    if (length <= 0) return false;
+    for (int i = 0; i < length; i++)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
 
 static bool IsMiniature() {
     return gCodeFamily == kFamilyPharmacode && gCodeVariant == 1;
@@ -111,6 +122,24 @@ int EncodePharmacode() {
         next++;
     gCodeDataLength = next;
 
+    // The first number must be one the code has bars for (as bars typed as 0 and 1 in the bar
+    // input form): anything else made no bars, or the bars of another number, yet counted as made.
+    if (gCodeVariant == 2) {
+        for (int i = 0; i < end; i++)
+            if (gCodeData[i] != '0' && gCodeData[i] != '1') return RefuseData(kAlertNotAllowed);
+        if (end == 0 || end > 21) return RefuseData(kAlertNotAllowed);
+    } else {
+        int value = 0;
+        if (!AllDigits(gCodeData, end) || !ReadDecimal(gCodeData, end, &value) || value < 1 || value > kPharmacodeMax)
+            return RefuseData(kAlertNotAllowed);
+    }
+    // The second code of the add-on field likewise.
+    if (gSecondFieldLength > 0) {
+        int value = 0;
+        if (!AllDigits(gSecondField, gSecondFieldLength) || !ReadDecimal(gSecondField, gSecondFieldLength, &value) ||
+            value < 1 || value > kPharmacodeMax)
+            return RefuseData(kAlertNotAllowed);
+    }
     int number = 0;
     if (gCodeVariant == 2) {
         number = PharmacodeFromBars(gCodeData, end);
@@ -133,7 +162,10 @@ int EncodePharmacode() {
 
 int EncodeSick() {
     int value = 0;
-    if (!ReadDecimal(gCodeData, gCodeDataLength, &value) || value < 1 || value > kSickMax) value = 0;
+    // A value the code has no bars for (not a number, 0, above 32767) made an empty symbol.
+    if (!AllDigits(gCodeData, gCodeDataLength) || !ReadDecimal(gCodeData, gCodeDataLength, &value) || value < 1 ||
+        value > kSickMax)
+        return RefuseData(kAlertNotAllowed);
     int topWeight = 0;
     for (int w = 1; w <= 16384 && w <= value; w *= 2)
         topWeight = w;

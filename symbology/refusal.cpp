@@ -17,6 +17,8 @@ static int sKeptDataLength;
 static char sKeptHuman[kCodeDataSize];
 static int sKeptHumanLength;
 static bool sKeeping;
+static unsigned sRefusals;
+static char sLastMessage[256];
 
 static int UsedLength(const char *text, int length) {
     if (length < 0) length = 0;
@@ -62,7 +64,33 @@ static void ShowComposedMessage(const char *text) {
     AlertMessage(message);
 }
 
+// Notes the refusal and its message (alert n of list 136, or the composed text).
+static void NoteRefusal(int alert, const char *message) {
+    sRefusals++;
+    sLastMessage[0] = 0;
+    if (alert > 0) {
+        unsigned char text[256] = {};
+        GetIndString(text, 136, alert); // a NUL-terminated text without a length byte
+        const size_t n = strnlen(reinterpret_cast<const char *>(text), sizeof sLastMessage - 1);
+        std::memcpy(sLastMessage, text, n);
+        sLastMessage[n] = 0;
+    } else if (message) {
+        const size_t n = std::min<size_t>(std::strlen(message), sizeof sLastMessage - 1);
+        std::memcpy(sLastMessage, message, n);
+        sLastMessage[n] = 0;
+    }
+}
+
+unsigned RefusalCount() {
+    return sRefusals;
+}
+
+const char *LastRefusalMessage() {
+    return sLastMessage;
+}
+
 int RefuseData(int alert, const char *message) {
+    NoteRefusal(alert, message);
     RestoreMakerInput();
     gElementCount = 0;
     gElementBuffer[0] = 0;
@@ -79,6 +107,8 @@ int RefuseData(int alert, const char *message) {
 void ResetRefusalGlobals() {
     gDrawingLabelLayout = 0;
     sKeeping = false;
+    sRefusals = 0;
+    sLastMessage[0] = 0;
     sKeptData[0] = 0;
     sKeptHuman[0] = 0;
     sKeptDataLength = 0;

@@ -13,6 +13,12 @@ extern int gDrawingLabelLayout;
 // Returns 1, the encoders' "refused" result.
 int RefuseData(int alert, const char *message = nullptr);
 
+// The number of refusals since start-up, and the message of the last one (also when no message was
+// shown, while a label layout was drawn): a label's drawing tells by them that a code was refused
+// and why.
+unsigned RefusalCount();
+const char *LastRefusalMessage();
+
 // MakeBarcode keeps the data and human texts it received, so that a refusal can put them back;
 // the keeping ends with EndMakerInput.
 void KeepMakerInput();

@@ -58,6 +58,11 @@ static void ReadQrLevelAndVersion(int &level, int &version) {
 static int MakeDataBar() {
     const int v = gCodeVariant;
     const char *bar = std::strchr(gCodeData, '|');
+    // The linear forms carry a GTIN: digits up to the "|" of a 2-D component (a letter would be
+    // read as another number).
+    if (v >= 0 && v < kDataBarExpandedVariant &&
+        RefuseNonDigits(gCodeData, 0, bar ? int(bar - gCodeData) : gCodeDataLength))
+        return 1;
     if (bar && v < kDataBarExpandedVariant) InsertGs1Separators(int(bar - gCodeData) + 1, "#");
     if (v >= 0 && v < kDataBarExpandedVariant) return EncodeDataBar(v + 1);
     if (v >= kDataBarExpandedVariant && v <= kDataBarCouponVariant) {

@@ -139,6 +139,13 @@ TEST_F(AutomationStateTest, DataTheTypeCannotTake) {
         {"type:\"EAN 13\",data:\"59012341234512\"", "EAN 13 needs 12 digits.", ""},
         // A name no code type has.
         {"type:\"EAN-UCC-13\",data:\"123\"", "EAN-UCC-13 is not a code type.", ""},
+        // Characters the type has no bars for (they made files no reader takes, or of other data).
+        {"type:\"EAN 13\",data:\"590123A12345\"", "Not allowed in this code type Sorry", ""},
+        {"type:\"UPC A\",data:\"0360002914a\"", "Not allowed in this code type Sorry", ""},
+        {"type:\"EAN 8\",data:\"963!507\"", "Not allowed in this code type Sorry", ""},
+        {"type:\"Code 39\",data:\"vintrel-39\"", "Not allowed in this code type Sorry", ""},
+        {"type:\"Code 93\",data:\"VINTREL-93x\"", "Not allowed in this code type Sorry", ""},
+        {"type:\"Code 39\",data:\"VINTREL-39\"", "", "CODE-39:VINTREL-39"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);

@@ -68,6 +68,22 @@ TEST_F(AutomationPrintTest, PrintWithoutPrintScreenPrintsAtOnce) {
     EXPECT_TRUE(TakeAlerts().empty());
 }
 
+// A serial number the label's code type has no bars for (a letter in an EAN-13 prefix): the print
+// job stops with the type's message and the number, the client is told the same, and nothing is
+// printed; the item's counter is left where it was.
+TEST_F(AutomationPrintTest, ASerialNumberTheTypeRefusesStopsThePrint) {
+    const int n = AddSerialBarcode(20, 20, "59012A", "000001");
+    SelectCodeTypeByName("EAN 13");
+    gCodeDataLength = 12;
+    StoreItemSettings(n, 2);
+    std::strcpy(gDdeCommand, "number:\"4\",showprint:\"0\"");
+    EXPECT_EQ(PrintFromCommand(), -1);
+    EXPECT_STREQ(gDdeFailure, "Not allowed in this code type Sorry (59012A000001)");
+    EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Not allowed in this code type Sorry (59012A000001)"});
+    EXPECT_TRUE(Printed().empty());
+    EXPECT_EQ(Counter(n), "000001");
+}
+
 // The codes of commands after a print come from their own data, never from the layout's serial
 // item that the print left behind; each code gets its own file, which Ghostscript renders and
 // zbarimg reads as that command's data.

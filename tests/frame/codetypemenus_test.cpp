@@ -388,12 +388,19 @@ std::multimap<int, const TypeCase *> SamplesByFamily() {
 }
 
 // Commands whose type takes data no named type's sample has: Codabar without its own start and
-// stop characters, Peacocks ITF's leading zero, GS1 element strings for Aztec. GS1-128 without a
-// check character is made but no reader takes it.
+// stop characters, Peacocks ITF's leading zero, GS1 element strings for Aztec, Pharmacode's bars
+// typed as 0 and 1, the digits of Telepen's numeric forms. GS1-128 without a check character is
+// made but no reader takes it.
 const char kExpandedData[] = "(01)09501101530003(3103)000123";
 const char kCouponData[] = "(8110)106141416543213500110000310123196000";
 const std::map<int, TypeCase> kOwnSamples = {
     {23903, {"Codabar", "A40156B", "", kLinear, "Codabar", "A40156B", kContains}},
+    {24117, {"Pharmacode Bar Input", "110101", "", kNoReader, "", "", kExact}},
+    {24310, {"Telepen Limerick Check", "123456", "", kNoReader, "", "", kExact}},
+    {24319, {"Telepen Numeric Limerick", "123456789", "", kNoReader, "", "", kExact}},
+    {24320, {"Telepen Numeric", "123456789", "", kNoReader, "", "", kExact}},
+    {24321, {"Telepen Ascii Numeric", "123456789", "", kNoReader, "", "", kExact}},
+    {24322, {"Telepen Numeric Mod 11 Image Data Sys", "123456789", "", kNoReader, "", "", kExact}},
     {24515, {"Codabar Film", "A40156B", "", kLinear, "Codabar", "A40156B", kContains}},
     {24524, {"EAN128 (Special)", "(01)09501101530003", "", kNoReader, "", "", kExact}},
     {24802, {"Peacocks ITF", "0123456789", "", kLinear, "ITF", "0123456789", kExact}},

@@ -296,6 +296,11 @@ TEST_F(DdeServerTest, RefusedCodesTellTheClientWhy) {
          "options:\"Line=1e308\" refused: a line width is a number of points from 0 to 1000"},
         {"type:'EAN 13',data:'501234567890',bwr:'-99999'",
          "bwr:\"-99999\" refused: a bar width reduction is a number of micrometres from -32768 to 32767"},
+        // Data the type has no bars for, and a reduction that leaves no bars: files no reader takes.
+        {"type:'EAN 13',data:'5012345A7890'", "Not allowed in this code type Sorry"},
+        {"type:'Code 39',data:'abc'", "Not allowed in this code type Sorry"},
+        {"type:'EAN 13',data:'501234567890',size:'100',bwr:'300'",
+         "Bar width reduction too large: the narrowest bar of this code is 300 microns at this size."},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.keys);

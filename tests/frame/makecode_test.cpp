@@ -98,7 +98,7 @@ TEST_F(MakeCodeTest, PrintTimeFieldsAndABoundedDataLength) {
 // Data pasted into the data field and made with Return, as a person would: data longer than the
 // type holds with its check digit is refused with the type's message and nothing is made; one
 // digit longer is made with its check digit computed again; the maker's own message for short
-// data stays.
+// data, and the type's for characters it has no bars for, stay.
 TEST_F(MakeCodeTest, OverlongPastedDataIsRefused) {
     struct Case {
         const char *type;
@@ -114,6 +114,10 @@ TEST_F(MakeCodeTest, OverlongPastedDataIsRefused) {
         {"EAN 13", "5901234123450", "", "5901234123457", true},
         {"EAN 13", "590123412345", "", "5901234123457", true},
         {"EAN 13", "59012341234", "EAN 13 needs 12 digits.", "", true},
+        // Pasted past the key filter: characters the type has no bars for.
+        {"EAN 13", "59012A412345", "Not allowed in this code type Sorry", "", true},
+        {"UPC A", "0360002914a", "Not allowed in this code type Sorry", "", true},
+        {"Code 39", "vintrel", "Not allowed in this code type Sorry", "", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.pasted);

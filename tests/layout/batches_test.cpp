@@ -332,6 +332,38 @@ TEST_F(BatchTest, RecordsTheEncoderRefusesWriteNoFile) {
     EXPECT_TRUE(Written().empty());
 }
 
+// Records and serial numbers with characters the type has no bars for (letters in EAN-13): each is
+// refused once with the type's alert naming the record, nothing is written for it (it used to give
+// a file no reader takes), and the batch goes on.
+TEST_F(BatchTest, RecordsWithCharactersTheTypeCannotCarryAreNamed) {
+    SelectCodeTypeByName("EAN 13");
+    MakeSingleBarcodeItem();
+    StoreItemSettings(0, kItemBarcode);
+    const std::string path = TempDir() + "/letters.csv";
+    std::ofstream(path, std::ios::binary) << "Alpha,590123412345\r\nBeta,59012A412345\r\nGamma,400638133393\r\n";
+    SetPString(gImportFileName, path);
+    gImportKind = kImportQuoted;
+    gPalettePage = 2;
+    ImportPage("12", "letters.csv", "<<2>>", "1", "1", "10");
+    MakeCodeBatch();
+    EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Not allowed in this code type Sorry (record 2: 59012A412345)"});
+    ASSERT_EQ(Written(), (std::vector<std::string>{"Alpha.EPS", "Gamma.EPS"}));
+    EXPECT_EQ(Decode("Alpha.EPS", "EAN-13"), "5901234123457");
+    EXPECT_EQ(Decode("Gamma.EPS", "EAN-13"), "4006381333931");
+
+    // A series whose prefix holds a letter: each number refused and named, no file.
+    for (const std::string &name : Written())
+        std::filesystem::remove(folder_ + name);
+    gPalettePage = 1;
+    Set(gSerialPageFields[6], "5901A");
+    SerialPage("12", "1", "2", "1");
+    MakeCodeBatch();
+    Set(gSerialPageFields[6], "");
+    EXPECT_EQ(TakeAlerts(), (std::vector<std::string>{"Not allowed in this code type Sorry (record 1: 5901A0000001)",
+                                                      "Not allowed in this code type Sorry (record 2: 5901A0000002)"}));
+    EXPECT_TRUE(Written().empty());
+}
+
 // Each empty field of the serial and import pages gives its alert, and nothing is made.
 TEST_F(BatchTest, AlertsForMissingFields) {
     struct Case {

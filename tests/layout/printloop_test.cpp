@@ -47,10 +47,11 @@ class PrintLoopTest : public PrintTest {
         EXPECT_EQ(printed.size(), 1u);
         return printed.empty() ? std::string() : printed[0];
     }
-    // A Code 128 barcode taking the merge template from the import file; its index.
-    static int AddImportBarcode(const std::string &merge) {
-        SelectCodeTypeByName("Code 128");
-        gMagnification = 100;
+    // A barcode (Code 128 at 100 % unless another type and size are named) taking the merge
+    // template from the import file; its index.
+    static int AddImportBarcode(const std::string &merge, const char *type = "Code 128", double magnification = 100) {
+        SelectCodeTypeByName(type);
+        gMagnification = magnification;
         gBarHeight = 20; // millimetres with the human-readable line
         const int code = AddItem(kItemBarcode, Rect{20, 20, 20, 20});
         gDataSource = kDataImport;
@@ -266,6 +267,31 @@ TEST_F(PrintLoopTest, EndOfTheImportFileEndsTheJob) {
     const std::map<Position, std::string> expected = {
         {{1, 1, 1}, "R0001X"}, {{1, 2, 1}, "R0002X"}, {{1, 1, 2}, "R0003X"}};
     EXPECT_EQ(read, expected);
+}
+
+// A record whose data the label's code type has no bars for (lower case in Code 39) stops the job
+// with the type's message and the record's data: its label is not printed without its code, the
+// document is abandoned and the item keeps its template.
+TEST_F(PrintLoopTest, ARecordTheCodeTypeCannotCarryStopsTheJob) {
+    UseImportFile("R0001\r\nr0002\r\nR0003\r\n");
+    const int code = AddImportBarcode("<<1>>", "Code 39", 50); // half size: it fits the label
+    for (const char *answer : {"default", "type:0", "default"})
+        StandInQueueAnswer(answer);
+    gLabelsToPrint = 3;
+    gPagesToPrint = 1;
+    EXPECT_EQ(PrintLabels(kPrintPrinter), kPrintJobFailed);
+    EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Not allowed in this code type Sorry (r0002)"});
+    EXPECT_TRUE(Printed().empty());
+    EXPECT_EQ(std::string(gItems[code]->data), "<<1>>");
+
+    // The same file without the lower-case record prints every label.
+    UseImportFile("R0001\r\nR0002\r\nR0003\r\n");
+    for (const char *answer : {"default", "type:0", "default"})
+        StandInQueueAnswer(answer);
+    const std::string pdf = PrintJob(3, 1);
+    EXPECT_TRUE(TakeAlerts().empty());
+    const std::map<Position, std::string> expected = {{{1, 1, 1}, "R0001"}, {{1, 2, 1}, "R0002"}, {{1, 1, 2}, "R0003"}};
+    EXPECT_EQ(ReadLabels(pdf, 1), expected);
 }
 
 // The stop key (Alt) pressed while the first page prints: the job ends cleanly after that page,

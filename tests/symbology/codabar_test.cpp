@@ -115,14 +115,26 @@ TEST_F(CodabarTest, FilmWidensTheGapAndStillReads) {
     EXPECT_EQ(DecodeFirstRow("Codabar", options).text, "A12B");
 }
 
-TEST_F(CodabarTest, CharactersWithoutPatternDrawOnlyTheGap) {
-    ASSERT_EQ(MakeCodabar(0, "a1b", 1), 0);
+TEST_F(CodabarTest, CharactersWithoutPatternAndInnerStartStopAreRefused) {
+    // Lower case has no pattern; a start/stop character inside the data ends the symbol for a
+    // reader. Both used to make a symbol of other data, or none a reader takes.
+    for (const char *data : {"a1b", "1a", "A1B2A", "12C3"}) {
+        SCOPED_TRACE(data);
+        EXPECT_EQ(MakeCodabar(0, data, 1), 1);
+        EXPECT_EQ(gElementCount, 0);
+        EXPECT_STREQ(gCodeData, data);
+    }
     // "1" is 0000110: N n N n W w N.
-    EXPECT_EQ(Join(Row(0)), "128,130,128,130,128,140,129,130,128,128");
+    ASSERT_EQ(MakeCodabar(0, "1", 1), 0);
+    EXPECT_EQ(Join(Row(0)), "130,128,130,128,140,129,130,128");
     // T, N, * and E draw as A, B, C and D.
-    ASSERT_EQ(MakeCodabar(0, "TN*E", 1), 0);
-    const std::string alternative = Join(Row(0));
-    ASSERT_EQ(MakeCodabar(0, "ABCD", 1), 0);
+    ASSERT_EQ(MakeCodabar(0, "T1N", 1), 0);
+    std::string alternative = Join(Row(0));
+    ASSERT_EQ(MakeCodabar(0, "A1B", 1), 0);
+    EXPECT_EQ(alternative, Join(Row(0)));
+    ASSERT_EQ(MakeCodabar(0, "*1E", 1), 0);
+    alternative = Join(Row(0));
+    ASSERT_EQ(MakeCodabar(0, "C1D", 1), 0);
     EXPECT_EQ(alternative, Join(Row(0)));
 }
 

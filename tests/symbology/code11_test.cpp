@@ -21,8 +21,6 @@ TEST_F(Code11Test, CharacterPatterns) {
         {"6", "130,129,140,128,130,128"},
         {"-", "130,128,140,128,130,128"},
         {"*", "130,128,140,129,130,128"},
-        // A character without a pattern draws nothing, not even the gap.
-        {"6a-", "130,129,140,128,130,128,130,128,140,128,130,128"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
@@ -30,6 +28,9 @@ TEST_F(Code11Test, CharacterPatterns) {
         EXPECT_EQ(Join(Row(0)), c.elements);
         EXPECT_EQ(HumanRow(), c.data);
     }
+    // A character without a pattern is refused: it drew nothing and the symbol carried other data.
+    EXPECT_EQ(Make11("6a-"), 1);
+    EXPECT_EQ(gElementCount, 0);
 }
 
 TEST_F(Code11Test, RunsMatchZint) {

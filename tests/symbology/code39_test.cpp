@@ -33,9 +33,8 @@ const ReadCase kReadCases[] = {
     {0, "CODE 39", 0, false, "CODE 39"},
     {0, "-. $/+%0123456789", 0, false, "-. $/+%0123456789"},
     {0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, false, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-    // Lower case has no plain pattern: left out of the bars and the check alike.
-    {0, "AbC", 0, false, "AC"},
-    {0, "a1*2", 0, false, "12"},
+    // "*" (start and stop) typed in the data is left out of the bars and the check alike.
+    {0, "1*2", 0, false, "12"},
     {10, "a", 1, false, "+A"},
     {10, "a", 1, true, "a"},
     {10, "a", 0, true, "a"},
@@ -92,13 +91,14 @@ TEST_F(Code39Test, CheckCharacterIsEncodedButNotShown) {
     EXPECT_EQ(HumanRow(), "CODE 39");
 }
 
-TEST_F(Code39Test, LowerCaseDrawsNothingInPlainCode39) {
-    ASSERT_EQ(Make39(0, "AbC", 1), 0);
-    const std::string withLower = Join(Row(0));
-    ASSERT_EQ(Make39(0, "AC", 1), 0);
-    EXPECT_EQ(withLower, Join(Row(0)));
-    ASSERT_EQ(Make39(0, "AbC", 1), 0);
-    EXPECT_EQ(HumanRow(), "AbC"); // the text row shows the data as typed
+TEST_F(Code39Test, LowerCaseIsRefusedInPlainCode39) {
+    // Lower case has no bars in plain Code 39: "AbC" used to make a symbol of "AC".
+    for (int noCheck : {0, 1}) {
+        EXPECT_EQ(Make39(0, "AbC", noCheck), 1);
+        EXPECT_EQ(gElementCount, 0);
+        EXPECT_EQ(gCodeDataError, 1);
+        EXPECT_STREQ(gCodeData, "AbC"); // the data is left as typed
+    }
 }
 
 // Elements at ratio 2.5:1 (code 140/129 wide, 130/128 narrow), level 0.

@@ -35,8 +35,8 @@ TEST_F(Code93Test, ZxingReadsDataAndVerifiesCAndK) {
         {kShiftSlash + "A" + kShiftPercent + "V" + kShiftDollar + "M", 0, "!@\r"},
         // A check character of value 43: "K3" gives C = 3 + 2 x 20 = 43, drawn as ($).
         {"K3", 0, "K3"},
-        // Bytes without a pattern (lower case, "*") are left out of bars and checks alike.
-        {"AbC*D", 0, "ACD"},
+        // "*" typed in the data is left out of bars and checks alike.
+        {"AC*D", 0, "ACD"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
@@ -90,7 +90,7 @@ TEST_F(Code93Test, ExactElements) {
     const std::string plus = "184,123,184,184,184,123,184,184,123";  // 113121
     ASSERT_EQ(Make93("+", 1), 0);
     EXPECT_EQ(Join(Row(0)), quiet + "," + start + "," + plus + "," + stop + "," + quiet);
-    // Lower case draws nothing: the same row.
-    ASSERT_EQ(Make93("+a", 1), 0);
-    EXPECT_EQ(Join(Row(0)), quiet + "," + start + "," + plus + "," + stop + "," + quiet);
+    // Lower case has no pattern: refused, nothing drawn.
+    EXPECT_EQ(Make93("+a", 1), 1);
+    EXPECT_EQ(gElementCount, 0);
 }

@@ -47,16 +47,20 @@ TEST_F(MsiTest, CheckCharactersAndTextRows) {
         {kPlessey, 1, "12345678", "12345678D9", "123 456 78"},
         {kPlessey, 0, "0", "000", "0"},
         {kPlessey, 0, "1", "173", "1"},
-        // Characters without a value draw nothing and leave the CRC alone.
-        {kPlessey, 0, "1Ga", "1Ga73", "1Ga"},
-        // In MSI they are taken out, so the check digit covers what the bars carry.
-        {kMsi, 0, "12a34567", "12345674", "1234567"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.family) + "/" + std::to_string(c.variant) + " " + c.data);
         ASSERT_EQ(MakeMsi(c.family, c.variant, c.data, 0), 0);
         EXPECT_STREQ(gCodeData, c.encoded);
         EXPECT_EQ(HumanRow(), c.human);
+    }
+    // Characters without a value have no bits: refused, where they drew nothing and the symbol
+    // carried other data than typed.
+    for (int family : {kPlessey, kMsi}) {
+        SCOPED_TRACE(family);
+        EXPECT_EQ(MakeMsi(family, 0, "12a34567", 0), 1);
+        EXPECT_EQ(gElementCount, 0);
+        EXPECT_STREQ(gCodeData, "12a34567");
     }
 }
 

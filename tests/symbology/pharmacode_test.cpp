@@ -39,11 +39,6 @@ TEST_F(PharmacodeTest, BarsOfNumbers) {
         {"91", "NWWWNN"},
         {"131070", "WWWWWWWWWWWWWWWW"},
         {"4194302", "WWWWWWWWWWWWWWWWWWWWW"},
-        // Out of range or not a number: no bars.
-        {"0", ""},
-        {"-5", ""},
-        {"4194303", ""},
-        {"x12", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
@@ -51,6 +46,14 @@ TEST_F(PharmacodeTest, BarsOfNumbers) {
         EXPECT_EQ(BarLetters(), c.bars);
         EXPECT_EQ(HumanRow(), c.data);
     }
+    // Out of range or not a whole number: no bars for it, so refused (it was made empty, or as
+    // the number in front of a letter).
+    for (const char *data : {"0", "-5", "4194303", "x12", "12x"}) {
+        SCOPED_TRACE(data);
+        EXPECT_EQ(Make(kPharmacode, 0, data), 1);
+        EXPECT_EQ(gElementCount, 0);
+    }
+    EXPECT_EQ(Make(kPharmacode, 0, "12", "x"), 1);
 }
 
 TEST_F(PharmacodeTest, BarInput) {
@@ -144,15 +147,17 @@ TEST_F(PharmacodeTest, SickBinaryBars) {
         {"32767", "", "WWWWWWWWWWWWWWW"},
         // The add-on field asks for a wider code: top weight 64 for 5.
         {"5", "64", "NNNNWNW"},
-        // A value of 0, above 32767 or not a number draws nothing.
-        {"0", "", ""},
-        {"32768", "", ""},
-        {"abc", "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.data);
         ASSERT_EQ(Make(kSick, 0, c.data, c.addOn), 0);
         EXPECT_EQ(BarLetters(), c.bars);
+    }
+    // A value of 0, above 32767 or not a number has no bars: refused instead of an empty symbol.
+    for (const char *data : {"0", "32768", "abc", "1x4"}) {
+        SCOPED_TRACE(data);
+        EXPECT_EQ(Make(kSick, 0, data), 1);
+        EXPECT_EQ(gElementCount, 0);
     }
     // Each bar is followed by the 2 mm space.
     ASSERT_EQ(Make(kSick, 0, "2"), 0);

@@ -122,9 +122,12 @@ TEST_F(PostalTest, HyphenIsDrawnAndCheckedAsX) {
     ASSERT_EQ(Make(kRoyalMail, 0, "AX"), 0);
     EXPECT_EQ(BarStates(), withHyphen);
     EXPECT_EQ(gCodeData[gCodeDataLength], check);
-    // Characters without a pattern draw nothing and count nothing.
+    // A space (typed inside a postcode) draws nothing and counts nothing.
     ASSERT_EQ(Make(kRoyalMail, 0, "A X"), 0);
     EXPECT_EQ(BarStates(), withHyphen);
+    // Any other character without a pattern is refused.
+    EXPECT_EQ(Make(kRoyalMail, 0, "A!X"), 1);
+    EXPECT_EQ(gElementCount, 0);
 }
 
 TEST_F(PostalTest, PostnetCheckDigitAndRows) {
@@ -152,7 +155,8 @@ TEST_F(PostalTest, FimMarks) {
     for (long run : Runs(Row(0)))
         if (run > 0) bars++;
     EXPECT_EQ(bars, 6);
-    // A first character other than A to D draws nothing.
-    ASSERT_EQ(Make(kFim, 0, "E"), 0);
+    // A first character other than A to D has no mark: refused, nothing drawn.
+    EXPECT_EQ(Make(kFim, 0, "E"), 1);
     EXPECT_EQ(gElementCount, 0);
+    EXPECT_EQ(gCodeDataError, 1);
 }

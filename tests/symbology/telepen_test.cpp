@@ -151,13 +151,16 @@ TEST_F(TelepenTest, RowsMatchZintModuleForModule) {
     }
 }
 
-TEST_F(TelepenTest, BytesWithoutPatternAreLeftOutOfBarsAndCheck) {
-    ASSERT_EQ(MakeTelepen(0, "AB"), 0);
-    const std::string plain = Join(Row(0));
-    ASSERT_EQ(MakeTelepen(0, "A\xE9"
+TEST_F(TelepenTest, BytesWithoutPatternAreRefused) {
+    // Bytes above 127 have no bars in the full form, non-digits none in the numeric forms: the
+    // symbol carried other data than typed.
+    EXPECT_EQ(MakeTelepen(0, "A\xE9"
                              "B"),
-              0);
-    EXPECT_EQ(Join(Row(0)), plain);
+              1);
+    EXPECT_EQ(gElementCount, 0);
+    EXPECT_EQ(MakeTelepen(12, "12A4"), 1);
+    EXPECT_EQ(gElementCount, 0);
+    ASSERT_EQ(MakeTelepen(0, "AB"), 0);
 }
 
 TEST_F(TelepenTest, Numeric12HasItsOwnStartAndStop) {

@@ -235,7 +235,7 @@ TEST_F(DecodeTest, SymbologyByStartAndStop) {
         {kFamilyCode39, "ABC", 100, kFamilyCode39},
         {kFamilyCode128, "123456", 50, kFamilyCode128},
         {kFamilyCode128, "ABC", 50, kFamilyCode128},
-        {kFamilyCodabar, "A1234B", 100, -1},
+        {kFamilyCodabar, "1234", 100, -1}, // drawn with its check digit and A and B around
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.data);
