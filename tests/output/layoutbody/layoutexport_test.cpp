@@ -88,9 +88,10 @@ class LayoutExportTest : public WindowTest {
     static int AddItem(int kind, const Rect &bounds) { return AddLayoutItem(kind, bounds); }
 
     // A barcode item of the code type with the data, stored from the current settings.
-    static int AddBarcode(const char *type, const char *data, int left, int top, double heightMm) {
+    static int AddBarcode(const char *type, const char *data, int left, int top, double heightMm,
+                          int magnification = 100) {
         SelectCodeTypeByName(type);
-        gMagnification = 100;
+        gMagnification = magnification;
         gBarHeight = heightMm;
         gHumanReadable = 0;
         const int n = AddItem(kItemBarcode, Rect{left, top, left, top});
@@ -523,6 +524,32 @@ TEST_F(LayoutExportTest, TurnedBarcodeIsWrittenTurned) {
             }
             EXPECT_EQ(DecodeRaster(back, "Code128").text, "AB");
         }
+    }
+}
+
+// A turned barcode item on the screen, whose picture is the label's TIFF, BMP and metafile and
+// whose drawing is the printed label's: its bars turn with its human-readable text (they were
+// painted upright while the text turned), so that the symbol's ink is where the Illustrator 5
+// export puts it, within 2 points, and zxing-cpp reads it once turned back.
+TEST_F(LayoutExportTest, TurnedBarcodeOnTheScreenLiesWhereTheExportPutsIt) {
+    for (int angle : {90, 180, 270}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        DisposeItemList(gItems, &gSheet);
+        // Modules of 2 points: the layout picture's 1-point units draw each to its width.
+        const int n = AddBarcode("Code 128", "AB", 100, 80, 20, 107);
+        gItems[n]->fontRotation = int16_t((angle * 2) & 1023);
+        ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+        const Raster screen = ScreenPng();
+        const Rect all = Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0);
+        const Rect a = InkBox(screen, all), b = InkBox(ExportedPng(kFormatIllustrator5), all);
+        SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+        ASSERT_GT(b.right, b.left);
+        for (int Rect::*edge : {&Rect::left, &Rect::top, &Rect::right, &Rect::bottom})
+            EXPECT_LE(std::abs(a.*edge - b.*edge), 2 * kScale);
+        Raster back = screen;
+        for (int turn = 0; turn < angle; turn += 90)
+            back = TurnedClockwise(back);
+        EXPECT_EQ(DecodeRaster(back, "Code128").text, "AB");
     }
 }
 
