@@ -407,6 +407,40 @@ TEST_F(LayoutExportTest, SheetLabelsAreClippedToTheirCells) {
     }
 }
 
+// A single label's items that reach past its edges are written clipped to the label, its
+// %%BoundingBox, as each label of a sheet is clipped to its cell and as the PDF page and the
+// label's images are the label: Ghostscript's bbox device finds the ink inside the declared box in
+// every PostScript dialect, and the boxes across the right and bottom edges still ink the label
+// up to those edges.
+TEST_F(LayoutExportTest, SingleLabelInkStaysInsideItsBoundingBox) {
+    for (const Rect &box : {Rect{230, 20, 330, 40}, Rect{40, 190, 80, 260}}) {
+        const int n = AddItem(kItemRectFilled, box);
+        gItems[n]->background[0] = 100; // filled black
+        gItems[n]->bearerWidth = 1;
+    }
+    AddText(Rect{200, 100, 360, 130}, "PAST THE EDGE", 24);
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    for (int format : {95, 25, 93, 88, 1}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const Raster page = ExportedPng(format);
+        ASSERT_EQ(page.width, kLabelWidth * kScale);
+        EXPECT_GT(InkBox(page, Scaled(Rect{270, 22, kLabelWidth, 38}, 0)).right, 0);
+        EXPECT_GT(InkBox(page, Scaled(Rect{42, 200, 78, kLabelHeight}, 0)).right, 0);
+        const std::string path = TempDir() + "/label-" + std::to_string(format) + ".eps";
+        ASSERT_EQ(RunGhostscript("-sDEVICE=bbox '" + path + "'"), 0);
+        const std::string found = ReadFileBytes("gs-output.txt");
+        int left = 0, bottom = 0, right = 0, top = 0;
+        ASSERT_EQ(sscanf(found.c_str() + found.find("%%BoundingBox:"), "%%%%BoundingBox: %d %d %d %d", &left, &bottom,
+                         &right, &top),
+                  4)
+            << found;
+        EXPECT_GE(left, 0);
+        EXPECT_GE(bottom, 0);
+        EXPECT_LE(right, kLabelWidth);
+        EXPECT_LE(top, kLabelHeight);
+    }
+}
+
 // A label with texts and a barcode saved as PDF: qpdf finds no fault, every text font is a font
 // resource of the page, and pdftotext gives the texts back.
 TEST_F(LayoutExportTest, PdfLabelPassesQpdfAndGivesItsTextBack) {
