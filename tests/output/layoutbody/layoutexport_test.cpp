@@ -587,6 +587,26 @@ TEST_F(LayoutExportTest, TurnedBarcodeOnTheScreenLiesWhereTheExportPutsIt) {
     }
 }
 
+// A text item's characters 128 to 159 are those of the Windows character set in every dialect, as
+// the layout window and the PDF (WinAnsiEncoding) show them: the euro sign, dashes, curly quotes,
+// the ellipsis, the trade mark were missing or other marks (accents) in the PostScript dialects,
+// whose encoding was ISO Latin-1. Ghostscript's text device gives the characters back.
+TEST_F(LayoutExportTest, WindowsCharactersOfATextItemShowInEveryDialect) {
+    AddText(Rect{20, 40, 280, 80}, "\x80 \x96 \x97 \x93Q\x94 \x91q\x92 \x85 \x99 \x8A\x9C", 18);
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    for (int format : {95, 25, 93, 88, 1, int(kFormatPdf13)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        gOutputFormat = format;
+        const std::string path = TempDir() + "/windows" + (format == kFormatPdf13 ? ".pdf" : ".eps");
+        ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
+        ASSERT_EQ(RunGhostscript("-sDEVICE=txtwrite -o text.txt '" + path + "'"), 0) << ReadFileBytes("gs-output.txt");
+        EXPECT_NE(ReadFileBytes("text.txt")
+                      .find("\u20ac \u2013 \u2014 \u201cQ\u201d \u2018q\u2019 \u2026 \u2122 \u0160\u0153"),
+                  std::string::npos)
+            << ReadFileBytes("text.txt");
+    }
+}
+
 // A text item of font size 0 is written in the default size: Ghostscript renders every dialect
 // without an error (a font of size 0 stopped it in stringwidth) and the text shows.
 TEST_F(LayoutExportTest, TextOfSizeZeroTakesTheDefaultSize) {
