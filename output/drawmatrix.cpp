@@ -190,7 +190,7 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
         const int q = gQuietZoneMm;
         Rect quiet{h - s * q, v - s * q, int(h + ws + s * q), int(v + hs + s * q)};
         SetForeColorCmyk(gBackgroundCyan, gBackgroundMagenta, gBackgroundYellow, gBackgroundBlack);
-        PaintRect(&quiet);
+        PaintRectRotated(&quiet);
         SetForeColorCmyk(gColourCyan, gColourMagenta, gColourYellow, gColourBlack);
     }
     // A module reaches to where the next one begins, less the bar-width reduction: the module

@@ -51,8 +51,9 @@ ShapeItemProc gOvalItemProc;
 
 // ---- Hooks ----
 
+// Bars turn with an item turned by the rotation comments, as its text does.
 int PaintBarRect(Rect *r) {
-    PaintRect(r);
+    PaintRectRotated(r);
     return 0;
 }
 
@@ -319,9 +320,9 @@ static void DrawGaugeMarkScaled(int glyph, int h, int v, double unit) {
     Rect first{h + at(k + 241), v, h + at(k + 321), v + height};
     Rect cross{h + at(141 - k), v + at(291), h + at(k + 321), v + at(391)};
     Rect second{h + at(141 - k), v, h + at(221 - k), v + height};
-    PaintRect(&first);
-    PaintRect(&cross);
-    PaintRect(&second);
+    PaintRectRotated(&first);
+    PaintRectRotated(&cross);
+    PaintRectRotated(&second);
 }
 
 int DrawGaugeMark(int glyph, int h, int v) {
@@ -454,10 +455,10 @@ int DrawSymbol(int h, int v, int *rightOut, int *bottomOut, int item) {
     if (!gTransparent) {
         SetForeColorCmyk(0, 0, 0, 0);
         BackColor(30);
-        PaintRect(&background);
+        PaintRectRotated(&background);
         if (!matrix) {
             SetForeColorCmyk(gBackgroundCyan, gBackgroundMagenta, gBackgroundYellow, gBackgroundBlack);
-            PaintRect(&background);
+            PaintRectRotated(&background);
         }
         SetForeColorCmyk(gColourCyan, gColourMagenta, gColourYellow, gColourBlack);
         PenMode(1);

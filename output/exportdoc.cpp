@@ -652,8 +652,9 @@ int EndExport(OutputFile *file) {
 
 // ---- The three exports -----------------------------------------------------------------------
 
-// A label of a sheet keeps its marks inside its cell: the clip path of the rectangle (points from
-// the page's lower left) is set before its body and dropped after it. Type 3 glyphs are not clipped.
+// A label keeps its marks inside its box, a label of a sheet inside its cell: the clip path of the
+// rectangle (points from the page's lower left) is set before its body and dropped after it. Type 3
+// glyphs are not clipped.
 static void BeginLabelClip(double left, double bottom, double right, double top) {
     if (gOutputFormat == kFormatType3PostScript) return;
     if (gOutputFormat == kFormatPdf13) {
@@ -685,7 +686,12 @@ int ExportSingleLabel(OutputFile *file, int page) {
     WriteExportHeader(file, page);
     const bool pdf = gOutputFormat == kFormatPdf13;
     const int32_t start = pdf ? GetOutputFileLength(file) : 0;
+    // A label keeps its marks inside its box, the file's bounding box, as a label of a sheet keeps
+    // them inside its cell; a PDF's page is the label already.
+    const bool clipped = gSheet.labelWidth != 0 && !pdf;
+    if (clipped) BeginLabelClip(0, 0, gSheet.labelWidth / 10.0, gSheet.labelHeight / 10.0);
     WriteLabelBody(gSingleSymbolBox.offsetX, gSingleSymbolBox.offsetY);
+    if (clipped) EndLabelClip();
     if (pdf && gOutputWriters.pdfStreamWritten) gOutputWriters.pdfStreamWritten(start, GetOutputFileLength(file));
     EndExport(file);
     SetPort(port);

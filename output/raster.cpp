@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "layout/globals/sheet.h"
 #include "output/filecopies.h"
 #include "output/globals/colours.h"
 #include "output/outputfile.h"
@@ -292,7 +293,9 @@ static bool ReadPictureGeometry(PicHandle picture, PictureGeometry *g) {
 // The image a picture is played into: `r` is the place of the picture's frame, whose size is the
 // image's own; marks the picture holds beyond its frame (text wider than a matrix symbol, a
 // caption over a margin) grow the image on their side, so that nothing is cut. `target` is then
-// the frame's place in the grown image.
+// the frame's place in the grown image. A label layout's picture is the label: its image is the
+// label, items reaching past its edges cut there, as the EPS box and the PDF page of the label
+// are the label and its printed cell cuts it.
 struct PictureImage {
     int64_t width, height;
     Rect target;
@@ -301,6 +304,7 @@ struct PictureImage {
 static PictureImage FitPictureImage(PicHandle picture, const Rect &r) {
     const int64_t width = int64_t(r.right) - r.left, height = int64_t(r.bottom) - r.top;
     PictureImage image{width, height, Rect{0, 0, int32_t(width), int32_t(height)}};
+    if (gSheet.labelWidth != 0) return image;
     PictureGeometry g{};
     if (width <= 0 || height <= 0 || !ReadPictureGeometry(picture, &g) || !g.drawn) return image;
     const RECT &b = g.bounds;

@@ -104,6 +104,11 @@ void PaintRect(const Rect *r) {
     FillBox(DeviceRect(r, false), true);
 }
 
+void PaintRectRotated(const Rect *r) {
+    if (!r) return;
+    FillBox(DeviceRect(r, true), true);
+}
+
 void EraseRect(const Rect *r) {
     if (!r) return;
     FillBox(DeviceRect(r, false), false);

@@ -17,6 +17,7 @@ typedef HRGN RgnHandle;
 // the style dotted); nothing while the pen is hidden. Shapes marked "turned" take the bounding
 // box of the rectangle turned by an active rotation comment.
 void PaintRect(const Rect *r);
+void PaintRectRotated(const Rect *r); // turned
 void EraseRect(const Rect *r);
 void EraseRectRotated(const Rect *r); // turned
 void InvertRect(const Rect *r);       // turned; inverts even while the pen is hidden

@@ -561,6 +561,67 @@ TEST_F(PrintLoopTest, ItemsOutsideTheirLabelPrintClippedToItsCell) {
     }
 }
 
+// A barcode item turned by a quarter or half turn prints turned whole: its bars turn with its
+// human-readable line (they were printed upright beside the turned text). The printed label,
+// turned back, reads with zxing-cpp; at a quarter turn its ink is taller than wide.
+TEST_F(PrintLoopTest, TurnedBarcodePrintsTurned) {
+    // About 80 x 24 points upright: turned about its centre it stays inside the 96-point label.
+    SelectCodeTypeByName("Code 128");
+    gMagnification = 70;
+    gBarHeight = 8;
+    const int n = AddItem(kItemBarcode, Rect{100, 30, 100, 30});
+    gDataSource = kDataFixed;
+    std::strcpy(gCodeData, "AB");
+    std::strcpy(gHumanText, "AB");
+    gCodeDataLength = gHumanTextLength = 2;
+    gItemTemplate[0] = 0;
+    gItemText = nullptr;
+    StoreItemSettings(n, 2);
+    for (int angle : {90, 180, 270}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        gItems[n]->fontRotation = int16_t((angle * 2) & 1023);
+        for (const std::string &old : Printed())
+            std::filesystem::remove(old);
+        const std::string pdf = PrintJob(1, 1);
+        ASSERT_FALSE(pdf.empty());
+        const std::string pgm = TempDir() + "/turned.pgm";
+        ASSERT_EQ(
+            RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r300 -o '" + pgm + "' '" + pdf + "' 2>&1"),
+            "");
+        const GreyImage page = ReadPgm(pgm);
+        ASSERT_GT(page.width, 0);
+        // The page turned back clockwise quarter by quarter (its width and height exchanged at
+        // each), and the box of its ink.
+        const int w = page.width, h = page.height;
+        const int quarters = (360 - angle) / 90;
+        Raster back;
+        back.width = quarters % 2 ? h : w;
+        back.height = quarters % 2 ? w : h;
+        back.pixels.assign(size_t(w) * size_t(h), 255);
+        int left = w, top = h, right = 0, bottom = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const int v = page.At(x, y);
+                if (v < 128) {
+                    left = std::min(left, x), top = std::min(top, y);
+                    right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+                }
+                int bx = x, by = y;
+                for (int q = 0, ch = h; q < quarters; q++) {
+                    const int nx = ch - 1 - by, ny = bx;
+                    bx = nx, by = ny;
+                    ch = ch == h ? w : h;
+                }
+                back.pixels[size_t(by) * size_t(back.width) + size_t(bx)] = uint8_t(v);
+            }
+        ASSERT_GT(right, left);
+        EXPECT_EQ(bottom - top > right - left, angle != 180) << left << " " << top << " " << right << " " << bottom;
+        if (const char *keep = std::getenv("VINTREL_KEEP_DRAWINGS"))
+            WritePgm(back, std::string(keep) + "/turned-" + std::to_string(angle) + ".pgm");
+        EXPECT_EQ(DecodeRaster(back, "Code128").text, "AB");
+    }
+}
+
 // A label of one barcode item with data of 300 characters, saved and opened again: the symbol made
 // from the opened item, and the printed label, read back whole with zxing-cpp (the item's data
 // field holds 254 characters; the 255th used to be made a NUL and the rest lost on opening).

@@ -297,6 +297,58 @@ TEST_F(RasterFilesTest, TiffOptionsAndFailures) {
 
 } // namespace
 
+// A label's TIFF, BMPs and DOS EPS preview are the label, as its EPS box and PDF page are and as
+// its printed cell cuts it: an item reaching 12 points past the label's left and right edges is
+// cut there (the images grew by those points, the preview no longer the EPS box it stands for).
+// Read by tiffinfo and ImageMagick; the cut bar reaches both edges.
+TEST_F(RasterFilesTest, LabelImagesAreTheLabelWhateverItsItemsReachBeyond) {
+    MakeEan13(100, 20); // the files' names
+    gSheet.labelWidth = 1000;
+    gSheet.labelHeight = 500;
+    const auto record = [] {
+        SetPort(nullptr);
+        Rect frame{0, 0, 100, 50};
+        OpenPicture(&frame);
+        Rect wide{-12, 20, 112, 30};
+        PaintRect(&wide);
+        gOutputPicture = ClosePicture();
+        SetPort(nullptr);
+    };
+    struct Case {
+        int kind;
+        const char *extension;
+        int width, height;
+    };
+    for (const Case &c : {Case{kOutputTiff, ".TIF", 833, 416}, Case{kOutputBmp72, ".BMP", 100, 50},
+                          Case{kOutputBmp600, ".BMP", 833, 416}}) {
+        SCOPED_TRACE(c.extension + std::to_string(c.width));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        record();
+        const std::string path = Save(c.kind, c.extension);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(RunCommand("identify -format '%w %h' '" + path + "'"),
+                  std::to_string(c.width) + " " + std::to_string(c.height));
+        // The bar's row is black from the first pixel to the last.
+        EXPECT_EQ(RunCommand("convert '" + path + "' -crop " + std::to_string(c.width) + "x1+0+" +
+                             std::to_string(c.height / 2) + " -format '%[fx:maxima.r]' info:"),
+                  "0");
+    }
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    record();
+    gOutputFormat = kFormatIllustrator5;
+    gOutputWriters.layoutBody = StandInBodies::RectangleAndText;
+    const std::string eps = Save(kOutputVectorPreview, ".EPS");
+    const std::string b = ReadFileBytes(eps);
+    ASSERT_GT(b.size(), 30u);
+    const std::string preview = TempDir() + "/label-preview.tif";
+    WriteFileBytes(preview, b.substr(Little32(b, 20), Little32(b, 24)));
+    const std::string info = RunCommand("tiffinfo '" + preview + "'");
+    EXPECT_NE(info.find("Image Width: 200 Image Length: 100"), std::string::npos) << info;
+    EXPECT_NE(b.find("%%BoundingBox: 0 0 100"), std::string::npos);
+}
+
 // A picture that draws beyond its frame (as a matrix code's text wider than the symbol did): the
 // TIFF and the BMP grow by as much on each side, the frame keeping its place and scale, so that
 // nothing is cut off; a picture inside its frame keeps the size asked for.

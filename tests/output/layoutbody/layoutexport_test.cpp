@@ -88,9 +88,10 @@ class LayoutExportTest : public WindowTest {
     static int AddItem(int kind, const Rect &bounds) { return AddLayoutItem(kind, bounds); }
 
     // A barcode item of the code type with the data, stored from the current settings.
-    static int AddBarcode(const char *type, const char *data, int left, int top, double heightMm) {
+    static int AddBarcode(const char *type, const char *data, int left, int top, double heightMm,
+                          int magnification = 100) {
         SelectCodeTypeByName(type);
-        gMagnification = 100;
+        gMagnification = magnification;
         gBarHeight = heightMm;
         gHumanReadable = 0;
         const int n = AddItem(kItemBarcode, Rect{left, top, left, top});
@@ -406,6 +407,40 @@ TEST_F(LayoutExportTest, SheetLabelsAreClippedToTheirCells) {
     }
 }
 
+// A single label's items that reach past its edges are written clipped to the label, its
+// %%BoundingBox, as each label of a sheet is clipped to its cell and as the PDF page and the
+// label's images are the label: Ghostscript's bbox device finds the ink inside the declared box in
+// every PostScript dialect, and the boxes across the right and bottom edges still ink the label
+// up to those edges.
+TEST_F(LayoutExportTest, SingleLabelInkStaysInsideItsBoundingBox) {
+    for (const Rect &box : {Rect{230, 20, 330, 40}, Rect{40, 190, 80, 260}}) {
+        const int n = AddItem(kItemRectFilled, box);
+        gItems[n]->background[0] = 100; // filled black
+        gItems[n]->bearerWidth = 1;
+    }
+    AddText(Rect{200, 100, 360, 130}, "PAST THE EDGE", 24);
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    for (int format : {95, 25, 93, 88, 1}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const Raster page = ExportedPng(format);
+        ASSERT_EQ(page.width, kLabelWidth * kScale);
+        EXPECT_GT(InkBox(page, Scaled(Rect{270, 22, kLabelWidth, 38}, 0)).right, 0);
+        EXPECT_GT(InkBox(page, Scaled(Rect{42, 200, 78, kLabelHeight}, 0)).right, 0);
+        const std::string path = TempDir() + "/label-" + std::to_string(format) + ".eps";
+        ASSERT_EQ(RunGhostscript("-sDEVICE=bbox '" + path + "'"), 0);
+        const std::string found = ReadFileBytes("gs-output.txt");
+        int left = 0, bottom = 0, right = 0, top = 0;
+        ASSERT_EQ(sscanf(found.c_str() + found.find("%%BoundingBox:"), "%%%%BoundingBox: %d %d %d %d", &left, &bottom,
+                         &right, &top),
+                  4)
+            << found;
+        EXPECT_GE(left, 0);
+        EXPECT_GE(bottom, 0);
+        EXPECT_LE(right, kLabelWidth);
+        EXPECT_LE(top, kLabelHeight);
+    }
+}
+
 // A label with texts and a barcode saved as PDF: qpdf finds no fault, every text font is a font
 // resource of the page, and pdftotext gives the texts back.
 TEST_F(LayoutExportTest, PdfLabelPassesQpdfAndGivesItsTextBack) {
@@ -523,6 +558,52 @@ TEST_F(LayoutExportTest, TurnedBarcodeIsWrittenTurned) {
             }
             EXPECT_EQ(DecodeRaster(back, "Code128").text, "AB");
         }
+    }
+}
+
+// A turned barcode item on the screen, whose picture is the label's TIFF, BMP and metafile and
+// whose drawing is the printed label's: its bars turn with its human-readable text (they were
+// painted upright while the text turned), so that the symbol's ink is where the Illustrator 5
+// export puts it, within 2 points, and zxing-cpp reads it once turned back.
+TEST_F(LayoutExportTest, TurnedBarcodeOnTheScreenLiesWhereTheExportPutsIt) {
+    for (int angle : {90, 180, 270}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        DisposeItemList(gItems, &gSheet);
+        // Modules of 2 points: the layout picture's 1-point units draw each to its width.
+        const int n = AddBarcode("Code 128", "AB", 100, 80, 20, 107);
+        gItems[n]->fontRotation = int16_t((angle * 2) & 1023);
+        ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+        const Raster screen = ScreenPng();
+        const Rect all = Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0);
+        const Rect a = InkBox(screen, all), b = InkBox(ExportedPng(kFormatIllustrator5), all);
+        SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+        ASSERT_GT(b.right, b.left);
+        for (int Rect::*edge : {&Rect::left, &Rect::top, &Rect::right, &Rect::bottom})
+            EXPECT_LE(std::abs(a.*edge - b.*edge), 2 * kScale);
+        Raster back = screen;
+        for (int turn = 0; turn < angle; turn += 90)
+            back = TurnedClockwise(back);
+        EXPECT_EQ(DecodeRaster(back, "Code128").text, "AB");
+    }
+}
+
+// A text item's characters 128 to 159 are those of the Windows character set in every dialect, as
+// the layout window and the PDF (WinAnsiEncoding) show them: the euro sign, dashes, curly quotes,
+// the ellipsis, the trade mark were missing or other marks (accents) in the PostScript dialects,
+// whose encoding was ISO Latin-1. Ghostscript's text device gives the characters back.
+TEST_F(LayoutExportTest, WindowsCharactersOfATextItemShowInEveryDialect) {
+    AddText(Rect{20, 40, 280, 80}, "\x80 \x96 \x97 \x93Q\x94 \x91q\x92 \x85 \x99 \x8A\x9C", 18);
+    ASSERT_EQ(RenderLayout(0, 0, kRenderScreen), 0);
+    for (int format : {95, 25, 93, 88, 1, int(kFormatPdf13)}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        gOutputFormat = format;
+        const std::string path = TempDir() + "/windows" + (format == kFormatPdf13 ? ".pdf" : ".eps");
+        ASSERT_TRUE(ExportToFile(path, WriteLayoutBody));
+        ASSERT_EQ(RunGhostscript("-sDEVICE=txtwrite -o text.txt '" + path + "'"), 0) << ReadFileBytes("gs-output.txt");
+        EXPECT_NE(ReadFileBytes("text.txt")
+                      .find("\u20ac \u2013 \u2014 \u201cQ\u201d \u2018q\u2019 \u2026 \u2122 \u0160\u0153"),
+                  std::string::npos)
+            << ReadFileBytes("text.txt");
     }
 }
 
