@@ -88,6 +88,16 @@ std::pair<int, int> BarColumns(const Raster &image) {
     return {first, last};
 }
 
+// The %%BoundingBox an EPS file declares (llx lly urx ury, in points); false when it has none.
+bool DeclaredBox(const std::string &path, double box[4]) {
+    const std::string bytes = ReadFileBytes(path);
+    const size_t at = bytes.find("%%BoundingBox:");
+    if (at == std::string::npos) return false;
+    std::istringstream in(bytes.substr(at + 14, 200));
+    in >> box[0] >> box[1] >> box[2] >> box[3];
+    return bool(in);
+}
+
 class SingleCodeFilesTest : public VintrelTest {
   protected:
     void SetUp() override {
@@ -122,15 +132,9 @@ class SingleCodeFilesTest : public VintrelTest {
 
     // The EPS file's bounding box: its width and height in points.
     PointSize EpsBox(const std::string &type, const std::string &data) {
-        const std::string bytes = ReadFileBytes(Make(type, data, "eps5"));
-        PointSize size;
-        const size_t at = bytes.find("%%BoundingBox:");
-        if (at == std::string::npos) return size;
-        std::istringstream in(bytes.substr(at + 14, 200));
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        in >> x0 >> y0 >> x1 >> y1;
-        if (in) size = PointSize{x1 - x0, y1 - y0};
-        return size;
+        double box[4] = {};
+        if (!DeclaredBox(Make(type, data, "eps5"), box)) return PointSize{};
+        return PointSize{box[2] - box[0], box[3] - box[1]};
     }
 
     // The image read back by ImageMagick, as grey.
@@ -307,12 +311,8 @@ TEST_F(SingleCodeFilesTest, BarsStandAboveTextTallerThanTheBarHeight) {
             ASSERT_GT(page.width, 0);
             EXPECT_EQ(DecodeRaster(page, "EAN-13").text, "5012345678900");
             if (std::string(saved) != "eps5") continue;
-            const std::string bytes = ReadFileBytes(path);
-            const size_t at = bytes.find("%%BoundingBox:");
-            ASSERT_NE(at, std::string::npos);
-            std::istringstream in(bytes.substr(at + 14, 200));
             double declared[4] = {};
-            in >> declared[0] >> declared[1] >> declared[2] >> declared[3];
+            ASSERT_TRUE(DeclaredBox(path, declared));
             double ink[4] = {};
             ASSERT_TRUE(InkBox(path, TempDir(), ink));
             // Within the bbox device's own rounding of a few hundredths of a point.
@@ -351,12 +351,8 @@ TEST_F(SingleCodeFilesTest, BarsOnlyAddsTheTextHeightOnce) {
             const double dpi = saved[0] == 't' ? 600 : 300;
             EXPECT_NEAR(page.height, (height + c.textPoints) * dpi / 72, 0.5 * dpi / 72 + 1);
             if (saved[0] != 'e') continue;
-            const std::string bytes = ReadFileBytes(path);
-            const size_t at = bytes.find("%%BoundingBox:");
-            ASSERT_NE(at, std::string::npos);
-            std::istringstream in(bytes.substr(at + 14, 200));
             double box[4] = {};
-            in >> box[0] >> box[1] >> box[2] >> box[3];
+            ASSERT_TRUE(DeclaredBox(path, box));
             EXPECT_NEAR(box[3] - box[1], height + c.textPoints, 0.01);
         }
     }
