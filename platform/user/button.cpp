@@ -180,7 +180,7 @@ static void PaintCheck(HWND hwnd, HDC dc, const Window *w, const ButtonData *d) 
 }
 
 static void PaintGroup(HWND hwnd, HDC dc, Window *w) {
-    ClearSurface(w);
+    ClearSurface(w, dc);
     RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     HBRUSH brush = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
