@@ -1197,7 +1197,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     for (int k = 1; k <= n; k++) {
         int i = start < 0 ? (previous ? n - k : k - 1) : ((start + (previous ? -k : k)) % n + n) % n;
         HWND c = list[size_t(i)];
-        if (Usable(c) && (W(c)->style & WS_TABSTOP)) return c;
+        // A group box is passed over even with a tab stop: it shows no focus, and Tab would seem
+        // to go nowhere.
+        if (Usable(c) && (W(c)->style & WS_TABSTOP) && SendMessageA(c, WM_GETDLGCODE, 0, 0) != DLGC_STATIC) return c;
     }
     return control;
 }
