@@ -400,6 +400,13 @@ static void ClosePrintSetupWindow() {
     CloseToolWindow(gPrintSetupWindow, 0);
 }
 
+void CancelPrintSetupWindow() {
+    if (!gPrintSetupWindow) return;
+    ClosePrintSetupWindow();
+    gUiFrozen = 0;
+    InvalidateMainWindows();
+}
+
 // After a job: the items deselected, the main window redrawn and the palette's focus reset.
 static void AfterJob() {
     SelectAllItems(0);
@@ -461,9 +468,7 @@ int PrintSetupWindowClick(int16_t part, WindowPtr window, EventRecord *event) {
     }
     if (found == kControlButtonPart && TrackControl(control, h, v, nullptr)) {
         if (control == gSetupButtons[kSetupCancel]) {
-            ClosePrintSetupWindow();
-            gUiFrozen = 0;
-            InvalidateMainWindows();
+            CancelPrintSetupWindow();
         } else if (control == gSetupButtons[kSetupPrint] || control == gSetupButtons[kSetupProof]) {
             PrintFromWindow(control == gSetupButtons[kSetupProof]);
         }
