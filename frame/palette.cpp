@@ -141,8 +141,12 @@ void DeactivatePaletteFields() {
         if (*f.field) TEDeactivate(*f.field);
 }
 
+// The selection (gSelectedKinds) the shown fields were placed for; -1 when none are placed.
+static int sPlacedKinds = -1;
+
 int RefreshMainWindow() {
     if (gUiFrozen == 1) return 0;
+    sPlacedKinds = -1;
     DeactivatePaletteFields();
     if (gMainWindow) HideAllControls(gMainWindow);
     // The page drawn with the fields goes with them: the palette is drawn again whole, so that no
@@ -292,6 +296,7 @@ int PlacePaletteFields() {
     SetPort(gMainWindow);
     UseGeneva9();
     const int k = gSelectedKinds;
+    sPlacedKinds = k;
     switch (gPalettePage) {
     case kPageCode:
         PlaceCodePage();
@@ -375,7 +380,12 @@ int ClickPaletteField(int32_t h, int32_t v, WindowPtr field, int *focus, int ind
     return 1;
 }
 
+void RefreshForSelection(int kinds) {
+    if (sPlacedKinds >= 0 && sPlacedKinds != kinds) RefreshMainWindow();
+}
+
 void ResetPaletteGlobals() {
+    sPlacedKinds = -1;
     gMakeButton = nullptr;
     gTextScrollBar = nullptr;
     gFontMenu = nullptr;

@@ -46,6 +46,10 @@ void DeactivatePaletteFields();
 // Hides every field and control of the palette and clears the focus indices; nothing while
 // gUiFrozen is 1. Callers redraw the window afterwards. Returns 0.
 int RefreshMainWindow();
+// RefreshMainWindow when the shown fields were placed for another selection than `kinds` (the
+// items deselected by a print or an open, without the palette told): no field stays without
+// its page's label. The window is then invalidated whole.
+void RefreshForSelection(int kinds);
 
 // The two tab rows along the bottom of the palette.
 void DrawPaletteTabs();

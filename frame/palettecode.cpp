@@ -12,6 +12,7 @@
 #include "frame/mainwindow.h"
 #include "frame/makecode.h"
 #include "frame/palette.h"
+#include "frame/palettepages.h"
 #include "frame/palettewidgets.h"
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
@@ -34,7 +35,6 @@ static const int kWhite = 30;
 static const int kYellow = 69;
 static const int kLabels = 138; // the catalogue list of the palette's labels
 static const int kTextModeTransparent = 1;
-static const unsigned char kRotationLabel[] = "\6Rotate";
 
 // Menus the code page opens.
 static const int kCodeTypeMenu = 144;
@@ -293,7 +293,7 @@ void DrawTextItemPage() {
     DrawIndString(118, 175, kLabels, 84);
     // The rotation row's label (the catalogue's entry there names the extra clear space).
     MoveTo(18, 45);
-    DrawString(kRotationLabel);
+    DrawString(kRotationRowLabel);
     SetPaletteBackColor();
     DrawPopUpBoxFromIndString(&kTextSizeBox, -1, 141, 17);
     PenSize(2, 2);

@@ -146,9 +146,10 @@ void DrawMainWindow() {
     WindowPtr previous = nullptr;
     GetPort(&previous);
     SetPort(gMainWindow);
+    SelectedKindsFromLayout();
+    RefreshForSelection(gSelectedKinds);
     BeginUpdate(gMainWindow);
     UseGeneva9();
-    SelectedKindsFromLayout();
     SetPaletteBackColor();
     ForeColor(kBlack);
     const Rect page{0, 0, 136, 279};

@@ -107,8 +107,11 @@ void DrawOptionsSizePage() {
                                             {31, 145, 30}, {88, 145, 97}, {31, 162, 31}, {31, 179, 32}, {19, 214, 33},
                                             {99, 213, 34}, {17, 230, 35}, {17, 250, 36}};
         DrawPageLabels(kLabels, std::size(kLabels));
-        // The rotation row's label (the catalogue has no word of its own for it).
-        if (LabelLayoutExists()) DrawIndString(18, 11, kWords, 36);
+        // The rotation row's label, ending before the row's first button.
+        if (LabelLayoutExists()) {
+            MoveTo(18, 11);
+            DrawString(kRotationRowLabel);
+        }
     }
     PenNormal();
     PenSize(2, 2);

@@ -42,6 +42,10 @@ bool LabelLayoutExists();
 struct PageLabel {
     int h, v, index;
 };
+// The label of the rotation rows (the code page's text form, the options' sizes sub-page), a
+// Str255: short enough to end before the row's first button. The catalogue's entry for it names
+// the extra clear space instead, and is too long for the place.
+inline constexpr unsigned char kRotationRowLabel[] = "\6Rotate";
 // Geneva 9 plain, transparent, in black: the face of the pages' labels.
 void UsePageLabelText();
 void DrawPageLabels(const PageLabel *labels, size_t count);

@@ -226,6 +226,14 @@ int PreferencesClick(int16_t part, WindowPtr window, EventRecord *event) {
     return gQuestionDone;
 }
 
+bool ClosePreferencesWindow(WindowPtr window) {
+    if (!window || !gPreferencesRunning || window != gNumberedWindows[kPreferencesWindowNumber]) return false;
+    gQuestionButton = kOkButton;
+    gQuestionDone = 1;
+    gLoopResult = 1;
+    return true;
+}
+
 // Makes the window with its button and fields, and draws it.
 static WindowPtr OpenPreferencesWindow() {
     WindowPtr window =

@@ -35,6 +35,10 @@ int DrawPreferencesWindow();
 // drawn again; a field takes the caret and the keys. Returns gQuestionDone.
 int PreferencesClick(int16_t part, WindowPtr window, EventRecord *event);
 
+// The window closed by the window manager's close box: its loop ends as after OK (the values
+// stored). False, and nothing done, for any other window.
+bool ClosePreferencesWindow(WindowPtr window);
+
 // The "%i" reading of a field's text into *value: decimal, hexadecimal after "0x", octal after a
 // leading "0", an optional sign first, reading up to the first character that does not fit. False,
 // with the value kept, when the text begins with no number or its number does not fit an int.

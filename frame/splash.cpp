@@ -1,6 +1,8 @@
 // The splash and About window.
 #include "frame/splash.h"
 
+#include <algorithm>
+
 #include "frame/globals/globals.h"
 #include "frame/trace.h"
 #include "platform/user/user.h"
@@ -35,6 +37,18 @@ void DrawSplashWindow() {
     RestorePort(previous);
 }
 
+// The window's place is for a screen at least 730 units high: on a smaller (or zoomed) screen it
+// moves up and left as far as it must to show whole, never past the screen's top-left corner.
+static void KeepOnScreen(WindowPtr window) {
+    RECT r{};
+    if (!GetWindowRect(window, &r)) return;
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const int x = std::max(0, std::min(int(r.left), width - int(r.right - r.left)));
+    const int y = std::max(0, std::min(int(r.top), height - int(r.bottom - r.top)));
+    if (x != r.left || y != r.top)
+        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ShowSplashWindow(int type) {
     WindowPtr previous = nullptr;
     GetPort(&previous);
@@ -43,6 +57,7 @@ void ShowSplashWindow(int type) {
     gSplashType = type;
     TraceStep("ShowSplashWindow", type == kSplashAbout ? "about" : "start-up");
     if (gSplashWindow) {
+        KeepOnScreen(gSplashWindow);
         DrawSplashWindow();
         if (type == kSplashAbout) {
             // The About window stays until the left button is pressed anywhere.

@@ -283,6 +283,18 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (AskSaveChanges()) gLoopResult = -1;
             return 0;
         }
+        // The window manager puts a close box on the tool windows too: each closes as its own
+        // buttons close it, and the label layout stays. The question waits for one of its two
+        // answers.
+        if (hwnd == gPrintSetupWindow) {
+            CancelPrintSetupWindow();
+            return 0;
+        }
+        if (ClosePreferencesWindow(hwnd)) return 0;
+        if (hwnd == gQuestionWindow) {
+            MessageBeep(0);
+            return 0;
+        }
         return CloseOtherWindow();
     case WM_ACTIVATEAPP:
         return ActivateApp(hwnd, wParam, lParam);

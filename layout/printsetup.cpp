@@ -303,6 +303,20 @@ static void RedrawPrintSetupFields() {
     }
 }
 
+// The title of a frame, written on the frame's top line: the line is cleared behind the words in
+// the panel's grey, so that it does not strike them through.
+static void DrawFrameTitle(int16_t h, int16_t v, int index) {
+    unsigned char text[256];
+    GetIndString(text, kPanelList, index);
+    // A letter's width to spare: the measure may leave the last letter out.
+    const int32_t width = TextWidth(text, 0, int32_t(strnlen(reinterpret_cast<const char *>(text), 255))) + 10;
+    const Rect behind{h - 2, v - 10, h + width, v + 3};
+    SetHighlightForeColor();
+    PaintRect(&behind);
+    ForeColor(33);
+    DrawIndString(h, v, kPanelList, index);
+}
+
 void DrawPrintSetupContents() {
     WindowPtr w = gPrintSetupWindow;
     if (!w) return;
@@ -334,7 +348,7 @@ void DrawPrintSetupContents() {
     DrawOpenTopFrame(&kPreviewArea);
     if (!Thermal()) DrawIndString(15, 35, kPanelList, 51); // "Click the label to start at"
     FrameRect(&kCountsFrame);
-    DrawIndString(315, 35, kPanelList, 52); // "Labels to print"
+    DrawFrameTitle(315, 35, 52); // "Labels to print"
     DrawIndString(385, 55, kPanelList, 53);
     if (!Thermal()) {
         DrawIndString(335, 80, kPanelList, 54);
@@ -342,7 +356,7 @@ void DrawPrintSetupContents() {
         DrawIndString(385, 105, kPanelList, 56);
     }
     FrameRect(&kRepeatFrame);
-    DrawIndString(325, 125, kPanelList, 59);
+    DrawFrameTitle(325, 125, 59); // "Repeat each label"
     DrawIndString(385, 150, kPanelList, 60);
 
     DrawCheckBox(kBoxAcross, gPrintDownFirst == 0);
@@ -384,6 +398,13 @@ static void ClosePrintSetupWindow() {
     gPrintSetupOpen = 0;
     if (gCurrentWindow == gPrintSetupWindow) gCurrentWindow = nullptr;
     CloseToolWindow(gPrintSetupWindow, 0);
+}
+
+void CancelPrintSetupWindow() {
+    if (!gPrintSetupWindow) return;
+    ClosePrintSetupWindow();
+    gUiFrozen = 0;
+    InvalidateMainWindows();
 }
 
 // After a job: the items deselected, the main window redrawn and the palette's focus reset.
@@ -447,9 +468,7 @@ int PrintSetupWindowClick(int16_t part, WindowPtr window, EventRecord *event) {
     }
     if (found == kControlButtonPart && TrackControl(control, h, v, nullptr)) {
         if (control == gSetupButtons[kSetupCancel]) {
-            ClosePrintSetupWindow();
-            gUiFrozen = 0;
-            InvalidateMainWindows();
+            CancelPrintSetupWindow();
         } else if (control == gSetupButtons[kSetupPrint] || control == gSetupButtons[kSetupProof]) {
             PrintFromWindow(control == gSetupButtons[kSetupProof]);
         }

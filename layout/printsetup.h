@@ -33,6 +33,9 @@ void DrawPrintSetupContents();
 // Proof print the job, a proof between an undo snapshot and its undo), the label-order pop-up,
 // the check boxes, the start cell in the preview, the fields. Returns 0.
 int PrintSetupWindowClick(int16_t part, WindowPtr window, EventRecord *event);
+// The window closed as its Cancel button closes it (the window manager's close box asks for it):
+// nothing printed, the other windows drawn again. Nothing without the window.
+void CancelPrintSetupWindow();
 // A key while the window receives keys: Enter or Return prints, Tab moves between the fields,
 // other keys edit the focused count.
 void PrintSetupWindowKey(int key);

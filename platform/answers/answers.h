@@ -37,7 +37,8 @@ extern bool (*gMoreAnswersHook)(std::string *answer);
 // ---- A person's answers ------------------------------------------------------------------------
 
 // With a display, a person answers the modal UI that has no scripted answer: the window area sets
-// the asker while a display is used. The kind is "open", "save", "folder", "print" or "setup";
+// the asker while a display is used. The kind is "open", "save", "folder", "print" or "setup"
+// ("replace": whether the existing file `proposed` names may be replaced, answered "yes" or "no");
 // `proposed` is the text the dialog starts with and the answer the text a scripted answer would
 // give (both UTF-8), "cancel" when the person cancelled. `patterns` are the file types a file
 // dialog shows ("*.lbl;*.txt", empty for every file).

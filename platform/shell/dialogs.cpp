@@ -39,10 +39,14 @@ enum class Choice { kChosen, kCancelled, kFailed };
 
 // The scripted answer, or a person's at a display, or the proposed text when there is none (or
 // the answer is "default").
+// *person (when given) tells whether a person at the display answered.
 static Choice TakeChoice(const char *kind, HWND owner, const std::string &proposed, std::string *chosen,
-                         const std::string &patterns = std::string()) {
+                         const std::string &patterns = std::string(), bool *person = nullptr) {
     std::string answer;
-    if (StandInTakeAnswer(&answer) || StandInAskPerson(kind, owner, proposed, &answer, patterns)) {
+    bool scripted = StandInTakeAnswer(&answer);
+    bool asked = !scripted && StandInAskPerson(kind, owner, proposed, &answer, patterns);
+    if (person) *person = asked;
+    if (scripted || asked) {
         if (answer == "cancel") return Choice::kCancelled;
         if (answer == "fail") return Choice::kFailed;
         if (answer != "default") {
@@ -244,8 +248,21 @@ class FileDialog final : public IFileSaveDialog {
 
         std::string chosen;
         std::string proposed = (options_ & FOS_PICKFOLDERS) ? ShellWorkingFolder() : fileName_;
-        Choice choice = TakeChoice(record.kind.c_str(), owner, proposed, &chosen, Patterns(filterSpecs_, typeIndex_));
-        if (choice == Choice::kChosen && !Accept(&chosen)) choice = Choice::kCancelled;
+        Choice choice;
+        for (;;) {
+            bool person = false;
+            choice =
+                TakeChoice(record.kind.c_str(), owner, proposed, &chosen, Patterns(filterSpecs_, typeIndex_), &person);
+            if (choice == Choice::kChosen && !Accept(&chosen)) choice = Choice::kCancelled;
+            // A person who chose a file that exists is asked before it is replaced; "No" gives the
+            // dialog back to choose again.
+            if (choice != Choice::kChosen || !person || !save_ || !(options_ & FOS_OVERWRITEPROMPT) ||
+                !ShellIsFile(ShellNativeFromUtf8(chosen)))
+                break;
+            std::string replace;
+            if (!StandInAskPerson("replace", owner, chosen, &replace) || replace == "yes") break;
+            proposed = chosen;
+        }
         if (choice == Choice::kChosen) record.result = chosen;
         Record(std::move(record));
         if (choice == Choice::kFailed) return E_FAIL;

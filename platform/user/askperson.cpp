@@ -288,6 +288,15 @@ static void DialogHeader(TemplateBuilder &t, const Question &q, WORD items, shor
 bool AskPerson(const char *kind, HWND owner, const std::string &proposed, std::string *answer,
                const std::string &patterns) {
     if (!PersonPresent()) return false;
+    if (!strcmp(kind, "replace")) {
+        // The chosen file of a save exists: "yes" replaces it, "no" chooses again.
+        std::string name = Utf8ToCp1252(proposed);
+        name = name.substr(name.find_last_of('/') + 1);
+        const int r = MessageBoxA(owner, (name + " already exists.\nDo you want to replace it?").c_str(),
+                                  "Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        *answer = r == IDYES ? "yes" : "no";
+        return true;
+    }
     Question q = QuestionOf(kind);
     const bool files = strcmp(kind, "print") != 0 && strcmp(kind, "setup") != 0;
     TemplateBuilder t;

@@ -16,6 +16,7 @@ struct ButtonData : ControlData {
     bool pushed = false;   // drawn pressed
     bool captured = false; // a mouse press is being tracked
     bool spaceDown = false;
+    bool focused = false; // between WM_SETFOCUS and WM_KILLFOCUS
 };
 
 } // namespace
@@ -45,10 +46,16 @@ static bool IsRadio(DWORD type) {
     return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
 }
 
+// The button shows the focus: it has it and is not losing it (the focus moves on only after the
+// WM_KILLFOCUS that redraws it without).
+static bool ShowsFocus(HWND hwnd, const ButtonData *d) {
+    return d->focused && GetFocus() == hwnd;
+}
+
 static UINT OwnerDrawState(HWND hwnd, const Window *w, const ButtonData *d) {
     UINT state = 0;
     if (d->pushed) state |= ODS_SELECTED;
-    if (GetFocus() == hwnd) state |= ODS_FOCUS;
+    if (ShowsFocus(hwnd, d)) state |= ODS_FOCUS;
     if (w->style & WS_DISABLED) state |= ODS_DISABLED;
     return state;
 }
@@ -115,7 +122,7 @@ static void PaintPush(HWND hwnd, HDC dc, const Window *w, const ButtonData *d) {
         text.top += std::max(0, int(text.bottom - text.top - h) / 2);
     }
     DrawLabel(dc, w, text, format);
-    if (GetFocus() == hwnd) {
+    if (ShowsFocus(hwnd, d)) {
         RECT focus{frame.left + 3, frame.top + 3, frame.right - 3, frame.bottom - 3};
         DrawFocusRect(dc, &focus);
     }
@@ -170,7 +177,7 @@ static void PaintCheck(HWND hwnd, HDC dc, const Window *w, const ButtonData *d) 
     RECT text = leftText ? RECT{r.left, r.top, b.left - 4, r.bottom} : RECT{b.right + 4, r.top, r.right, r.bottom};
     UINT format = (w->style & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
     DrawLabel(dc, w, text, format);
-    if (GetFocus() == hwnd && !w->text.empty()) {
+    if (ShowsFocus(hwnd, d) && !w->text.empty()) {
         RECT extent = LabelExtent(dc, w, text, format & ~DT_VCENTER);
         int h = extent.bottom - extent.top;
         RECT focus{text.left - 1, r.top + (r.bottom - r.top - h) / 2 - 1, extent.right + 1,
@@ -180,7 +187,7 @@ static void PaintCheck(HWND hwnd, HDC dc, const Window *w, const ButtonData *d) 
 }
 
 static void PaintGroup(HWND hwnd, HDC dc, Window *w) {
-    ClearSurface(w);
+    ClearSurface(w, dc);
     RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     HBRUSH brush = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
@@ -361,11 +368,13 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETFOCUS:
+        d->focused = true;
         Redraw(hwnd, ODA_FOCUS);
         if (w->style & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         d->spaceDown = false;
+        d->focused = false;
         if (d->pushed && !d->captured) d->pushed = false;
         Redraw(hwnd, ODA_FOCUS);
         if ((w = W(hwnd)) && (w->style & BS_NOTIFY)) NotifyParent(hwnd, BN_KILLFOCUS);

@@ -686,6 +686,14 @@ static HWND CreateFromTemplate(HINSTANCE instance, const DLGTEMPLATE *dialogTemp
         x += o.x;
         y += o.y;
     }
+    if (!(style & WS_CHILD)) {
+        // A top-level dialog is moved onto the screen: left and up as far as its right and bottom
+        // edges need, then right and down to the screen's corner, so that a dialog larger than the
+        // screen still shows its top-left part (its first fields) and its caption.
+        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        x = std::max(0, std::min(x, sw - width));
+        y = std::max(0, std::min(y, sh - height));
+    }
     const char *className = desc.className.empty() ? "#32770" : desc.className.c_str();
     HWND dialog = CreateWindowExA(exStyle, className, desc.title.c_str(), style, x, y, width, height,
                                   (style & WS_CHILD) ? owner : root, menu, instance, nullptr);
@@ -1189,7 +1197,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     for (int k = 1; k <= n; k++) {
         int i = start < 0 ? (previous ? n - k : k - 1) : ((start + (previous ? -k : k)) % n + n) % n;
         HWND c = list[size_t(i)];
-        if (Usable(c) && (W(c)->style & WS_TABSTOP)) return c;
+        // A group box is passed over even with a tab stop: it shows no focus, and Tab would seem
+        // to go nowhere.
+        if (Usable(c) && (W(c)->style & WS_TABSTOP) && SendMessageA(c, WM_GETDLGCODE, 0, 0) != DLGC_STATIC) return c;
     }
     return control;
 }

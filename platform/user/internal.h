@@ -185,8 +185,9 @@ bool CaretVisible(HWND *owner, RECT *rect);
 
 void EnsureSurface(Window *w);
 void FreeSurface(Window *w);
-// Makes every pixel of a transparent window's surface clear again (before it paints anew).
-void ClearSurface(Window *w);
+// Makes the pixels of a transparent window's surface clear again (before it paints anew): those
+// inside the clip of `dc` (client coordinates), every one without a context or a clip.
+void ClearSurface(Window *w, HDC dc = nullptr);
 // A context drawing on the window's surface: its client area (or the whole window).
 HDC SurfaceDC(Window *w, bool wholeWindow);
 void InvalidateClient(Window *w, const RECT *rect, bool erase, bool children);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 
@@ -60,10 +61,25 @@ void FreeSurface(Window *w) {
     w->surface = nullptr;
 }
 
-void ClearSurface(Window *w) {
+void ClearSurface(Window *w, HDC dc) {
     EnsureSurface(w);
     if (!w->transparent) return;
     cairo_t *cr = cairo_create(w->surface);
+    // Only what the context may draw on is cleared: a paint of part of the window (what another
+    // window uncovered) leaves the rest of its picture as it was.
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    if (dc && GetClipRgn(dc, clip) == 1) {
+        std::vector<char> bytes(GetRegionData(clip, 0, nullptr));
+        RGNDATA *data = reinterpret_cast<RGNDATA *>(bytes.data());
+        if (bytes.size() >= sizeof(RGNDATAHEADER) && GetRegionData(clip, DWORD(bytes.size()), data)) {
+            const RECT *rects = reinterpret_cast<const RECT *>(data->Buffer);
+            for (DWORD i = 0; i < data->rdh.nCount; i++)
+                cairo_rectangle(cr, rects[i].left + w->client.left, rects[i].top + w->client.top,
+                                rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
+            cairo_clip(cr);
+        }
+    }
+    DeleteObject(clip);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_destroy(cr);

@@ -213,6 +213,14 @@ static void CreateMirror(HWND hwnd, Window *w) {
         long motif[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
         XChangeProperty(gX.dpy, m.xwin, gX.motifWmHints, gX.motifWmHints, 32, PropModeReplace,
                         reinterpret_cast<unsigned char *>(motif), 5);
+    } else if (!m.popup && IsModalDialog(hwnd)) {
+        // A modal dialog is moved and closed, never minimised or maximised: minimised, it would
+        // leave the program waiting for a window nobody can see (a manager without a task bar
+        // has no way to bring it back).
+        long functions = 4 /* move */ | 32 /* close */ | ((w->style & WS_THICKFRAME) ? 2 /* resize */ : 0);
+        long motif[5] = {1 /* functions given */, functions, 0, 0, 0};
+        XChangeProperty(gX.dpy, m.xwin, gX.motifWmHints, gX.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(motif), 5);
     }
     if (!m.popup && hwnd != GetActiveWindow()) {
         // A window that is not the active one does not take the focus when it is mapped.
@@ -387,7 +395,13 @@ static void HandleEvent(XEvent &e) {
         }
         break;
     case UnmapNotify:
-        if (Mirror *m = FindMirrorX(e.xunmap.window)) m->viewable = false;
+        if (Mirror *m = FindMirrorX(e.xunmap.window)) {
+            m->viewable = false;
+            // The manager took a modal dialog the program still shows off the screen (minimised
+            // it): it is asked back at once, as nothing else could bring it back while the program
+            // waits for it.
+            if (m->mapped && !m->popup && IsModalDialog(m->hwnd)) XMapRaised(gX.dpy, m->xwin);
+        }
         break;
     case FocusIn:
     case FocusOut:

@@ -1,6 +1,8 @@
 // The palette's code-options page: the boxes and buttons of its sub-pages and what each click
 // changes, and what a selection of other kinds leaves alone.
+#include "frame/palettewidgets.h"
 #include "layout/items.h"
+#include "layout/selection.h"
 #include "symbology/settings.h"
 #include "tests/frame/palettepagestest.h"
 
@@ -285,6 +287,49 @@ TEST_F(PaletteOptionsTest, ASizesSubPageWithoutBarcodeOrShapeIsEmptyNotLeftOver)
         for (int h = 1; h < 135; h++)
             other += Pixel(shot, h, v) != theme;
     EXPECT_EQ(other, 0);
+}
+
+// On a label the sizes sub-page has a rotation row at its top: its label ends before the row's
+// first button (at 59), not cut by it, and the buttons' "T" is not drawn over text.
+TEST_F(PaletteOptionsTest, TheRotationRowsLabelEndsBeforeItsButtons) {
+    LabelWithItems(1, kItemBarcode);
+    gItems[0]->selected = 1;
+    Redraw();
+    ASSERT_EQ(gSelectedKinds, 1);
+    const ColourImage shot = Shot("options-sizes-rotation-row");
+    const int32_t theme = Pixel(shot, 120, 10); // right of the buttons, in the title gap
+    int labelInk = 0, besideButtons = 0;
+    for (int v = 3; v < 13; v++) {
+        for (int h = 18; h < 50; h++)
+            labelInk += Pixel(shot, h, v) != theme;
+        for (int h = 52; h < 58; h++)
+            besideButtons += Pixel(shot, h, v) != theme;
+    }
+    EXPECT_GT(labelInk, 20);
+    EXPECT_EQ(besideButtons, 0);
+}
+
+// Items deselected behind the palette's back (a print does it) leave no field of the barcode's
+// sizes sub-page shown without its label on the empty page drawn next.
+TEST_F(PaletteOptionsTest, FieldsOfADeselectedBarcodeGoWithTheirPage) {
+    LabelWithItems(1, kItemBarcode);
+    gItems[0]->selected = 1;
+    Redraw();
+    ASSERT_EQ(gSelectedKinds, 1);
+    for (int i : {1, 2, 13, 14, 15})
+        ASSERT_TRUE(IsPaletteFieldShown(gCodeFields[i])) << i;
+    SelectAllItems(0);
+    InvalPaletteWindow();
+    DrawMainWindow();
+    EXPECT_EQ(gSelectedKinds, 0);
+    for (int i : {1, 2, 13, 14, 15})
+        EXPECT_FALSE(IsPaletteFieldShown(gCodeFields[i])) << i;
+    // Selected again, the page has its fields back.
+    gItems[0]->selected = 1;
+    InvalPaletteWindow();
+    DrawMainWindow();
+    for (int i : {1, 2, 13, 14, 15})
+        EXPECT_TRUE(IsPaletteFieldShown(gCodeFields[i])) << i;
 }
 
 } // namespace

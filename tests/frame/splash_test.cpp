@@ -110,4 +110,46 @@ TEST_F(SplashTest, WithZoomOnePointFiveEverythingIsScaled) {
     EXPECT_EQ(StandInWindowPixel(gSplashWindow, 15 + 662, 22 + 200), RGB(255, 255, 255));
 }
 
+// What the splash window covered while it waited (recorded by the wait's sleep).
+RECT gSeenSplash;
+void (*gPlainSleep)(DWORD);
+
+// The window shows whole on the screen: at its own place when the screen is big enough, moved up
+// (and left) on a small screen or a zoomed one, whose bottom edge it used to cross.
+TEST_F(SplashTest, TheWindowShowsWholeOnSmallAndZoomedScreens) {
+    static const struct {
+        int width, height;
+        double zoom;
+        bool moved;
+    } kScreens[] = {{1024, 768, 1.0, false}, {800, 600, 1.0, true}, {1024, 600, 1.0, true}, {1920, 1080, 1.5, true}};
+    StartFrame();
+    StandInSetManualClock(true);
+    gPlainSleep = gUserHooks.sleep;
+    gUserHooks.sleep = [](DWORD millis) {
+        if (gSplashWindow) GetWindowRect(gSplashWindow, &gSeenSplash);
+        gPlainSleep(millis);
+    };
+    for (const auto &c : kScreens) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom);
+        StandInSetScreen(c.width, c.height, 96);
+        gZoomFactor = c.zoom;
+        gSeenSplash = RECT{};
+        ShowSplashWindow(kSplashStartUp);
+        const RECT r = gSeenSplash;
+        ASSERT_GT(r.right - r.left, 400);
+        EXPECT_NEAR(r.right - r.left, 460 * c.zoom, 4);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, c.width);
+        EXPECT_LE(r.bottom, c.height);
+        if (!c.moved) {
+            EXPECT_NEAR(r.left, 200, 4);
+            EXPECT_NEAR(r.top, 400, 8);
+        } else {
+            EXPECT_EQ(r.bottom, c.height);
+        }
+    }
+    gUserHooks.sleep = gPlainSleep;
+}
+
 } // namespace

@@ -6,11 +6,14 @@
 #include "platform/answers/answers.h"
 
 #include "frame/menucommands.h"
+#include "frame/preferences.h"
 #include "layout/items.h"
+#include "layout/printsetup.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/frame/frametest.h"
 #include "toolbox/controls.h"
+#include "toolbox/numbered.h"
 #include "toolbox/textedit.h"
 #include "toolbox/windows.h"
 
@@ -128,6 +131,47 @@ TEST_F(WindowProcsTest, ClosingWithASaveThatIsNotMadeKeepsTheLayout) {
         gSheet.lastItemIndex = -1;
         CloseLayoutWindow();
     }
+}
+
+// The window manager's close box on Print Setup and on Preferences closes that window as its
+// own Cancel or OK does: the label layout, changed or not, stays as it is, and nothing is asked.
+TEST_F(WindowProcsTest, ClosingPrintSetupOrPreferencesKeepsTheLayout) {
+    WindowPtr layout = MakeLayoutWindow();
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    gChangedSinceSave = 1;
+    auto layoutKept = [&] {
+        EXPECT_FALSE(Traced("AskTwoButtons"));
+        EXPECT_EQ(gLayoutWindow, layout);
+        EXPECT_TRUE(IsWindow(layout));
+        EXPECT_EQ(gSheet.labelWidth, 1440);
+        EXPECT_EQ(gSheet.lastItemIndex, 0);
+        EXPECT_NE(gItems[0], nullptr);
+        EXPECT_EQ(gChangedSinceSave, 1);
+        EXPECT_EQ(gLoopResult, 0);
+    };
+
+    OpenPrintSetupWindow();
+    ASSERT_NE(gPrintSetupWindow, nullptr);
+    const HWND printSetup = gPrintSetupWindow;
+    SendMessageA(printSetup, WM_CLOSE, 0, 0);
+    EXPECT_EQ(gPrintSetupWindow, nullptr);
+    EXPECT_FALSE(IsWindow(printSetup));
+    EXPECT_FALSE(Traced("PrintLabels"));
+    layoutKept();
+
+    // Preferences runs its own loop: the close comes while it waits.
+    SetTimer(gMainWindow, 77, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+        if (HWND preferences = gNumberedWindows[kPreferencesWindowNumber]) PostMessageA(preferences, WM_CLOSE, 0, 0);
+    });
+    RunPreferencesWindow();
+    KillTimer(gMainWindow, 77);
+    EXPECT_EQ(gNumberedWindows[kPreferencesWindowNumber], nullptr);
+    layoutKept();
+    DisposeAllItems();
+    gSheet.lastItemIndex = -1;
+    CloseLayoutWindow();
 }
 
 TEST_F(WindowProcsTest, ClosingTheLayoutWindowInSingleCodeModeExportsOnTheCodePage) {

@@ -241,6 +241,30 @@ TEST_F(PrintSetupTest, WindowPicture) {
     EXPECT_EQ(greyMargin, margin);
 }
 
+// The titles of the counts frame and the repeat frame are written on their frames' top lines:
+// the line stops behind the words instead of striking them through, and goes on beside them.
+TEST_F(PrintSetupTest, FrameTitlesAreNotStruckThrough) {
+    OpenPrintSetupWindow();
+    StandInPumpMessages();
+    DrawPrintSetupContents();
+    const std::string path = TempDir() + "/titles.png";
+    ASSERT_TRUE(StandInWriteWindowPng(gPrintSetupWindow, path.c_str(), TRUE));
+    const Raster png = ReadPngRaster(path);
+    ASSERT_GE(png.width, 450);
+    auto at = [&](int x, int y) { return int(png.pixels[size_t(y) * size_t(png.width) + size_t(x)]); };
+    static const struct {
+        int left, right, top, beside; // the title's columns, the frame's top line, a column past the title
+    } kFrames[] = {{318, 368, 30, 432}, {328, 390, 120, 430}};
+    for (const auto &f : kFrames) {
+        SCOPED_TRACE(f.top);
+        int dark = 0;
+        for (int x = f.left; x < f.right; x++)
+            dark += at(x, f.top) < 128;
+        EXPECT_LT(dark, (f.right - f.left) * 4 / 5); // the letters' strokes, not a line
+        EXPECT_LT(at(f.beside, f.top), 128);         // the line itself beside the title
+    }
+}
+
 // The panel's content shows whole in its window: on a screen that holds the window no scroll bar
 // shows; on one too small for it the scroll bars show at the window's edges, outside the content
 // (they used to lie over the counts column and the Cancel button).

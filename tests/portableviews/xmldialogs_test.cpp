@@ -202,6 +202,43 @@ TEST_F(XmlDialogTest, LayoutRunsWithItsControlsWhereTheDescriptionPutsThem) {
     EXPECT_EQ(gPortDialogRunning, 0);
 }
 
+// Tab goes from field to field, radio button and push button, round to the first field, and
+// never stops on the frames around the rows (group boxes show no focus: the key would seem lost).
+TEST_F(XmlDialogTest, TabStopsOnlyAtControlsThatShowTheFocus) {
+    struct Focused {
+        int id;
+        bool groupBox;
+    };
+    static std::vector<Focused> focused;
+    focused.clear();
+    Then([](HWND d) {
+        SetFocus(GetDlgItem(d, 103));
+        InjectKey(VK_TAB);
+    });
+    for (int i = 0; i < 30; i++)
+        Then([](HWND d) {
+            HWND f = GetFocus();
+            char cls[32] = "";
+            GetClassNameA(f, cls, sizeof cls);
+            const DWORD style = DWORD(GetWindowLongA(f, GWL_STYLE));
+            focused.push_back(
+                {GetDlgCtrlID(f), std::strcmp(cls, "Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX});
+            InjectKey(VK_TAB);
+        });
+    Then([](HWND) { InjectKey(VK_ESCAPE); });
+    RunXmlDialog("filetest.xml", "Layout");
+    ASSERT_EQ(focused.size(), 30u);
+    size_t round = 0;
+    for (size_t i = 0; i < focused.size(); i++) {
+        SCOPED_TRACE(testing::Message() << i << ": " << focused[i].id);
+        EXPECT_NE(focused[i].id, 0);
+        EXPECT_FALSE(focused[i].groupBox);
+        if (!round && focused[i].id == 103) round = i + 1;
+    }
+    // Twelve fields, four radio buttons, OK and Cancel: then the first field again.
+    EXPECT_EQ(round, 18u);
+}
+
 TEST_F(XmlDialogTest, TextAboveCodeTakesAnyTextAndStoresItOnOk) {
     std::strcpy(gCaptionText, "Before");
     gCaptionLength = 7;

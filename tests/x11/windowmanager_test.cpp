@@ -56,3 +56,33 @@ TEST_F(WindowManagerTest, TheManagersFrameAndCloseButtonServeTheWindow) {
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
     EXPECT_EQ(Demo().closes, 1);
 }
+
+// A modal dialog (here a message box) minimised by the manager comes back at once: minimised,
+// the program would wait for a window nobody can bring back (openbox has no task bar, and offers
+// minimising whatever the window asks). It also asks the manager not to offer it.
+TEST_F(WindowManagerTest, AModalDialogDoesNotStayMinimised) {
+    HWND hwnd = MakeDemoWindow("Owner", 100, 100, 400, 300);
+    ASSERT_TRUE(PumpUntil([&] { return XInfo(StandInDisplayWindow(hwnd), "Map State") == "IsViewable"; }));
+    const std::string report = TempDir() + "/modal.txt";
+    WhenShown(hwnd, "#32770", [&](HWND dialog) {
+        const std::string xid = std::to_string(StandInDisplayWindow(dialog));
+        const std::string state = "xprop -id " + xid + " WM_STATE";
+        // Once the manager took the dialog: its hints, a request to minimise it, the state it
+        // ends in (once it was iconic, or a second went by); then it is answered by its key.
+        Background({"sh", "-c",
+                    "for i in $(seq 100); do " + state + " | grep -q Normal && break; sleep 0.05; done; xprop -id " +
+                        xid + " _MOTIF_WM_HINTS > " + report + "; xdotool windowminimize " + xid +
+                        "; for i in $(seq 20); do " + state + " | grep -q Iconic && break; sleep 0.05; done" +
+                        "; for i in $(seq 60); do " + state + " | grep -q Normal && break; sleep 0.05; done; " + state +
+                        " >> " + report + "; echo end >> " + report + "; xdotool windowactivate " + xid +
+                        "; sleep 0.2; xdotool key Return"});
+    });
+    EXPECT_EQ(MessageBoxA(hwnd, "Minimise me", "Modal", MB_OK), IDOK);
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string got = text.str();
+    ASSERT_NE(got.find("end"), std::string::npos) << got;
+    EXPECT_NE(got.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x1, 0x24,"), std::string::npos) << got; // move, close
+    EXPECT_NE(got.find("window state: Normal"), std::string::npos) << got;
+}

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/answers/answers.h"
 #include "platform/text/text.h"
 #include "tests/support/fixture.h"
 
@@ -91,6 +92,48 @@ TEST_F(FileDialogTest, SaveDialogAnswers) {
     EXPECT_EQ(shown.filterSpecs, (std::vector<std::string>{"*.TIF"}));
     EXPECT_EQ(shown.defaultExtension, "TIF");
     EXPECT_FALSE(shown.owned);
+}
+
+// What a person at the display answers, in order, and what they were asked.
+std::vector<std::string> gPersonAnswers;
+std::vector<std::string> gPersonAsked;
+
+// A person who names a file that exists is asked before it is replaced: "no" gives the dialog
+// back, "yes" takes the file. A scripted answer (no person) replaces it as before, unasked.
+TEST_F(FileDialogTest, APersonIsAskedBeforeAFileIsReplaced) {
+    std::ofstream("Kept.TIF") << "kept";
+    const std::string kept = TempDir() + "/Kept.TIF";
+    StandInSetPersonAsk(
+        [](const char *kind, HWND, const std::string &proposed, std::string *answer, const std::string &) {
+            gPersonAsked.push_back(std::string(kind) + " " + proposed.substr(proposed.find_last_of('/') + 1));
+            if (gPersonAnswers.empty()) return false;
+            *answer = gPersonAnswers.front();
+            gPersonAnswers.erase(gPersonAnswers.begin());
+            return true;
+        });
+    static const struct {
+        std::vector<std::string> answers;
+        std::vector<std::string> asked;
+        const char *chosen;
+    } kCases[] = {
+        {{"Kept", "no", "cancel"}, {"save Proposed", "replace Kept.TIF", "save Kept.TIF"}, ""},
+        {{"Kept", "no", "New", "yes"}, {"save Proposed", "replace Kept.TIF", "save Kept.TIF"}, "New.TIF"},
+        {{"Kept", "yes"}, {"save Proposed", "replace Kept.TIF"}, "Kept.TIF"},
+        {{"Fresh"}, {"save Proposed"}, "Fresh.TIF"}, // a new file: nothing asked
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.answers.size());
+        gPersonAnswers = c.answers;
+        gPersonAsked.clear();
+        HRESULT result = S_FALSE;
+        const std::string path = Save(u"Proposed", u"TIF", &result);
+        EXPECT_EQ(gPersonAsked, c.asked);
+        EXPECT_EQ(path, *c.chosen ? TempDir() + "/" + c.chosen : "");
+    }
+    StandInSetPersonAsk(nullptr);
+    StandInQueueAnswer("Kept");
+    HRESULT result = S_FALSE;
+    EXPECT_EQ(Save(u"Proposed", u"TIF", &result), kept);
 }
 
 TEST_F(FileDialogTest, AnswersFileAfterTheQueue) {

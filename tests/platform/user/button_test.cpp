@@ -2,6 +2,7 @@
 // parent to draw them, check boxes and radio buttons (plain and automatic), the space bar,
 // BM_CLICK, states and styles, group boxes that let clicks through.
 #include "tests/platform/user/user_fixture.h"
+#include "tests/support/png_raster.h"
 
 namespace {
 
@@ -118,4 +119,28 @@ TEST_F(ButtonTest, GroupBoxesLetClicksThrough) {
     StandInPumpMessages();
     EXPECT_EQ(Messages(parent_, {WM_LBUTTONDOWN}), (std::vector<UINT>{WM_LBUTTONDOWN}));
     EXPECT_EQ(Messages(group, {WM_LBUTTONDOWN}), std::vector<UINT>{});
+}
+
+// The focus rectangle goes with the focus: a push button, a check box and a radio button look
+// again as before they had it once it moved on (and their state says so).
+TEST_F(ButtonTest, TheFocusRectangleGoesWithTheFocus) {
+    static const DWORD kStyles[] = {BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON};
+    HWND other = Button(BS_PUSHBUTTON, 2, 10, 60, 80, 24, "Other");
+    const std::string path = TempDir() + "/button.png";
+    auto shot = [&](HWND b) {
+        StandInPumpMessages();
+        EXPECT_TRUE(StandInWriteWindowPng(b, path.c_str(), TRUE));
+        return ReadPngColour(path).rgb;
+    };
+    for (DWORD style : kStyles) {
+        SCOPED_TRACE(style);
+        HWND b = Button(style | WS_TABSTOP, 1, 10, 10, 120, 24, "Focus me");
+        const std::vector<uint8_t> before = shot(b);
+        SetFocus(b);
+        EXPECT_NE(shot(b), before) << "the focus rectangle";
+        SetFocus(other);
+        EXPECT_EQ(shot(b), before);
+        EXPECT_EQ(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_FOCUS, 0);
+        DestroyWindow(b);
+    }
 }

@@ -391,3 +391,43 @@ TEST_F(DialogsTest, AMessageBoxInsideADialogTakesTheNextAnswer) {
     EXPECT_EQ(StandInShownMessages()[0].answer, IDNO);
     EXPECT_EQ(StandInShownMessages()[1].answer, IDYES);
 }
+
+// A top-level dialog comes up on the screen: one placed past the screen's right or bottom edge
+// moves back onto it, and one larger than the screen shows its top-left part and its caption.
+TEST_F(DialogsTest, ATopLevelDialogIsPlacedOnTheScreen) {
+    StandInSetScreen(800, 600, 96);
+    static const struct {
+        short x, y, cx, cy;       // dialog units
+        bool fitsRight, fitsDown; // whole on the screen across, down
+    } kCases[] = {
+        {10, 10, 160, 80, true, true},    // where its template puts it
+        {350, 250, 160, 80, true, true},  // past the bottom-right corner
+        {-30, -20, 160, 80, true, true},  // above and left of the screen
+        {-20, 0, 450, 320, false, false}, // larger than the screen
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.cx << "x" << c.cy);
+        Template t(kDialogStyle | DS_ABSALIGN, c.x, c.y, c.cx, c.cy, u"Placed", u"MS Shell Dlg");
+        HWND dialog = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, EntryProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        RECT r{};
+        GetWindowRect(dialog, &r);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        if (c.fitsRight) {
+            EXPECT_LE(r.right, 800);
+        } else {
+            EXPECT_EQ(r.left, 0);
+        }
+        if (c.fitsDown) {
+            EXPECT_LE(r.bottom, 600);
+        } else {
+            EXPECT_EQ(r.top, 0);
+        }
+        if (c.x == 10) {
+            EXPECT_GT(r.left, 0); // left where it was
+            EXPECT_GT(r.top, 0);
+        }
+        DestroyWindow(dialog);
+    }
+}

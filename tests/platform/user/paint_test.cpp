@@ -176,6 +176,33 @@ TEST_F(PaintTest, ChildrenShowOnTopAndGroupBoxesLetTheParentThrough) {
     (void)group;
 }
 
+// A window closing over part of a group box (a message box over a dialog) has only that part
+// painted again: the rest of the frame stays drawn.
+TEST_F(PaintTest, AGroupBoxPaintedInPartKeepsTheRestOfItsFrame) {
+    HWND w = MakeWindow("G", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150);
+    HWND group = MakeChild(w, "Button", "Group", BS_GROUPBOX, 10, 10, 180, 130, 1);
+    StandInPumpMessages();
+    const COLORREF background = StandInWindowPixel(w, 100, 80);
+    // Points on the frame's left, right and bottom edges (the etched edge's dark line).
+    const POINT edges[] = {{10, 100}, {188, 100}, {100, 138}};
+    for (const POINT &p : edges)
+        ASSERT_NE(StandInWindowPixel(w, p.x, p.y), background) << p.x << "," << p.y;
+    RECT uncovered{60, 60, 120, 100};
+    InvalidateRect(w, &uncovered, TRUE);
+    UpdateWindow(w);
+    StandInPumpMessages();
+    for (const POINT &p : edges)
+        EXPECT_NE(StandInWindowPixel(w, p.x, p.y), background) << p.x << "," << p.y;
+    // A part crossing the frame draws the frame there again.
+    RECT across{0, 90, 40, 110};
+    InvalidateRect(w, &across, TRUE);
+    UpdateWindow(w);
+    StandInPumpMessages();
+    EXPECT_NE(StandInWindowPixel(w, 10, 100), background);
+    EXPECT_NE(StandInWindowPixel(w, 188, 100), background);
+    (void)group;
+}
+
 TEST_F(PaintTest, TheCaretShowsInverted) {
     HWND w = MakeWindow("C", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     StandInPumpMessages();
