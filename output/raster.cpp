@@ -117,6 +117,12 @@ static uint8_t PaletteIndex(const ColourTable &table, const RGBColor &pixel) {
     return uint8_t(best);
 }
 
+// The palette index of a pixel of a bitmap (8-bit channels, red highest).
+static uint8_t InkIndex(const ColourTable &table, uint32_t p) {
+    return PaletteIndex(table, RGBColor{uint16_t(((p >> 16) & 0xFF) * 256), uint16_t(((p >> 8) & 0xFF) * 256),
+                                        uint16_t((p & 0xFF) * 256)});
+}
+
 // ---- Options ---------------------------------------------------------------------------------
 
 struct TiffOptions {
@@ -1108,10 +1114,12 @@ static int32_t PixelsPerMetre(int dpi) {
 }
 
 // Writes the window (x, y, width, height) of a bitmap's pixels as a 1-bit BMP: black where a
-// pixel is black, white elsewhere and beyond the bitmap. The file's rows are bottom up, padded
-// to 32 bits with zeros; a row the same as the one below it keeps its bytes.
+// pixel is black (with a colour table, for a picture drawn in colour: where it is nearer the
+// table's symbol colour, entry 1, than its background, entry 0), white elsewhere and beyond the
+// bitmap. The file's rows are bottom up, padded to 32 bits with zeros; a row the same as the one
+// below it keeps its bytes.
 static int WriteBmpWindow(const char *path, BitmapRows &pixels, int64_t x, int64_t y, int32_t width, int32_t height,
-                          int dpi, const RepeatedRows &repeated) {
+                          int dpi, const RepeatedRows &repeated, const ColourTable *colours = nullptr) {
     SetCursor(static_cast<const Cursor *>(GetCursor(4)));
     const int32_t bytes = (width + 7) / 8;
     const int32_t stride = (bytes + 3) / 4 * 4;
@@ -1142,6 +1150,7 @@ static int WriteBmpWindow(const char *path, BitmapRows &pixels, int64_t x, int64
     out = Put32(out, 0x00000000); // black
     out = Put32(out, 0x00FFFFFF); // white
     uint8_t *const body = out;
+    std::vector<uint32_t> inked; // a row of a colour picture as black and white
     // The window's pixels in the bitmap, [x, x + count) of each of its rows that the bitmap holds.
     const bool columns = x >= 0 && x < pixels.width;
     const int32_t count = columns ? int32_t(std::min<int64_t>(width, pixels.width - x)) : 0;
@@ -1154,7 +1163,14 @@ static int WriteBmpWindow(const char *path, BitmapRows &pixels, int64_t x, int64
             memcpy(bits, bits + stride, size_t(stride));
             continue;
         }
-        PackBitRow<NotBlackBit>(held ? pixels.Row(py, x, count) : nullptr, held ? count : 0, width, bits);
+        const uint32_t *line = held ? pixels.Row(py, x, count) : nullptr;
+        if (line && colours) {
+            inked.resize(size_t(count));
+            for (int32_t i = 0; i < count; i++)
+                inked[size_t(i)] = InkIndex(*colours, line[i]) == 1 ? 0xFF000000u : 0xFFFFFFFFu;
+            line = inked.data();
+        }
+        PackBitRow<NotBlackBit>(line, held ? count : 0, width, bits);
         memset(bits + bytes, 0, size_t(stride - bytes));
     }
     const bool saved = SaveBytes(path, file.get(), size);
@@ -1176,11 +1192,31 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
     const bool place = PlanImage(picture, *r, dpi, &placed);
     const int64_t width = placed.worldWidth, height = placed.worldHeight;
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return 0;
-    // A white monochrome bitmap, which holds every mark of the picture.
+    // A white monochrome bitmap, which holds every mark of the picture. A symbol colour that it
+    // would take for white (a cyan or a yellow) would leave the file blank: such a picture is drawn
+    // on a colour bitmap, and its pixels nearer the symbol colour than the background are black.
     HBITMAP bitmap = StandInCreateWhiteBitmap(int(width), int(height), 1);
     if (!bitmap) return 0;
     HDC context = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(context, bitmap);
+    ColourTable colours;
+    MakeOutputColourTable(&colours);
+    const RGBColor &ink = colours.entries[1], &paper = colours.entries[0];
+    const bool inColour =
+        (ink.red != paper.red || ink.green != paper.green || ink.blue != paper.blue) &&
+        GetNearestColor(context, RGB(ink.red >> 8, ink.green >> 8, ink.blue >> 8)) == RGB(255, 255, 255);
+    if (inColour) {
+        HBITMAP colour = StandInCreateWhiteBitmap(int(width), int(height), 32);
+        if (!colour) {
+            SelectObject(context, previous);
+            DeleteDC(context);
+            DeleteObject(bitmap);
+            return 0;
+        }
+        SelectObject(context, colour);
+        DeleteObject(bitmap);
+        bitmap = colour;
+    }
     SetMapMode(context, MM_TEXT);
     SetBkColor(context, RGB(255, 255, 255));
     // The picture's frame at its place in the bitmap.
@@ -1191,14 +1227,17 @@ int WriteBmpFile(const char *path, PicHandle picture, const Rect *r, int dpi) {
         // A placed picture: the box, moved or grown to hold the ink (black pixels).
         RepeatedRows repeated = KnownRepeatedRows(bitmap, pixels);
         if (place)
-            FitPlacedImage(
-                PixelsInk(
-                    pixels, pixels.width, pixels.height, [](uint32_t p) { return (p & kColourBits) == 0; }, &repeated),
-                &placed);
+            FitPlacedImage(PixelsInk(
+                               pixels, pixels.width, pixels.height,
+                               [inColour](uint32_t p) {
+                                   return inColour ? (p & kColourBits) != kColourBits : (p & kColourBits) == 0;
+                               },
+                               &repeated),
+                           &placed);
         if (placed.width <= INT32_MAX && placed.height <= INT32_MAX &&
             int64_t(placed.width) * placed.height <= (int64_t(1) << 28))
             written = WriteBmpWindow(path, pixels, placed.x, placed.y, int32_t(placed.width), int32_t(placed.height),
-                                     dpi, repeated);
+                                     dpi, repeated, inColour ? &colours : nullptr);
     }
     SelectObject(context, previous);
     DeleteDC(context);

@@ -446,4 +446,55 @@ TEST_F(SingleCodeFilesTest, LightMarginMarksPointOutwardAsInTheEpsFile) {
     }
 }
 
+// A code in a colour that a one-bit image takes for white (a cyan, a yellow, a spot colour whose
+// process fallback is such a colour) is black in the 600 dpi BMP, which is the TIFF's size and
+// decodes; the TIFF holds white and the colour asked, nothing else. The BMP was blank: the
+// symbol's fills turned white in its monochrome bitmap.
+TEST_F(SingleCodeFilesTest, LightSymbolColoursAreInkInTheBmp) {
+    struct Colour {
+        const char *keys, *rgb; // rgb: the colour as ImageMagick names it
+    };
+    const Colour colours[] = {
+        {"colour:\"100 0 0 0\"", "#00FFFF"},
+        {"colour:\"0 0 100 0\"", "#FFFF00"},
+        {"spotname:\"Sky:100 0 0 0\"", "#00FFFF"},
+    };
+    struct Code {
+        const char *type, *data, *format, *expected;
+    };
+    const Code codes[] = {
+        {"Code 128", "VINTREL-1", "Code128", "VINTREL-1"},
+        {"EAN 13", "501234567890|52495", "EAN-13", "5012345678900"},
+        {"QRCode", "Vintrel 123", "QRCode", "Vintrel 123"},
+    };
+    for (const Colour &colour : colours) {
+        for (const Code &code : codes) {
+            SCOPED_TRACE(std::string(code.type) + " " + colour.keys);
+            const std::string tiff = Make(code.type, code.data, "tiff", 0, "", colour.keys);
+            ASSERT_FALSE(tiff.empty());
+            const std::string list = TempDir() + "/colours.txt";
+            ASSERT_EQ(std::system(
+                          ("convert '" + tiff + "' -unique-colors -depth 8 txt:- >'" + list + "' 2>/dev/null").c_str()),
+                      0);
+            const std::string text = ReadFileBytes(list);
+            std::vector<std::string> found;
+            // After the header line, each line a colour: "x,y: (r,g,b)  #RRGGBB  name".
+            for (size_t at = text.find(" #"); at != std::string::npos; at = text.find(" #", at + 8))
+                found.push_back(text.substr(at + 1, 7));
+            std::sort(found.begin(), found.end());
+            std::vector<std::string> asked = {colour.rgb, "#FFFFFF"};
+            std::sort(asked.begin(), asked.end());
+            EXPECT_EQ(found, asked);
+            const Raster tiffImage = ReadImage(tiff);
+            ASSERT_GT(tiffImage.width, 0);
+
+            const Raster bmp = ReadImage(Make(code.type, code.data, "", kOutputBmp600, "", colour.keys));
+            ASSERT_GT(bmp.width, 0);
+            EXPECT_EQ(bmp.width, tiffImage.width);
+            EXPECT_NEAR(bmp.height, tiffImage.height, 1);
+            EXPECT_EQ(DecodeRaster(bmp, code.format).text, code.expected);
+        }
+    }
+}
+
 } // namespace
