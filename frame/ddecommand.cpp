@@ -47,6 +47,11 @@ struct SavedCommandState {
     // type's digit count, the spot colour that the colour's components are printed as.
     int bwrMicrons, expectedDigits, spotColourMode;
     Str255 spotColourName;
+    // What a code type chosen by name sets when its entry gives it (a check digit left off, the
+    // light-margin marks, the human-readable text's style, size and font): a type whose entry
+    // gives none of them takes them as the command found them.
+    int noCheckDigit, lightMarginMarks, humanTextStyle, humanFontSize;
+    Str255 humanFontName;
 };
 
 static void SaveCommandState(SavedCommandState &s) {
@@ -86,11 +91,17 @@ static void SaveCommandState(SavedCommandState &s) {
                           gBwrMicrons,
                           gExpectedDigits,
                           gSpotColourMode,
+                          {},
+                          gNoCheckDigit,
+                          gLightMarginMarks,
+                          gHumanTextStyle,
+                          gHumanFontSize,
                           {}};
     memcpy(s.codeTypeName, gCodeTypeName, sizeof s.codeTypeName);
     memcpy(s.spotColourName, gSpotColourName, sizeof s.spotColourName);
     memcpy(s.captionFont, gCaptionFont, sizeof s.captionFont);
     memcpy(s.symbolFontName, gSymbolFontName, sizeof s.symbolFontName);
+    memcpy(s.humanFontName, gHumanFontName, sizeof s.humanFontName);
 }
 
 static void RestoreCommandState(const SavedCommandState &s) {
@@ -131,6 +142,11 @@ static void RestoreCommandState(const SavedCommandState &s) {
     gExpectedDigits = s.expectedDigits;
     gSpotColourMode = s.spotColourMode;
     memcpy(gSpotColourName, s.spotColourName, sizeof gSpotColourName);
+    gNoCheckDigit = s.noCheckDigit;
+    gLightMarginMarks = s.lightMarginMarks;
+    gHumanTextStyle = s.humanTextStyle;
+    gHumanFontSize = s.humanFontSize;
+    memcpy(gHumanFontName, s.humanFontName, sizeof gHumanFontName);
 }
 
 // The user's document (the sheet and its items) set aside while automation makes its codes in

@@ -345,6 +345,50 @@ TEST_F(DdeServerTest, ACommandLeavesNoSettingForTheNext) {
     EXPECT_EQ(eps.find("Gold"), std::string::npos);
 }
 
+// What a code type's name sets goes with its command too: after a Code 39 (which leaves its check
+// digit off), the next client's EAN-13 file is named with its check digit and its Codabar has its
+// check digit, as when each is made alone. Both were made without them.
+TEST_F(DdeServerTest, ACodeTypesOwnSettingsGoWithItsCommand) {
+    const std::string alone = TempDir() + "/alone/", after = TempDir() + "/after/";
+    std::filesystem::create_directories(alone);
+    std::filesystem::create_directories(after);
+    const std::string ean = "type:'EAN 13',data:'501234567890',size:'100',height:'20',saved:'eps5',saveto:'";
+    const std::string codabar = "type:'Codabar',data:'12345',size:'100',height:'20',saved:'eps5',saveto:'";
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        for (const std::string &keys : {ean + alone + "'", codabar + alone + "'",
+                                        "type:'Code 39',data:'ABC',saved:'eps5',saveto:'" + after + "'"})
+            EXPECT_EQ(conv.Execute(keys).result, DDE_FACK) << keys;
+        std::filesystem::remove_all(after);
+        std::filesystem::create_directories(after);
+        for (const std::string &keys : {ean + after + "'", codabar + after + "'"})
+            EXPECT_EQ(conv.Execute(keys).result, DDE_FACK) << keys;
+    });
+    // The files' bytes without their creation date.
+    auto files = [](const std::string &folder) {
+        std::map<std::string, std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string bytes(std::istreambuf_iterator<char>(in), {});
+            const size_t at = bytes.find("%%CreationDate:");
+            if (at != std::string::npos) bytes.erase(at, bytes.find('\r', at) - at);
+            found[entry.path().filename().string()] = bytes;
+        }
+        return found;
+    };
+    const auto made = files(after), first = files(alone);
+    std::vector<std::string> names, firstNames;
+    for (const auto &[name, bytes] : made)
+        names.push_back(name);
+    for (const auto &[name, bytes] : first)
+        firstNames.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Codabar-12345.EPS", "EAN-13-5012345678900.EPS"}));
+    EXPECT_EQ(names, firstNames);
+    for (const auto &[name, bytes] : made)
+        EXPECT_TRUE(first.count(name) && first.at(name) == bytes) << name << " is not the file made alone";
+}
+
 // Set with export saves the code its keys describe (after a code command, whose symbol is no longer
 // held), and an import file that cannot be opened is refused with its reason.
 TEST_F(DdeServerTest, SetExportSavesTheCodeAndAMissingImportIsRefused) {
