@@ -1,5 +1,5 @@
-// Image codecs: the lists of encoders (PNG) and decoders (BMP, JPEG, PNG), decoding image bytes
-// into bitmaps, and saving bitmaps as PNG (made by pngwrite.cpp) to files and streams.
+// Image codecs: the lists of encoders (PNG) and decoders (BMP, JPEG, PNG, TIFF), decoding image
+// bytes into bitmaps, and saving bitmaps as PNG (made by pngwrite.cpp) to files and streams.
 #include "platform/gdiplus/gdiplus_internal.h"
 
 #include <png.h>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -27,13 +28,17 @@ namespace {
 constexpr CLSID kBmpCodec = {0x557CF400, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 constexpr CLSID kJpegCodec = {0x557CF401, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 constexpr CLSID kPngCodec = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr CLSID kTiffCodec = {0x557CF405, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 constexpr GUID kFormatBmp = {0xB96B3CAB, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 constexpr GUID kFormatJpeg = {0xB96B3CAE, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 constexpr GUID kFormatPng = {0xB96B3CAF, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr GUID kFormatTiff = {0xB96B3CB1, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 
 const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 const uint8_t kBmpSignature[] = {'B', 'M'};
 const uint8_t kJpegSignature[] = {0xFF, 0xD8};
+// TIFF in either byte order: "II*\0" (little-endian) and "MM\0*" (big-endian), one after the other.
+const uint8_t kTiffSignatures[] = {'I', 'I', 42, 0, 'M', 'M', 0, 42};
 
 struct Codec {
     const CLSID *clsid;
@@ -43,8 +48,9 @@ struct Codec {
     const char16_t *extensions;
     const char16_t *mime;
     DWORD flags;
-    const uint8_t *signature;
+    const uint8_t *signature; // signatureCount patterns of signatureSize bytes, one after the other
     DWORD signatureSize;
+    DWORD signatureCount = 1;
 };
 
 constexpr DWORD kBuiltin = ImageCodecFlagsSupportBitmap | ImageCodecFlagsBuiltin;
@@ -61,6 +67,8 @@ const Codec kDecoders[] = {
      ImageCodecFlagsDecoder | kBuiltin, kJpegSignature, sizeof kJpegSignature},
     {&kPngCodec, &kFormatPng, u"Built-in PNG Codec", u"PNG", u"*.PNG", u"image/png",
      ImageCodecFlagsEncoder | ImageCodecFlagsDecoder | kBuiltin, kPngSignature, sizeof kPngSignature},
+    {&kTiffCodec, &kFormatTiff, u"Built-in TIFF Codec", u"TIFF", u"*.TIF;*.TIFF", u"image/tiff",
+     ImageCodecFlagsDecoder | kBuiltin, kTiffSignatures, 4, 2},
 };
 
 size_t TextBytes(const char16_t *s) {
@@ -72,7 +80,7 @@ size_t ListSize(const Codec *codecs, size_t count) {
     for (size_t i = 0; i < count; i++) {
         const Codec &c = codecs[i];
         size += TextBytes(c.name) + TextBytes(c.description) + TextBytes(c.extensions) + TextBytes(c.mime);
-        size += 2 * size_t(c.signatureSize);
+        size += 2 * size_t(c.signatureSize) * c.signatureCount;
     }
     return size;
 }
@@ -101,17 +109,18 @@ void FillList(const Codec *codecs, size_t count, ImageCodecInfo *out) {
         info.MimeType = text(c.mime);
         info.Flags = c.flags;
         info.Version = 1;
-        info.SigCount = 1;
+        info.SigCount = c.signatureCount;
         info.SigSize = c.signatureSize;
     }
     for (size_t i = 0; i < count; i++) {
         const Codec &c = codecs[i];
+        const size_t n = size_t(c.signatureSize) * c.signatureCount;
         out[i].SigPattern = base + at;
-        std::memcpy(base + at, c.signature, c.signatureSize);
-        at += c.signatureSize;
+        std::memcpy(base + at, c.signature, n);
+        at += n;
         out[i].SigMask = base + at;
-        std::memset(base + at, 0xFF, c.signatureSize);
-        at += c.signatureSize;
+        std::memset(base + at, 0xFF, n);
+        at += n;
     }
 }
 
@@ -363,6 +372,115 @@ GpStatus DecodeJpeg(const uint8_t *data, size_t size, BitmapObj **out) {
     return *out ? Ok : OutOfMemory;
 }
 
+// TIFF bytes read through libtiff's client procedures: the file is never written or mapped.
+struct TiffBytes {
+    const uint8_t *data;
+    size_t size;
+    size_t position;
+};
+
+tmsize_t TiffRead(thandle_t handle, void *buffer, tmsize_t n) {
+    auto *f = static_cast<TiffBytes *>(handle);
+    if (n <= 0 || f->position >= f->size) return 0;
+    const size_t count = std::min(size_t(n), f->size - f->position);
+    std::memcpy(buffer, f->data + f->position, count);
+    f->position += count;
+    return tmsize_t(count);
+}
+
+tmsize_t TiffWrite(thandle_t, void *, tmsize_t) {
+    return -1;
+}
+
+toff_t TiffSeek(thandle_t handle, toff_t offset, int whence) {
+    auto *f = static_cast<TiffBytes *>(handle);
+    const int64_t base = whence == SEEK_CUR ? int64_t(f->position) : whence == SEEK_END ? int64_t(f->size) : 0;
+    // A step back from the current place or the end comes as a negative offset in an unsigned type.
+    const int64_t step = int64_t(offset);
+    if (whence == SEEK_SET ? step < 0 : step > 0 ? step > INT64_MAX - base : step < -base) return toff_t(-1);
+    f->position = size_t(base + step);
+    return toff_t(f->position);
+}
+
+int TiffClose(thandle_t) {
+    return 0;
+}
+
+toff_t TiffSize(thandle_t handle) {
+    return toff_t(static_cast<TiffBytes *>(handle)->size);
+}
+
+int TiffMap(thandle_t, void **, toff_t *) {
+    return 0;
+}
+
+void TiffUnmap(thandle_t, void *, toff_t) {}
+
+// libtiff's errors and warnings are not printed: a file it refuses fails to load, as other images do.
+int TiffQuiet(TIFF *, void *, const char *, const char *, va_list) {
+    return 1; // handled: libtiff's process-wide handlers are not called
+}
+
+// The largest buffer libtiff may take at once (a strip or tile, or its directory's arrays), as
+// large as the largest picture's pixels: a small file cannot claim gigabytes for one strip.
+constexpr tmsize_t kMaxTiffAllocation = tmsize_t(kMaxImagePixels * 4);
+
+// The first page of a TIFF, any layout and sample kind libtiff's RGBA reader takes, into
+// 0xAARRGGBB pixels.
+GpStatus DecodeTiff(const uint8_t *data, size_t size, BitmapObj **out) {
+    TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
+    if (!options) return OutOfMemory;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
+    TiffBytes bytes{data, size, 0};
+    // "m": not mapped, every read goes through TiffRead.
+    TIFF *tif = TIFFClientOpenExt("image", "rm", &bytes, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+                                  TiffUnmap, options);
+    TIFFOpenOptionsFree(options);
+    if (!tif) return GenericError;
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    if (!DecodedSizeOk(width, height, size)) {
+        TIFFClose(tif);
+        return OutOfMemory;
+    }
+    // Whether the reader gives alpha: an extra sample marked as alpha, or as the reader takes it.
+    char message[1024];
+    TIFFRGBAImage reader;
+    if (!TIFFRGBAImageBegin(&reader, tif, 1, message)) {
+        TIFFClose(tif);
+        return NotImplemented;
+    }
+    const bool alpha = reader.alpha != 0;
+    TIFFRGBAImageEnd(&reader);
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.resize(size_t(width) * height);
+    } catch (const std::bad_alloc &) {
+        TIFFClose(tif);
+        return OutOfMemory;
+    }
+    // Stops at the first strip or tile that fails to read or decode: a damaged file is refused.
+    const int read = TIFFReadRGBAImageOriented(tif, width, height, pixels.data(), ORIENTATION_TOPLEFT, 1);
+    TIFFClose(tif);
+    if (!read) return GenericError;
+    // The reader's words hold red in the low byte, then green, blue and alpha; its colours are
+    // premultiplied by alpha.
+    for (uint32_t &p : pixels) {
+        uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = TIFFGetA(p);
+        if (!alpha) {
+            p = r << 16 | g << 8 | b;
+            continue;
+        }
+        auto unpm = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+        p = a << 24 | unpm(r) << 16 | unpm(g) << 8 | unpm(b);
+    }
+    *out = BitmapFromArgb(int(width), int(height), pixels, alpha);
+    return *out ? Ok : OutOfMemory;
+}
+
 } // namespace
 
 GpStatus DecodeImage(const uint8_t *data, size_t size, BitmapObj **out) {
@@ -371,6 +489,8 @@ GpStatus DecodeImage(const uint8_t *data, size_t size, BitmapObj **out) {
     if (StartsWith(data, size, kPngSignature, sizeof kPngSignature)) return DecodePng(data, size, out);
     if (StartsWith(data, size, kBmpSignature, sizeof kBmpSignature)) return DecodeBmp(data, size, out);
     if (StartsWith(data, size, kJpegSignature, sizeof kJpegSignature)) return DecodeJpeg(data, size, out);
+    if (StartsWith(data, size, kTiffSignatures, 4) || StartsWith(data, size, kTiffSignatures + 4, 4))
+        return DecodeTiff(data, size, out);
     return UnknownImageFormat;
 }
 

@@ -1,4 +1,4 @@
-// Image files from outside (PNG, BMP, JPEG), read by the GDI+ decoders and drawn once.
+// Image files from outside (PNG, BMP, JPEG, TIFF), read by the GDI+ decoders and drawn once.
 #include "platform/gdiplus/gdiplus.h"
 #include "tests/fuzz/fuzz_env.h"
 

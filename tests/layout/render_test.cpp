@@ -609,6 +609,33 @@ TEST_F(RenderTest, PictureFileItemsAreDrawnOutsideTheScreen) {
     }
 }
 
+// A picture file item naming a TIFF (as logos often come) is drawn as one naming the same picture
+// as PNG, on the printed label and in the preview.
+TEST_F(RenderTest, PictureFileItemsDrawTiffFiles) {
+    const std::string png = TempDir() + "/black.png", tiff = TempDir() + "/black.tif";
+    {
+        WorldCanvas black(20, 20);
+        PatBlt(black.dc(), 0, 0, 20, 20, BLACKNESS);
+        ASSERT_EQ(SaveBitmapAsPng(png.c_str(), black.world->bitmap), 1);
+    }
+    ASSERT_EQ(std::system(("convert '" + png + "' -compress lzw '" + tiff + "'").c_str()), 0);
+    StartGdiPlus();
+    const int n = AddItem(kItemPicture, Rect{40, 40, 80, 80});
+    gItems[n]->barHeight = kPictureTextFile;
+    for (int mode : {kRenderPrinter, kRenderPreview}) {
+        SCOPED_TRACE(mode);
+        SetField(gItems[n]->data, png);
+        const Raster fromPng = PrintedPng("png-printed", mode);
+        SetField(gItems[n]->data, tiff);
+        const Raster fromTiff = PrintedPng("tiff-printed", mode);
+        const Rect ink = InkBox(fromTiff, Rect{0, 0, kLabelWidth * kScale, kLabelHeight * kScale});
+        EXPECT_GT((ink.right - ink.left) * (ink.bottom - ink.top), 100 * kScale * kScale);
+        EXPECT_EQ(CountDark(fromTiff, ink.left, ink.top, ink.right, ink.bottom),
+                  (ink.right - ink.left) * (ink.bottom - ink.top));
+        EXPECT_TRUE(fromTiff.pixels == fromPng.pixels); // (the rasters are too large to print)
+    }
+}
+
 namespace {
 
 // An ask-at-print text item with the question.

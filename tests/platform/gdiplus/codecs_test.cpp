@@ -101,11 +101,25 @@ TEST_F(GdiplusTest, EncoderAndDecoderLists) {
     for (UINT i = 0; i < num; i++) {
         mimes.push_back(info[i].MimeType);
         EXPECT_TRUE(info[i].Flags & ImageCodecFlagsDecoder);
-        ASSERT_EQ(info[i].SigCount, 1u);
-        EXPECT_EQ(info[i].SigMask[0], 0xFF);
+        ASSERT_EQ(info[i].SigCount, i == 3 ? 2u : 1u);
+        for (DWORD k = 0; k < info[i].SigCount * info[i].SigSize; k++)
+            EXPECT_EQ(info[i].SigMask[k], 0xFF);
     }
-    EXPECT_EQ(mimes, (std::vector<std::u16string>{u"image/bmp", u"image/jpeg", u"image/png"}));
+    EXPECT_EQ(mimes, (std::vector<std::u16string>{u"image/bmp", u"image/jpeg", u"image/png", u"image/tiff"}));
     EXPECT_EQ(info[2].SigPattern[1], 'P');
+    ASSERT_EQ(num, 4u);
+    // TIFF: decoder only, both byte orders' signatures, the platform's class and format ids.
+    const CLSID kTiff = {0x557CF405, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    const GUID kTiffFormat = {0xB96B3CB1, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    EXPECT_TRUE(info[3].Clsid == kTiff);
+    EXPECT_TRUE(info[3].FormatID == kTiffFormat);
+    EXPECT_EQ(std::u16string(info[3].CodecName), u"Built-in TIFF Codec");
+    EXPECT_EQ(std::u16string(info[3].FormatDescription), u"TIFF");
+    EXPECT_EQ(std::u16string(info[3].FilenameExtension), u"*.TIF;*.TIFF");
+    EXPECT_FALSE(info[3].Flags & ImageCodecFlagsEncoder);
+    ASSERT_EQ(info[3].SigSize, 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(info[3].SigPattern), 8), std::string("II*\0MM\0*", 8));
+    EXPECT_EQ(FindEncoder(u"image/tiff", &none), -1);
 }
 
 TEST_F(GdiplusTest, BitmapEncodedAsPngDecodesToTheSamePixels) {
