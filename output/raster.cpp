@@ -724,8 +724,7 @@ class TiffRows {
     uint8_t Index(uint32_t p) {
         if (p != lastPixel_) {
             lastPixel_ = p;
-            lastIndex_ = PaletteIndex(table_, RGBColor{uint16_t(((p >> 16) & 0xFF) * 256),
-                                                       uint16_t(((p >> 8) & 0xFF) * 256), uint16_t((p & 0xFF) * 256)});
+            lastIndex_ = InkIndex(table_, p);
         }
         return lastIndex_;
     }
