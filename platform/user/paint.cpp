@@ -61,6 +61,18 @@ void FreeSurface(Window *w) {
     w->surface = nullptr;
 }
 
+// The rectangles a region is made of; false when the region cannot be read.
+static bool RegionRects(HRGN rgn, std::vector<RECT> &rects) {
+    const DWORD size = GetRegionData(rgn, 0, nullptr);
+    if (size < sizeof(RGNDATAHEADER)) return false;
+    std::vector<char> bytes(size);
+    RGNDATA *data = reinterpret_cast<RGNDATA *>(bytes.data());
+    if (GetRegionData(rgn, size, data) == 0) return false;
+    const RECT *first = reinterpret_cast<const RECT *>(data->Buffer);
+    rects.assign(first, first + data->rdh.nCount);
+    return true;
+}
+
 void ClearSurface(Window *w, HDC dc) {
     EnsureSurface(w);
     if (!w->transparent) return;
@@ -68,16 +80,11 @@ void ClearSurface(Window *w, HDC dc) {
     // Only what the context may draw on is cleared: a paint of part of the window (what another
     // window uncovered) leaves the rest of its picture as it was.
     HRGN clip = CreateRectRgn(0, 0, 0, 0);
-    if (dc && GetClipRgn(dc, clip) == 1) {
-        std::vector<char> bytes(GetRegionData(clip, 0, nullptr));
-        RGNDATA *data = reinterpret_cast<RGNDATA *>(bytes.data());
-        if (bytes.size() >= sizeof(RGNDATAHEADER) && GetRegionData(clip, DWORD(bytes.size()), data)) {
-            const RECT *rects = reinterpret_cast<const RECT *>(data->Buffer);
-            for (DWORD i = 0; i < data->rdh.nCount; i++)
-                cairo_rectangle(cr, rects[i].left + w->client.left, rects[i].top + w->client.top,
-                                rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
-            cairo_clip(cr);
-        }
+    std::vector<RECT> rects;
+    if (dc && GetClipRgn(dc, clip) == 1 && RegionRects(clip, rects)) {
+        for (const RECT &r : rects)
+            cairo_rectangle(cr, r.left + w->client.left, r.top + w->client.top, r.right - r.left, r.bottom - r.top);
+        cairo_clip(cr);
     }
     DeleteObject(clip);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -324,14 +331,10 @@ BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
     Window *w = W(hwnd);
     if (!w) return FALSE;
     if (!rgn) return InvalidateRect(hwnd, nullptr, erase);
-    DWORD size = GetRegionData(rgn, 0, nullptr);
-    if (size == 0) return FALSE;
-    std::vector<char> buffer(size);
-    RGNDATA *data = reinterpret_cast<RGNDATA *>(buffer.data());
-    if (GetRegionData(rgn, size, data) == 0) return FALSE;
-    const RECT *rects = reinterpret_cast<const RECT *>(data->Buffer);
-    for (DWORD i = 0; i < data->rdh.nCount; i++)
-        InvalidateClient(w, &rects[i], erase != FALSE, true);
+    std::vector<RECT> rects;
+    if (!RegionRects(rgn, rects)) return FALSE;
+    for (const RECT &r : rects)
+        InvalidateClient(w, &r, erase != FALSE, true);
     return TRUE;
 }
 
