@@ -181,12 +181,7 @@ static std::string LengthDigit(size_t n) {
 }
 
 static void Alert(const std::string &message) {
-    Str255 text;
-    const size_t n = std::min<size_t>(message.size(), 255);
-    text[0] = uint8_t(n);
-    memcpy(text + 1, message.data(), n);
-    text[n + 1] = 0;
-    AlertMessage(text);
+    AlertText(message.c_str());
 }
 
 static const char *Refuse(const std::string &message, char *buffer) {

@@ -85,9 +85,7 @@ static bool MenusHoldName(const char *name) {
 }
 
 static void Alert(const char *message) {
-    Str255 text;
-    ToCounted(message, text);
-    AlertMessage(text);
+    AlertText(message);
 }
 
 void ListCustomCodeTypes(MenuHandle menu, int32_t ignored) {

@@ -7,6 +7,7 @@
 #include "frame/globals/globals.h"
 #include "layout/items.h"
 #include "symbology/codetypes.h"
+#include "symbology/refusal.h"
 #include "symbology/settings.h"
 #include "toolbox/numbers.h"
 #include "toolbox/strings.h"
@@ -15,8 +16,6 @@
 // Which field the key is aimed at: the data column of the filters' rules (page 0 focus 0, page 5),
 // the add-on field of page 0, or the focused field of the serial page.
 enum KeyTarget { kTargetData, kTargetAddOn, kTargetSerial };
-
-static const int kAlertNotInThisCodeType = 27;
 
 struct DataKey {
     WindowPtr field;
@@ -93,7 +92,7 @@ static void FilterEan13Key(const DataKey &k) {
     }
     if (k.target == kTargetSerial && gCodeVariant == 6) {
         Beep();
-        AlertListString(kAlertNotInThisCodeType);
+        AlertListString(kAlertNotAllowed);
         return;
     }
     TypeUpTo(k, gCodeVariant == 6 ? 6 : gCodeVariant == 12 ? 9 : 13, 6);

@@ -495,11 +495,7 @@ static void RenderRecordCode(int number, const char *data) {
     if (RefusalCount() == refusals) return;
     char text[600];
     std::snprintf(text, sizeof text, "%.255s (record %d: %.255s)", LastRefusalMessage(), number, data);
-    Str255 alert = {};
-    const size_t length = std::min<size_t>(std::strlen(text), 255);
-    alert[0] = uint8_t(length);
-    std::memcpy(alert + 1, text, length);
-    AlertMessage(alert);
+    AlertText(text);
 }
 
 // "Save All Codes To Single File": asked when an export sheet is set; true for "Yes".

@@ -142,15 +142,6 @@ void ReportPrinterFailure() {
     AlertListString(kAlertFileError);
 }
 
-// Shows the text (its first 255 characters) in the message box.
-static void AlertText(const std::string &message) {
-    Str255 alert = {};
-    const size_t length = std::min<size_t>(message.size(), 255);
-    alert[0] = uint8_t(length);
-    std::memcpy(alert + 1, message.data(), length);
-    AlertMessage(alert);
-}
-
 // The queue refused the document: the port's alert, with the spooler's reason and where the
 // document is kept.
 static void ReportSpoolFailure() {
@@ -164,7 +155,7 @@ static void ReportSpoolFailure() {
         reason.pop_back();
     if (!reason.empty()) message += ": " + reason;
     if (!failure.keptFile.empty()) message += ". The document is kept in " + failure.keptFile;
-    AlertText(message);
+    AlertText(message.c_str());
 }
 
 int EndPrintJob(int failed) {

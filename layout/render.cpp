@@ -945,11 +945,7 @@ static void ReportRefusedLabelCode() {
     const std::string data(gCodeData, strnlen(gCodeData, size_t(std::clamp(gCodeDataLength, 0, kCodeDataSize - 1))));
     const std::string text = std::string(LastRefusalMessage()) + " (" + data + ")";
     CopyCut(gLabelCodeRefusal, sizeof gLabelCodeRefusal, text.c_str());
-    Str255 alert = {};
-    const size_t length = std::min<size_t>(text.size(), 255);
-    alert[0] = uint8_t(length);
-    std::memcpy(alert + 1, text.data(), length);
-    AlertMessage(alert);
+    AlertText(text.c_str());
 }
 
 int RenderLayout(int x, int y, int mode) {

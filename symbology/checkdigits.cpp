@@ -43,15 +43,8 @@ int CheckDataLength(const char *name, int digits, int addOnA, int addOnB) {
     return 0;
 }
 
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kNotAllowedAlert = 27;
-
 int RefuseNonDigits(const char *text, int from, int to) {
-    from = std::clamp(from, 0, kCodeDataSize - 1);
-    to = std::clamp(to, from, kCodeDataSize - 1);
-    for (int i = from; i < to && text[i]; i++)
-        if (text[i] < '0' || text[i] > '9') return RefuseData(kNotAllowedAlert);
-    return 0;
+    return RefuseUncarriedCharacters(text, from, to, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The text right-aligned in width characters with "0" on the left; a longer text keeps its first

@@ -215,9 +215,6 @@ void LayoutMod10HumanText() {
 
 // ---- EncodeCodabar ----
 
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kAlertNotAllowed = 27;
-
 static bool IsCodabarStartStop(char c) {
     return (c >= 'A' && c <= 'E') || c == 'T' || c == 'N' || c == '*';
 }

@@ -17,8 +17,7 @@ constexpr int kColumns = 10;
 constexpr int kWorkSize = 2048;             // the working text: data, fill and the two check characters
 constexpr int kMaxData = kWorkSize - 2 - 2; // room for at least one fill byte and K1, K2
 
-constexpr int kAlertNotAllowed = 27; // "Not allowed in this code type Sorry"
-constexpr int kAlertTooLarge = 69;   // "Barcode too large for memory, reduce scale by half."
+constexpr int kAlertTooLarge = 69; // "Barcode too large for memory, reduce scale by half."
 
 constexpr uint8_t kStartA = 135;
 constexpr uint8_t kCodeB = 132; // symbol value 100: CODE B in set A; the first fill byte

@@ -41,9 +41,6 @@ static void AppendCode11Char(int pos) {
     }
 }
 
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kAlertNotAllowed = 27;
-
 static bool HasCode11Pattern(char c) {
     for (const auto &p : kCode11Patterns)
         if (p.character == c) return true;
@@ -52,8 +49,7 @@ static bool HasCode11Pattern(char c) {
 
 int EncodeCode11() {
     // A character without a pattern has no bars: the symbol would carry other data than typed.
-    for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
-        if (!HasCode11Pattern(gCodeData[i])) return RefuseData(kAlertNotAllowed);
+    if (RefuseUncarriedCharacters(gCodeData, 0, gCodeDataLength, HasCode11Pattern)) return 1;
     const int start = gElementCount;
     for (int i = 0; i < gCodeDataLength && i < kCodeDataSize; i++)
         AppendCode11Char(i);

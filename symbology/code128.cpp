@@ -56,8 +56,7 @@ enum : uint8_t {
 };
 
 // Alerts of list 136 for data the symbol refuses.
-constexpr int kAlertNotAllowed = 27; // "Not allowed in this code type Sorry"
-constexpr int kAlertTooLarge = 69;   // "Barcode too large for memory, reduce scale by half."
+constexpr int kAlertTooLarge = 69; // "Barcode too large for memory, reduce scale by half."
 
 enum PrepareResult { kPrepared, kTooLong, kNotEncodable };
 

@@ -20,8 +20,6 @@
 // The 43 data characters in the order of their modulo-43 values (ISO/IEC 16388).
 static constexpr char kCode39Characters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
 constexpr int kCode39StartStop = 43;
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kAlertNotAllowed = 27;
 
 // Patterns by value (ISO/IEC 16388), the start/stop "*" last: a placeholder for the length byte,
 // nine flags bar first (1 = wide), then the narrow inter-character gap. Transcribed from
@@ -371,9 +369,9 @@ int EncodeCode39() {
     // A character outside the 43 has no bars: the symbol would carry other data than typed (and a
     // check character made over data it does not carry). "*", the start and stop character that
     // people type around the data, is still left out.
-    if (v != kFullAscii)
-        for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
-            if (Code39Value(gCodeData[i]) < 0 && gCodeData[i] != '*') return RefuseData(kAlertNotAllowed);
+    if (v != kFullAscii && RefuseUncarriedCharacters(gCodeData, 0, gCodeDataLength,
+                                                     [](char c) { return Code39Value(c) >= 0 || c == '*'; }))
+        return 1;
 
     int checkPosition = -1;
     if (gNoCheckDigit == 0) {

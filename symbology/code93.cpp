@@ -87,14 +87,12 @@ static void AppendCode93Check(int weightLimit) {
     gCodeDataLength = n + 1;
 }
 
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kAlertNotAllowed = 27;
-
 int EncodeCode93() {
     // A byte without a pattern (lower case, most signs) has no bars: the symbol would carry
     // other data than typed. "*", the start and stop character, is still left out.
-    for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
-        if (Code93Value(uint8_t(gCodeData[i])) < 0 && gCodeData[i] != '*') return RefuseData(kAlertNotAllowed);
+    if (RefuseUncarriedCharacters(gCodeData, 0, gCodeDataLength,
+                                  [](char c) { return Code93Value(uint8_t(c)) >= 0 || c == '*'; }))
+        return 1;
     const int start = gElementCount;
     AppendQuietZone(8);
     const int before = gCodeDataLength;

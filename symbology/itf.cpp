@@ -24,8 +24,7 @@ const char *const kItfPatterns[10] = {
 constexpr int kQuietSpace = 160; // 1 mm of quiet zone
 constexpr int kShortSpace = 41;  // 0.3 mm
 
-constexpr int kAlertNotAllowed = 27; // "Not allowed in this code type Sorry"
-constexpr int kAlertTooLarge = 69;   // "Barcode too large for memory, reduce scale by half."
+constexpr int kAlertTooLarge = 69; // "Barcode too large for memory, reduce scale by half."
 
 // The entered data (restored for Next, Next 9 and Accessorize10, and when data is refused).
 char gEntryData[kCodeDataSize];

@@ -22,8 +22,6 @@ constexpr int kTooLargeAlert = 69;
 // Alerts 29 and 67 of list 136: the ITF length and the Peacocks ITF rule.
 constexpr int kItfLengthAlert = 29;
 constexpr int kPeacocksItfAlert = 67;
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kNotAllowedAlert = 27;
 
 // Families that keep "-" and " " in the encoded data (their symbologies carry them).
 static bool KeepsSeparators(int family) {
@@ -241,10 +239,10 @@ static int MakeCode128() {
 // the check digit and the application identifier; spaces between them are left out.
 static int MakeGs1128() {
     const int v = gCodeVariant;
-    if (v >= 10 && v <= 12) {
-        for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
-            if (gCodeData[i] != ' ' && (gCodeData[i] < '0' || gCodeData[i] > '9')) return RefuseData(kNotAllowedAlert);
-    }
+    if (v >= 10 && v <= 12 && RefuseUncarriedCharacters(gCodeData, 0, gCodeDataLength, [](char c) {
+            return c == ' ' || (c >= '0' && c <= '9');
+        }))
+        return 1;
     return EncodeCode128();
 }
 
@@ -364,7 +362,7 @@ static int MakePostnet() {
 // FIM: one of the four marks A to D; anything else has no mark and would make an empty symbol.
 static int MakeFim() {
     const char c = gCodeData[0];
-    if (c < 'A' || c > 'D') return RefuseData(kNotAllowedAlert);
+    if (c < 'A' || c > 'D') return RefuseData(kAlertNotAllowed);
     return EncodeFim();
 }
 

@@ -20,14 +20,9 @@ static int HexValue(char c) {
     return -1;
 }
 
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kAlertNotAllowed = 27;
-
 // A character without a value has no bits: the symbol would carry other data than typed.
 static int RefuseCharactersWithoutValue() {
-    for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
-        if (HexValue(gCodeData[i]) < 0) return RefuseData(kAlertNotAllowed);
-    return 0;
+    return RefuseUncarriedCharacters(gCodeData, 0, gCodeDataLength, [](char c) { return HexValue(c) >= 0; });
 }
 
 static char HexCharacter(int value) {

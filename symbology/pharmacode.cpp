@@ -16,8 +16,6 @@
 
 constexpr int kPharmacodeMax = 4194302; // 21 wide bars
 constexpr int kSickMax = 32767;         // 15 bars
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kAlertNotAllowed = 27;
 
 // True when the first length characters of text are all digits (and there is at least one).
 static bool AllDigits(const char *text, int length) {

@@ -14,9 +14,6 @@
 #include <cstdint>
 #include <cstring>
 
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kAlertNotAllowed = 27;
-
 // RM4SCC characters (Royal Mail 4-state customer code) in matrix order: row r, column c at 6r + c.
 static constexpr char kRoyalMailCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // Which of the four bars carry an ascender (by matrix row) or a descender (by column).
@@ -215,8 +212,9 @@ int EncodeRoyalMail() {
     UppercaseData();
     // A character outside the 36 has no bars (and would count 0 in the check character); a space
     // typed inside a postcode is left out.
-    for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++)
-        if (RoyalMailIndex(gCodeData[i]) < 0 && gCodeData[i] != ' ') return RefuseData(kAlertNotAllowed);
+    if (RefuseUncarriedCharacters(gCodeData, 0, gCodeDataLength,
+                                  [](char c) { return RoyalMailIndex(c) >= 0 || c == ' '; }))
+        return 1;
     if (v == 0 && gCodeDataLength >= 0 && gCodeDataLength < kCodeDataSize - 1) {
         int rows = 0, columns = 0;
         for (int i = 0; i < gCodeDataLength; i++) {

@@ -52,16 +52,9 @@ static void RestoreMakerInput() {
     gHumanTextLength = sKeptHumanLength;
 }
 
-// Shows a message composed in code (a C string, cut to 255 characters) through AlertMessage,
-// unless a label layout is being drawn.
+// Shows a message composed in code, unless a label layout is being drawn.
 static void ShowComposedMessage(const char *text) {
-    if (gDrawingLabelLayout) return;
-    Str255 message;
-    const size_t n = std::min<size_t>(std::strlen(text), 255);
-    message[0] = uint8_t(n);
-    std::memcpy(message + 1, text, n);
-    message[n + 1] = 0;
-    AlertMessage(message);
+    if (!gDrawingLabelLayout) AlertText(text);
 }
 
 // Notes the refusal and its message (alert n of list 136, or the composed text).
@@ -102,6 +95,14 @@ int RefuseData(int alert, const char *message) {
     else if (message)
         ShowComposedMessage(message);
     return 1;
+}
+
+int RefuseUncarriedCharacters(const char *text, int from, int to, bool (*carried)(char c)) {
+    from = std::clamp(from, 0, kCodeDataSize - 1);
+    to = std::clamp(to, from, kCodeDataSize - 1);
+    for (int i = from; i < to && text[i]; i++)
+        if (!carried(text[i])) return RefuseData(kAlertNotAllowed);
+    return 0;
 }
 
 void ResetRefusalGlobals() {

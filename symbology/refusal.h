@@ -13,6 +13,14 @@ extern int gDrawingLabelLayout;
 // Returns 1, the encoders' "refused" result.
 int RefuseData(int alert, const char *message = nullptr);
 
+// Alert 27 of list 136, "Not allowed in this code type Sorry": data with a character the type has
+// no bars for.
+constexpr int kAlertNotAllowed = 27;
+
+// Refuses the data with kAlertNotAllowed when a character of text from `from` up to `to` (or its
+// terminator) is one `carried` says the type has no bars for. 0 accepted, 1 refused.
+int RefuseUncarriedCharacters(const char *text, int from, int to, bool (*carried)(char c));
+
 // The number of refusals since start-up, and the message of the last one (also when no message was
 // shown, while a label layout was drawn): a label's drawing tells by them that a code was refused
 // and why.

@@ -17,9 +17,6 @@
 #include <cstdint>
 #include <cstring>
 
-// Alert 27 of list 136: "Not allowed in this code type Sorry".
-constexpr int kAlertNotAllowed = 27;
-
 // Start and stop patterns in modules, bar first, with a placeholder for the length byte: the
 // characters "_" and "z" for all forms but numeric 12, which has its own.
 static const char kTelepenStart[] = "p111111111133";
@@ -226,10 +223,10 @@ int EncodeTelepen() {
     const TelepenForm form = ChooseTelepenForm();
     // The full form carries ASCII (0-127), the numeric forms digits: any other byte has no bars
     // (or gives the bars of other digits).
-    for (int i = 0; i < gCodeDataLength && i < kCodeDataSize && gCodeData[i]; i++) {
-        const uint8_t b = uint8_t(gCodeData[i]);
-        if (form == kAscii ? b > 127 : (b < '0' || b > '9')) return RefuseData(kAlertNotAllowed);
-    }
+    if (form == kAscii
+            ? RefuseUncarriedCharacters(gCodeData, 0, gCodeDataLength, [](char c) { return uint8_t(c) <= 127; })
+            : RefuseNonDigits(gCodeData, 0, gCodeDataLength))
+        return 1;
     char entered[kCodeDataSize];
     std::memcpy(entered, gCodeData, sizeof entered);
     const int enteredLength = gCodeDataLength;

@@ -76,3 +76,10 @@ int AlertMessage(ConstStringPtr message) {
     ShowMessageBox(text, "OK", "Cancel");
     return 0;
 }
+
+int AlertText(const char *text) {
+    char cut[256] = {};
+    if (text) memcpy(cut, text, strnlen(text, sizeof cut - 1));
+    ShowMessageBox(cut, "OK", "Cancel");
+    return 0;
+}

@@ -22,6 +22,9 @@ int AlertListString(int n);
 // message box. Returns 0.
 int AlertMessage(ConstStringPtr message);
 
+// Shows a text composed in code (its first 255 characters) in the message box. Returns 0.
+int AlertText(const char *text);
+
 // The system's message box: a task dialog titled "Message" with the message as its main
 // instruction and one button labelled with `firstButton` (`secondButton` is not used).
 // Returns 1 when the button was pressed, -1 when the dialog was cancelled, 0 when it could
