@@ -7,6 +7,7 @@
 #include "frame/globals/globals.h"
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
+#include "layout/printloop.h"
 #include "layout/selection.h"
 #include "layout/units.h"
 #include "layout/variable.h"
@@ -1023,7 +1024,11 @@ int RenderLayout(int x, int y, int mode) {
         if (!item) continue;
         const bool textOrCode = IsTextOrBarcode(item);
         const bool advance = print && gLabelRepeatLeft == 1;
-        const bool printImport = advance && textOrCode && HasTemplate(item) && ItemDataSource(item) == kDataImport;
+        // The print loop reads a record on the first label of each repeat group: it is merged
+        // there, so that every label of the group carries it (the last one alone would leave the
+        // first labels with the template or the record before).
+        const bool firstOfGroup = print && gLabelRepeatLeft == std::max(1, gRepeatEachLabel);
+        const bool printImport = firstOfGroup && textOrCode && HasTemplate(item) && ItemDataSource(item) == kDataImport;
         if (printImport) MergeIntoItemData(item);
         LoadItemSettings(i);
         if (printImport && gCodeDataLength == 0) {

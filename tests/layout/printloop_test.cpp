@@ -193,6 +193,29 @@ TEST_F(PrintLoopTest, StartRecordAndCountFromThePrompts) {
     EXPECT_EQ(std::string(gItems[code]->data), "<<1>>");
 }
 
+// Each label printed more than once carries its record on every copy: the record read on the
+// first label of a group is the one its copies show (the first copy showed the merge template,
+// and each later group began with the record before).
+TEST_F(PrintLoopTest, EachCopyOfARepeatedLabelCarriesItsRecord) {
+    UseImportFile("R0001\r\nR0002\r\nR0003\r\nR0004\r\n");
+    const int code = AddImportBarcode("<<1>>");
+    for (int repeat : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "repeat " << repeat);
+        for (const std::string &file : Printed())
+            std::remove(file.c_str());
+        for (const char *answer : {"type:1", "default", "type:3", "default"}) // records 1 to 3
+            StandInQueueAnswer(answer);
+        gRepeatEachLabel = repeat;
+        const std::string pdf = PrintJob(3 * repeat, 1);
+        std::map<Position, std::string> expected;
+        for (int k = 0; k < 3 * repeat; k++)
+            expected[{1, k % 2 + 1, k / 2 + 1}] = "R000" + std::to_string(k / repeat + 1);
+        EXPECT_EQ(ReadLabels(pdf, 1), expected);
+        EXPECT_EQ(std::string(gItems[code]->data), "<<1>>");
+        EXPECT_TRUE(TakeAlerts().empty());
+    }
+}
+
 // The start record is the first one printed, whatever the file's line ends and the length of its
 // lines, and every record (the first too) is split by the item's own import kind, not the kind the
 // palette or another item left behind.
