@@ -1025,8 +1025,9 @@ int RenderLayout(int x, int y, int mode) {
         const bool textOrCode = IsTextOrBarcode(item);
         const bool advance = print && gLabelRepeatLeft == 1;
         // The print loop reads a record on the first label of each repeat group: it is merged
-        // there, so that every label of the group carries it (the last one alone would leave the
-        // first labels with the template or the record before).
+        // there, and the question at print time asked there, so that every label of the group
+        // carries it (the last one alone would leave the first labels with the template or the
+        // record or answer before).
         const bool firstOfGroup = print && gLabelRepeatLeft == std::max(1, gRepeatEachLabel);
         const bool printImport = firstOfGroup && textOrCode && HasTemplate(item) && ItemDataSource(item) == kDataImport;
         if (printImport) MergeIntoItemData(item);
@@ -1042,7 +1043,7 @@ int RenderLayout(int x, int y, int mode) {
         CopyCut(counter, sizeof counter, gCodeData);
         if (labelSize && textOrCode) {
             if (gDataSource == kDataAskAtPrint) {
-                if (advance && !AskAtPrint(i, item)) {
+                if (firstOfGroup && !AskAtPrint(i, item)) {
                     // Cancelled: this label stays unfinished and the print job that asked stops.
                     gPrintContinue = 0;
                     result = 1;

@@ -216,6 +216,31 @@ TEST_F(PrintLoopTest, EachCopyOfARepeatedLabelCarriesItsRecord) {
     }
 }
 
+// An answer asked at print time is on every copy of a label printed more than once: the question
+// comes on the first copy (it came on the last, so the first copies showed the answer before).
+TEST_F(PrintLoopTest, EachCopyOfARepeatedLabelCarriesItsAnswer) {
+    SelectCodeTypeByName("Code 128");
+    gBarHeight = 20;
+    const int code = AddItem(kItemBarcode, Rect{20, 20, 20, 20});
+    gDataSource = kDataAskAtPrint;
+    std::strcpy(gAskPrompt, "Lot?");
+    std::strcpy(gCodeData, "OLD1");
+    gCodeDataLength = 4;
+    std::strcpy(gHumanText, "OLD1");
+    gItemText = nullptr;
+    StoreItemSettings(code, 2);
+    for (const char *answer : {"default", "type:LOT1", "default", "type:LOT2", "default", "type:LOT3", "default"})
+        StandInQueueAnswer(answer);
+    gRepeatEachLabel = 2;
+    const std::string pdf = PrintJob(6, 1);
+    std::map<Position, std::string> expected;
+    for (int k = 0; k < 6; k++)
+        expected[{1, k % 2 + 1, k / 2 + 1}] = "LOT" + std::to_string(k / 2 + 1);
+    EXPECT_EQ(ReadLabels(pdf, 1), expected);
+    EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
+    EXPECT_TRUE(TakeAlerts().empty());
+}
+
 // The start record is the first one printed, whatever the file's line ends and the length of its
 // lines, and every record (the first too) is split by the item's own import kind, not the kind the
 // palette or another item left behind.
