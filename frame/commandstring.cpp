@@ -211,6 +211,12 @@ static void ApplyDataKey(const char *value) {
         RefuseKeyValue("data", value, "data is at most 252 characters");
         return;
     }
+    // A barcode item keeps its data, prefix and suffix apart by vertical tabs: one in the data
+    // would come back as a zero byte, and the symbol would carry that instead.
+    if (memchr(value, '\v', length)) {
+        RefuseKeyValue("data", value, "data cannot hold a vertical tab (character 11)");
+        return;
+    }
     const char *bar = strchr(value, '|');
     const size_t dataLength = bar ? size_t(bar - value) : length;
     if (bar) {

@@ -212,6 +212,34 @@ TEST_F(SavedFilesTest, MatrixSymbolPdfsDecode) {
     }
 }
 
+// Control characters reach the symbol as typed; a vertical tab, which the program keeps as the
+// separator of a barcode's data, prefix and suffix, is refused: the symbol would carry a zero byte
+// in its place (a Full ASCII Code 39 "%U", a QR Code 00).
+TEST_F(SavedFilesTest, ControlCharactersInDataAreCarriedOrRefused) {
+    struct Case {
+        const char *type, *data, *expected; // expected null: refused, no file
+    };
+    const Case cases[] = {
+        {"QRCode", "A\tB\nC\rD", "A\tB\nC\rD"},
+        {"Code 39 Full Ascii", "A\fB", "A$LB"}, // zxing-cpp gives the Full ASCII pairs as they stand
+        {"QRCode", "A\vB", nullptr},
+        {"Code 39 Full Ascii", "A\vB", nullptr},
+        {"DataMatrix", "|\v", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.data);
+        const std::string path =
+            Save(std::string("type:\"") + c.type + "\",data:\"" + c.data + "\",size:\"100\",saved:\"pdf\"");
+        if (!c.expected) {
+            EXPECT_EQ(path, "");
+            EXPECT_NE(std::string(gCommandRefused).find("vertical tab"), std::string::npos) << gCommandRefused;
+            continue;
+        }
+        ASSERT_FALSE(path.empty());
+        EXPECT_NE(Decode(path).find(c.expected), std::string::npos);
+    }
+}
+
 } // namespace
 
 namespace {
