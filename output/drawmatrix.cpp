@@ -236,8 +236,9 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
     // The text's row under the symbol is its cell (1.35 sizes, see ComputeSymbolBox): the base
     // line stands the cell's descent above the bottom, so that the letters end inside the frame.
     const double descent = gHumanReadable != 0 ? float(z) * kMatrixTextDescent : float(z) * 0.1;
-    const int length = std::clamp(gCodeDataLength, 0, kCodeDataSize - 1);
-    const int tw = MeasureTextBytes(gCodeData, length);
+    const std::string line = MatrixLineText(gCodeData, gCodeDataLength);
+    const int length = int(line.size());
+    const int tw = MeasureTextBytes(line.c_str(), length);
     int x = int((width * scale - tw) / 2);
     if (gTextAboveAlign == 0)
         x = 0;
@@ -246,8 +247,8 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
     const double D = scale == 1 ? 352.777777777 : 10.0;
     // A single code's lines stand inside its bearer box and inset, as its symbol does.
     const double edge = gSheet.labelWidth != 0 ? 0 : (gBearerLineWidth + gInset) * scale;
-    if (gHumanTextAbove) DrawMatrixTextLine(gCodeData, length, x, int(z + edge), D);
-    if (gHumanReadable != 0) DrawMatrixTextLine(gCodeData, length, x, int(int(height * scale) - descent - edge), D);
+    if (gHumanTextAbove) DrawMatrixTextLine(line.c_str(), length, x, int(z + edge), D);
+    if (gHumanReadable != 0) DrawMatrixTextLine(line.c_str(), length, x, int(int(height * scale) - descent - edge), D);
     return 0;
 }
 

@@ -152,11 +152,17 @@ struct SymbolBox {
     int overhang;  // points on each side by which a single matrix code's text is wider than it
 };
 
+std::string MatrixLineText(const char *text, int length) {
+    std::string line(text, strnlen(text, size_t(std::clamp(length, 0, kCodeDataSize - 1))));
+    for (char &c : line)
+        if (uint8_t(c) < 32 || c == 127) c = ' ';
+    return line;
+}
+
 // The width in points of a single matrix code's text, in the human-readable font at the size its
 // drawing takes (measured at ten times that size for its fractions).
 static double MatrixTextWidth(double points) {
-    const int length = std::min(std::max(gCodeDataLength, 0), kCodeDataSize - 1);
-    const std::string text(gCodeData, strnlen(gCodeData, size_t(length)));
+    const std::string text = MatrixLineText(gCodeData, gCodeDataLength);
     const std::string font(reinterpret_cast<const char *>(gHumanFontName) + 1, gHumanFontName[0]);
     return MeasureTextWidth(text.c_str(), font.c_str(), int32_t(points * 10)) * 72.0 / 96 / 10;
 }

@@ -10,6 +10,8 @@
 #include "output/globals/globals.h"
 #include "toolbox/types.h"
 
+#include <string>
+
 // gPostalBarState, the height class of the postal bar being drawn, is in output/globals/globals.h.
 
 // ---- The drawing hooks (all coordinates port units) ----
@@ -47,6 +49,11 @@ int PaintBarRect(Rect *r);
 extern double gMatrixTextOverhang; // points: half the excess of a 2-D symbol's text over its width
 extern int gBoldGlyph;             // 1: the next human-readable character is drawn bold
 extern int gGaugeMarkAdvance;      // 12 once H-gauge marks were drawn
+
+// A two-dimensional code's text line as every output measures and draws it: the first `length`
+// characters of `text` (to its terminator), control characters shown as spaces (the symbol font
+// has bars at their codes, and the text fonts nothing).
+std::string MatrixLineText(const char *text, int length);
 
 // ---- Drawing ----
 

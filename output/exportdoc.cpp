@@ -270,7 +270,8 @@ static void WriteDocumentFonts() {
 static double MeasureMatrixText() {
     SelectSymbolFont(gHumanFontSize ? gHumanFontSize : int32_t(10 * gMagnification / 100));
     if (gCaptionLength > 0) return TextWidth(gCaptionText, 0, std::min(gCaptionLength, kCaptionSize - 1));
-    return TextWidth(gHumanText, 0, std::clamp(gCodeDataLength, 0, kCodeDataSize - 1));
+    const std::string line = MatrixLineText(gHumanText, gCodeDataLength);
+    return TextWidth(line.c_str(), 0, int(line.size()));
 }
 
 // The bounding box of a single symbol, kept in gExportBoxWidth and gExportBoxHeight.

@@ -298,8 +298,8 @@ struct MatrixText {
 static MatrixText MeasureMatrixText(const VectorSymbolState &s) {
     const int S = gHumanFontSize > 0 ? gHumanFontSize : Trunc(10 * s.m);
     const int G = gHumanFontSize > 0 ? 10 * gHumanFontSize : Trunc(100 * s.m);
-    const int count = std::clamp(gCodeDataLength, 0, kCodeDataSize - 1);
-    const int w = PortTextWidth(gHumanFontName, S, gCodeData, count);
+    const std::string line = MatrixLineText(gCodeData, gCodeDataLength);
+    const int w = PortTextWidth(gHumanFontName, S, line.c_str(), int(line.size()));
     const int c = Trunc((gExportBoxWidth - w) / 2 * s.k);
     // Centred on the box, which holds the margins on both sides already.
     return MatrixText{G, double(c + s.left + gExtraMargin)};
@@ -307,19 +307,19 @@ static MatrixText MeasureMatrixText(const VectorSymbolState &s) {
 
 static void WriteMatrixCharacters(const VectorSymbolState &s, const MatrixText &t, int y) {
     SetGlyphScale(t.G);
-    const int count = std::clamp(gCodeDataLength, 0, kCodeDataSize - 1);
+    const std::string line = MatrixLineText(gCodeData, gCodeDataLength);
     // The built-in outlines hold digits and a few capitals: other text (letters, spaces) is
     // written whole in the font's outlines, or it would be lost from the file.
     bool builtIn = true;
-    for (int i = 0; i < count && gCodeData[i]; i++)
-        builtIn = builtIn && BuiltInGlyph(gCodeData[i]) != nullptr;
+    for (char c : line)
+        builtIn = builtIn && BuiltInGlyph(c) != nullptr;
     if (!s.ocrCaption && !builtIn) {
-        DrawFontOutlineText(gCodeData, int(strnlen(gCodeData, size_t(count))), Trunc(t.left * 100000), y);
+        DrawFontOutlineText(line.c_str(), int(line.size()), Trunc(t.left * 100000), y);
         return;
     }
     double X = 0;
-    for (int i = 0; i < count && gCodeData[i]; i++) {
-        const char ch[2] = {gCodeData[i], 0};
+    for (char c : line) {
+        const char ch[2] = {c, 0};
         const int x = Trunc(t.left * 100000) + MicronsToExportUnits(X);
         int advance = kDigitAdvance;
         if (s.ocrCaption)

@@ -272,6 +272,35 @@ TEST_F(SingleCodeFilesTest, MatrixBearerBoxStandsAroundTheSymbol) {
     }
 }
 
+// A matrix code's text line shows control characters of its data as spaces, in every file alike:
+// the box was measured with the symbol font's bars at their codes, the vector text left them out
+// and the image drew them at another width, so the text stood apart from the box and the image's
+// symbol lost its quiet zone (its Data Matrix no longer read).
+TEST_F(SingleCodeFilesTest, ControlCharactersInAMatrixCodesTextAreSpaces) {
+    std::string controls = "A", spaces = "A";
+    for (int c = 1; c < 32; c++)
+        if (c != '\v') { // a vertical tab is refused (it parts a barcode item's fields)
+            controls += char(c);
+            spaces += ' ';
+        }
+    controls += "XYZ";
+    spaces += "XYZ";
+    for (const char *type : {"DataMatrix", "QRCode"}) {
+        for (const char *saved : {"eps5", "pdf", "tiff"}) {
+            SCOPED_TRACE(std::string(type) + " " + saved);
+            const Raster withControls = ReadPage(Make(type, controls, saved), TempDir());
+            const Raster withSpaces = ReadPage(Make(type, spaces, saved), TempDir());
+            ASSERT_GT(withControls.width, 0);
+            EXPECT_NEAR(withControls.width, withSpaces.width, 1);
+            // (QR Code takes the spaces in a denser mode: a smaller symbol, as tall as its own.)
+            if (std::string(type) == "DataMatrix") {
+                EXPECT_NEAR(withControls.height, withSpaces.height, 1);
+            }
+            EXPECT_EQ(DecodeRaster(withControls, type).text, controls);
+        }
+    }
+}
+
 // The box Ghostscript's bbox device finds around the marks of a file, in points.
 static bool InkBox(const std::string &path, const std::string &dir, double box[4]) {
     const std::string out = dir + "/bbox.txt";
