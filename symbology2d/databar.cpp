@@ -456,7 +456,9 @@ static void EncodeDataBarLimited(DataBarParams *p) {
     if (!ReadLinearNumber(p, number, &cc)) return;
     static uint8_t w[42];
     if (!ComputeLimitedWidths(number, w, cc != nullptr)) {
-        gDataBarError = 1;
+        // Limited carries numbers up to 1999999999999 only (a leading 0 or 1): the person is told
+        // why no symbol came, rather than being shown nothing.
+        NoteDataBarRefusal(kAlertNotAllowed, nullptr);
         return;
     }
     const RowPattern linear{42, 0, 0, 1, 10, 1, 0, w};

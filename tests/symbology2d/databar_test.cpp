@@ -122,10 +122,13 @@ TEST_F(DataBarTest, LimitedMatchesZint) {
     }
 }
 
+// A number above the range is refused with the type's alert (it was refused without a word, and the
+// person saw no symbol and no reason).
 TEST_F(DataBarTest, LimitedRefusesValuesAboveItsRange) {
     EXPECT_EQ(Make(4, "2000000000000"), 1);
     EXPECT_EQ(gElementCount, 0);
-    EXPECT_TRUE(StandInShownMessages().empty());
+    ASSERT_EQ(StandInShownMessages().size(), 1u);
+    EXPECT_EQ(LastMessage(), "Not allowed in this code type Sorry");
     // With a 2-D component the limit applies to the number before the composite addition.
     EXPECT_EQ(Make(4, "1999999999999|10ABC"), 0);
     EXPECT_EQ(Make(4, "2000000000000|10ABC"), 1);
