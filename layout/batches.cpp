@@ -703,6 +703,9 @@ static void MakeImportBatch() {
         gSheetBatchIndex = 1;
         gSheetBatchCount = howMany;
     }
+    // No file named (a new or opened layout forgets the one chosen): it is asked for, as printing
+    // does; a cancelled choice makes nothing.
+    if (gImportFileName[0] == 0) OpenImportFile();
     int16_t refNum = 0;
     if (!OpenBatchImportFile(&refNum)) {
         ClearSheetBatch();

@@ -269,6 +269,30 @@ TEST_F(BatchTest, ImportFileWritesOneEpsPerRecord) {
     EXPECT_TRUE(Written().empty());
 }
 
+// No import file named (a new or opened layout forgets the one chosen): the batch asks for it,
+// as printing does, and makes its codes; cancelled, it makes none.
+TEST_F(BatchTest, ImportWithoutAFileAsksForIt) {
+    const std::string path = TempDir() + "/asked.csv";
+    std::ofstream(path, std::ios::binary) << "One,A-1\r\nTwo,B-2\r\n";
+    gImportFileName[0] = 0;
+    gImportKind = kImportQuoted;
+    gPalettePage = 2;
+    ImportPage("5", "Set", "<<2>>", "1", "1", "10");
+    StandInQueueAnswer(path.c_str());
+    MakeCodeBatch();
+    EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
+    ASSERT_EQ(Written(), (std::vector<std::string>{"One.EPS", "Two.EPS"}));
+    EXPECT_EQ(Decode("Two.EPS"), "B-2");
+
+    for (const std::string &name : Written())
+        std::filesystem::remove(folder_ + name);
+    gImportFileName[0] = 0;
+    StandInQueueAnswer("cancel");
+    MakeCodeBatch();
+    EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
+    EXPECT_TRUE(Written().empty());
+}
+
 // Records longer than the type holds with its check digit: each is refused with the type's
 // message naming the record, nothing is written for it, and the batch goes on; a record one digit
 // longer is made with its check digit computed again.
