@@ -640,6 +640,8 @@ static void MakeSerialBatch() {
 
     ClearSheetBatch();
     EndBatchWindows(hidden || textFile);
+    // The series' names end with it: the next code is named from its own data.
+    gOutputName[0] = 0;
 }
 
 // Opens the import file for reading as gImportRefNum and takes its record end from the first line

@@ -170,6 +170,20 @@ TEST_F(BatchTest, SerialRangeWritesOneEpsPerNumber) {
     SerialPage("4", "7", "8", "1");
     MakeCodeBatch();
     EXPECT_EQ(Written(), (std::vector<std::string>{"0007.EPS", "0008.EPS"}));
+
+    // The code made next from the code page is named after its own data, not the series' last.
+    for (const std::string &name : Written())
+        std::filesystem::remove(folder_ + name);
+    gStripCodeTypeFromName = 0;
+    gPalettePage = 0;
+    std::strcpy(gCodeData, "4321");
+    std::strcpy(gHumanText, "4321");
+    std::strcpy(gItemTemplate, "4321");
+    gCodeDataLength = gHumanTextLength = 4;
+    MakeSingleBarcodeItem();
+    StoreItemSettings(0, kItemBarcode);
+    MakeCodeBatch();
+    EXPECT_EQ(Written(), std::vector<std::string>{"Code-128-4321.EPS"});
 }
 
 // The steps of a series: 1 to 10 by 3 padded to four digits; the padded second field "1|001" to 3.
