@@ -35,12 +35,13 @@ static void AddStaticTextLine(std::vector<LayoutControl> &controls, const char *
     box.children.push_back(node);
 }
 
-// A row of its box: the label (fixed width 200) and the field already made into its node.
+// A row of its box: the label (fixed width 170, room for the longest) and the field already made
+// into its node. The form keeps to a screen of 800 x 600.
 static void AddLabelledRow(std::vector<LayoutControl> &controls, const char *label, int16_t &labelId,
                            const LayoutNode &fieldNode, LayoutNode &box) {
     LayoutNode row, labelNode;
     InitBoxNode(row, 1, 0, "");
-    AddDialogControl(controls, labelNode, label, kStaticText, labelId++, 0, 200, 0, 0, "", 0, 0);
+    AddDialogControl(controls, labelNode, label, kStaticText, labelId++, 0, 170, 0, 0, "", 0, 0);
     row.children.push_back(labelNode);
     row.children.push_back(fieldNode);
     box.children.push_back(row);
@@ -84,7 +85,7 @@ void BuildCouponDialog(std::vector<LayoutControl> &controls, DialogDescription &
     AddLabelledPopUpRow(controls, "Primary Purchase Req. Code", labelId, fieldId, required, 157, 1);
     AddLabelledEditRow(controls, "Primary Purchase family Code", "", labelId, fieldId, required, 3, kDigits, 3, 1, 0);
     left.children.push_back(required);
-    AddStaticTextLine(controls, "Below and right are optional fields that can be entered.", labelId, 400, left);
+    AddStaticTextLine(controls, "Below and right are optional fields that can be entered.", labelId, 340, left);
 
     InitFramedColumn(optional1, "Optional Data Field 1");
     AddLabelledPopUpRow(controls, "Additional Purchase Rules Code", labelId, fieldId, optional1, 158, 0);
@@ -115,9 +116,10 @@ void BuildCouponDialog(std::vector<LayoutControl> &controls, DialogDescription &
     AddLabelledPopUpRow(controls, "Don't Multiply Flag", labelId, fieldId, optional9, 162, 0);
     right.children.push_back(optional9);
 
-    InitFramedColumn(buttons, "");
+    // The buttons at the right below the boxes, without a frame of their own.
+    InitPlainColumn(buttons);
     InitBoxNode(buttonRow, 1, 0, "");
-    AddStaticTextLine(controls, "", labelId, 200, buttonRow);
+    AddStaticTextLine(controls, "", labelId, 130, buttonRow);
     LayoutNode create, cancel;
     AddDialogControl(controls, create, "Create Code", kPushButton, kCreateCode, 1, 100, 0, 0, "", 0, 0);
     AddDialogControl(controls, cancel, "Cancel", kPushButton, kCancel, 0, 100, 0, 0, "", 0, 0);

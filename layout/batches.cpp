@@ -640,6 +640,8 @@ static void MakeSerialBatch() {
 
     ClearSheetBatch();
     EndBatchWindows(hidden || textFile);
+    // The series' names end with it: the next code is named from its own data.
+    gOutputName[0] = 0;
 }
 
 // Opens the import file for reading as gImportRefNum and takes its record end from the first line
@@ -703,6 +705,9 @@ static void MakeImportBatch() {
         gSheetBatchIndex = 1;
         gSheetBatchCount = howMany;
     }
+    // No file named (a new or opened layout forgets the one chosen): it is asked for, as printing
+    // does; a cancelled choice makes nothing.
+    if (gImportFileName[0] == 0) OpenImportFile();
     int16_t refNum = 0;
     if (!OpenBatchImportFile(&refNum)) {
         ClearSheetBatch();

@@ -472,6 +472,15 @@ static void FollowActivation() {
         gFocusAsked = active;
         gFocusAskedAt = Millis();
         gLastActive = active;
+    } else if (active) {
+        // Not on the screen yet (shown in this pass, or waiting for the manager to map it): it
+        // takes the focus once mapped. Meanwhile the focus the manager hands round as the
+        // window before it goes (a dialog closed as the next opens) is no choice of the person's.
+        if (gFocusAsked != active) {
+            gFocusAsked = active;
+            gFocusAskedAt = Millis();
+        }
+        if (!m) gLastActive = active;
     } else if (!m) {
         gLastActive = active;
     }

@@ -125,6 +125,32 @@ TEST_F(CouponTest, CancelChangesNothing) {
     EXPECT_EQ(Field(gAddOnField), "2");
 }
 
+// The form fits a screen of 800 x 600 with a window manager's title and borders: its window is
+// at most 790 x 590, and every control lies inside its client area.
+TEST_F(CouponTest, TheFormFitsASmallScreen) {
+    Then([&](HWND d) {
+        RECT outer{}, client{};
+        GetWindowRect(d, &outer);
+        GetClientRect(d, &client);
+        EXPECT_LE(outer.right - outer.left, 790);
+        EXPECT_LE(outer.bottom - outer.top, 590);
+        int controls = 0;
+        for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r{};
+            GetWindowRect(c, &r);
+            MapWindowPoints(nullptr, d, reinterpret_cast<POINT *>(&r), 2);
+            EXPECT_GE(r.left, client.left) << GetDlgCtrlID(c);
+            EXPECT_GE(r.top, client.top) << GetDlgCtrlID(c);
+            EXPECT_LE(r.right, client.right) << GetDlgCtrlID(c);
+            EXPECT_LE(r.bottom, client.bottom) << GetDlgCtrlID(c);
+            controls++;
+        }
+        EXPECT_GT(controls, 40);
+        Click(d, 201);
+    });
+    RunCouponDialog();
+}
+
 // The composition's cases on an ended form: length digits, optional fields dropped or ended in
 // "9", short optional entries refused with their message, the 70-digit limit.
 TEST_F(CouponTest, Composition) {

@@ -170,6 +170,20 @@ TEST_F(BatchTest, SerialRangeWritesOneEpsPerNumber) {
     SerialPage("4", "7", "8", "1");
     MakeCodeBatch();
     EXPECT_EQ(Written(), (std::vector<std::string>{"0007.EPS", "0008.EPS"}));
+
+    // The code made next from the code page is named after its own data, not the series' last.
+    for (const std::string &name : Written())
+        std::filesystem::remove(folder_ + name);
+    gStripCodeTypeFromName = 0;
+    gPalettePage = 0;
+    std::strcpy(gCodeData, "4321");
+    std::strcpy(gHumanText, "4321");
+    std::strcpy(gItemTemplate, "4321");
+    gCodeDataLength = gHumanTextLength = 4;
+    MakeSingleBarcodeItem();
+    StoreItemSettings(0, kItemBarcode);
+    MakeCodeBatch();
+    EXPECT_EQ(Written(), std::vector<std::string>{"Code-128-4321.EPS"});
 }
 
 // The steps of a series: 1 to 10 by 3 padded to four digits; the padded second field "1|001" to 3.
@@ -266,6 +280,30 @@ TEST_F(BatchTest, ImportFileWritesOneEpsPerRecord) {
         std::filesystem::remove(folder_ + name);
     ImportPage("5", "codes.csv", "<<2>>", "1", "1", "0");
     MakeCodeBatch();
+    EXPECT_TRUE(Written().empty());
+}
+
+// No import file named (a new or opened layout forgets the one chosen): the batch asks for it,
+// as printing does, and makes its codes; cancelled, it makes none.
+TEST_F(BatchTest, ImportWithoutAFileAsksForIt) {
+    const std::string path = TempDir() + "/asked.csv";
+    std::ofstream(path, std::ios::binary) << "One,A-1\r\nTwo,B-2\r\n";
+    gImportFileName[0] = 0;
+    gImportKind = kImportQuoted;
+    gPalettePage = 2;
+    ImportPage("5", "Set", "<<2>>", "1", "1", "10");
+    StandInQueueAnswer(path.c_str());
+    MakeCodeBatch();
+    EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
+    ASSERT_EQ(Written(), (std::vector<std::string>{"One.EPS", "Two.EPS"}));
+    EXPECT_EQ(Decode("Two.EPS"), "B-2");
+
+    for (const std::string &name : Written())
+        std::filesystem::remove(folder_ + name);
+    gImportFileName[0] = 0;
+    StandInQueueAnswer("cancel");
+    MakeCodeBatch();
+    EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
     EXPECT_TRUE(Written().empty());
 }
 

@@ -102,3 +102,28 @@ TEST_F(InputTest, AClickActivatesAndTheKeysFollowTheActiveWindow) {
     ASSERT_EQ(Xdotool({"windowfocus", std::to_string(StandInDisplayWindow(second))}), 0);
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
 }
+
+// A dialog ended by its key while the next opens in the same step (a batch's file dialogs, one
+// per code): the focus leaving the first as it goes is not the program left, so the program stays
+// active throughout and the next dialog has the keys from the start.
+TEST_F(InputTest, TheNextDialogOfARunHasTheKeys) {
+    HWND hwnd = MakeDemoWindow("Owner", 100, 100, 400, 300);
+    ASSERT_TRUE(PumpUntil([&] { return XInfo(StandInDisplayWindow(hwnd), "Map State") == "IsViewable"; }));
+    Pump(200);
+    auto answerByReturn = [&](HWND dialog) {
+        const std::string xid = std::to_string(StandInDisplayWindow(dialog));
+        // Keys that went astray leave the dialog open: it is given the focus and cancelled, so
+        // that the test ends.
+        Background({"sh", "-c",
+                    "sleep 0.3; xdotool key Return; sleep 2; xwininfo -id " + xid +
+                        " >/dev/null 2>&1 && xdotool windowfocus " + xid + " && sleep 0.3 && xdotool key Escape"});
+    };
+    for (int run = 0; run < 3; run++) {
+        WhenShown(hwnd, "#32770", answerByReturn);
+        Demo().messages.clear();
+        EXPECT_EQ(MessageBoxA(hwnd, "Next in the run", "Run", MB_OKCANCEL), IDOK) << "dialog " << run;
+        // Between the dialog before and this one the program was never left.
+        EXPECT_EQ(std::count(Demo().messages.begin(), Demo().messages.end(), UINT(WM_ACTIVATEAPP)), 0)
+            << "dialog " << run;
+    }
+}
