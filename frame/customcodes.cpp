@@ -15,6 +15,7 @@
 #include "frame/globals/globals.h"
 #include "frame/settingsfile.h"
 #include "frame/trace.h"
+#include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "toolbox/prompts.h"
 #include "toolbox/resources.h"
@@ -95,6 +96,13 @@ void ListCustomCodeTypes(MenuHandle menu, int32_t ignored) {
     FillCustomCodeMenu();
 }
 
+// True for the copy of a damaged file that the settings reader set aside ("name.damaged"): it is
+// not read again, or each start would say it again and set it aside once more.
+static bool IsSetAside(const char *name) {
+    const size_t length = strlen(name), suffix = strlen(kDamagedSuffix);
+    return length > suffix && strcmp(name + length - suffix, kDamagedSuffix) == 0;
+}
+
 void FillCustomCodeMenu() {
     char folder[MAX_PATH];
     GetPublicDataFolder(folder, kCustomCodeFolder);
@@ -108,7 +116,7 @@ void FillCustomCodeMenu() {
     do {
         if (gCustomCodeCount >= kCustomCodeTypeLimit) break;
         if (found.cFileName[0] == '.' || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        if (!IsCustomCodeName(found.cFileName)) continue;
+        if (!IsCustomCodeName(found.cFileName) || IsSetAside(found.cFileName)) continue;
         char settingsName[256] = {};
         if (!LoadCodeSettings(SettingsReference(found.cFileName).c_str(), settingsName, 1)) continue;
         // The item is chosen by its text: a settings name that names no file here is left out.

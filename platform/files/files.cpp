@@ -22,7 +22,7 @@
 static const char kSuffix[] = ".part";
 static const char kHiddenPrefix[] = ".~";
 static const char kHiddenSuffix[] = ".vintrel";
-static const char kDamagedSuffix[] = ".damaged";
+const char kDamagedSuffix[] = ".damaged";
 // The mark (an extended attribute) on the program's "NAME.part" files: other programs use that
 // suffix too (browsers for their downloads), and only marked ones are ever removed as stale.
 static const char kPartMark[] = "user.vintrel.part";

@@ -56,6 +56,8 @@ enum SettingsFileState {
 // device or a file over the limit is set aside by SetAsideDamagedFile.
 SettingsFileState ReadSettingsFile(const std::string &path, size_t limit, std::string *bytes);
 
+// What SetAsideDamagedFile appends to a damaged file's name.
+extern const char kDamagedSuffix[];
 // Moves a damaged settings file (or whatever stands at its name) aside to "path.damaged", over an
 // earlier one, and says so in the log with `why`. Once it is aside the name is free, so the next
 // start uses the defaults without a word. True when it was moved.

@@ -158,6 +158,9 @@ static void PutLogFont(std::vector<uint8_t> *p, const LOGFONTW &lf) {
 
 // The most pixels a recorded blit's source may have (a quarter gigabyte of 32-bit pixels).
 constexpr int64_t kMaxRecordedBlitPixels = int64_t(1) << 26;
+// The most bytes a recording's blits may add up to: a few hundred bytes of a metafile played into a
+// recording could otherwise ask for a large blit again and again, gigabytes in all.
+constexpr size_t kMaxRecordingBytes = size_t(1) << 28;
 
 // A device-independent bitmap of source pixels: the info header (with a colour table for
 // monochrome sources: 0 bits in `zero`, 1 bits in `one`) and bottom-up rows.
@@ -721,6 +724,8 @@ void RecordStretchBlt(DcObj *dc, int x, int y, int w, int h, const SourcePixels 
     int aw = std::abs(ws), ah = std::abs(hs); // source extents are bounded to +-kMaxCoordinate
     // A source larger than any bitmap here would make a picture of gigabytes: not recorded.
     if (int64_t(aw) * ah > kMaxRecordedBlitPixels) return;
+    const size_t dibBytes = size_t((int64_t(aw) * (src.mono ? 1 : 24) + 31) / 32 * 4) * size_t(ah);
+    if (dc->emf->data.size() + dibBytes > kMaxRecordingBytes) return;
     RecordPrepareDraw(dc);
     int x0 = ws < 0 ? xs + ws + 1 : xs, y0 = hs < 0 ? ys + hs + 1 : ys; // mirrored extents include their start
     std::vector<uint8_t> bmi, bits;

@@ -7,6 +7,7 @@
 
 #include "frame/customcodes.h"
 #include "frame/settingsfile.h"
+#include "platform/files/files.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/frame/frametest.h"
@@ -216,4 +217,22 @@ TEST_F(CustomCodesTest, TheMenusHoldNinetyEightTypes) {
     SaveAs("T05");
     EXPECT_EQ(StoredStart("T05"), "3<end>\r\nT05<end>\r\n5<end>\r\n0<end>\r\n");
     EXPECT_EQ(Items(CustomSubmenu()).size(), 99u);
+}
+
+TEST_F(CustomCodesTest, ADamagedFileIsSetAsideAndSaidOnce) {
+    fs::create_directories(Folder());
+    std::ofstream(Folder() + "/Junk", std::ios::binary) << "not a settings file";
+    ClearLoggedNotices();
+    // Three start-ups: the copy set aside is not read again, moved again or said again.
+    for (int start = 0; start < 3; start++) {
+        ListCustomCodeTypes(gCustomCodeMenu);
+        ExpectMenus({kDash});
+    }
+    EXPECT_EQ(LoggedNotices().size(), 1u);
+    std::vector<std::string> files;
+    for (const auto &entry : fs::directory_iterator(Folder()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"Junk.damaged"});
+    std::ifstream in(Folder() + "/Junk.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "not a settings file");
 }

@@ -22,6 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         UINT width = 0, height = 0;
         GdipGetImageWidth(bitmap, &width);
         GdipGetImageHeight(bitmap, &height);
+        // Turned and drawn as a picture item draws it.
+        GdipImageRotateFlip(bitmap, Gdiplus::Rotate90FlipNone);
+        GpBitmap *target = nullptr;
+        if (GdipCreateBitmapFromScan0(64, 48, 0, Gdiplus::PixelFormat32bppARGB, nullptr, &target) == Gdiplus::Ok) {
+            GpGraphics *g = nullptr;
+            if (GdipGetImageGraphicsContext(target, &g) == Gdiplus::Ok) {
+                GdipDrawImageRectI(g, bitmap, 0, 0, 64, 48);
+                GdipDeleteGraphics(g);
+            }
+            GdipDisposeImage(target);
+        }
         GdipDisposeImage(bitmap);
     }
     return 0;

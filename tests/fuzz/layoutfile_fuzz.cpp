@@ -1,6 +1,7 @@
 // libFuzzer target over the layout file reader: the input is written as a file and read as a
 // layout (ReadLayoutDocument), then every item of a document that was read is loaded as a drawing
-// would load it. A refused input must leave the open document (one rectangle) as it was.
+// would load it, saved, and the saved file read again. A refused input must leave the open document
+// (one rectangle) as it was.
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
 #include "layout/layoutfile.h"
@@ -42,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (result == kLayoutReadDone) {
         for (int i = 0; i <= gSheet.lastItemIndex; i++)
             LoadItemSettings(i);
+        const std::string again = FuzzFolder() + "/again.lbl";
+        if (WriteLayoutDocument(again.c_str(), false) != 0) std::abort();
+        if (ReadLayoutDocument(again.c_str()) != kLayoutReadDone) std::abort(); // our own file refused
     } else if (result == kLayoutReadRefused) {
         if (gSheet.lastItemIndex != 0 || gSheet.labelWidth != 720 || gItems[0]->kind != kItemRect) std::abort();
     }

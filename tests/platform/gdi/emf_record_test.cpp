@@ -588,3 +588,27 @@ TEST_F(VintrelTest, AnotherEmfReaderConvertsOurMetafile) {
     DeleteEnhMetaFile(m);
 }
 #endif
+
+TEST_F(VintrelTest, BlitsOfLargeSourcesAddUpToABoundedRecording) {
+    // A 2 x 2 bitmap asked for as a 4,000 x 4,000 source, again and again: each blit would record
+    // 48 MB of pixels. The first ones are recorded, then the recording stops growing.
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = 2;
+    info.biHeight = 2;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    const uint32_t bits[4] = {0, 0xFFFFFF, 0xFFFFFF, 0};
+    RECT frame{0, 0, 1000, 1000};
+    HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    ASSERT_NE(recorder, nullptr);
+    for (int i = 0; i < 12; i++)
+        StretchDIBits(recorder, 0, 0, 10, 10, 0, 0, 4000, 4000, bits, reinterpret_cast<BITMAPINFO *>(&info),
+                      DIB_RGB_COLORS, SRCCOPY);
+    HENHMETAFILE m = CloseEnhMetaFile(recorder);
+    ASSERT_NE(m, nullptr);
+    const std::vector<uint8_t> bytes = Bytes(m);
+    DeleteEnhMetaFile(m);
+    EXPECT_GT(bytes.size(), size_t(48) << 20); // the first blits are there
+    EXPECT_LE(bytes.size(), size_t(1) << 28);
+}
