@@ -377,7 +377,7 @@ static void DrawBars(LinearDraw &d) {
     // Bars follow the extra margin of a label layout as the characters do.
     const int margin = d.XM > 0 ? int(gExtraMargin * d.r.F) : 0;
 
-    const int32_t *widths = CurrentElementWidths();
+    const int32_t *widths = DrawnElementWidths();
     const LinearBarDraw bars(d.textH, d.O, d.r.BH, d.r.F);
     while (i < count) {
         // The row's drops and top offsets (the postal bar state changes from row to row).

@@ -41,6 +41,28 @@ static double WidthFactor() {
     return ElementWidthFactor(gCodeFamily);
 }
 
+// The width of a code without a width of its own.
+constexpr int32_t kCharacterWidth = 111;
+
+const int32_t *DrawnElementWidths() {
+    static int32_t table[256];
+    static const int32_t *from = nullptr;
+    static int level = 0;
+    const int32_t *widths = CurrentElementWidths();
+    const int k = gBwrLevel;
+    if (k <= 0 || k > 8) return widths;
+    if (from != widths || level != k) {
+        for (int code = 0; code < 256; code++) {
+            const int32_t base = code >= k ? widths[code - k] : 0;
+            const bool raised = widths[code] == kCharacterWidth && base > 0 && base != kCharacterWidth;
+            table[code] = raised ? base : widths[code];
+        }
+        from = widths;
+        level = k;
+    }
+    return table;
+}
+
 // The number of codes of the buffer that count (none for a negative count, the buffer's size at
 // most).
 static int CountedElements() {
@@ -89,6 +111,7 @@ static double FindLinearWidth(int count, const int32_t *widths, int barRowStart)
 struct MeasuredBuffer {
     bool known = false;
     int family = 0, variant = 0, count = 0;
+    int level = 0; // the bar-width reduction level walked at
     int barRowStart = 0;
     double linearWidth = 0;
     uint8_t codes[kElementBufferSize];
@@ -99,10 +122,11 @@ static const MeasuredBuffer &MeasuredCurrentBuffer() {
     const int count = CountedElements();
     MeasuredBuffer &m = sMeasured;
     if (m.known && m.family == gCodeFamily && m.variant == gCodeVariant && m.count == gElementCount &&
-        std::memcmp(m.codes, gElementBuffer, size_t(count)) == 0)
+        m.level == gBwrLevel && std::memcmp(m.codes, gElementBuffer, size_t(count)) == 0)
         return m;
-    const int32_t *widths = CurrentElementWidths();
+    const int32_t *widths = DrawnElementWidths();
     m.known = true;
+    m.level = gBwrLevel;
     m.family = gCodeFamily;
     m.variant = gCodeVariant;
     m.count = gElementCount;

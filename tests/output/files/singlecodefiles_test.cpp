@@ -526,4 +526,31 @@ TEST_F(SingleCodeFilesTest, LightSymbolColoursAreInkInTheBmp) {
     }
 }
 
+// A bar width reduction of a step or more of the size (half the magnification in micrometres)
+// raises the bars to the symbol font's thinner glyphs; the TIFF still draws them as bars, its
+// box the EPS file's, and decodes. Such bars had no width of their own in the image: a TIFF of
+// the text alone (a Code 128 1505 pixels wide against its EPS file's 2340).
+TEST_F(SingleCodeFilesTest, ReducedBarsAreDrawnInTheTiff) {
+    struct Code {
+        const char *type, *data, *format, *expected;
+    };
+    const Code codes[] = {
+        {"EAN 13", "501234567890", "EAN-13", "5012345678900"}, {"UPC A", "03600029145", "UPC-A", "036000291452"},
+        {"Code 128", "VINTREL-1", "Code128", "VINTREL-1"},     {"Code 39", "VINTREL-39", "Code39", "VINTREL-39"},
+        {"ITF 14", "1501234567890", "ITF", "15012345678907"},
+    };
+    for (const Code &code : codes) {
+        for (const char *bwr : {"60", "150"}) {
+            SCOPED_TRACE(std::string(code.type) + " bwr " + bwr);
+            const std::string keys = std::string("size:\"100\",height:\"20\",bwr:\"") + bwr + "\"";
+            double box[4] = {};
+            ASSERT_TRUE(DeclaredBox(Make(code.type, code.data, "eps5", 0, "", keys), box));
+            const Raster image = ReadImage(Make(code.type, code.data, "tiff", 0, "", keys));
+            ASSERT_GT(image.width, 0);
+            EXPECT_NEAR(image.width, std::ceil((box[2] - box[0]) * 600 / 72 - 1e-6), 5);
+            EXPECT_EQ(DecodeRaster(image, code.format).text, code.expected);
+        }
+    }
+}
+
 } // namespace
