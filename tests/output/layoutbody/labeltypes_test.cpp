@@ -3,7 +3,7 @@
 // (rendered by poppler), and drawn as the layout window's picture (the label's TIFF): zxing-cpp
 // reads each symbol once the label is turned back, and the symbol with its human-readable text is
 // the upright one turned about the item's centre, inside the label.
-#include "tests/toolbox/window_fixture.h"
+#include "tests/output/layoutbody/label_fixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,26 +61,6 @@ const TypeCase kTypes[] = {
     {"Aztec", "Vintrel 123", "", "Aztec", "Vintrel 123"},
 };
 
-bool Dark(const Raster &r, int x, int y) {
-    return r.pixels[size_t(y) * size_t(r.width) + size_t(x)] < 128;
-}
-
-// The box of the dark pixels (pixels; right and bottom exclusive); all zero when none.
-Rect InkBox(const Raster &r) {
-    Rect box{r.width, r.height, 0, 0};
-    bool any = false;
-    for (int y = 0; y < r.height; y++)
-        for (int x = 0; x < r.width; x++)
-            if (Dark(r, x, y)) {
-                any = true;
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return any ? box : Rect{0, 0, 0, 0};
-}
-
 std::string BoxText(const Rect &r) {
     char text[96];
     snprintf(text, sizeof text, "(%.2f %.2f %.2f %.2f)", r.left / double(kScale), r.top / double(kScale),
@@ -101,22 +81,8 @@ Raster TurnedClockwise(const Raster &r) {
     return t;
 }
 
-class LabelTypesTest : public WindowTest {
+class LabelTypesTest : public LabelFixture<kLabelWidth, kLabelHeight> {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        InstallLayoutDrawingHooks();
-        PinExportDate();
-        gSheet.labelWidth = kLabelWidth * 10;
-        gSheet.labelHeight = kLabelHeight * 10;
-        gPostScriptVariant = kPostScriptEps;
-    }
-    void TearDown() override {
-        DisposeItemList(gItems, &gSheet);
-        gOutputPicture = KillPicture(gOutputPicture);
-        WindowTest::TearDown();
-    }
-
     // A barcode item of the type with its human-readable text, stored as the palette stores it.
     static int AddBarcode(const TypeCase &c, int left, int top, int magnification) {
         SelectCodeTypeByName(c.name);
@@ -193,7 +159,7 @@ TEST_F(LabelTypesTest, EveryFamilyReadsAndTurnsWithItsTextOnTheLabel) {
                     SCOPED_TRACE(testing::Message() << "output " << output);
                     const Raster r = output == kScreen ? ScreenRaster() : Exported(output);
                     ASSERT_EQ(r.width, kLabelWidth * kScale) << ReadFileBytes("gs-output.txt");
-                    const Rect b = InkBox(r);
+                    const Rect b = InkBox(r, Rect{0, 0, r.width, r.height});
                     EXPECT_GT(b.right, b.left);
                     if (b.right <= b.left) continue;
                     // Inside the label, clear of its edges.

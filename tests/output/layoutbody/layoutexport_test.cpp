@@ -1,6 +1,6 @@
 // Label layouts exported as vector files and rendered by Ghostscript, against the layout window's
 // own picture of the label (RenderLayout): each item in every dialect where the screen puts it.
-#include "tests/toolbox/window_fixture.h"
+#include "tests/output/layoutbody/label_fixture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,27 +36,6 @@ constexpr int kLabelWidth = 288; // points: 4 x 3 inches
 constexpr int kLabelHeight = 216;
 constexpr int kScale = 4; // pixels per point
 
-bool Dark(const Raster &r, int x, int y) {
-    if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
-    return r.pixels[size_t(y) * size_t(r.width) + size_t(x)] < 128;
-}
-
-// The box of the dark pixels inside the area (pixels; right and bottom exclusive).
-Rect InkBox(const Raster &r, const Rect &area) {
-    Rect box{area.right, area.bottom, area.left, area.top};
-    bool any = false;
-    for (int y = std::max(area.top, 0); y < std::min(area.bottom, r.height); y++)
-        for (int x = std::max(area.left, 0); x < std::min(area.right, r.width); x++)
-            if (Dark(r, x, y)) {
-                any = true;
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return any ? box : Rect{0, 0, 0, 0};
-}
-
 Rect Scaled(const Rect &r, int grow) {
     return Rect{(r.left - grow) * kScale, (r.top - grow) * kScale, (r.right + grow) * kScale,
                 (r.bottom + grow) * kScale};
@@ -69,22 +48,8 @@ std::string BoxText(const Rect &r) {
     return text;
 }
 
-class LayoutExportTest : public WindowTest {
+class LayoutExportTest : public LabelFixture<kLabelWidth, kLabelHeight> {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        InstallLayoutDrawingHooks();
-        PinExportDate();
-        gSheet.labelWidth = kLabelWidth * 10;
-        gSheet.labelHeight = kLabelHeight * 10;
-        gPostScriptVariant = kPostScriptEps;
-    }
-    void TearDown() override {
-        DisposeItemList(gItems, &gSheet);
-        gOutputPicture = KillPicture(gOutputPicture);
-        WindowTest::TearDown();
-    }
-
     static int AddItem(int kind, const Rect &bounds) { return AddLayoutItem(kind, bounds); }
 
     // A barcode item of the code type with the data, stored from the current settings.
