@@ -22,10 +22,10 @@ TEST_F(LabelTypesPrintTest, TurnedSymbolsReadWithinTheirLabels) {
         const char *name, *data, *expected;
         double magnification;
     };
-    const Type types[] = {{"EAN 13", "590123412345", "EAN-13:5901234123457", 70},
-                          {"Code 128", "V-128", "CODE-128:V-128", 40},
-                          {"QRCode", "Vintrel 123", "QR-Code:Vintrel 123", 50},
-                          {"Databar 14", "0950110153000", "DataBar:0109501101530003", 70}};
+    const Type types[] = {{"EAN 13", "590123412345", "5901234123457", 70},
+                          {"Code 128", "V-128", "V-128", 40},
+                          {"QRCode", "Vintrel 123", "Vintrel 123", 50},
+                          {"Databar 14", "0950110153000", "0109501101530003", 70}};
     constexpr int kPrintDpi = 600;
     for (const Type &t : types) {
         for (int angle : {0, 90, 180, 270}) {
@@ -57,26 +57,12 @@ TEST_F(LabelTypesPrintTest, TurnedSymbolsReadWithinTheirLabels) {
             ASSERT_EQ(PrintLabels(kPrintPrinter), kPrintDone);
             const std::vector<std::string> printed = Printed();
             ASSERT_EQ(printed.size(), 1u);
-            const std::string prefix = TempDir() + "/sheet";
-            RunCommand("pdftoppm -gray -singlefile -r " + std::to_string(kPrintDpi) + " '" + printed[0] + "' '" +
-                       prefix + "'");
-            const GreyImage page = ReadPgm(prefix + ".pgm");
-            ASSERT_GT(page.width, 0);
+            const std::map<std::array<int, 3>, std::string> read = ReadLabels(printed[0], 1, kPrintDpi);
             for (int c = 1; c <= kAcross; c++) {
                 for (int r = 1; r <= kDown; r++) {
-                    const Rect box = LabelRect(c, r);
-                    Raster crop;
-                    crop.width = (box.right - box.left) * kPrintDpi / 72;
-                    crop.height = (box.bottom - box.top) * kPrintDpi / 72;
-                    crop.pixels.resize(size_t(crop.width) * size_t(crop.height));
-                    for (int y = 0; y < crop.height; y++)
-                        for (int x = 0; x < crop.width; x++)
-                            crop.pixels[size_t(y) * size_t(crop.width) + size_t(x)] =
-                                uint8_t(page.At(box.left * kPrintDpi / 72 + x, box.top * kPrintDpi / 72 + y));
-                    const std::string path = TempDir() + "/label.pgm";
-                    WritePgm(crop, path);
-                    EXPECT_NE(DecodeFileWithZbar(path).find(t.expected), std::string::npos)
-                        << "label " << c << "," << r << ": " << DecodeFileWithZbar(path);
+                    const auto label = read.find({1, c, r});
+                    EXPECT_TRUE(label != read.end() && label->second == t.expected)
+                        << "label " << c << "," << r << ": " << (label == read.end() ? "" : label->second);
                 }
             }
         }

@@ -151,14 +151,14 @@ class PrintTest : public WindowTest {
         return Rect{x, y, x + kWidth / 10, y + kHeight / 10};
     }
 
-    // Renders the PDF's pages with pdftoppm, crops every label position of every page and reads
+    // Renders the PDF's pages with pdftoppm (at `dpi`), crops every label position of every page and reads
     // each crop with one zbarimg run. The text read at (page, column, row); "" when none.
-    std::map<std::array<int, 3>, std::string> ReadLabels(const std::string &pdf, int pages) const {
+    std::map<std::array<int, 3>, std::string> ReadLabels(const std::string &pdf, int pages, int dpi = kDpi) const {
         const std::string prefix = TempDir() + "/page";
         if (const char *keep = std::getenv("VINTREL_KEEP_DRAWINGS"))
             std::filesystem::copy_file(pdf, std::string(keep) + "/" + std::filesystem::path(pdf).filename().string(),
                                        std::filesystem::copy_options::overwrite_existing);
-        RunCommand("pdftoppm -gray -r " + std::to_string(kDpi) + " '" + pdf + "' '" + prefix + "'");
+        RunCommand("pdftoppm -gray -r " + std::to_string(dpi) + " '" + pdf + "' '" + prefix + "'");
         std::vector<std::pair<std::array<int, 3>, std::string>> crops;
         for (int p = 1; p <= pages; p++) {
             char name[64];
@@ -173,13 +173,13 @@ class PrintTest : public WindowTest {
                 for (int r = 1; r <= kDown; r++) {
                     const Rect box = LabelRect(c, r);
                     Raster crop;
-                    crop.width = (box.right - box.left) * kDpi / 72;
-                    crop.height = (box.bottom - box.top) * kDpi / 72;
+                    crop.width = (box.right - box.left) * dpi / 72;
+                    crop.height = (box.bottom - box.top) * dpi / 72;
                     crop.pixels.resize(size_t(crop.width) * size_t(crop.height));
                     for (int y = 0; y < crop.height; y++)
                         for (int x = 0; x < crop.width; x++)
                             crop.pixels[size_t(y) * size_t(crop.width) + size_t(x)] =
-                                uint8_t(page.At(box.left * kDpi / 72 + x, box.top * kDpi / 72 + y));
+                                uint8_t(page.At(box.left * dpi / 72 + x, box.top * dpi / 72 + y));
                     const std::string path = TempDir() + "/crop-" + std::to_string(p) + "-" + std::to_string(c) + "-" +
                                              std::to_string(r) + ".pgm";
                     WritePgm(crop, path);

@@ -39,6 +39,19 @@ inline Rect InkBox(const Raster &r, const Rect &area) {
     return any ? box : Rect{0, 0, 0, 0};
 }
 
+// The raster turned a quarter turn clockwise (its width becomes its height).
+inline Raster TurnedClockwise(const Raster &r) {
+    Raster t;
+    t.width = r.height;
+    t.height = r.width;
+    t.pixels.resize(r.pixels.size());
+    for (int y = 0; y < r.height; y++)
+        for (int x = 0; x < r.width; x++)
+            t.pixels[size_t(x) * size_t(t.width) + size_t(r.height - 1 - y)] =
+                r.pixels[size_t(y) * size_t(r.width) + size_t(x)];
+    return t;
+}
+
 // A label `width` x `height` points, drawn and exported as the layout window does.
 template <int width, int height> class LabelFixture : public WindowTest {
   protected:

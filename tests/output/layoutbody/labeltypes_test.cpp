@@ -68,19 +68,6 @@ std::string BoxText(const Rect &r) {
     return text;
 }
 
-// The raster turned a quarter turn clockwise (its width becomes its height).
-Raster TurnedClockwise(const Raster &r) {
-    Raster t;
-    t.width = r.height;
-    t.height = r.width;
-    t.pixels.resize(r.pixels.size());
-    for (int y = 0; y < r.height; y++)
-        for (int x = 0; x < r.width; x++)
-            t.pixels[size_t(x) * size_t(t.width) + size_t(r.height - 1 - y)] =
-                r.pixels[size_t(y) * size_t(r.width) + size_t(x)];
-    return t;
-}
-
 class LabelTypesTest : public LabelFixture<kLabelWidth, kLabelHeight> {
   protected:
     // A barcode item of the type with its human-readable text, stored as the palette stores it.

@@ -469,19 +469,6 @@ TEST_F(LayoutExportTest, TurnedTextLiesWhereTheScreenPutsIt) {
     }
 }
 
-// The raster turned a quarter turn clockwise (its width becomes its height).
-static Raster TurnedClockwise(const Raster &r) {
-    Raster t;
-    t.width = r.height;
-    t.height = r.width;
-    t.pixels.resize(r.pixels.size());
-    for (int y = 0; y < r.height; y++)
-        for (int x = 0; x < r.width; x++)
-            t.pixels[size_t(x) * size_t(t.width) + size_t(r.height - 1 - y)] =
-                r.pixels[size_t(y) * size_t(r.width) + size_t(x)];
-    return t;
-}
-
 // A barcode item turned by a quarter or half turn was written upright. Turned by 90, 180 and 270
 // in Illustrator 5 and PDF: the symbol turns about the centre of its item (its width and height
 // exchanged at a quarter turn), and reads back only when turned back.
