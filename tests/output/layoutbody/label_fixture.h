@@ -5,6 +5,8 @@
 #include "tests/toolbox/window_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
@@ -37,6 +39,14 @@ inline Rect InkBox(const Raster &r, const Rect &area) {
                 box.bottom = std::max(box.bottom, y + 1);
             }
     return any ? box : Rect{0, 0, 0, 0};
+}
+
+// A box of pixels at `scale` pixels a point, in points, for messages.
+inline std::string BoxText(int scale, const Rect &r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.2f %.2f %.2f %.2f)", r.left / double(scale), r.top / double(scale),
+                  r.right / double(scale), r.bottom / double(scale));
+    return text;
 }
 
 // The raster turned a quarter turn clockwise (its width becomes its height).

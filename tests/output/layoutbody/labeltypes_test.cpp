@@ -61,13 +61,6 @@ const TypeCase kTypes[] = {
     {"Aztec", "Vintrel 123", "", "Aztec", "Vintrel 123"},
 };
 
-std::string BoxText(const Rect &r) {
-    char text[96];
-    snprintf(text, sizeof text, "(%.2f %.2f %.2f %.2f)", r.left / double(kScale), r.top / double(kScale),
-             r.right / double(kScale), r.bottom / double(kScale));
-    return text;
-}
-
 class LabelTypesTest : public LabelFixture<kLabelWidth, kLabelHeight> {
   protected:
     // A barcode item of the type with its human-readable text, stored as the palette stores it.
@@ -163,7 +156,7 @@ TEST_F(LabelTypesTest, EveryFamilyReadsAndTurnsWithItsTextOnTheLabel) {
                     const DecodedSymbol d = output == kScreen && !matrix
                                                 ? DecodedSymbol{true, c.expected, "", "", {}}
                                                 : DecodeRaster(back, c.format, c.addOn[0] ? 2 : 0);
-                    EXPECT_NE(d.text.find(c.expected), std::string::npos) << BoxText(b) << " read " << d.text;
+                    EXPECT_NE(d.text.find(c.expected), std::string::npos) << BoxText(kScale, b) << " read " << d.text;
                     if (c.addOn[0] && output != kScreen) {
                         EXPECT_NE(d.text.find(c.addOn, 13), std::string::npos) << d.text;
                     }
@@ -179,7 +172,8 @@ TEST_F(LabelTypesTest, EveryFamilyReadsAndTurnsWithItsTextOnTheLabel) {
                     const double ty = angle == 90 ? dx : angle == 180 ? -dy : -dx;
                     const bool quarter = angle != 180;
                     const int w = u.right - u.left, h = u.bottom - u.top;
-                    SCOPED_TRACE(testing::Message() << "upright " << BoxText(u) << " turned " << BoxText(b));
+                    SCOPED_TRACE(testing::Message()
+                                 << "upright " << BoxText(kScale, u) << " turned " << BoxText(kScale, b));
                     const double slack = 2 * kScale;
                     EXPECT_LE(std::abs((b.right - b.left) - (quarter ? h : w)), slack);
                     EXPECT_LE(std::abs((b.bottom - b.top) - (quarter ? w : h)), slack);

@@ -41,13 +41,6 @@ Rect Scaled(const Rect &r, int grow) {
                 (r.bottom + grow) * kScale};
 }
 
-std::string BoxText(const Rect &r) {
-    char text[96];
-    snprintf(text, sizeof text, "(%.2f %.2f %.2f %.2f)", r.left / double(kScale), r.top / double(kScale),
-             r.right / double(kScale), r.bottom / double(kScale));
-    return text;
-}
-
 class LayoutExportTest : public LabelFixture<kLabelWidth, kLabelHeight> {
   protected:
     static int AddItem(int kind, const Rect &bounds) { return AddLayoutItem(kind, bounds); }
@@ -139,7 +132,8 @@ TEST_F(LayoutExportTest, EveryItemLiesWhereTheScreenPutsItInEveryDialect) {
         for (size_t i = 0; i < std::size(items); i++) {
             const int n = items[i];
             const Rect a = screenInk[i], b = InkBox(exported, Scaled(gItems[n]->bounds, 6));
-            SCOPED_TRACE(testing::Message() << "item " << n << " screen " << BoxText(a) << " export " << BoxText(b));
+            SCOPED_TRACE(testing::Message()
+                         << "item " << n << " screen " << BoxText(kScale, a) << " export " << BoxText(kScale, b));
             ASSERT_GT(b.right, b.left);
             const int point = kScale;
             if (n == text) {
@@ -183,7 +177,7 @@ TEST_F(LayoutExportTest, LowBarcodeIsFontTextWithoutATrailingZero) {
         EXPECT_NE(bytes.find(run), std::string::npos);
         EXPECT_EQ(bytes.find("(59012341234570)"), std::string::npos);
         const Rect b = InkBox(exported, area);
-        SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+        SCOPED_TRACE(testing::Message() << "screen " << BoxText(kScale, a) << " export " << BoxText(kScale, b));
         EXPECT_LE(std::abs(b.left - a.left), kScale);
         EXPECT_LE(std::abs(b.bottom - a.bottom), kScale);
     }
@@ -460,7 +454,7 @@ TEST_F(LayoutExportTest, TurnedTextLiesWhereTheScreenPutsIt) {
         for (int format : {95, 88, int(kFormatPdf13)}) {
             SCOPED_TRACE(testing::Message() << "format " << format);
             const Rect b = InkBox(ExportedPng(format), all);
-            SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+            SCOPED_TRACE(testing::Message() << "screen " << BoxText(kScale, a) << " export " << BoxText(kScale, b));
             EXPECT_LE(std::abs(b.*c.start - a.*c.start), kScale * 3 / 2);
             EXPECT_LE(std::abs(b.*c.base - a.*c.base), kScale * 3 / 2);
             // Turned: the ink is taller than wide at a quarter turn, wider at a half turn.
@@ -487,7 +481,8 @@ TEST_F(LayoutExportTest, TurnedBarcodeIsWrittenTurned) {
             SCOPED_TRACE(testing::Message() << "format " << format);
             const Raster exported = ExportedPng(format);
             const Rect b = InkBox(exported, all);
-            SCOPED_TRACE(testing::Message() << "upright " << BoxText(upright) << " turned " << BoxText(b));
+            SCOPED_TRACE(testing::Message()
+                         << "upright " << BoxText(kScale, upright) << " turned " << BoxText(kScale, b));
             const int w = upright.right - upright.left, h = upright.bottom - upright.top;
             const bool quarter = angle != 180;
             EXPECT_LE(std::abs((b.right - b.left) - (quarter ? h : w)), kScale * 3 / 2);
@@ -528,7 +523,7 @@ TEST_F(LayoutExportTest, TurnedBarcodeOnTheScreenLiesWhereTheExportPutsIt) {
         const Raster screen = ScreenPng();
         const Rect all = Scaled(Rect{0, 0, kLabelWidth, kLabelHeight}, 0);
         const Rect a = InkBox(screen, all), b = InkBox(ExportedPng(kFormatIllustrator5), all);
-        SCOPED_TRACE(testing::Message() << "screen " << BoxText(a) << " export " << BoxText(b));
+        SCOPED_TRACE(testing::Message() << "screen " << BoxText(kScale, a) << " export " << BoxText(kScale, b));
         ASSERT_GT(b.right, b.left);
         for (int Rect::*edge : {&Rect::left, &Rect::top, &Rect::right, &Rect::bottom})
             EXPECT_LE(std::abs(a.*edge - b.*edge), 2 * kScale);
