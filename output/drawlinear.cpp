@@ -41,7 +41,6 @@ static const unsigned char kTimesFont[] = "\x05Times";
 static bool sMarginMark;
 
 constexpr int kDefaultAdvance = 2310; // micrometres per character of a 10-point text at 100 %
-constexpr int kCharacterWidth = 111;  // GetElementWidth of every code without a width of its own
 
 // ---- Unit regime and family tables ----
 
@@ -386,7 +385,7 @@ static void DrawBars(LinearDraw &d) {
         int n = 0;
         while (i < count && gElementBuffer[i] != kRowEnd) {
             const int w0 = widths[gElementBuffer[i]];
-            if (w0 < 0 || w0 == kCharacterWidth) {
+            if (w0 < 0 || w0 == kCharacterElementWidth) {
                 // A space advances; a character of the symbol font (no width of its own) is no bar.
                 if (w0 < 0) x -= w0;
                 i++;
@@ -394,7 +393,7 @@ static void DrawBars(LinearDraw &d) {
             }
             long long bw = 0;
             while (i < count && gElementBuffer[i] != kRowEnd && widths[gElementBuffer[i]] > 0 &&
-                   widths[gElementBuffer[i]] != kCharacterWidth)
+                   widths[gElementBuffer[i]] != kCharacterElementWidth)
                 bw += widths[gElementBuffer[i++]];
             n++;
             int drop, top;
@@ -494,7 +493,7 @@ int HumanRowStart() {
     if (start == 0) return -1;
     const int32_t *widths = CurrentElementWidths();
     for (int i = start; i < end; i++)
-        if (widths[gElementBuffer[i]] == 111) return start;
+        if (widths[gElementBuffer[i]] == kCharacterElementWidth) return start;
     return -1;
 }
 

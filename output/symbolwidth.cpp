@@ -41,9 +41,6 @@ static double WidthFactor() {
     return ElementWidthFactor(gCodeFamily);
 }
 
-// The width of a code without a width of its own.
-constexpr int32_t kCharacterWidth = 111;
-
 const int32_t *DrawnElementWidths() {
     static int32_t table[256];
     static const int32_t *from = nullptr;
@@ -54,7 +51,7 @@ const int32_t *DrawnElementWidths() {
     if (from != widths || level != k) {
         for (int code = 0; code < 256; code++) {
             const int32_t base = code >= k ? widths[code - k] : 0;
-            const bool raised = widths[code] == kCharacterWidth && base > 0 && base != kCharacterWidth;
+            const bool raised = widths[code] == kCharacterElementWidth && base > 0 && base != kCharacterElementWidth;
             table[code] = raised ? base : widths[code];
         }
         from = widths;
@@ -81,7 +78,7 @@ static int FindBarRowStart(int count, const int32_t *widths) {
     const int second = RowEndFrom(0, count) + 1;
     if (second >= count) return 0;
     for (int k = second; k < count && gElementBuffer[k] != kRowEnd; k++)
-        if (widths[gElementBuffer[k]] == 111) return 0; // characters: the human-readable row
+        if (widths[gElementBuffer[k]] == kCharacterElementWidth) return 0; // characters: the human-readable row
     return second;
 }
 

@@ -38,9 +38,6 @@
 
 // ---- Family tables ----
 
-// GetElementWidth of every code without a width of its own (characters, module columns).
-constexpr int kCharacterWidth = 111;
-
 // Codablock F rows are lines of 1-mm module glyphs, drawn at half width as the symbol is measured.
 static double WidthFactorOf(int family) {
     return family == kFamilyCodablockF ? 0.5 : ElementWidthFactor(family);
@@ -98,7 +95,7 @@ static int ElementLimit() {
 }
 
 static bool IsBar(int width) {
-    return width > 0 && width != kCharacterWidth;
+    return width > 0 && width != kCharacterElementWidth;
 }
 
 struct ElementRow {
@@ -122,7 +119,7 @@ static std::vector<ElementRow> CollectBarRows() {
         const ElementRow last = rows.back();
         const int32_t *widths = CurrentElementWidths();
         for (int i = last.start; i < last.end; i++) {
-            if (widths[gElementBuffer[i]] == kCharacterWidth) {
+            if (widths[gElementBuffer[i]] == kCharacterElementWidth) {
                 rows.pop_back();
                 break;
             }

@@ -126,7 +126,7 @@ static constexpr int32_t WidthOfCode(int code, bool mini) {
     case 232:
         return 1020;
     default:
-        return 111;
+        return kCharacterElementWidth;
     }
 }
 

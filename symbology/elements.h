@@ -74,6 +74,10 @@ inline void AppendElements(const uint8_t *codes, int n) {
 // Signed width in micrometres at 100 % (bars positive, spaces negative); code taken mod 256.
 int32_t GetElementWidth(int code);
 
+// GetElementWidth of every code without a width of its own (text characters, module columns, the
+// bars raised by the bar-width reduction level).
+constexpr int32_t kCharacterElementWidth = 111;
+
 // The widths GetElementWidth gives, indexed by code (0 to 255), for the current family and
 // variant: a loop over the buffer looks each element up in it instead of making a call per
 // element. Taken again after the family or variant changes.
