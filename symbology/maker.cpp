@@ -137,12 +137,16 @@ static void PrefixData(const char *prefix, bool withHuman) {
     }
 }
 
-// The digits of the EAN/UPC data as the maker has cut it, and of the add-on it keeps: a letter
-// or sign has no bars in these types and would give a symbol no reader takes.
+// The digits of the add-on the EAN/UPC types keep (two or five): a letter or sign has no bars in
+// these types and would give a symbol no reader takes.
+static int RefuseNonDigitAddOn() {
+    const bool addOn = gSecondFieldLength == 2 || gSecondFieldLength == 5;
+    return addOn ? RefuseNonDigits(gSecondField, 0, gSecondFieldLength) : 0;
+}
+
+// The digits of the EAN/UPC data as the maker has cut it, and of its add-on.
 static int RefuseNonDigitData() {
-    if (RefuseNonDigits(gCodeData, 0, gCodeDataLength)) return 1;
-    return gSecondFieldLength == 2 || gSecondFieldLength == 5 ? RefuseNonDigits(gSecondField, 0, gSecondFieldLength)
-                                                              : 0;
+    return RefuseNonDigits(gCodeData, 0, gCodeDataLength) || RefuseNonDigitAddOn() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,8 +197,7 @@ static int MakeIssn() {
     // The seven digits, and the two issue digits after the eighth character (the check digit,
     // which the type works out itself) when they are given.
     if (RefuseNonDigits(gCodeData, 0, 7) || (gCodeDataLength > 8 && RefuseNonDigits(gCodeData, 7, 9))) return 1;
-    const bool addOn = gSecondFieldLength == 2 || gSecondFieldLength == 5;
-    if (addOn && RefuseNonDigits(gSecondField, 0, gSecondFieldLength)) return 1;
+    if (RefuseNonDigitAddOn()) return 1;
     return EncodeIssn();
 }
 
@@ -274,8 +277,7 @@ static int MakeUpcE() {
     if (gCodeVariant == kUpcEEightDigits) ExpandUpcE();
     if (CheckDataLength("pUPC-e", 11, 2, 5)) return 1;
     // The encoder refuses data without a UPC-E form ("Not a valid UPC-e"); the add-on is checked here.
-    const bool addOn = gSecondFieldLength == 2 || gSecondFieldLength == 5;
-    if (addOn && RefuseNonDigits(gSecondField, 0, gSecondFieldLength)) return 1;
+    if (RefuseNonDigitAddOn()) return 1;
     return EncodeUpcE();
 }
 
@@ -441,8 +443,6 @@ static void ForgetDerivedCaption() {
 // The narrowest bar and the narrowest space the element buffer draws, in micrometres at 100 %:
 // neighbouring bar codes (or space codes) make one bar (space); a matrix symbol's band codes
 // draw modules of 1,000. 0 when the buffer draws none.
-constexpr int32_t kTextElementWidth = 111; // the width of the codes without one of their own
-
 struct NarrowestElements {
     int32_t bar = 0;
     int32_t space = 0;
@@ -464,7 +464,7 @@ static NarrowestElements FindNarrowestElements() {
             continue;
         }
         const int32_t w = widths[code];
-        if (w > 0 && w != kTextElementWidth) {
+        if (w > 0 && w != kCharacterElementWidth) {
             keep(narrowest.space, space);
             space = 0;
             bar += w;

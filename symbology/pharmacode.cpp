@@ -17,14 +17,6 @@
 constexpr int kPharmacodeMax = 4194302; // 21 wide bars
 constexpr int kSickMax = 32767;         // 15 bars
 
-// True when the first length characters of text are all digits (and there is at least one).
-static bool AllDigits(const char *text, int length) {
-    if (length <= 0) return false;
-    for (int i = 0; i < length; i++)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
-}
-
 static bool IsMiniature() {
     return gCodeFamily == kFamilyPharmacode && gCodeVariant == 1;
 }
@@ -65,6 +57,15 @@ static bool ReadDecimal(const char *text, int length, int *value) {
     if (n < INT_MIN || n > INT_MAX) return false;
     *value = int(n);
     return true;
+}
+
+// The number written in the first length characters of text when they are all digits (at least
+// one) and it is from 1 to max, a value the code has bars for; false otherwise.
+static bool ReadCarriedValue(const char *text, int length, int max, int *value) {
+    if (length <= 0) return false;
+    for (int i = 0; i < length; i++)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return ReadDecimal(text, length, value) && *value >= 1 && *value <= max;
 }
 
 // Appends the bars and spaces of the one-track Pharmacode of n, in the size of the current
@@ -128,14 +129,12 @@ int EncodePharmacode() {
         if (end == 0 || end > 21) return RefuseData(kAlertNotAllowed);
     } else {
         int value = 0;
-        if (!AllDigits(gCodeData, end) || !ReadDecimal(gCodeData, end, &value) || value < 1 || value > kPharmacodeMax)
-            return RefuseData(kAlertNotAllowed);
+        if (!ReadCarriedValue(gCodeData, end, kPharmacodeMax, &value)) return RefuseData(kAlertNotAllowed);
     }
     // The second code of the add-on field likewise.
     if (gSecondFieldLength > 0) {
         int value = 0;
-        if (!AllDigits(gSecondField, gSecondFieldLength) || !ReadDecimal(gSecondField, gSecondFieldLength, &value) ||
-            value < 1 || value > kPharmacodeMax)
+        if (!ReadCarriedValue(gSecondField, gSecondFieldLength, kPharmacodeMax, &value))
             return RefuseData(kAlertNotAllowed);
     }
     int number = 0;
@@ -161,9 +160,7 @@ int EncodePharmacode() {
 int EncodeSick() {
     int value = 0;
     // A value the code has no bars for (not a number, 0, above 32767) made an empty symbol.
-    if (!AllDigits(gCodeData, gCodeDataLength) || !ReadDecimal(gCodeData, gCodeDataLength, &value) || value < 1 ||
-        value > kSickMax)
-        return RefuseData(kAlertNotAllowed);
+    if (!ReadCarriedValue(gCodeData, gCodeDataLength, kSickMax, &value)) return RefuseData(kAlertNotAllowed);
     int topWeight = 0;
     for (int w = 1; w <= 16384 && w <= value; w *= 2)
         topWeight = w;
