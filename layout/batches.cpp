@@ -485,8 +485,13 @@ static bool RecordRefused(int number, const char *text) {
 }
 
 // Draws the code of a batch's record (number and data). A code its type refuses says why once, naming
-// the record as the length check does, and sets gSingleCodeRefused; the batch goes on.
-static void RenderRecordCode(int number, const char *data) {
+// the record as the length check does (in a batch to one file, as the layout drawing says it), and
+// sets gSingleCodeRefused; the batch goes on.
+static void RenderRecordCode(bool single, int number, const char *data) {
+    if (single) {
+        RenderLayout(0, 0, kRenderScreen);
+        return;
+    }
     const unsigned refusals = RefusalCount();
     const int quiet = gDrawingLabelLayout;
     gDrawingLabelLayout = 1; // the refusal's message is held back, to be shown with the record
@@ -612,10 +617,7 @@ static void MakeSerialBatch() {
         if (!refused) {
             const int keptHidden = gHideBatchDialogs;
             if (textFile) gHideBatchDialogs = 1;
-            if (single)
-                RenderLayout(0, 0, kRenderScreen);
-            else
-                RenderRecordCode(record, data.c_str());
+            RenderRecordCode(single, record, data.c_str());
             gHideBatchDialogs = keptHidden;
             // A code the encoder refused has said why; no file is written for it (the picture and
             // texts left are the previous code's).
@@ -749,10 +751,7 @@ static void MakeImportBatch() {
             // A record the type cannot hold is refused and the batch goes on; nothing is written
             // for it.
             if (item->data[0] != 0 && !(!single && RecordRefused(i, item->data))) {
-                if (single)
-                    RenderLayout(0, 0, kRenderScreen);
-                else
-                    RenderRecordCode(i, item->data);
+                RenderRecordCode(single, i, item->data);
                 // A code the encoder refused has said why; no file is written for it.
                 if (!gSingleCodeRefused) {
                     gCodeDataLength = gHumanTextLength = int(strnlen(gHumanText, kCodeDataSize - 1));
