@@ -478,6 +478,22 @@ TEST_F(LabelWorkTest, SaveWithoutACodeWritesNothingAndSaysSo) {
     EXPECT_EQ(DecodeFileWithZbar(f + "2.tif"), "EAN-13:5012345678900");
 }
 
+// A serial item whose length (4) leaves fewer places than its number has ("SN" and 0001): the
+// print is refused with a message naming the item and its number, and nothing is printed (every
+// label used to carry the same number, cut or not, without a word).
+TEST_F(LabelWorkTest, ASerialNumberLongerThanItsLengthIsRefusedByName) {
+    const std::string document = WriteShelfLayout("shelf.lbl", "0001", 4);
+    const std::string messages = TempDir() + "/messages.txt";
+    ASSERT_EQ(
+        Run("clock manual\nmenu Vintrel 12911\nkey RETURN\nmessages " + messages + "\nmenu Vintrel 12914\nkey RETURN\n",
+            {document}),
+        0);
+    EXPECT_EQ(Lines(ReadAll(messages)),
+              std::vector<std::string>{
+                  "The serial number SN0001 of item 1 does not fit its length of 4 characters: set the length to 6."});
+    EXPECT_TRUE(Printed().empty());
+}
+
 namespace {
 
 // A stand-in for `lp` first on the PATH: it writes its arguments, one a line, to the file
