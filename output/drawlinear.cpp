@@ -490,7 +490,8 @@ int HumanRowStart() {
     int start = end;
     while (start > 0 && gElementBuffer[start - 1] != kRowEnd)
         start--;
-    if (start == 0) return -1;
+    // Small EAN has no bars: its one row is its digits.
+    if (start == 0) return gCodeFamily == kFamilySmallEan && end > 0 ? 0 : -1;
     const int32_t *widths = CurrentElementWidths();
     for (int i = start; i < end; i++)
         if (widths[gElementBuffer[i]] == kCharacterElementWidth) return start;
@@ -726,7 +727,8 @@ void DrawLinearSymbol(int S, int T, int H, int W, int L, int item, int O, int fl
     DrawCaptions(d);
     DrawBars(d);
     DrawAddOnDigits(d);
-    if (gHumanReadable == 1) {
+    // Small EAN's digits are the symbol itself: drawn whatever the human-readable setting.
+    if (gHumanReadable == 1 || gCodeFamily == kFamilySmallEan) {
         if (UsesTextForm())
             DrawTextFormLine(d);
         else

@@ -269,7 +269,9 @@ static void DrawBearer(const Rect &background, double scale, int lineSize) {
 
 // The open frame of Small EAN: the top and the upper half of both sides, as the vector files
 // draw it. The pen hangs right of and below its path, so the right side stands a pen's width in
-// from the symbol's right edge.
+// from the symbol's right edge. Each line starts from its own MoveTo: a LineTo leaves the pen
+// half its width short of its end, so a line drawn on from there would slant by as much (the
+// top, a point wide, rose out of the symbol at its left end).
 static void DrawSmallEanFrame(const Rect &background, double scale) {
     const int s = int(1 * scale);
     PenSize(s, s);
@@ -279,7 +281,9 @@ static void DrawSmallEanFrame(const Rect &background, double scale) {
     const int lower = background.top + (background.bottom - background.top) / 2;
     MoveTo(left, lower);
     LineTo(left, top);
+    MoveTo(left, top);
     LineTo(right, top);
+    MoveTo(right, top);
     LineTo(right, lower);
 }
 

@@ -705,7 +705,8 @@ static void WriteGlyphDigits(VectorSymbolState &s) {
 }
 
 void WriteLinearHumanLine(VectorSymbolState &state) {
-    if (gHumanReadable != 1) return;
+    // Small EAN's digits are the symbol itself: written whatever the human-readable setting.
+    if (gHumanReadable != 1 && gCodeFamily != kFamilySmallEan) return;
     const bool ikea = gCodeFamily == kFamilyItf && gCodeVariant == 14;
     if (ikea) {
         gHumanTextTracking = 2.0;

@@ -192,6 +192,35 @@ TEST_F(SavedFilesTest, TheBoxHoldsEveryMark) {
     }
 }
 
+// Small EAN is its eight digits in an open frame: every file shows them, read back by an OCR
+// (gocr) from the file as Ghostscript, pdftoppm or ImageMagick renders it, also with the
+// human-readable text switched off (its files used to hold the frame alone).
+TEST_F(SavedFilesTest, SmallEanFilesShowTheirDigits) {
+    const std::string page = TempDir() + "/page.pgm";
+    for (const char *options : {"", ",options:\"noHumans\""}) {
+        for (const char *saved : {"eps5", "eps", "pdf", "tiff"}) {
+            SCOPED_TRACE(std::string(saved) + options);
+            const std::string path =
+                Save(std::string("type:\"Small EAN\",data:\"8462556\",saved:\"") + saved + "\"" + options);
+            ASSERT_FALSE(path.empty());
+            std::filesystem::remove(page);
+            const std::string render = std::string(saved) == "pdf"
+                                           ? "pdftoppm -gray -r 300 -singlefile '" + path + "' '" + TempDir() + "/page'"
+                                       : std::string(saved) == "tiff"
+                                           ? "convert '" + path + "' '" + page + "'"
+                                           : "gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=pgmraw -r300 -o '" +
+                                                 page + "' '" + path + "'";
+            ASSERT_EQ(system((render + " >/dev/null 2>&1").c_str()), 0);
+            // The digits it reads, in their order (how many blanks it sees between them varies).
+            const std::string read = RunText("gocr -C 0-9 -i '" + page + "' 2>/dev/null");
+            std::string digits;
+            for (char ch : read)
+                if (ch >= '0' && ch <= '9') digits += ch;
+            EXPECT_EQ(digits, "84625564") << read;
+        }
+    }
+}
+
 // The PDF files of the matrix symbols read back (their page held only a part of the symbol).
 TEST_F(SavedFilesTest, MatrixSymbolPdfsDecode) {
     struct Case {

@@ -255,8 +255,9 @@ TEST_F(VintrelTest, EveryNamedTypeDrawnOnAPortReadsBack) {
             continue;
         }
         if (gCodeFamily == kFamilySmallEan) {
-            // Its buffer holds digits of the barcode font between wide spaces, no bars: only the
-            // open frame and the background are drawn.
+            // Its buffer holds digits of the barcode font between wide spaces, no bars: its
+            // digits are drawn as a text line in the open frame (read back by an OCR from the
+            // saved files, tests/frame/savedfiles_test.cpp).
             compared++;
             continue;
         }
