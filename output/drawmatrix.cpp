@@ -236,7 +236,7 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
     // The text's row under the symbol is its cell (1.35 sizes, see ComputeSymbolBox): the base
     // line stands the cell's descent above the bottom, so that the letters end inside the frame.
     const double descent = gHumanReadable != 0 ? float(z) * kMatrixTextDescent : float(z) * 0.1;
-    const std::string line = MatrixLineText(gCodeData, gCodeDataLength);
+    const std::string line = MatrixCaptionText();
     const int length = int(line.size());
     const int tw = MeasureTextBytes(line.c_str(), length);
     int x = int((width * scale - tw) / 2);

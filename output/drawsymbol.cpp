@@ -18,7 +18,9 @@
 #include "output/vectorsymbol.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
+#include "symbology/gs1.h"
 #include "symbology/settings.h"
+#include "symbology/variants.h"
 #include "toolbox/pens.h"
 #include "toolbox/piccomments.h"
 #include "toolbox/shapes.h"
@@ -159,10 +161,37 @@ std::string MatrixLineText(const char *text, int length) {
     return line;
 }
 
+std::string MatrixCaptionText() {
+    const int length = int(strnlen(gCodeData, size_t(std::clamp(gCodeDataLength, 0, kCodeDataSize - 1))));
+    const bool gs1 = (gCodeFamily == kFamilyDataMatrix &&
+                      (gCodeVariant == kDataMatrixGs1 || gCodeVariant == kDataMatrixGs1Square)) ||
+                     (gCodeFamily == kFamilyQrCode && gCodeVariant == kQrGs1);
+    if (!gs1) return MatrixLineText(gCodeData, length);
+    // The data as the encoder took it: "\1" (or, once its escapes are expanded, the FNC1 byte 134)
+    // in front and after each field it ends. Each run between them is an element string.
+    const std::string data(gCodeData, size_t(length));
+    std::string shown;
+    size_t from = 0;
+    while (from <= data.size()) {
+        size_t end = from;
+        while (end < data.size() && uint8_t(data[end]) != 134 && data.compare(end, 2, "\\1") != 0)
+            end++;
+        if (end > from) {
+            char bracketed[kCodeDataSize];
+            const std::string run = data.substr(from, end - from);
+            const int n = BracketGs1ElementString(run.c_str(), bracketed, int(sizeof bracketed));
+            shown.append(bracketed, size_t(n));
+        }
+        if (end >= data.size()) break;
+        from = end + (uint8_t(data[end]) == 134 ? 1 : 2);
+    }
+    return MatrixLineText(shown.c_str(), int(shown.size()));
+}
+
 // The width in points of a single matrix code's text, in the human-readable font at the size its
 // drawing takes (measured at ten times that size for its fractions).
 static double MatrixTextWidth(double points) {
-    const std::string text = MatrixLineText(gCodeData, gCodeDataLength);
+    const std::string text = MatrixCaptionText();
     const std::string font(reinterpret_cast<const char *>(gHumanFontName) + 1, gHumanFontName[0]);
     return MeasureTextWidth(text.c_str(), font.c_str(), int32_t(points * 10)) * 72.0 / 96 / 10;
 }

@@ -270,7 +270,7 @@ static void WriteDocumentFonts() {
 static double MeasureMatrixText() {
     SelectSymbolFont(gHumanFontSize ? gHumanFontSize : int32_t(10 * gMagnification / 100));
     if (gCaptionLength > 0) return TextWidth(gCaptionText, 0, std::min(gCaptionLength, kCaptionSize - 1));
-    const std::string line = MatrixLineText(gHumanText, gCodeDataLength);
+    const std::string line = MatrixCaptionText();
     return TextWidth(line.c_str(), 0, int(line.size()));
 }
 
