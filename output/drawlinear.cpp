@@ -553,6 +553,11 @@ static void DrawTextFormLine(LinearDraw &d) {
         return w > 0 ? int(w * gHumanTextScale) : int(kDefaultAdvance * gHumanTextScale);
     };
     int tw = int(count * float(gHumanTextScale) * kDefaultAdvance);
+    // Code 128 and GS1-128 draw their line whole, each character advancing by its own width in
+    // the font, as the vector files write it: at one fixed advance wide letters ran into their
+    // neighbours ("Wl", "M(") and the line stood wider than in the vector files.
+    const bool proportional = (f == kFamilyCode128 || f == kFamilyGs1128) && !grouped;
+    if (proportional) tw = int(MeasureTextBytes(text, count) * d.r.D);
     if (f == kFamilyItf) {
         tw = 0;
         for (int i = 0; i < count; i++)
@@ -588,6 +593,10 @@ static void DrawTextFormLine(LinearDraw &d) {
         v = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * F - 3 * m * F);
     else
         v = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * F);
+    if (proportional) {
+        if (count > 0) gGlyphStringProc(text, int(x / d.r.D) + d.L + gExtraMargin, v, count);
+        return;
+    }
     for (int i = 0; i < count; i++) {
         const int p = int(x / d.r.D);
         // A '?' of the text row holds a space (between the digits of ITF): passed over, not drawn.

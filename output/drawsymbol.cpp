@@ -188,10 +188,10 @@ std::string MatrixCaptionText() {
     return MatrixLineText(shown.c_str(), int(shown.size()));
 }
 
-// The width in points of a single matrix code's text, in the human-readable font at the size its
-// drawing takes (measured at ten times that size for its fractions).
-static double MatrixTextWidth(double points) {
+double MatrixTextWidth(double points) {
     const std::string text = MatrixCaptionText();
+    const double set = MatrixLineWidth(text.c_str(), int(text.size()), points);
+    if (set >= 0) return set;
     const std::string font(reinterpret_cast<const char *>(gHumanFontName) + 1, gHumanFontName[0]);
     return MeasureTextWidth(text.c_str(), font.c_str(), int32_t(points * 10)) * 72.0 / 96 / 10;
 }
