@@ -252,8 +252,8 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
     const int length = int(line.size());
     // As wide as it is drawn: at the digit advance when set character by character.
     const double set = MatrixLineWidth(line.c_str(), length, gHumanTextScale * 10);
-    const int tw = set >= 0 ? int(set / 72 * 25400 / (scale == 1 ? 352.777777777 : 10.0))
-                            : MeasureTextBytes(line.c_str(), length);
+    const int tw =
+        set >= 0 ? int(set / 72 * 25400 / (scale == 1 ? 352.777777777 : 10.0)) : MeasureTextBytes(line.c_str(), length);
     int x = int((width * scale - tw) / 2);
     if (gTextAboveAlign == 0)
         x = 0;
