@@ -247,6 +247,19 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return answer;
 }
 
+int user_impl::AskYesOrNo(HWND owner, const char *text, const char *caption) {
+    DialogSpec spec;
+    spec.owner = owner;
+    spec.title = Cp1252ToUtf16(caption ? caption : "");
+    spec.text = Cp1252ToUtf16(text ? text : "");
+    spec.buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}};
+    spec.defaultId = IDNO;
+    spec.escapeId = IDNO;
+    spec.icon = 32515; // exclamation
+    int answer = 0;
+    return RunDialog(spec, &answer) ? answer : 0;
+}
+
 const std::deque<StandInShownMessage> &StandInShownMessages() {
     return gShownMessages;
 }
