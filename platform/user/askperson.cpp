@@ -2,10 +2,11 @@
 // it looks in, a list of its sub-folders (with a way up) and of its files of the dialog's types,
 // and a name field: a click on a file puts its name in the field, a double click opens a folder or
 // chooses a file, a typed name or path (relative to the folder shown, or absolute) is chosen with
-// Return or OK, and a typed folder is opened. It starts in the folder of the proposed path, else
-// the folder last chosen from, else the user's documents folder. The print dialogs keep a printer
-// name in a field with OK and Cancel. Escape or Cancel gives "cancel"; the dialog that asked
-// checks the answer as it checks a scripted one.
+// Return or OK, and a typed folder is opened; a folder opened keeps the name typed for the file.
+// It starts in the folder of the proposed path, else the folder last chosen from, else the user's
+// documents folder. The print dialog keeps a printer name in a field with OK and Cancel; the page
+// set-up chooses the printer, the paper and its orientation. Escape, Cancel or the close box gives
+// "cancel"; the dialog that asked checks the answer as it checks a scripted one.
 #include "platform/user/internal.h"
 
 #include <dirent.h>
@@ -404,10 +405,10 @@ bool AskPerson(const char *kind, HWND owner, const std::string &proposed, std::s
         DialogHeader(t, q, 11, 230, 104);
         t.Item(BS_GROUPBOX, 0xFFFF, 0x0080, u"Printer", 0, RECT{7, 4, 216, 30});
         t.Item(SS_LEFT, 0xFFFF, 0x0082, u"&Name:", 0, RECT{15, 18, 36, 8});
-        t.Item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kPrinterId, 0x0085, u"", 0, RECT{54, 16, 154, 60});
+        t.Item(CBS_DROPDOWNLIST | WS_TABSTOP, kPrinterId, 0x0085, u"", 0, RECT{54, 16, 154, 60});
         t.Item(BS_GROUPBOX, 0xFFFF, 0x0080, u"Paper", 0, RECT{7, 38, 124, 36});
         t.Item(SS_LEFT, 0xFFFF, 0x0082, u"Si&ze:", 0, RECT{15, 54, 28, 8});
-        t.Item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kPaperId, 0x0085, u"", 0, RECT{45, 52, 78, 80});
+        t.Item(CBS_DROPDOWNLIST | WS_TABSTOP, kPaperId, 0x0085, u"", 0, RECT{45, 52, 78, 80});
         t.Item(BS_GROUPBOX, 0xFFFF, 0x0080, u"Orientation", 0, RECT{137, 38, 86, 36});
         t.Item(BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kPortraitId, 0x0080, u"P&ortrait", 0, RECT{145, 49, 70, 10});
         t.Item(BS_AUTORADIOBUTTON, kLandscapeId, 0x0080, u"&Landscape", 0, RECT{145, 61, 70, 10});

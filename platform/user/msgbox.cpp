@@ -65,13 +65,19 @@ static void LayOut(HWND dialog, const DialogSpec &spec) {
         if (!t.empty()) GetTextExtentPoint32A(dc, t.data(), int(t.size()), &size);
         buttonWidth = std::max<int>(buttonWidth, size.cx + 16);
     }
+    // The title whole beside the frame's icon and buttons, as the window manager draws them.
+    SIZE title{0, 0};
+    std::string caption = Utf16ToCp1252(spec.title);
+    SelectObject(dc, CaptionFont());
+    if (!caption.empty()) GetTextExtentPoint32A(dc, caption.data(), int(caption.size()), &title);
     SelectObject(dc, oldFont);
     ReleaseDC(dialog, dc);
     int iconWidth = spec.icon ? iconSize + margin : 0;
     int textWidth = std::max<int>(textRect.right, 1), textHeight = std::max<int>(textRect.bottom, 8);
     int n = int(spec.buttons.size());
     int buttonsWidth = n * buttonWidth + (n - 1) * gap;
-    int width = std::max(2 * margin + iconWidth + textWidth, 2 * margin + buttonsWidth);
+    const int titleRoom = 110; // the frame's icon and its three buttons around the title
+    int width = std::max({2 * margin + iconWidth + textWidth, 2 * margin + buttonsWidth, int(title.cx) + titleRoom});
     int body = std::max(textHeight, spec.icon ? iconSize : 0);
     int height = margin + body + margin + buttonHeight + margin;
     if (HWND icon = GetDlgItem(dialog, kIconId)) MoveWindow(icon, margin, margin, iconSize, iconSize, FALSE);
