@@ -68,7 +68,7 @@ static void LayOut(HWND dialog, const DialogSpec &spec) {
     // The title whole beside the frame's icon and buttons, as the window manager draws them.
     SIZE title{0, 0};
     std::string caption = Utf16ToCp1252(spec.title);
-    SelectObject(dc, CaptionFont());
+    SelectObject(dc, user_impl::CaptionFont());
     if (!caption.empty()) GetTextExtentPoint32A(dc, caption.data(), int(caption.size()), &title);
     SelectObject(dc, oldFont);
     ReleaseDC(dialog, dc);
