@@ -9,6 +9,8 @@
 
 #include <sys/wait.h>
 
+#include <filesystem>
+
 #include "layout/globals/sheet.h"
 #include "layout/layoutfile.h"
 
@@ -289,8 +291,9 @@ TEST_F(ManagedProgramTest, OverALayoutTheLabelEndsAtItsEdgesAndTheWindowsTakeThe
     ASSERT_TRUE(NewLayout(&layout, &tools));
     const RECT l = XRect(layout);
     const Pixels screen = ReadPngColour(Screenshot("label-edge"));
-    // The label, 100 x 50 mm (283 x 141 points at zoom 1), white from its top-left corner.
-    const int lx = l.left + 32, ly = l.top + 51;
+    // The label, 100 x 50 mm (283 x 141 points at zoom 1), white from its top-left corner (below
+    // the window's header strip).
+    const int lx = l.left + 32, ly = l.top + 52;
     int width = 0, height = 0;
     while (screen.At(lx + width, ly + 20) == 0xFFFFFF && width < 600)
         width++;
@@ -323,7 +326,16 @@ TEST_F(ManagedProgramTest, OverALayoutTheLabelEndsAtItsEdgesAndTheWindowsTakeThe
     Pump(300);
     Click(r.left + 338, r.top + 335); // OK
     ASSERT_TRUE(Gone(preferences));
-    std::ifstream file(std::string(getenv("XDG_DATA_HOME")) + "/vintrel/Pref.def", std::ios::binary);
+    // The file, in the program's folder of the user's data.
+    std::string path;
+    PumpUntil(
+        [&] {
+            for (const auto &entry : std::filesystem::recursive_directory_iterator(getenv("XDG_DATA_HOME")))
+                if (entry.path().filename() == "Pref.def") path = entry.path();
+            return !path.empty();
+        },
+        5000);
+    std::ifstream file(path, std::ios::binary);
     unsigned char bytes[36] = {};
     ASSERT_TRUE(file.read(reinterpret_cast<char *>(bytes), sizeof bytes)) << "no Pref.def";
     EXPECT_EQ(bytes[24] | bytes[25] << 8 | bytes[26] << 16 | bytes[27] << 24, 25) << "the gap length";
