@@ -1,6 +1,8 @@
 // The modal platform UI a person answers at the display: a message box answered with a click on
-// its button, the file dialog answered by typing a name and Return, the print dialog cancelled
-// with Escape; a scripted answer still wins over the person.
+// its button, the file dialog answered by typing a name and Return (kept when a folder is opened),
+// the print dialog cancelled with Escape, the replace question answered No by Escape and the file
+// dialog cancelled by the window manager's close box, the page set-up's paper and orientation; a
+// scripted answer still wins over the person.
 #include "tests/x11/x11_fixture.h"
 
 #include "platform/answers/answers.h"

@@ -1,6 +1,6 @@
 // The program under a window manager (openbox), as a person uses it with the mouse and the keys
 // (xdotool): every dialog comes up as the top-most window of the screen and takes the keys; a
-// modal dialog left open costs no processor time; Alt with a menu's letter and F10 open the menu
+// modal dialog or the About window left open costs no processor time; Alt with a menu's letter and F10 open the menu
 // bar's menus from the palette; the palette looks the same after a dialog closed over it; and the
 // whole label road (a new layout, its setup, a barcode, a text and a box placed and moved with the
 // mouse, printing to the PDF printer, saving, quitting and opening the file again) ends in a PDF

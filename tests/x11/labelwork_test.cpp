@@ -3,7 +3,8 @@
 // with its items; a text typed into a new text item and left by a click is saved with it; serial
 // numbers printed, saved, and printed again after the program was started anew go on without a
 // gap or a repeat (zbarimg reads the printed PDFs); a box dragged half off its label prints
-// clipped to its label's cell (Ghostscript renders the PDF).
+// clipped to its label's cell (Ghostscript renders the PDF); the PDF printer names the file it
+// wrote.
 #include "tests/x11/managed_fixture.h"
 
 #include "layout/globals/sheet.h"
