@@ -443,9 +443,9 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WaitMessage() {
-    // Only what arrived after the last look counts: input, posted messages and timers that were
-    // there then and were left waiting (a loop polling for the mouse leaves the keys and the
-    // timers) do not end the wait, nor do paint requests.
+    // Only what arrived after the last look counts (input, a posted message, a window newly in
+    // need of paint, a timer coming due): what was there then and was left waiting (a loop polling
+    // for the mouse leaves the keys, the timers and the paint requests) does not end the wait.
     for (;;) {
         if (gArrivals != gArrivalsSeen) return TRUE;
         if (gDisplayBackEnd) {

@@ -143,7 +143,7 @@ TEST_F(MessagesTest, GetMessageWaitsForTheTimerAndTimerProceduresAreCalled) {
 
 // WaitMessage ends on what arrived after the last look only: a key and a due timer that a look for
 // the mouse left in the queue do not end it (a loop polling for a click would spin on them), the
-// next timer coming due does, and so does input or a message that arrives later.
+// next timer coming due does, and so does input, a message or a paint request that arrives later.
 TEST_F(MessagesTest, WaitMessageEndsOnlyOnWhatArrivedAfterTheLastLook) {
     HWND w = MakeWindow();
     StandInPumpMessages();
@@ -157,12 +157,15 @@ TEST_F(MessagesTest, WaitMessageEndsOnlyOnWhatArrivedAfterTheLastLook) {
     EXPECT_TRUE(WaitMessage());
     EXPECT_GE(GetTickCount() - start, 350u) << "it did not wait for timer 2";
     EXPECT_EQ(StandInPendingInput(), 2u) << "the key stays queued";
-    for (UINT kind : {0u, 1u}) {
+    for (int kind = 0; kind < 3; kind++) {
+        SCOPED_TRACE(kind);
         EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSEHWHEEL, PM_REMOVE));
         if (kind == 0)
             InjectMouseMove(5, 5);
-        else
+        else if (kind == 1)
             PostMessageA(w, WM_USER, 0, 0);
+        else
+            InvalidateRect(w, nullptr, FALSE);
         start = GetTickCount();
         EXPECT_TRUE(WaitMessage());
         EXPECT_EQ(GetTickCount() - start, 0u);
