@@ -23,9 +23,8 @@
 // file of ours that does not decode fails the row. VINTREL_BENCH_RECORDS (N, default 1,000) and
 // VINTREL_BENCH_COMMANDS (M, default 100) change the counts; VINTREL_BENCH_KEEP=1 keeps the
 // files. The end of the run prints the table of medians and ratios.
+#include "bench/program.h"
 #include "bench/readback.h"
-#include "platform/dde/client.h"
-#include "platform/dde/dde.h"
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -47,9 +46,6 @@
 #include <thread>
 #include <vector>
 
-#ifndef VINTREL_PROGRAM
-#define VINTREL_PROGRAM "vintrel"
-#endif
 #ifndef VINTREL_DDE_CLIENT
 #define VINTREL_DDE_CLIENT "dde-client"
 #endif
@@ -150,82 +146,6 @@ const std::string &Folder() {
         return f;
     }());
     return folder;
-}
-
-// The processor time a process has used so far, every thread's, in nanoseconds (schedstat's first
-// field: the time on a processor, not counted in ticks).
-long long ProcessorNanos(pid_t pid) {
-    long long total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR *dir = opendir(tasks.c_str());
-    if (!dir) return -1;
-    while (dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-        long long ns = 0;
-        if (in >> ns) total += ns;
-    }
-    closedir(dir);
-    return total;
-}
-
-struct Program {
-    pid_t pid = -1;
-    DdeClientConversation conversation;
-    std::string failure;
-};
-
-void StopProgram(Program &program) {
-    if (program.pid <= 0) return;
-    program.conversation.Disconnect();
-    {
-        DdeClientConversation quit;
-        if (quit.Connect("Vintrel", "Quit").empty()) quit.Execute("");
-    }
-    int status = 0;
-    for (int waited = 0; waited < 100 && waitpid(program.pid, &status, WNOHANG) == 0; ++waited)
-        usleep(50000);
-    if (waitpid(program.pid, &status, WNOHANG) == 0) {
-        kill(program.pid, SIGKILL);
-        waitpid(program.pid, &status, 0);
-    }
-    program.pid = -1;
-}
-
-// The program, started once for the run: its Format set to the 600 dpi BMP by the menu (commands
-// with a saved key choose their own kind for themselves), its server answering.
-Program &TheProgram() {
-    static Program &program = *new Program;
-    if (program.pid > 0 || !program.failure.empty()) return program;
-    const std::string folder = Folder();
-    const std::string ready = folder + "/ready.txt";
-    std::ofstream(folder + "/script.txt") << "menu Vintrel 13319\nmessages " << ready << "\n";
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("VINTREL_INPUT", (folder + "/script.txt").c_str(), 1);
-        setenv("VINTREL_HEADLESS", "1", 1);
-        const int log = open((folder + "/vintrel.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (log >= 0) {
-            dup2(log, 1);
-            dup2(log, 2);
-        }
-        execl(VINTREL_PROGRAM, VINTREL_PROGRAM, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    program.pid = child;
-    for (int waited = 0; waited < 300; ++waited) { // 30 seconds at most
-        if (fs::exists(ready) && program.conversation.Connect("Vintrel", "Vintrel").empty()) {
-            std::atexit([] { StopProgram(TheProgram()); });
-            return program;
-        }
-        if (waitpid(child, nullptr, WNOHANG) == child) break;
-        usleep(100000);
-    }
-    program.failure = "the program " VINTREL_PROGRAM " did not start its automation server (see " + folder +
-                      "/vintrel.log)";
-    if (waitpid(child, nullptr, WNOHANG) == 0) kill(child, SIGKILL), waitpid(child, nullptr, 0);
-    program.pid = -1;
-    return program;
 }
 
 // ---- zint and the client as processes -----------------------------------------------------------
@@ -345,18 +265,18 @@ std::string ReadBack(benchmark::State &state, const Row &row, const std::string 
 }
 
 // One batch command: the server's processor time, in nanoseconds; -1 when not acknowledged.
-long long RunBatch(Program &program, const Row &row, const std::string &records, int count,
+long long RunBatch(program::Program &program, const Row &row, const std::string &records, int count,
                    const std::string &out) {
     const std::string command =
         Command(row, "import:\"tabs," + records + ",0,2,1,1," + std::to_string(count) + "\"", out + "/");
-    const long long before = ProcessorNanos(program.pid);
-    const DdeClientReply reply = program.conversation.Execute(command);
-    const long long after = ProcessorNanos(program.pid);
-    return reply.answered && reply.result == DDE_FACK ? after - before : -1;
+    const long long before = program.ProcessorNanos();
+    const bool acknowledged = program.Execute(command);
+    const long long after = program.ProcessorNanos();
+    return acknowledged ? after - before : -1;
 }
 
 void BatchRow(benchmark::State &state, Row row) {
-    Program &program = TheProgram();
+    program::Program &program = program::TheProgram(Folder());
     if (!program.failure.empty()) {
         Fail(state, program.failure);
         return;
@@ -401,7 +321,7 @@ void BatchRow(benchmark::State &state, Row row) {
 }
 
 void CommandRow(benchmark::State &state, Row row) {
-    Program &program = TheProgram();
+    program::Program &program = program::TheProgram(Folder());
     if (!program.failure.empty()) {
         Fail(state, program.failure);
         return;
@@ -431,25 +351,24 @@ void CommandRow(benchmark::State &state, Row row) {
         // One dde-client process per command.
         long long clientNs = 0;
         for (const std::string &command : commands) {
-            const long long before = ProcessorNanos(program.pid);
+            const long long before = program.ProcessorNanos();
             int status = 0;
             RunChild({VINTREL_DDE_CLIENT, "Vintrel", "Vintrel", "execute", replaced(command, clientOut)}, &status);
-            clientNs += ProcessorNanos(program.pid) - before;
+            clientNs += program.ProcessorNanos() - before;
             if (status != 0) {
                 Fail(state, "dde-client: the command was not acknowledged");
                 return;
             }
         }
         // One conversation for every command.
-        const long long before = ProcessorNanos(program.pid);
+        const long long before = program.ProcessorNanos();
         for (const std::string &command : commands) {
-            const DdeClientReply reply = program.conversation.Execute(replaced(command, conversationOut));
-            if (!reply.answered || reply.result != DDE_FACK) {
+            if (!program.Execute(replaced(command, conversationOut))) {
                 Fail(state, "the command was not acknowledged");
                 return;
             }
         }
-        const long long conversationNs = ProcessorNanos(program.pid) - before;
+        const long long conversationNs = program.ProcessorNanos() - before;
         const long long batchNs = RunBatch(program, row, records, count, batchOut);
         if (batchNs <= 0) {
             Fail(state, "the batch command was not acknowledged");
