@@ -79,8 +79,8 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"EPS", "eps5", "eps"}, {"PDF", "pdf", "eps"}, {"TIFF", "tiff", "tif"}, {"BMP", nullptr, "bmp"},
-    {"EMF", "pictfile", "emf"},
+    {"EPS", "eps5", "eps"},  {"PDF", "pdf", "eps"},      {"TIFF", "tiff", "tif"},
+    {"BMP", nullptr, "bmp"}, {"EMF", "pictfile", "emf"},
 };
 
 const int kLengths[] = {1, 10, 100};
@@ -236,8 +236,8 @@ std::string ReadBack(benchmark::State &state, const Row &row, const std::string 
                      const std::string &zint) {
     const std::vector<std::string> files = Files(ours);
     if (int(files.size()) != count) {
-        Fail(state, "the batch made " + std::to_string(files.size()) + " files of " + std::to_string(count) + " in " +
-                        ours);
+        Fail(state,
+             "the batch made " + std::to_string(files.size()) + " files of " + std::to_string(count) + " in " + ours);
         return "";
     }
     std::string label = std::to_string(fs::file_size(files.front())) + " bytes";
@@ -287,8 +287,14 @@ void BatchRow(benchmark::State &state, Row row) {
     const std::string records = base + "-records.txt", zintRecords = base + "-zint.txt";
     const std::string ours = base + "-ours", zint = base + "-zint";
     WriteRecords(row, count, records, zintRecords);
-    std::vector<std::string> zintCommand = {"zint", "-b", row.type->zintType, "--batch", "-i", zintRecords,
-                                            "-o",   zint + "/~~~~~." + row.kind->zintExtension};
+    std::vector<std::string> zintCommand = {"zint",
+                                            "-b",
+                                            row.type->zintType,
+                                            "--batch",
+                                            "-i",
+                                            zintRecords,
+                                            "-o",
+                                            zint + "/~~~~~." + row.kind->zintExtension};
     for (std::string options = row.type->zintOptions; !options.empty();) {
         const size_t blank = options.find(' ');
         zintCommand.push_back(options.substr(0, blank));
@@ -337,7 +343,8 @@ void CommandRow(benchmark::State &state, Row row) {
     for (int i = 1; i <= count; ++i) {
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "/r%05d-", i);
-        commands.push_back(Command(row, "data:\"" + Data(*row.type, row.length, i) + "\"", std::string("%OUT%") + prefix));
+        commands.push_back(
+            Command(row, "data:\"" + Data(*row.type, row.length, i) + "\"", std::string("%OUT%") + prefix));
     }
     auto replaced = [](const std::string &command, const std::string &out) {
         std::string c = command;
@@ -407,9 +414,9 @@ double ZintStartMicros() {
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         int status = 0;
-        times.push_back(double(RunChild({"zint", "-b", "EANX", "--batch", "-i", records, "-o", out + "/~~~~~.eps"},
-                                        &status)) /
-                        1000);
+        times.push_back(
+            double(RunChild({"zint", "-b", "EANX", "--batch", "-i", records, "-o", out + "/~~~~~.eps"}, &status)) /
+            1000);
     }
     fs::remove_all(out);
     return Median(times);

@@ -36,9 +36,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
