@@ -10,9 +10,10 @@
 //
 // command/TYPE/KIND/LENGTH: the same files made one automation command each, M commands: every
 // command through tools/dde-client started for it (a conversation each, as a script runs it),
+// then through a conversation of its own opened by the benchmark (no client process started),
 // then through one long-lived conversation, then the same M records as one batch. The time column
-// is the server's processor time per dde-client command; the counters: cmd_us, conv_us and
-// batch_us per file, x_batch = cmd_us / batch_us (goal: at most 2) and conv_x_batch.
+// is the server's processor time per dde-client command; the counters: cmd_us, own_us, conv_us
+// and batch_us per file, x_batch = cmd_us / batch_us (goal: at most 2) and conv_x_batch.
 //
 // TYPE: EAN-13 (12 digits, its one length), Code 128, QR Code and Data Matrix at 1, 10 and 100
 // characters. KIND: Illustrator 5 EPS, PDF (zint: its EPS, having no PDF), TIFF, BMP (the 600 dpi
@@ -337,7 +338,8 @@ void CommandRow(benchmark::State &state, Row row) {
     const std::string base =
         Folder() + "/c-" + row.type->name + "-" + row.kind->name + "-" + std::to_string(row.length);
     const std::string records = base + "-records.txt";
-    const std::string clientOut = base + "-client", conversationOut = base + "-conv", batchOut = base + "-batch";
+    const std::string clientOut = base + "-client", ownOut = base + "-own", conversationOut = base + "-conv",
+                      batchOut = base + "-batch";
     WriteRecords(row, count, records, base + "-zint.txt");
     std::vector<std::string> commands;
     for (int i = 1; i <= count; ++i) {
@@ -353,6 +355,7 @@ void CommandRow(benchmark::State &state, Row row) {
     };
     for (auto _ : state) {
         FreshFolder(clientOut);
+        FreshFolder(ownOut);
         FreshFolder(conversationOut);
         FreshFolder(batchOut);
         // One dde-client process per command.
@@ -366,6 +369,17 @@ void CommandRow(benchmark::State &state, Row row) {
                 Fail(state, "dde-client: the command was not acknowledged");
                 return;
             }
+        }
+        // A conversation of its own per command, from this process (no client process started).
+        long long ownNs = 0;
+        for (const std::string &command : commands) {
+            const long long before = program.ProcessorNanos();
+            DdeClientConversation conversation;
+            const bool acknowledged = conversation.Connect("Vintrel", "Vintrel").empty() &&
+                                      conversation.Execute(replaced(command, ownOut)).result == DDE_FACK;
+            conversation.Disconnect();
+            ownNs += program.ProcessorNanos() - before;
+            if (!acknowledged) return Fail(state, "the command was not acknowledged");
         }
         // One conversation for every command.
         const long long before = program.ProcessorNanos();
@@ -383,6 +397,7 @@ void CommandRow(benchmark::State &state, Row row) {
         }
         state.SetIterationTime(double(clientNs) / count * 1e-9);
         Note(state, name, "cmd_us", double(clientNs) / count / 1000);
+        Note(state, name, "own_us", double(ownNs) / count / 1000);
         Note(state, name, "conv_us", double(conversationNs) / count / 1000);
         Note(state, name, "batch_us", double(batchNs) / count / 1000);
         Note(state, name, "x_batch", double(clientNs) / double(batchNs));
@@ -393,6 +408,7 @@ void CommandRow(benchmark::State &state, Row row) {
     state.SetLabel(label);
     if (!std::getenv("VINTREL_BENCH_KEEP")) {
         fs::remove_all(clientOut);
+        fs::remove_all(ownOut);
         fs::remove_all(conversationOut);
         fs::remove_all(batchOut);
     }
@@ -422,10 +438,9 @@ double ZintStartMicros() {
     return Median(times);
 }
 
-// The table of the run: per row the medians of its repetitions, and whether the goal (2 x) holds.
-void PrintTable() {
-    const auto &collected = Collected();
-    if (collected.empty()) return;
+using Table = std::map<std::string, std::map<std::string, std::vector<double>>>;
+
+void PrintBatchTable(const Table &collected) {
     std::printf("\nServer processor time per file, microseconds (medians of the run's repetitions); goal: "
                 "ratio at most 2\n");
     std::printf("(zint's per file includes its process start and end, %.0f us once per batch; N = %d)\n",
@@ -437,15 +452,34 @@ void PrintTable() {
         std::printf("%-34s %10.1f %10.1f %8.2f%s\n", name.c_str() + 6, Median(values.at("ours_us")),
                     Median(values.at("zint_us")), ratio, ratio <= 2 ? "" : "  over");
     }
-    std::printf("\n%-34s %10s %10s %10s %8s %8s\n", "one command per file", "dde-client", "one conv", "batch",
-                "x batch", "conv x");
+}
+
+void PrintCommandTable(const Table &collected) {
+    std::printf(
+        "\nOne command per file: through a dde-client process each, a conversation each from the benchmark,\n"
+        "one conversation for all; the batch of the same records; x batch = dde-client / batch (goal: at most 2)\n");
+    std::printf("%-34s %10s %10s %10s %10s %8s %8s\n", "one command per file", "dde-client", "own conv", "one conv",
+                "batch", "x batch", "conv x");
     for (const auto &[name, values] : collected) {
         if (name.rfind("command/", 0) != 0) continue;
         const double ratio = Median(values.at("x_batch"));
-        std::printf("%-34s %10.1f %10.1f %10.1f %8.2f %8.2f%s\n", name.c_str() + 8, Median(values.at("cmd_us")),
-                    Median(values.at("conv_us")), Median(values.at("batch_us")), ratio,
+        std::printf("%-34s %10.1f %10.1f %10.1f %10.1f %8.2f %8.2f%s\n", name.c_str() + 8, Median(values.at("cmd_us")),
+                    Median(values.at("own_us")), Median(values.at("conv_us")), Median(values.at("batch_us")), ratio,
                     Median(values.at("conv_x_batch")), ratio <= 2 ? "" : "  over");
     }
+    std::fflush(stdout);
+}
+
+// The table of the run: per row the medians of its repetitions, and whether the goal (2 x) holds.
+void PrintTable() {
+    const auto &collected = Collected();
+    const auto has = [&](const char *prefix) {
+        for (const auto &[name, values] : collected)
+            if (name.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    if (has("batch/")) PrintBatchTable(collected);
+    if (has("command/")) PrintCommandTable(collected);
     std::fflush(stdout);
 }
 
