@@ -4,6 +4,10 @@
 // set to the 600 dpi BMP by the Barcode menu as a user chooses it (a command with a saved key
 // chooses its own kind for itself), and one conversation with its automation server on the topic
 // Vintrel. It is told to quit at the end of the run.
+//
+// VINTREL_BENCH_WRAPPER, when set, is a command the program is started under, for a profile of the
+// program as the rows drive it, e.g. "valgrind --tool=callgrind --callgrind-out-file=/tmp/v.out
+// --toggle-collect=MakeImportBatch*" (its times are then the wrapper's).
 #pragma once
 
 #include "platform/dde/client.h"
@@ -90,11 +94,17 @@ inline Program &TheProgram(const std::string &folder) {
             dup2(log, 1);
             dup2(log, 2);
         }
-        execl(VINTREL_PROGRAM, VINTREL_PROGRAM, static_cast<char *>(nullptr));
+        if (const char *wrapper = std::getenv("VINTREL_BENCH_WRAPPER")) {
+            const std::string command = std::string("exec ") + wrapper + " '" VINTREL_PROGRAM "'";
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        } else {
+            execl(VINTREL_PROGRAM, VINTREL_PROGRAM, static_cast<char *>(nullptr));
+        }
         _exit(127);
     }
     program.pid = child;
-    for (int waited = 0; waited < 300; ++waited) { // 30 seconds at most
+    const int limit = std::getenv("VINTREL_BENCH_WRAPPER") ? 3000 : 300; // 30 seconds, 5 minutes wrapped
+    for (int waited = 0; waited < limit; ++waited) {
         if (std::filesystem::exists(ready) && program.conversation.Connect("Vintrel", "Vintrel").empty()) {
             std::atexit([] { Stop(program); });
             return program;
