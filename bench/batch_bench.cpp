@@ -6,7 +6,8 @@
 // data field, tab-separated) made into N files by one command (import:"tabs,FILE,0,2,1,1,N"),
 // side by side in the same run with `zint --batch` making the same N files from the same data
 // (zint's processor time from wait4). The time column is the server's processor time per file;
-// the counters: ours_us and zint_us per file, x_zint their ratio (goal: at most 2).
+// the counters: ours_us and zint_us per file, x_zint their ratio (goal: at most 2), and x_zint_files
+// the ratio to zint's time less its process's start and end (zint --batch of one record).
 //
 // command/TYPE/KIND/LENGTH: the same files made one automation command each, M commands: every
 // command through tools/dde-client started for it (a conversation each, as a script runs it),
@@ -265,6 +266,32 @@ std::string ReadBack(benchmark::State &state, const Row &row, const std::string 
     return label;
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// zint's own start and end, what its batch pays once whatever its count: the processor time of
+// `zint --batch` making one EAN-13 EPS file (the median of five).
+double ZintStartMicros() {
+    static double micros = -1;
+    if (micros >= 0) return micros;
+    const std::string records = Folder() + "/zint-one.txt", out = Folder() + "/zint-one";
+    std::ofstream(records) << "501234567890\n";
+    FreshFolder(out);
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        int status = 0;
+        times.push_back(
+            double(RunChild({"zint", "-b", "EANX", "--batch", "-i", records, "-o", out + "/~~~~~.eps"}, &status)) /
+            1000);
+    }
+    fs::remove_all(out);
+    return micros = Median(times);
+}
+
 // One batch command: the server's processor time, in nanoseconds; -1 when not acknowledged.
 long long RunBatch(program::Program &program, const Row &row, const std::string &records, int count,
                    const std::string &out) {
@@ -319,6 +346,9 @@ void BatchRow(benchmark::State &state, Row row) {
         Note(state, name, "ours_us", double(oursNs) / count / 1000);
         Note(state, name, "zint_us", double(zintNs) / count / 1000);
         Note(state, name, "x_zint", double(oursNs) / double(zintNs));
+        // Against zint's files alone, its process's start and end taken out.
+        const double zintFilesNs = double(zintNs) - ZintStartMicros() * 1000;
+        Note(state, name, "x_zint_files", zintFilesNs > 0 ? double(oursNs) / zintFilesNs : 0);
     }
     state.SetLabel(ReadBack(state, row, ours, count, zint));
     if (!std::getenv("VINTREL_BENCH_KEEP")) {
@@ -414,43 +444,20 @@ void CommandRow(benchmark::State &state, Row row) {
     }
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// zint's own start and end, what its batch pays once whatever its count: the processor time of
-// `zint --batch` making one EAN-13 EPS file (the median of five).
-double ZintStartMicros() {
-    const std::string records = Folder() + "/zint-one.txt", out = Folder() + "/zint-one";
-    std::ofstream(records) << "501234567890\n";
-    FreshFolder(out);
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
-        int status = 0;
-        times.push_back(
-            double(RunChild({"zint", "-b", "EANX", "--batch", "-i", records, "-o", out + "/~~~~~.eps"}, &status)) /
-            1000);
-    }
-    fs::remove_all(out);
-    return Median(times);
-}
-
 using Table = std::map<std::string, std::map<std::string, std::vector<double>>>;
 
 void PrintBatchTable(const Table &collected) {
     std::printf("\nServer processor time per file, microseconds (medians of the run's repetitions); goal: "
                 "ratio at most 2\n");
-    std::printf("(zint's per file includes its process start and end, %.0f us once per batch; N = %d)\n",
+    std::printf("(zint's per file includes its process start and end, %.0f us once per batch, which x files "
+                "leaves out; N = %d)\n",
                 ZintStartMicros(), EnvCount("VINTREL_BENCH_RECORDS", 1000));
-    std::printf("%-34s %10s %10s %8s\n", "batch of N records", "ours", "zint", "x zint");
+    std::printf("%-34s %10s %10s %8s %8s\n", "batch of N records", "ours", "zint", "x zint", "x files");
     for (const auto &[name, values] : collected) {
         if (name.rfind("batch/", 0) != 0) continue;
         const double ratio = Median(values.at("x_zint"));
-        std::printf("%-34s %10.1f %10.1f %8.2f%s\n", name.c_str() + 6, Median(values.at("ours_us")),
-                    Median(values.at("zint_us")), ratio, ratio <= 2 ? "" : "  over");
+        std::printf("%-34s %10.1f %10.1f %8.2f %8.2f%s\n", name.c_str() + 6, Median(values.at("ours_us")),
+                    Median(values.at("zint_us")), ratio, Median(values.at("x_zint_files")), ratio <= 2 ? "" : "  over");
     }
 }
 
