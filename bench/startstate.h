@@ -30,6 +30,7 @@
 #include "symbology/apply.h"
 #include "toolbox/textcopy.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace startstate {
@@ -64,6 +65,13 @@ inline bool Start() {
     GetSelectedItemKinds(&gSelectedKinds);
     ActivateFocusedField();
     OpenStartupDocument();
+    // What the start made is given back at the end of the run, as the tests' fixture gives it back
+    // between tests (the start-up values release the windows, contexts and surfaces).
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        std::atexit([] { SetStartUpValues(); });
+    }
     return true;
 }
 
