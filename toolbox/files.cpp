@@ -112,10 +112,7 @@ static HFILE OpenExisting(const std::string &target, int8_t permission) {
     const HFILE file = _lopen(target.c_str(), OF_READWRITE);
     if (file != HFILE_ERROR || permission != fsCurPerm) return file;
     if (errno != EACCES && errno != EROFS && errno != EPERM && errno != ETXTBSY) return file;
-    const int refused = errno;
-    const HFILE reading = _lopen(target.c_str(), OF_READ);
-    if (reading == HFILE_ERROR) errno = refused;
-    return reading;
+    return _lopen(target.c_str(), OF_READ);
 }
 
 OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, int16_t *refNum) {

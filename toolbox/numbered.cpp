@@ -59,13 +59,21 @@ int OpenNumberedFile(const char *mode, int number, const char *path, int32_t rec
     // is never replaced by an empty one.
     bool output = mode && mode[0] == 'O';
     errno = 0;
-    if (output || (!FileExists(path, vRefNum, dirID) && (errno == ENOENT || errno == 0))) {
+    const bool missing = !output && !FileExists(path, vRefNum, dirID) && (errno == ENOENT || errno == 0);
+    if (output || missing) {
         Str255 created;
         memcpy(created, name, sizeof created);
         HCreate(vRefNum, dirID, created, gNewFileCreator, gNewFileType);
     }
+    if (missing) {
+        // The empty file is made at once (its save ends here), and then opened as any other input.
+        Str255 made;
+        memcpy(made, name, sizeof made);
+        int16_t empty = kBadFileRef;
+        if (HOpen(vRefNum, dirID, made, fsCurPerm, &empty) == 0) FSClose(empty);
+    }
     int16_t ref = kBadFileRef;
-    HOpen(vRefNum, dirID, name, 0, &ref);
+    HOpen(vRefNum, dirID, name, fsCurPerm, &ref);
     gFileRefNums[number] = ref;
     return 0;
 }
