@@ -44,8 +44,8 @@ bool IsPartFileName(const std::string &name);
 // Removes the files of `folder` named as new files of a save that are regular files no live
 // writer holds locked (an interrupted save's leftovers): every ".~*.vintrel", and the "*.part"
 // files that still carry the program's mark of an unfinished file (other programs name their
-// partial files so too, and a person may name a finished file so); any other file is left alone. Runs once per folder for the life of the program unless `again`.
-// Returns the number removed.
+// partial files so too, and a person may name a finished file so); any other file is left alone.
+// Runs once per folder for the life of the program unless `again`. Returns the number removed.
 int RemoveStalePartFiles(const std::string &folder, bool again = false);
 
 // Opening a settings file.

@@ -142,7 +142,8 @@ TEST_F(AutomationPrintTest, AFailedPrintSaysWhy) {
     gGdiHooks.fileWrite = kept;
     const std::string failure = gDdeFailure;
     EXPECT_EQ(failure.find(PrintFolder() + "/"), 0u) << failure;
-    EXPECT_NE(failure.find(".pdf: cannot write the print file (No space left on device)"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(".pdf: cannot write the print file (No space left on device)"), std::string::npos)
+        << failure;
     TakeAlertTexts();
 
     // An import file that is not there.

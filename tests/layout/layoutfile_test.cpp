@@ -378,7 +378,8 @@ TEST_F(RefusedFileTest, ItemCornersBeyondTheCoordinates) {
 TEST_F(RefusedFileTest, MissingFileSaysSoAndChangesNothing) {
     EXPECT_EQ(ReadLayoutDocument(PathOf("none.lbl").c_str()), kLayoutReadRefused);
     EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Error opening File"});
-    EXPECT_EQ(std::string(LastFileFailure()), PathOf("none.lbl") + ": cannot open the layout file (No such file or directory)");
+    EXPECT_EQ(std::string(LastFileFailure()),
+              PathOf("none.lbl") + ": cannot open the layout file (No such file or directory)");
     EXPECT_EQ(SaveBytes("check.lbl"), open_);
     EXPECT_FALSE(FileExists(PathOf("none.lbl").c_str(), 0, 0));
 }

@@ -436,18 +436,18 @@ TEST_F(FilesTest, ReadAheadKeepsEveryPositionAndWrite) {
         char op;
         int32_t n;
     } kSteps[] = {
-        {'s', 65534}, {'r', 5},      // across the end of a block
-        {'s', 65530}, {'r', 2},      // back within the block
-        {'s', 10},    {'r', 1},      // back before it
-        {'r', 70000},                // longer than a block
-        {'l', 0},     {'r', 3},      // the length keeps the position
-        {'s', 100},   {'r', 2},      // a block read ahead...
-        {'w', 3},     {'r', 4},      // ...then a write where the reference stands, and on
-        {'s', 98},    {'r', 10},     // the write is read back
-        {'s', 199990}, {'r', 16},    // short at the end
-        {'r', 1},                    // at the end
-        {'s', 300000}, {'r', 1},     // past the end
-        {'s', 5},     {'w', 4}, {'l', 0}, {'r', 2},
+        {'s', 65534},  {'r', 5},  // across the end of a block
+        {'s', 65530},  {'r', 2},  // back within the block
+        {'s', 10},     {'r', 1},  // back before it
+        {'r', 70000},             // longer than a block
+        {'l', 0},      {'r', 3},  // the length keeps the position
+        {'s', 100},    {'r', 2},  // a block read ahead...
+        {'w', 3},      {'r', 4},  // ...then a write where the reference stands, and on
+        {'s', 98},     {'r', 10}, // the write is read back
+        {'s', 199990}, {'r', 16}, // short at the end
+        {'r', 1},                 // at the end
+        {'s', 300000}, {'r', 1},  // past the end
+        {'s', 5},      {'w', 4},  {'l', 0}, {'r', 2},
     };
     int32_t position = 100000; // after the byte reads
     for (const auto &step : kSteps) {
@@ -460,7 +460,8 @@ TEST_F(FilesTest, ReadAheadKeepsEveryPositionAndWrite) {
             const int32_t left = std::max<int32_t>(0, int32_t(model.size()) - position);
             EXPECT_EQ(result, step.n <= left ? noErr : eofErr);
             EXPECT_EQ(count, std::min(step.n, left));
-            EXPECT_EQ(got.substr(0, size_t(count)), model.substr(size_t(std::min<int32_t>(position, int32_t(model.size()))), size_t(count)));
+            EXPECT_EQ(got.substr(0, size_t(count)),
+                      model.substr(size_t(std::min<int32_t>(position, int32_t(model.size()))), size_t(count)));
             position += count;
             break;
         }
