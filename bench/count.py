@@ -9,7 +9,7 @@ one process of the same binary.
     python3 bench/count.py [BUILD_DIR] [NAME_FILTER]
 
 BUILD_DIR defaults to build-release (a Release build with the benchmarks); NAME_FILTER keeps the
-rows whose name contains it.
+rows whose name it matches (a regular expression searched in the name: " EPS", "EPS|PDF").
 """
 import os
 import re
@@ -96,7 +96,7 @@ def main():
     only = sys.argv[2] if len(sys.argv) > 2 else ""
     print(f"{'symbol':22} {'ours':>10} {'zint':>10} {'ours/zint':>9}")
     for name, binary, ours, zint, ours_fn, zint_fn in PAIRS:
-        if only and only not in name:
+        if only and not re.search(only, name):
             continue
         if not os.path.exists(os.path.join(build, "bench", binary)):
             print(f"{name:22} (not built: {binary})")

@@ -1,25 +1,29 @@
 // Every file output of an EAN-13, a Code 128, a QR Code and a Data Matrix, per file, side by side
 // with zint writing its file of the same kind (its EPS where it has no such kind: PDF).
 //
-// Ours go the program's own way: the command string of the automation server (RunDdeCommand,
-// as an execute on the topic Vintrel runs it) makes the code, renders it and saves it with
-// "saved:" (EPS in each dialect, PDF, TIFF at 600 dpi, the metafile as EMF), or, for the 600 dpi
-// BMP, with the kind the Barcode menu's command sets. zint's symbol is made once and cleared per
-// call, as our globals live for the run; both write into the same folder of the shared-memory
-// file system (/dev/shm, else the temporary folder), named after the same symbol.
+// Ours go the program's own way, from the program's start state (bench/startstate.h: the start-up
+// values, the start's settings, windows and hooks): the command string of the automation server
+// (RunDdeCommand, as an execute on the topic Vintrel runs it) makes the code, renders it and saves
+// it with "saved:" (EPS in each dialect, PDF, TIFF at 600 dpi, the metafile as EMF), or, for the
+// 600 dpi BMP, with the kind the Barcode menu's Format sets (chosen at the start, as a user
+// chooses it). zint's symbol is made once and cleared per call, as our globals live for the run;
+// both write into the same folder of the shared-memory file system (/dev/shm, else the temporary
+// folder), named after the same symbol.
 //
 // The work of one file is in OursFileOnce / ZintFileOnce (bench/count.py counts their
-// instructions). After the timing each benchmark reads its last file back with an oracle
-// (zbarimg, through Ghostscript for EPS and PDF) and fails when it does not decode.
+// instructions). After the timing each benchmark reads its last file back with the oracles of
+// bench/readback.h, and compares it byte for byte with the file the running program (`vintrel`
+// started for the run, bench/program.h) writes for the same command; it fails when the file does
+// not decode or is not the program's.
+#include "bench/program.h"
+#include "bench/readback.h"
+#include "bench/startstate.h"
 #include "frame/commandstring.h"
 #include "frame/ddeserver.h"
-#include "frame/globals/globals.h"
-#include "frame/mainwindow.h"
 #include "output/saveoutput.h"
 #include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "symbology/settings.h"
-#include "symbology2d/makers.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -31,12 +35,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
-
-#ifndef VINTREL_DECODE_IMAGE
-#define VINTREL_DECODE_IMAGE "decode-image"
-#endif
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,11 +77,14 @@ const std::string &Folder() {
     static const std::string &folder = *new std::string([] {
         const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         const std::string f = std::string(base) + "/vintrel-bench-files-" + std::to_string(getpid());
-        for (const char *sub : {"/out", "/zint", "/data", "/config"})
+        for (const char *sub : {"/out", "/zint", "/data", "/config", "/program", "/run", "/run-here"})
             std::filesystem::create_directories(f + sub);
+        chmod((f + "/run").c_str(), 0700);
+        chmod((f + "/run-here").c_str(), 0700);
         setenv("HOME", f.c_str(), 1);
         setenv("XDG_DATA_HOME", (f + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (f + "/config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (f + "/run").c_str(), 1);
         ResetPlatformShell();
         // VINTREL_BENCH_KEEP set keeps the files for a look.
         if (!std::getenv("VINTREL_BENCH_KEEP")) std::atexit([] { std::filesystem::remove_all(Folder()); });
@@ -97,50 +102,6 @@ std::string NewestFile(const std::string &folder) {
         if (newest.empty() || entry.last_write_time() > when) newest = entry.path(), when = entry.last_write_time();
     }
     return newest;
-}
-
-// The text quoted for the shell: any character, a quote too, stays part of the one word.
-std::string Quoted(const std::string &text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// What a command prints, without its trailing line ends.
-std::string Output(const std::string &command) {
-    std::string text;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char line[512];
-        while (fgets(line, sizeof line, p))
-            text += line;
-        pclose(p);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
-// What the oracles read in the file: EPS and PDF rendered by Ghostscript at 300 dpi, TIFF and
-// BMP made PNG by ImageMagick, then zbarimg, and zxing-cpp (decode-image, beside the program's
-// tools) where zbarimg reads nothing (it has no Data Matrix); "" when nothing. EMF has no
-// reader here: "(not checked)".
-std::string Decode(const std::string &path) {
-    std::string extension = std::filesystem::path(path).extension();
-    for (char &c : extension)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".emf") return "(not checked)";
-    const std::string image = path + ".png";
-    const std::string make =
-        extension == ".eps" || extension == ".pdf"
-            ? "gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile=" + Quoted(image) + " " +
-                  Quoted(path)
-            : "convert " + Quoted(path) + " -flatten " + Quoted("png:" + image);
-    if (std::system((make + " >/dev/null 2>&1").c_str()) != 0) return "";
-    std::string text = Output("zbarimg -q --raw " + Quoted(image) + " 2>/dev/null");
-    if (text.empty()) text = Output(Quoted(VINTREL_DECODE_IMAGE) + " " + Quoted(image) + " 2>/dev/null");
-    std::remove(image.c_str());
-    return text;
 }
 
 // What the server does with an execute on the topic Vintrel.
@@ -166,12 +127,62 @@ __attribute__((noinline)) int ZintFileOnce(zint_symbol *symbol, const Symbol &s,
                                      int(std::strlen(s.zintData)), 0);
 }
 
-void CheckDecodes(benchmark::State &state, const std::string &file, const char *expected) {
-    const std::string read = file.empty() ? "" : Decode(file);
+// The label: the file's size and what the oracles read; false (the row failed) when they read
+// nothing. A reader that cannot open the file at all is only noted for zint's files (emf2svg
+// refuses zint's EMF).
+bool CheckDecodes(benchmark::State &state, const std::string &file, const char *expected, bool ours) {
+    const std::string read = file.empty() ? "" : readback::Decode(file);
     state.SetLabel(std::to_string(file.empty() ? 0 : std::filesystem::file_size(file)) + " bytes, reads \"" + read +
                    "\"");
-    if (read != "(not checked)" && read.find(expected) == std::string::npos)
-        state.SkipWithError(("the file does not decode: " + file).c_str());
+    if (readback::Reads(read, expected)) return true;
+    if (!ours && std::filesystem::path(file).extension() == ".emf") return true;
+    state.SkipWithError(("the file does not decode: " + file).c_str());
+    return false;
+}
+
+std::string FileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The bytes with the moment of their making blanked: EPS's %%CreationDate line and the PDF's
+// CreationDate and ModDate values (the TIFF's and BMP's hold none here).
+std::string WithoutDates(std::string bytes) {
+    for (const char *key : {"%%CreationDate:", "/CreationDate (", "/ModDate ("}) {
+        for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+            size_t end = at + std::strlen(key);
+            while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != ')')
+                bytes[end++] = '#';
+        }
+    }
+    return bytes;
+}
+
+// The running program makes the same command's file; false (the row failed) when its bytes are
+// not ours.
+bool CheckIsTheProgramsFile(benchmark::State &state, const std::string &command, const std::string &ours,
+                            const std::string &folder) {
+    program::Program &program = program::TheProgram(Folder() + "/program");
+    if (!program.failure.empty()) {
+        state.SkipWithError(program.failure.c_str());
+        return false;
+    }
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string theirs = command;
+    const size_t saveto = theirs.find(",saveto:\"");
+    theirs = theirs.substr(0, saveto) + ",saveto:\"" + folder + "/\"";
+    const std::string file = program.Execute(theirs) ? NewestFile(folder) : "";
+    if (file.empty()) {
+        state.SkipWithError(("the running program made no file for " + theirs).c_str());
+        return false;
+    }
+    if (std::filesystem::path(file).filename() != std::filesystem::path(ours).filename() ||
+        WithoutDates(FileBytes(file)) != WithoutDates(FileBytes(ours))) {
+        state.SkipWithError(("not the running program's file: " + ours + " against " + file).c_str());
+        return false;
+    }
+    return true;
 }
 
 void BM_OursFile(benchmark::State &state) {
@@ -182,27 +193,32 @@ void BM_OursFile(benchmark::State &state) {
     std::filesystem::create_directories(out);
     static bool started = false;
     if (!started) {
-        InstallFrameHooks();
-        InstallSymbology2dMakers();
+        // The running program first (its server on the run's socket folder), then the start here,
+        // whose own server's socket goes to a folder of its own.
+        program::TheProgram(Folder() + "/program");
+        setenv("XDG_RUNTIME_DIR", (Folder() + "/run-here").c_str(), 1);
+        const bool startedHere = startstate::Start();
+        setenv("XDG_RUNTIME_DIR", (Folder() + "/run").c_str(), 1);
+        if (!startedHere) {
+            state.SkipWithError("the program's start failed");
+            return;
+        }
+        startstate::ChooseBmp600(); // the Format the BMP rows save in, as the running program's
         started = true;
     }
-    gBarHeight = 20;
-    gHideBatchDialogs = 1;
     // Each file's name is its data (save mode "saveto" keeps every file); the same data every
     // time, so each call replaces the last file.
     std::string command = std::string("type:\"") + s.name + "\",size:\"100\",height:\"20\",data:\"" + s.data + "\"";
     if (k.saved) command += std::string(",saved:\"") + k.saved + "\"";
     command += ",saveto:\"" + out + "/\"";
-    if (!k.saved) {
-        gOutputKind = kOutputBmp600; // the Barcode menu's "600 dpi BMP To File"
-        gOutputToFile = kToClipboard;
-    }
     // One file first, outside the counted routine: what the first file alone pays (the fonts
     // found and opened, the caches filled) is not counted as every file's.
     RunCommand(command);
     for (auto _ : state)
         benchmark::DoNotOptimize(OursFileOnce(command));
-    CheckDecodes(state, NewestFile(out), s.name[0] == 'E' ? "501234567890" : s.data);
+    const std::string file = NewestFile(out);
+    if (CheckDecodes(state, file, s.name[0] == 'E' ? "501234567890" : s.data, true))
+        CheckIsTheProgramsFile(state, command, file, Folder() + "/program/" + s.fileName + (k.saved ? k.saved : "bmp"));
 }
 
 void BM_ZintFile(benchmark::State &state) {
@@ -223,7 +239,7 @@ void BM_ZintFile(benchmark::State &state) {
         }
     }
     ZBarcode_Delete(symbol);
-    CheckDecodes(state, path, s.zintData);
+    CheckDecodes(state, path, s.zintData, false);
 }
 
 // The save alone, what every file pays whatever its kind: the bytes of an EAN-13's metafile (3,652)

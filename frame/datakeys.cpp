@@ -17,6 +17,8 @@
 // the add-on field of page 0, or the focused field of the serial page.
 enum KeyTarget { kTargetData, kTargetAddOn, kTargetSerial };
 
+static const int kEscapeCharacter = 27; // what the Escape key types
+
 struct DataKey {
     WindowPtr field;
     KeyTarget target;
@@ -433,6 +435,8 @@ static void FilterFamilyKey(const DataKey &k) {
 }
 
 void FilterDataKey() {
+    // The Escape key is no data: it neither types its control character nor takes a selection.
+    if (gLastKey == kEscapeCharacter) return;
     DataKey k{nullptr, kTargetData, gLastKey, 0};
     switch (gPalettePage) {
     case 0:

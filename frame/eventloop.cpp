@@ -169,7 +169,10 @@ static void RouteUpdate() {
         DrawMainWindow();
     } else if (window == gLayoutWindow && gUiFrozen != 1) {
         RenderLayout(0, 0, kRenderScreen);
-        SetForegroundWindow(gMainWindow);
+        // The palette comes forward over the layout window, but not over the Preferences window
+        // holding the keys (opened over a layout, whose drawing follows it).
+        WindowPtr preferences = gNumberedWindows[kPreferencesWindowNumber];
+        if (!preferences || GetActiveWindow() != preferences) SetForegroundWindow(gMainWindow);
     } else if (window == gNumberedWindows[kPreferencesWindowNumber]) {
         DrawPreferencesWindow();
     } else if (!DrawLayoutToolWindow(window)) {

@@ -162,6 +162,9 @@ static bool BuildEvent(const MSG &msg, EventRecord *event) {
         return false;
     case WM_SYSKEYDOWN: {
         if ((msg.lParam & (1 << 29)) && MenuBarLetter(msg.wParam)) return false;
+        // The Alt key on its own sets nothing: the key pressed with it does (the Alt that opened a
+        // menu from the keys left the latch set, and the next Save wrote the layout's text form).
+        if (msg.wParam == VK_MENU) return false;
         gOptionKeyDown = 1;
         const int32_t code = SystemKeyCode(msg.wParam);
         if (!code) return false;

@@ -60,9 +60,12 @@ void ShowSplashWindow(int type) {
         KeepOnScreen(gSplashWindow);
         DrawSplashWindow();
         if (type == kSplashAbout) {
-            // The About window stays until the left button is pressed anywhere.
+            // The About window stays until the left button is pressed anywhere. It waits only
+            // while no mouse message is pending: the wait ends on input that arrives later, and a
+            // press already queued behind a move is taken at once. Keys stay queued.
+            MSG pending;
             while (!Button())
-                WaitMessage();
+                if (!PeekMessageA(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSEHWHEEL, PM_NOREMOVE)) WaitMessage();
             Point where;
             GetMouse(&where);
         }

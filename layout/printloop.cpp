@@ -20,6 +20,8 @@
 #include "output/outputnames.h"
 #include "platform/gdi/gdi.h"
 #include "platform/print/print.h"
+#include "platform/text/text.h"
+#include "platform/user/display.h"
 #include "platform/user/user.h"
 #include "symbology/settings.h"
 #include "toolbox/filefailures.h"
@@ -111,6 +113,8 @@ static void SetRecordPages(Handle record, int first, int last, int copies) {
 // The scale mode before the job: the job's pages are drawn in printer units, without the screen's
 // zoom factor and left margin.
 static ScaleMode gScaleModeBeforeJob = kScaleScreen;
+// The person chose the printer of the job in the print dialog.
+static bool gJobPrinterChosen = false;
 
 // The printer's file that could not be made or written, noted with its reason for whoever asked
 // for the print (the alert says only that it failed).
@@ -120,6 +124,7 @@ static void NotePrintFileFailure() {
 }
 
 int StartPrintJob(Handle record, int showDialog, int firstPage, int lastPage, int copies) {
+    gJobPrinterChosen = showDialog != 0;
     if (showDialog) {
         if (!PrJobDialog(record)) {
             if (CommDlgExtendedError() == 0) return 0; // cancelled
@@ -169,6 +174,15 @@ static void ReportSpoolFailure() {
     AlertText(message.c_str());
 }
 
+// A document printed to a file printer (the PDF printer) stays in a file: the person at the display
+// who chose that printer is told which. Nobody is asked to press OK when no dialog was shown (an
+// automation client that turned the print screen off) or the interface is hidden.
+static void ReportPrintedFile() {
+    const std::string &file = StandInPrintedFile();
+    if (file.empty() || !gJobPrinterChosen || !StandInDisplayUsed() || gHideUserInterface == 1) return;
+    AlertText(("Printed to " + Utf8ToCp1252(file)).c_str());
+}
+
 int EndPrintJob(int failed) {
     int printed = 0;
     if (failed || !gPrintContinue || !gPrinterDC) {
@@ -183,6 +197,7 @@ int EndPrintJob(int failed) {
     // Closes the cancel dialog and releases the printer (the document itself is ended above).
     PrCloseDoc(nullptr);
     gScaleMode = gScaleModeBeforeJob;
+    if (printed) ReportPrintedFile();
     return printed;
 }
 

@@ -67,7 +67,7 @@ static const char *const kOrderNames[] = {"B Up", "T Dn", "S TDn", "S BUp"};
 enum : int { kTitleList = 139, kPanelList = 137, kAlertList = 136, kToolLabelList = 140 };
 enum : int { kPrintTitle = 5, kCancelTitle = 2, kProofTitle = 6 };
 enum : int { kOrderMenu = 156, kToolWindowKind = 16, kGenevaFont = 1000 };
-enum : int { kEnterKey = 3, kTabKey = 9, kReturnKey = 13 };
+enum : int { kEnterKey = 3, kTabKey = 9, kReturnKey = 13, kEscapeKey = 27 };
 
 int gPrintSetupOpen;
 int gPrintPreviewOffsetH;
@@ -538,6 +538,11 @@ void PrintSetupWindowKey(int key) {
             gUiFrozen = 0;
             AfterJob();
         }
+        return;
+    }
+    // Escape is Cancel, as in the platform's dialogs; it is no number to type.
+    if (key == kEscapeKey) {
+        CancelPrintSetupWindow();
         return;
     }
     if (key == kTabKey) {

@@ -321,8 +321,12 @@ void DrawLabelShape(int x, int y, int mode) {
     switch (shape) {
     case kShapeRectangle:
     case kShapeSquare:
-        EraseRect(&r);
-        if (screen) DrawWhiteFramedBox(&r, 0);
+        // On the screen the white-framed box erases the label itself: the unit around it keeps the
+        // window's ground, so that no white strip shows along the label's edges.
+        if (screen)
+            DrawWhiteFramedBox(&r, 0);
+        else
+            EraseRect(&r);
         break;
     case kShapeOval:
     case kShapeCircle:

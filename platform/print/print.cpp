@@ -45,7 +45,8 @@ static std::map<HDC, PrinterJob> gPrinterJobs;
 static std::vector<StandInPrintDialogRecord> gPrintDialogs;
 static std::vector<std::vector<std::string>> gSpooled;
 static StandInSpoolFailureRecord gSpoolFailure;
-static std::string gRunErrors; // what the last program run said on its standard error
+static std::string gPrintedFile; // where the last document spooled stays ("" when a queue took it)
+static std::string gRunErrors;   // what the last program run said on its standard error
 
 // ---- The default hook ------------------------------------------------------------------------
 
@@ -142,12 +143,25 @@ static std::string OutputFile(const char *printer) {
     }
 }
 
-static short PaperCode() {
+// The paper of the settings as its name in kPapers (A4 when the setting names none of them).
+static const char *PaperName() {
     std::string paper = Setting("paper", "A4");
     for (const auto &p : kPapers) {
-        if (strcasecmp(p.name, paper.c_str()) == 0) return p.code;
+        if (strcasecmp(p.name, paper.c_str()) == 0) return p.name;
+    }
+    return kPapers[0].name;
+}
+
+static short PaperCode() {
+    const char *name = PaperName();
+    for (const auto &p : kPapers) {
+        if (p.name == name) return p.code;
     }
     return DMPAPER_A4;
+}
+
+static bool Landscape() {
+    return strcasecmp(Setting("orientation", "portrait").c_str(), "landscape") == 0;
 }
 
 // The paper of a device mode as lp's media option names it: the paper's name, or a custom size
@@ -180,7 +194,7 @@ static HGLOBAL MakeDevMode(const char *printer) {
     strncpy(reinterpret_cast<char *>(mode->dmDeviceName), printer, CCHDEVICENAME - 1);
     mode->dmSize = sizeof(DEVMODEA);
     mode->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
-    mode->dmOrientation = DMORIENT_PORTRAIT;
+    mode->dmOrientation = Landscape() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     mode->dmPaperSize = PaperCode();
     mode->dmCopies = 1;
     mode->dmPrintQuality = Resolution();
@@ -221,13 +235,56 @@ static const char *PrinterOfNames(HGLOBAL names) {
 
 enum class Answer { kConfirmed, kCancelled, kFailed };
 
-// The scripted answer, or a person's at a display (the printer's name, or "cancel").
+// The page set-up's choices after the printer's name in an answer: "PDF file;paper=A3;orientation=
+// landscape". Each that names a known value becomes the printers' setting (a change only), so that
+// the next print dialog, which starts from the default printer, takes it.
+static void TakePageChoices(const std::string &choices) {
+    size_t at = 0;
+    while (at < choices.size()) {
+        size_t next = choices.find(';', at);
+        if (next == std::string::npos) next = choices.size();
+        const std::string item = choices.substr(at, next - at);
+        at = next + 1;
+        const size_t equals = item.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = item.substr(0, equals), value = item.substr(equals + 1);
+        if (key == "paper") {
+            for (const auto &p : kPapers)
+                if (strcasecmp(p.name, value.c_str()) == 0 && p.name != PaperName())
+                    WriteProfileStringA(kSettings, "paper", p.name);
+        } else if (key == "orientation") {
+            const bool landscape = strcasecmp(value.c_str(), "landscape") == 0;
+            if ((landscape || strcasecmp(value.c_str(), "portrait") == 0) && landscape != Landscape())
+                WriteProfileStringA(kSettings, "orientation", landscape ? "landscape" : "portrait");
+        }
+    }
+}
+
+// The scripted answer, or a person's at a display (the printer's name, or "cancel"; the page
+// set-up's answer may carry the paper and orientation after it, and the person's dialog starts
+// from the settings' in the same form).
 static Answer TakeAnswer(const char *kind, HWND owner, const char **printer) {
+    const bool setup = strcmp(kind, "setup") == 0;
     std::string answer;
-    if (!StandInTakeAnswer(&answer) && !StandInAskPerson(kind, owner, *printer, &answer)) return Answer::kConfirmed;
+    std::string proposed = *printer;
+    if (setup) {
+        // The person's dialog offers the printers and papers listed after the choices.
+        proposed += std::string(";paper=") + PaperName() + ";orientation=" + (Landscape() ? "landscape" : "portrait");
+        for (const char *listed : kPrinters)
+            proposed += std::string(";printers=") + listed;
+        for (const auto &p : kPapers)
+            proposed += std::string(";papers=") + p.name;
+    }
+    if (!StandInTakeAnswer(&answer) && !StandInAskPerson(kind, owner, proposed, &answer)) return Answer::kConfirmed;
     if (answer == "cancel") return Answer::kCancelled;
     if (answer == "fail") return Answer::kFailed;
-    if (const char *named = KnownPrinter(answer)) *printer = named;
+    const size_t choices = setup ? answer.find(';') : std::string::npos;
+    if (const char *named = KnownPrinter(answer.substr(0, choices))) {
+        // A printer chosen in the page set-up becomes the default one, which print dialogs offer.
+        if (setup && named != DefaultPrinter()) WriteProfileStringA(kSettings, "printer", named);
+        *printer = named;
+    }
+    if (choices != std::string::npos) TakePageChoices(answer.substr(choices + 1));
     return Answer::kConfirmed;
 }
 
@@ -326,7 +383,11 @@ BOOL StandInSpoolDocument(HDC printer) {
     if (found == gPrinterJobs.end()) return TRUE;
     PrinterJob job = found->second;
     gPrinterJobs.erase(found);
-    if (job.queue.empty()) return TRUE;
+    gPrintedFile.clear();
+    if (job.queue.empty()) {
+        gPrintedFile = job.output;
+        return TRUE;
+    }
     gSpoolFailure = StandInSpoolFailureRecord{};
     struct stat info;
     if (stat(job.output.c_str(), &info) != 0) {
@@ -360,6 +421,10 @@ BOOL StandInSpoolDocument(HDC printer) {
     return TRUE;
 }
 
+const std::string &StandInPrintedFile() {
+    return gPrintedFile;
+}
+
 const StandInSpoolFailureRecord &StandInSpoolFailure() {
     return gSpoolFailure;
 }
@@ -378,5 +443,6 @@ void ResetPlatformPrint() {
     gPrintDialogs.clear();
     gSpooled.clear();
     gSpoolFailure = StandInSpoolFailureRecord{};
+    gPrintedFile.clear();
     gRunErrors.clear();
 }

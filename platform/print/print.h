@@ -12,10 +12,14 @@
 //                                        and the document's name (default: none)
 //   dpi=<dots per inch>                  the printers' resolution (default 600)
 //   paper=A4 | A3 | A5 | Letter | Legal  the paper (default A4)
+//   orientation=portrait | landscape     the pages' orientation (default portrait)
 //
 // A dialog takes the next scripted answer (platform/answers/answers.h): "default" or "ok" (the
 // default printer), a printer's name, "cancel" or "fail"; with none it is confirmed with the
-// default printer. Every dialog is recorded.
+// default printer. The page set-up's answer may add the paper and the orientation after the
+// printer's name ("PDF file;paper=A3;orientation=landscape"); what it chooses becomes the settings
+// above (the printer the default one), which the next dialog starts from. Every dialog is
+// recorded.
 #pragma once
 
 #include <string>
@@ -84,6 +88,10 @@ BOOL PrintDlgA(PRINTDLGA *dialog);
 // of the device mode the context was made with) and is removed once lp has taken it. TRUE when
 // nothing was to be sent or lp took it; FALSE (the file is kept) when lp failed.
 BOOL StandInSpoolDocument(HDC printer);
+
+// The file the last document StandInSpoolDocument took stays in: its file printer's output when no
+// queue took it, "" when a queue took it (or it failed).
+const std::string &StandInPrintedFile();
 
 // Why the last spooling failed: lp's own words on its standard error (or its exit status), and
 // the file kept in the output folder ("" when none was written).

@@ -2,10 +2,11 @@
 // it looks in, a list of its sub-folders (with a way up) and of its files of the dialog's types,
 // and a name field: a click on a file puts its name in the field, a double click opens a folder or
 // chooses a file, a typed name or path (relative to the folder shown, or absolute) is chosen with
-// Return or OK, and a typed folder is opened. It starts in the folder of the proposed path, else
-// the folder last chosen from, else the user's documents folder. The print dialogs keep a printer
-// name in a field with OK and Cancel. Escape or Cancel gives "cancel"; the dialog that asked
-// checks the answer as it checks a scripted one.
+// Return or OK, and a typed folder is opened; a folder opened keeps the name typed for the file.
+// It starts in the folder of the proposed path, else the folder last chosen from, else the user's
+// documents folder. The print dialog keeps a printer name in a field with OK and Cancel; the page
+// set-up chooses the printer, the paper and its orientation. Escape, Cancel or the close box gives
+// "cancel"; the dialog that asked checks the answer as it checks a scripted one.
 #include "platform/user/internal.h"
 
 #include <dirent.h>
@@ -26,6 +27,10 @@ const int kNameId = 1001;
 const int kListId = 1002;
 const int kFolderId = 1003;
 const int kUpId = 1004;
+const int kPrinterId = 1010;
+const int kPaperId = 1011;
+const int kPortraitId = 1012;
+const int kLandscapeId = 1013;
 
 struct Question {
     const char *title;
@@ -170,19 +175,23 @@ static void Choose(HWND dialog, Asked *asked, const std::string &path) {
     EndDialog(dialog, IDOK);
 }
 
-// The name field's text (or, when it is empty, the entry selected in the list) taken as Return or
-// OK gives it: a folder is opened (chosen in the folder picker), a file chosen.
+// The name field's text (or, when it is empty or the list holds the keys, the folder selected in
+// the list) taken as Return or OK gives it: a folder is opened (chosen in the folder picker), a
+// file chosen. Opening a folder keeps the name typed for the file.
 static void TakeName(HWND dialog, Asked *asked) {
     char text[1024] = {};
     GetDlgItemTextA(dialog, kNameId, text, sizeof text);
     std::string typed = Cp1252ToUtf8(text);
-    if (typed.empty()) {
-        LRESULT at = SendDlgItemMessageA(dialog, kListId, LB_GETCURSEL, 0, 0);
+    const HWND list = GetDlgItem(dialog, kListId);
+    if (typed.empty() || GetFocus() == list) {
+        LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
         if (at >= 0 && size_t(at) < asked->entries.size() && asked->entries[size_t(at)].folder &&
             asked->kind != "folder") {
             ShowFolder(dialog, asked, Resolve(asked->folder, asked->entries[size_t(at)].name));
             return;
         }
+    }
+    if (typed.empty()) {
         if (asked->kind == "folder") {
             Choose(dialog, asked, asked->folder);
             return;
@@ -192,8 +201,10 @@ static void TakeName(HWND dialog, Asked *asked) {
     }
     std::string path = Resolve(asked->folder, typed);
     if (IsFolder(path) && asked->kind != "folder") {
+        // The folder typed is opened; the field gets back the name the dialog proposed.
         ShowFolder(dialog, asked, path);
-        SetDlgItemTextA(dialog, kNameId, "");
+        SetDlgItemTextA(dialog, kNameId, asked->proposed.c_str());
+        SendDlgItemMessageA(dialog, kNameId, EM_SETSEL, 0, -1);
         return;
     }
     Choose(dialog, asked, path);
@@ -204,17 +215,18 @@ static void ListNotified(HWND dialog, Asked *asked, WORD code) {
     if (at < 0 || size_t(at) >= asked->entries.size()) return;
     const Entry e = asked->entries[size_t(at)];
     if (code == LBN_SELCHANGE) {
-        // A file's name (a folder's in the folder picker) goes into the name field.
+        // A file's name (a folder's in the folder picker) goes into the name field; a folder
+        // selected in a file dialog leaves the name typed there.
         if (!e.folder || (asked->kind == "folder" && e.name != ".."))
             SetDlgItemTextA(dialog, kNameId, Utf8ToCp1252(e.name).c_str());
-        else
+        else if (asked->kind == "folder")
             SetDlgItemTextA(dialog, kNameId, "");
         return;
     }
     if (code != LBN_DBLCLK) return;
     if (e.folder) {
         ShowFolder(dialog, asked, Resolve(asked->folder, e.name));
-        SetDlgItemTextA(dialog, kNameId, "");
+        if (asked->kind == "folder") SetDlgItemTextA(dialog, kNameId, "");
     } else {
         Choose(dialog, asked, Join(asked->folder, e.name));
     }
@@ -270,6 +282,93 @@ static INT_PTR AskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
+// The page set-up's text: the printer's name, then "key=value" items separated by ";" (paper,
+// orientation, and the printers and papers offered, each as an item of its own).
+struct PageSetup {
+    std::string printer, paper, orientation;
+    std::vector<std::string> printers, papers;
+};
+
+static PageSetup ReadPageSetup(const std::string &text) {
+    PageSetup setup;
+    size_t at = 0;
+    bool first = true;
+    while (at <= text.size()) {
+        size_t next = text.find(';', at);
+        if (next == std::string::npos) next = text.size();
+        const std::string item = text.substr(at, next - at);
+        at = next + 1;
+        if (first) {
+            setup.printer = item;
+            first = false;
+            continue;
+        }
+        const size_t equals = item.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = item.substr(0, equals), value = item.substr(equals + 1);
+        if (key == "paper") setup.paper = value;
+        if (key == "orientation") setup.orientation = value;
+        if (key == "printers") setup.printers.push_back(value);
+        if (key == "papers") setup.papers.push_back(value);
+    }
+    return setup;
+}
+
+// A drop-down list of the names, the current one chosen.
+static void FillChoices(HWND dialog, int id, const std::vector<std::string> &names, const std::string &current) {
+    HWND combo = GetDlgItem(dialog, id);
+    for (size_t i = 0; i < names.size(); i++) {
+        SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(Utf8ToCp1252(names[i]).c_str()));
+        if (names[i] == current) SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
+    }
+    if (SendMessageA(combo, CB_GETCURSEL, 0, 0) < 0) SendMessageA(combo, CB_SETCURSEL, 0, 0);
+}
+
+static std::string ChosenName(HWND dialog, int id) {
+    HWND combo = GetDlgItem(dialog, id);
+    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    char text[256] = {};
+    if (at >= 0 && SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(at), 0) < LRESULT(sizeof text))
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(at), LPARAM(text));
+    return Cp1252ToUtf8(text);
+}
+
+// The page set-up: the printer, the paper's size and its orientation, answered in the form it
+// was proposed in.
+static INT_PTR PageSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        auto *asked = reinterpret_cast<Asked *>(lParam);
+        const PageSetup setup = ReadPageSetup(Cp1252ToUtf8(asked->proposed));
+        FillChoices(dialog, kPrinterId, setup.printers, setup.printer);
+        FillChoices(dialog, kPaperId, setup.papers, setup.paper);
+        CheckRadioButton(dialog, kPortraitId, kLandscapeId,
+                         setup.orientation == "landscape" ? kLandscapeId : kPortraitId);
+        SendMessageA(dialog, WM_NEXTDLGCTL, WPARAM(GetDlgItem(dialog, kPaperId)), TRUE);
+        return FALSE;
+    }
+    case WM_COMMAND: {
+        auto *asked = reinterpret_cast<Asked *>(GetWindowLongPtrA(dialog, DWLP_USER));
+        if (!asked) return FALSE;
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            asked->answer = ChosenName(dialog, kPrinterId) + ";paper=" + ChosenName(dialog, kPaperId) +
+                            ";orientation=" + (IsDlgButtonChecked(dialog, kLandscapeId) ? "landscape" : "portrait");
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    default:
+        return FALSE;
+    }
+}
+
 static void DialogHeader(TemplateBuilder &t, const Question &q, WORD items, short width, short height) {
     t.Dword(DS_SETFONT | DS_MODALFRAME | DS_CENTER | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     t.Dword(0);
@@ -292,15 +391,30 @@ bool AskPerson(const char *kind, HWND owner, const std::string &proposed, std::s
         // The chosen file of a save exists: "yes" replaces it, "no" chooses again.
         std::string name = Utf8ToCp1252(proposed);
         name = name.substr(name.find_last_of('/') + 1);
-        const int r = MessageBoxA(owner, (name + " already exists.\nDo you want to replace it?").c_str(),
-                                  "Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        // Escape and the close box answer No: the person chooses again.
+        const int r =
+            AskYesOrNo(owner, (name + " already exists.\nDo you want to replace it?").c_str(), "Confirm Save As");
         *answer = r == IDYES ? "yes" : "no";
         return true;
     }
     Question q = QuestionOf(kind);
-    const bool files = strcmp(kind, "print") != 0 && strcmp(kind, "setup") != 0;
+    const bool setup = strcmp(kind, "setup") == 0;
+    const bool files = strcmp(kind, "print") != 0 && !setup;
     TemplateBuilder t;
-    if (files) {
+    if (setup) {
+        DialogHeader(t, q, 11, 230, 104);
+        t.Item(BS_GROUPBOX, 0xFFFF, 0x0080, u"Printer", 0, RECT{7, 4, 216, 30});
+        t.Item(SS_LEFT, 0xFFFF, 0x0082, u"&Name:", 0, RECT{15, 18, 36, 8});
+        t.Item(CBS_DROPDOWNLIST | WS_TABSTOP, kPrinterId, 0x0085, u"", 0, RECT{54, 16, 154, 60});
+        t.Item(BS_GROUPBOX, 0xFFFF, 0x0080, u"Paper", 0, RECT{7, 38, 124, 36});
+        t.Item(SS_LEFT, 0xFFFF, 0x0082, u"Si&ze:", 0, RECT{15, 54, 28, 8});
+        t.Item(CBS_DROPDOWNLIST | WS_TABSTOP, kPaperId, 0x0085, u"", 0, RECT{45, 52, 78, 80});
+        t.Item(BS_GROUPBOX, 0xFFFF, 0x0080, u"Orientation", 0, RECT{137, 38, 86, 36});
+        t.Item(BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kPortraitId, 0x0080, u"P&ortrait", 0, RECT{145, 49, 70, 10});
+        t.Item(BS_AUTORADIOBUTTON, kLandscapeId, 0x0080, u"&Landscape", 0, RECT{145, 61, 70, 10});
+        t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, 0x0080, u"OK", 0, RECT{119, 83, 50, 14});
+        t.Item(BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 0x0080, u"Cancel", 0, RECT{173, 83, 50, 14});
+    } else if (files) {
         DialogHeader(t, q, 8, 280, 190);
         t.Item(SS_LEFT, 0xFFFF, 0x0082, u"Look in:", 0, RECT{7, 8, 40, 8});
         t.Item(SS_LEFT | SS_NOPREFIX, kFolderId, 0x0082, u"", 0, RECT{50, 8, 223, 8});
@@ -323,7 +437,7 @@ bool AskPerson(const char *kind, HWND owner, const std::string &proposed, std::s
     asked.kind = kind;
     asked.proposed = Utf8ToCp1252(proposed);
     asked.patterns = patterns;
-    INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, AskProc, LPARAM(&asked));
+    INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, setup ? PageSetupProc : AskProc, LPARAM(&asked));
     if (result == -1) return false;
     *answer = result == IDOK ? asked.answer : "cancel";
     // A file really named as one of the answers' words is a file in the working folder.

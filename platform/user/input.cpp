@@ -408,6 +408,7 @@ void ResetInput() {
 static void Queue(InputEvent e) {
     e.time = Now();
     gInput.push_back(e);
+    NoteArrival();
 }
 
 } // namespace user_impl

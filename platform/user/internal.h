@@ -159,6 +159,8 @@ struct ModalLoopScope {
 // there is none.
 bool TakeInput(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove);
 void ResetInput();
+// Something new arrived in the queue (input, a posted message, a quit): WaitMessage ends on it.
+void NoteArrival();
 void UpdateKeyStateForMessage(const MSG &msg); // the synchronous key state
 void SetSyncCursor(POINT pt);
 POINT SyncCursor();
@@ -297,6 +299,9 @@ bool ClipboardText(std::string *text);
 // Another program took the display's clipboard: what the program had put there goes.
 void ClipboardTakenByOther();
 void ResetMessageBoxes();
+// A warning question with Yes and No (No the default) whose Escape and close box answer No, as the
+// file dialog asks it: IDYES or IDNO, 0 when it could not be shown.
+int AskYesOrNo(HWND owner, const char *text, const char *caption);
 
 // ----- display back end -------------------------------------------------------------------------
 

@@ -445,6 +445,13 @@ static UINT Track(MenuRun &run, HMENU menu, int x, int y, bool selectFirst) {
             } else if (IsKeyMessage(msg.message)) {
                 TranslateMessage(&msg);
                 Key(msg);
+                // The key that closed the menu (Return, Escape) was the menu's: its character does
+                // not go on to the window that has the keys.
+                if (run.done && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
+                    MSG character;
+                    PeekMessageA(&character, msg.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE);
+                    PeekMessageA(&character, msg.hwnd, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE);
+                }
             } else {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);

@@ -53,6 +53,11 @@ static DWORD gManualTicks = 1000000;
 static bool gStarvedWarned = false;
 static int gModalLoops = 0;          // modal loops of the stand-in running now
 static std::vector<HWND> gPaintLeft; // windows that left a paint request for the program's own loop
+// What arrived in the queue so far (a count), how much of it the last look (PeekMessage, GetMessage)
+// had seen, and when that look was: WaitMessage waits for what came after it.
+static uint64_t gArrivals = 0;
+static uint64_t gArrivalsSeen = 0;
+static DWORD gLookTime = 0;
 
 static DWORD RealTickCount() {
     timespec ts{};
@@ -74,6 +79,10 @@ static void ManualSleep(DWORD millis) {
 
 DWORD Now() {
     return gUserHooks.tickCount();
+}
+
+void NoteArrival() {
+    gArrivals++;
 }
 
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -213,6 +222,8 @@ void ResetQueue() {
     gStarvedWarned = false;
     gModalLoops = 0;
     gPaintLeft.clear();
+    gArrivals = gArrivalsSeen = 0;
+    gLookTime = 0;
     gUserHooks = UserHooks{RealTickCount, RealSleep};
 }
 
@@ -331,6 +342,7 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !W(hwnd)) return FALSE;
     gPosted.push_back(MSG{hwnd, message, wParam, lParam, Now(), AsyncCursor()});
+    NoteArrival();
     return TRUE;
 }
 
@@ -341,13 +353,18 @@ BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 void PostQuitMessage(int exitCode) {
     gQuitPending = true;
     gQuitCode = exitCode;
+    NoteArrival();
 }
 
 // ----- retrieval --------------------------------------------------------------------------------
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
     MSG local;
-    if (!Fetch(&local, hwnd, filterMin, filterMax, (remove & PM_REMOVE) != 0)) return FALSE;
+    const bool found = Fetch(&local, hwnd, filterMin, filterMax, (remove & PM_REMOVE) != 0);
+    // Whatever is queued now has been seen, whether or not it passed the filters.
+    gArrivalsSeen = gArrivals;
+    gLookTime = Now();
+    if (!found) return FALSE;
     if (remove & PM_REMOVE) {
         gLastMessageTime = local.time;
         gLastMessagePos = local.pt;
@@ -426,10 +443,42 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WaitMessage() {
-    // Only what arrived counts as new: paint requests and due timers that the program has seen
-    // and left waiting do not end the wait (a loop polling for mouse input waits here).
-    if (!gPosted.empty() || StandInPendingInput() > 0 || gQuitPending) return TRUE;
-    return WaitForMessages(nullptr) ? TRUE : FALSE;
+    // Only what arrived after the last look counts (input, a posted message, a window newly in
+    // need of paint, a timer coming due): what was there then and was left waiting (a loop polling
+    // for the mouse leaves the keys, the timers and the paint requests) does not end the wait.
+    for (;;) {
+        if (gArrivals != gArrivalsSeen) return TRUE;
+        if (gDisplayBackEnd) {
+            gDisplayBackEnd->serve(true);
+            if (gArrivals != gArrivalsSeen) return TRUE;
+        }
+        if (PlayInputScriptStep()) return TRUE;
+        const DWORD now = Now();
+        DWORD wait = 0;
+        bool timer = false;
+        for (const Timer &t : gTimers) {
+            if (Due(t, now)) {
+                if (!Due(t, gLookTime)) return TRUE; // came due since the look
+                continue;
+            }
+            const DWORD left = t.due - now;
+            if (!timer || left < wait) wait = left;
+            timer = true;
+        }
+        if (!timer && gWaitSources.empty()) {
+            if (!gStarvedWarned) {
+                fprintf(stderr, "vintrel: WaitMessage has nothing to wait for (no input, timer or wait source)\n");
+                gStarvedWarned = true;
+            }
+            return FALSE;
+        }
+        if (gWaitSources.empty() || (gManualClock && timer)) {
+            ServeWaitSources(0);
+            gUserHooks.sleep(wait);
+        } else {
+            ServeWaitSources(timer ? int(std::min<DWORD>(wait, 1000)) : -1);
+        }
+    }
 }
 
 BOOL TranslateMessage(const MSG *msg) {
@@ -449,6 +498,7 @@ BOOL TranslateMessage(const MSG *msg) {
     if (c < 0) return TRUE;
     UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     gPosted.push_back(MSG{msg->hwnd, charMessage, WPARAM(c), msg->lParam, msg->time, msg->pt});
+    NoteArrival();
     return TRUE;
 }
 

@@ -65,13 +65,19 @@ static void LayOut(HWND dialog, const DialogSpec &spec) {
         if (!t.empty()) GetTextExtentPoint32A(dc, t.data(), int(t.size()), &size);
         buttonWidth = std::max<int>(buttonWidth, size.cx + 16);
     }
+    // The title whole beside the frame's icon and buttons, as the window manager draws them.
+    SIZE title{0, 0};
+    std::string caption = Utf16ToCp1252(spec.title);
+    SelectObject(dc, user_impl::CaptionFont());
+    if (!caption.empty()) GetTextExtentPoint32A(dc, caption.data(), int(caption.size()), &title);
     SelectObject(dc, oldFont);
     ReleaseDC(dialog, dc);
     int iconWidth = spec.icon ? iconSize + margin : 0;
     int textWidth = std::max<int>(textRect.right, 1), textHeight = std::max<int>(textRect.bottom, 8);
     int n = int(spec.buttons.size());
     int buttonsWidth = n * buttonWidth + (n - 1) * gap;
-    int width = std::max(2 * margin + iconWidth + textWidth, 2 * margin + buttonsWidth);
+    const int titleRoom = 110; // the frame's icon and its three buttons around the title
+    int width = std::max({2 * margin + iconWidth + textWidth, 2 * margin + buttonsWidth, int(title.cx) + titleRoom});
     int body = std::max(textHeight, spec.icon ? iconSize : 0);
     int height = margin + body + margin + buttonHeight + margin;
     if (HWND icon = GetDlgItem(dialog, kIconId)) MoveWindow(icon, margin, margin, iconSize, iconSize, FALSE);
@@ -245,6 +251,19 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int answer = 0;
     if (!RunDialog(spec, &answer)) return 0;
     return answer;
+}
+
+int user_impl::AskYesOrNo(HWND owner, const char *text, const char *caption) {
+    DialogSpec spec;
+    spec.owner = owner;
+    spec.title = Cp1252ToUtf16(caption ? caption : "");
+    spec.text = Cp1252ToUtf16(text ? text : "");
+    spec.buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}};
+    spec.defaultId = IDNO;
+    spec.escapeId = IDNO;
+    spec.icon = 32515; // exclamation
+    int answer = 0;
+    return RunDialog(spec, &answer) ? answer : 0;
 }
 
 const std::deque<StandInShownMessage> &StandInShownMessages() {

@@ -110,7 +110,9 @@ void InvalidateClient(Window *w, const RECT *rect, bool erase, bool children) {
     RECT all{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     RECT r = rect ? Intersect(*rect, all) : all;
     if (RectEmpty(r)) return;
+    const bool fresh = w->update.Empty(); // a new paint request: WaitMessage ends on it
     w->update.Add(r);
+    if (fresh) NoteArrival();
     if (erase) w->erase = true;
     if (!children || (w->style & WS_CLIPCHILDREN)) return;
     for (HWND c : w->children) {

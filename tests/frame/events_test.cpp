@@ -68,6 +68,7 @@ TEST_F(EventsTest, KeysAsTheProgramSeesThem) {
         {"Ctrl+Z", [] { InjectChord(VK_CONTROL, 'Z'); }, {{kKeyDown, 'Z', 0, 0, 3}}, 0},
         {"Ctrl+M (a Return character)", [] { InjectChord(VK_CONTROL, 'M'); }, {{kKeyDown, 'M', 0, 0, 3}}, 0},
         {"Alt+Z makes no event but sets the latch", [] { InjectChord(VK_MENU, 'Z'); }, {}, 1},
+        {"the Alt key alone sets no latch", [] { InjectKey(VK_MENU); }, {}, 0},
         {"Alt+5", [] { InjectChord(VK_MENU, '5'); }, {{kKeyDown, '5', 0, 0, 0}}, 1},
         {"Alt+Y", [] { InjectChord(VK_MENU, 'Y'); }, {{kKeyDown, 'Y', 0, 0, 0}}, 1},
         {"Alt+Left", [] { InjectChord(VK_MENU, VK_LEFT); }, {{kKeyDown, kLeftArrow, 0, 0, 0}}, 1},

@@ -287,6 +287,8 @@ TEST_F(SelectionTest, LabelShapeInPixels) {
     } rows[] = {
         {kShapeRectangle, 0, 60, 40, red},      {kShapeRectangle, 0, 108, 68, red},  // inside, near the corner
         {kShapeRectangle, 0, 115, 40, black},   {kShapeRectangle, 1, 60, 40, white}, // beyond; white in print modes
+        {kShapeRectangle, 0, 110, 40, black},   {kShapeRectangle, 0, 60, 70, black}, // the screen's ground right of,
+        {kShapeRectangle, 0, 9, 40, black},     {kShapeRectangle, 1, 60, 70, white}, // below, left of it; paper: white
         {kShapeSquare, 0, 60, 40, red},         {kShapeSquare, 0, 90, 40, black},    // 60 x 60
         {kShapeOval, 0, 60, 40, red},           {kShapeOval, 0, 12, 12, black},      // the corner stays
         {kShapeCircle, 0, 40, 40, red},         {kShapeRoundRect, 0, 60, 40, red},

@@ -1,6 +1,8 @@
 // The modal platform UI a person answers at the display: a message box answered with a click on
-// its button, the file dialog answered by typing a name and Return, the print dialog cancelled
-// with Escape; a scripted answer still wins over the person.
+// its button, the file dialog answered by typing a name and Return (kept when a folder is opened),
+// the print dialog cancelled with Escape, the replace question answered No by Escape and the file
+// dialog cancelled by the window manager's close box, the page set-up's paper and orientation; a
+// scripted answer still wins over the person.
 #include "tests/x11/x11_fixture.h"
 
 #include "platform/answers/answers.h"
@@ -180,4 +182,156 @@ TEST_F(DialogsTest, TheOpenDialogListsTheFolderAndOpensAFileClickedInIt) {
     EXPECT_EQ(seen[1].folder, documents + "/older");
     EXPECT_EQ(seen[1].entries, (std::vector<std::string>{"[..]", "gamma.lbl"}));
     EXPECT_EQ(std::string(file), documents + "/older/gamma.lbl");
+}
+
+// The save dialog's question whether to replace a file that exists answers No to Escape, as the
+// platform's does: the file dialog comes back (a new one, proposing the name), and the window
+// manager's close box there is Cancel. The file is left as it was. (Escape used to do nothing: a
+// later Tab and Return answer Yes, so that the test ends.)
+TEST_F(DialogsTest, EscapeAnswersTheReplaceQuestionNoAndTheCloseBoxCancels) {
+    const std::string documents = std::string(getenv("HOME")) + "/Documents";
+    ASSERT_EQ(mkdir(documents.c_str(), 0700), 0);
+    std::ofstream(documents + "/Shelf.lbl") << "kept";
+    HWND hwnd = MakeDemoWindow();
+    Pump(100);
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    IFileDialog *dialog = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FileSaveDialog, nullptr, 1, IID_IFileDialog, reinterpret_cast<void **>(&dialog)),
+              S_OK);
+    dialog->SetFileName(u"Untitled.lbl");
+    dialog->SetOptions(FOS_OVERWRITEPROMPT);
+    static int questions;
+    static unsigned long closed;
+    questions = 0;
+    closed = 0;
+    WhenShown(hwnd, "#32770", [this, hwnd](HWND) {
+        Background({"sh", "-c",
+                    "sleep 0.2; xdotool type --delay 20 Shelf.lbl; xdotool key Return; sleep 1; xdotool key Escape; "
+                    "sleep 3; xdotool key Tab Return"});
+        // Once the file dialog is back (the question gone), its close box.
+        SetTimer(hwnd, 0x5158, 200, [](HWND, UINT, UINT_PTR, DWORD) {
+            HWND shown = FindWindowA("#32770", nullptr);
+            if (!shown || closed) return;
+            char title[64] = "";
+            GetWindowTextA(shown, title, sizeof title);
+            if (std::string(title) == "Confirm Save As") {
+                questions = 1;
+                return;
+            }
+            if (questions && StandInDisplayWindow(shown)) {
+                closed = StandInDisplayWindow(shown);
+                xtest::SendWindowManagerClose(closed);
+            }
+        });
+    });
+    EXPECT_EQ(dialog->Show(hwnd), HRESULT_FROM_WIN32(ERROR_CANCELLED));
+    KillTimer(hwnd, 0x5158);
+    dialog->Release();
+    EXPECT_EQ(questions, 1) << "no question whether to replace the file";
+    EXPECT_NE(closed, 0u) << "the file dialog did not come back after No";
+    ASSERT_FALSE(StandInShownMessages().empty());
+    EXPECT_EQ(StandInShownMessages().back().text, "Shelf.lbl already exists.\nDo you want to replace it?");
+    EXPECT_EQ(StandInShownMessages().back().answer, IDNO);
+    std::ifstream in(documents + "/Shelf.lbl");
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "kept");
+}
+
+// A name typed into the file dialog stays when the person opens a folder with a double click, and
+// Return then chooses it in that folder. (The name used to be cleared: Return found nothing to
+// choose, and a later Escape ends the test.)
+TEST_F(DialogsTest, TheNameTypedStaysWhenAFolderIsOpened) {
+    const std::string documents = std::string(getenv("HOME")) + "/Documents";
+    ASSERT_EQ(mkdir(documents.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((documents + "/older").c_str(), 0700), 0);
+    HWND hwnd = MakeDemoWindow();
+    Pump(100);
+    WhenShown(hwnd, "#32770", [this](HWND dialog) {
+        HWND list = GetDlgItem(dialog, 1002);
+        RECT r;
+        SendMessageA(list, LB_GETITEMRECT, 1, LPARAM(&r)); // [older], after the way up
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(list, &p);
+        Background({"sh", "-c",
+                    "sleep 0.2; xdotool type --delay 20 fresh.lbl; sleep 0.2; xdotool mousemove " +
+                        std::to_string(p.x) + " " + std::to_string(p.y) +
+                        " click --repeat 2 --delay 80 1; sleep 0.5; xdotool key Return; sleep 2; xdotool key Escape"});
+    });
+    char file[1024] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hwnd;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ASSERT_TRUE(GetOpenFileNameA(&ofn)) << "nothing was chosen";
+    EXPECT_EQ(std::string(file), documents + "/older/fresh.lbl");
+}
+
+// The page set-up on the screen: the printer, the paper's size and its orientation, within a
+// screen of 800 x 600. The paper chosen with the keys and Landscape with a click show as they are
+// chosen, and OK makes them the printers' settings: the next print's paper.
+TEST_F(DialogsTest, ThePageSetUpShowsAndTakesThePaperAndTheOrientation) {
+    HWND hwnd = MakeDemoWindow();
+    Pump(100);
+    const std::string first = TempDir() + "/setup1.xwd", second = TempDir() + "/setup2.xwd";
+    static RECT outer, paper;
+    static POINT portrait, landscape;
+    WhenShown(hwnd, "#32770", [&](HWND dialog) {
+        GetWindowRect(dialog, &outer);
+        GetWindowRect(GetDlgItem(dialog, 1011), &paper);
+        RECT r;
+        GetWindowRect(GetDlgItem(dialog, 1012), &r);
+        portrait = POINT{r.left + 6, (r.top + r.bottom) / 2}; // the middle of the radio buttons' circles
+        GetWindowRect(GetDlgItem(dialog, 1013), &r);
+        landscape = POINT{r.left + 6, (r.top + r.bottom) / 2};
+        std::string click;
+        for (const std::string &w : ClickOn(GetDlgItem(dialog, 1013)))
+            click += w + " ";
+        Background({"sh", "-c",
+                    "sleep 0.3; xwd -root -silent -out '" + first + "'; xdotool key Down " + click +
+                        "; sleep 0.4; xwd -root -silent -out '" + second + "'; xdotool key Return"});
+    });
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = hwnd;
+    pd.Flags = PD_PRINTSETUP;
+    ASSERT_TRUE(PrintDlgA(&pd));
+    EXPECT_LE(outer.right - outer.left, 800);
+    EXPECT_LE(outer.bottom - outer.top, 600);
+    auto shot = [&](const std::string &xwd) {
+        const std::string png = xwd.substr(0, xwd.size() - 4) + ".png";
+        EXPECT_EQ(std::system(("convert xwd:'" + xwd + "' png:'" + png + "' 2>/dev/null").c_str()), 0);
+        return ReadPngColour(png);
+    };
+    const Pixels before = shot(first), after = shot(second);
+    ASSERT_GT(before.width, 0);
+    ASSERT_GT(after.width, 0);
+    auto dark = [](const Pixels &p, POINT at) {
+        const int32_t c = p.At(at.x, at.y);
+        return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 200;
+    };
+    EXPECT_TRUE(dark(before, portrait)) << "Portrait is not shown chosen";
+    EXPECT_FALSE(dark(before, landscape));
+    EXPECT_FALSE(dark(after, portrait));
+    EXPECT_TRUE(dark(after, landscape)) << "Landscape is not shown chosen";
+    int changed = 0, ink = 0;
+    for (int y = paper.top; y < paper.bottom; y++)
+        for (int x = paper.left; x < paper.right; x++) {
+            changed += before.At(x, y) != after.At(x, y);
+            ink += dark(before, POINT{x, y});
+        }
+    EXPECT_GT(ink, 10) << "the paper's name is not shown";
+    EXPECT_GT(changed, 10) << "the paper chosen does not show";
+    auto *mode = static_cast<const DEVMODEA *>(GlobalLock(pd.hDevMode));
+    EXPECT_EQ(mode->dmPaperSize, DMPAPER_A3);
+    EXPECT_EQ(mode->dmOrientation, DMORIENT_LANDSCAPE);
+    GlobalUnlock(pd.hDevMode);
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    char value[64];
+    GetProfileStringA("printing", "paper", "", value, sizeof value);
+    EXPECT_STREQ(value, "A3");
+    GetProfileStringA("printing", "orientation", "", value, sizeof value);
+    EXPECT_STREQ(value, "landscape");
 }

@@ -1,6 +1,6 @@
 // The program under a window manager (openbox), as a person uses it with the mouse and the keys
 // (xdotool): every dialog comes up as the top-most window of the screen and takes the keys; a
-// modal dialog left open costs no processor time; Alt with a menu's letter and F10 open the menu
+// modal dialog or the About window left open costs no processor time; Alt with a menu's letter and F10 open the menu
 // bar's menus from the palette; the palette looks the same after a dialog closed over it; and the
 // whole label road (a new layout, its setup, a barcode, a text and a box placed and moved with the
 // mouse, printing to the PDF printer, saving, quitting and opening the file again) ends in a PDF
@@ -8,6 +8,8 @@
 #include "tests/x11/managed_fixture.h"
 
 #include <sys/wait.h>
+
+#include <filesystem>
 
 #include "layout/globals/sheet.h"
 #include "layout/layoutfile.h"
@@ -226,6 +228,121 @@ TEST_F(ManagedProgramTest, AModalDialogLeftOpenWaitsWithoutUsingTheProcessor) {
     Keys("Escape");
     ASSERT_TRUE(Gone(dialog));
     Keys("ctrl+q");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The About window left open 5 s waits without the processor (its loop polled a wait that never
+// waited), and an Escape pressed meanwhile is no character in the palette's Main Code afterwards,
+// even for Code 128, which takes any character typed: what is typed after the window closed is all
+// the field holds.
+TEST_F(ManagedProgramTest, TheAboutWindowWaitsWithoutTheProcessorAndEscapeTypesNothing) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    // Barcode > Industrial > Code 128 from the keys.
+    ASSERT_GT(MenuAfterKeys("alt+b").right, 0);
+    ASSERT_EQ(Xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down",
+                       "Return"}),
+              0);
+    Pump(500);
+    const RECT p = XRect(palette);
+    const int fieldX = (p.left + p.right) / 2, fieldY = p.top + 50; // Main Code
+    Click(fieldX, fieldY);
+    ASSERT_GT(MenuAfterKeys("alt+a").right, 0);
+    Keys("Return");
+    const std::vector<unsigned long> about = FindWindows("About");
+    ASSERT_EQ(about.size(), 1u);
+    Pump(500);
+    Keys("Escape");
+    const long before = CpuTicks();
+    Pump(5000);
+    const long used = CpuTicks() - before;
+    EXPECT_LT(double(used) / double(sysconf(_SC_CLK_TCK)), 0.05 * 5) << used << " ticks";
+    const RECT a = XRect(about[0]);
+    Click((a.left + a.right) / 2, (a.top + a.bottom) / 2);
+    ASSERT_TRUE(Gone(about[0])) << "a click did not close the About window";
+    Pump(500);
+    Type("X7");
+    Pump(300);
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(fieldX), std::to_string(fieldY), "click", "--repeat", "2", "--delay",
+                       "80", "1"}),
+              0);
+    Pump(300);
+    Keys("ctrl+c");
+    Pump(300);
+    std::string held;
+    ASSERT_EQ(Run({"xclip", "-o", "-selection", "clipboard"}, &held), 0);
+    EXPECT_EQ(held, "X7");
+    Keys("ctrl+q");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Over a label layout: the layout window shows the label's white up to the label's edges and no
+// further (a row below and a column right of the label used to stay white); Escape in the Print
+// Setup window, whose Pages field holds the keys, cancels it and prints nothing (it used to type an
+// ESC glyph into the field); Item > Preferences comes up holding the keyboard (the layout's drawing
+// used to give it to the palette), and a field clicked there takes the digits typed.
+TEST_F(ManagedProgramTest, OverALayoutTheLabelEndsAtItsEdgesAndTheWindowsTakeTheKeys) {
+    ASSERT_NE(StartProgram(), 0);
+    unsigned long frame, palette, layout, tools;
+    ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
+    Pump(500);
+    ASSERT_TRUE(NewLayout(&layout, &tools));
+    const RECT l = XRect(layout);
+    const Pixels screen = ReadPngColour(Screenshot("label-edge"));
+    // The label, 100 x 50 mm (283 x 141 points at zoom 1), white from its top-left corner (below
+    // the window's header strip).
+    const int lx = l.left + 32, ly = l.top + 52;
+    int width = 0, height = 0;
+    while (screen.At(lx + width, ly + 20) == 0xFFFFFF && width < 600)
+        width++;
+    while (screen.At(lx + 20, ly + height) == 0xFFFFFF && height < 600)
+        height++;
+    EXPECT_EQ(width, 283) << "white right of the label's edge";
+    EXPECT_EQ(height, 141) << "white below the label's edge";
+    EXPECT_EQ(screen.At(lx + width, ly + height), screen.At(lx + width + 20, ly + height + 20))
+        << "the label's corner is not on the window's ground";
+
+    Click(l.left + 600, l.top + 380); // the layout window takes the keys
+    Keys("ctrl+p");
+    const unsigned long setup = DialogOnTop("Print Setup");
+    ASSERT_NE(setup, 0u);
+    Pump(300);
+    Keys("Escape");
+    EXPECT_TRUE(Gone(setup)) << "Escape did not cancel Print Setup";
+    Pump(500);
+    EXPECT_NE(access((std::string(getenv("HOME")) + "/Vintrel Printing 1.pdf").c_str(), F_OK), 0) << "printed";
+
+    // Item > Preferences (the menu's fifth row, after a separator): on top, holding the keys. The
+    // gap length field (2) clicked and 5 typed: 25, stored in Pref.def when OK closes the window.
+    ASSERT_GT(MenuAfterKeys("alt+i").right, 0);
+    ASSERT_EQ(Xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Return"}), 0);
+    const unsigned long preferences = DialogOnTop("Preferences");
+    ASSERT_NE(preferences, 0u);
+    const RECT r = XRect(preferences);
+    Click(r.left + 97, r.top + 267);
+    Type("5");
+    Pump(300);
+    Click(r.left + 338, r.top + 335); // OK
+    ASSERT_TRUE(Gone(preferences));
+    // The file, in the program's folder of the user's data.
+    std::string path;
+    PumpUntil(
+        [&] {
+            for (const auto &entry : std::filesystem::recursive_directory_iterator(getenv("XDG_DATA_HOME")))
+                if (entry.path().filename() == "Pref.def") path = entry.path();
+            return !path.empty();
+        },
+        5000);
+    std::ifstream file(path, std::ios::binary);
+    unsigned char bytes[36] = {};
+    ASSERT_TRUE(file.read(reinterpret_cast<char *>(bytes), sizeof bytes)) << "no Pref.def";
+    EXPECT_EQ(bytes[24] | bytes[25] << 8 | bytes[26] << 16 | bytes[27] << 24, 25) << "the gap length";
+
+    Click(l.left + 600, l.top + 380);
+    Keys("ctrl+q");
+    if (!FindWindows("Question", 3000).empty()) Keys("Return"); // Don't Save
     EXPECT_EQ(WaitForExit(), 0);
 }
 
@@ -543,7 +660,12 @@ TEST_F(ManagedProgramTest, TheLabelRoadFromANewLayoutToItsPrintAndBack) {
     Keys("Return");
     const std::string pdf = std::string(getenv("HOME")) + "/Vintrel Printing 1.pdf";
     ASSERT_TRUE(PumpUntil([&] { return access(pdf.c_str(), R_OK) == 0; }, 20000)) << "no PDF printed";
-    Pump(1000);
+    // The printer says where the PDF went, in a message on top that Return answers.
+    const unsigned long notice = DialogOnTop("Message");
+    ASSERT_NE(notice, 0u) << "nobody is told where the PDF went";
+    Keys("Return");
+    ASSERT_TRUE(Gone(notice));
+    Pump(500);
     const std::string rendered = TempDir() + "/printed.png";
     ASSERT_EQ(Run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray", "-r200",
                    "-sOutputFile=" + rendered, pdf}),

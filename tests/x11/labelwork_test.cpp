@@ -3,7 +3,8 @@
 // with its items; a text typed into a new text item and left by a click is saved with it; serial
 // numbers printed, saved, and printed again after the program was started anew go on without a
 // gap or a repeat (zbarimg reads the printed PDFs); a box dragged half off its label prints
-// clipped to its label's cell (Ghostscript renders the PDF).
+// clipped to its label's cell (Ghostscript renders the PDF); the PDF printer names the file it
+// wrote.
 #include "tests/x11/managed_fixture.h"
 
 #include "layout/globals/sheet.h"
@@ -95,7 +96,8 @@ class LabelWorkTest : public ManagedProgramFixture {
     }
 
     // File > Print (Ctrl+P): the Print Setup window's Print button, then Return in the print dialog;
-    // the PDF the printer wrote into the home folder (the n-th of the test).
+    // the PDF the printer wrote into the home folder (the n-th of the test). The printer then says
+    // where the file went, in a message answered with Return.
     std::string Print(int n) {
         Keys("ctrl+p");
         const unsigned long setup = WaitForDialog("Print Setup");
@@ -115,7 +117,15 @@ class LabelWorkTest : public ManagedProgramFixture {
             ADD_FAILURE() << "no PDF printed";
             return "";
         }
-        Pump(1000);
+        const unsigned long notice = WaitForDialog("Message");
+        if (!notice) {
+            ADD_FAILURE() << "nobody is told where the PDF went";
+            return "";
+        }
+        Keys("Return");
+        if (!PumpUntil([&] { return XInfo(notice, "Map State") != "IsViewable"; }, 5000))
+            ADD_FAILURE() << "the message stays";
+        Pump(500);
         return pdf;
     }
 
@@ -343,13 +353,19 @@ TEST_F(LabelWorkTest, SerialNumbersGoOnAfterSaveAndReopen) {
 // edge.
 TEST_F(LabelWorkTest, BoxDraggedHalfOffItsLabelPrintsClipped) {
     const std::string document = TempDir() + "/clip.lbl";
+    // The input script writes the texts of the messages shown once the test says so.
+    const std::string go = TempDir() + "/go", messages = TempDir() + "/messages.txt",
+                      script = TempDir() + "/script.txt";
+    std::ofstream(script) << "wait " << go << "\nmessages " << messages << "\n";
     // Labels 255 x 140 points, 10 points apart, 28 points from the page's left and 40 from its top.
     constexpr int kW = 255, kH = 140, kGap = 10, kLeft = 28, kTop = 40, kPageW = 595, kPageH = 842;
     WriteLayout(document, 2, 1, kW, kH, kGap, [] {
         const int box = AddItem(kItemRectFilled, Rect{150, 50, 250, 90});
         gItems[box]->background[0] = 100; // filled black
     });
+    setenv("VINTREL_INPUT", script.c_str(), 1);
     const unsigned long layout = StartWithLayout(document);
+    unsetenv("VINTREL_INPUT");
     ASSERT_NE(layout, 0u);
     const RECT l = XRect(layout);
     const POINT corner = LabelCorner(l);
@@ -360,6 +376,15 @@ TEST_F(LabelWorkTest, BoxDraggedHalfOffItsLabelPrintsClipped) {
     Pump(500);
     const std::string pdf = Print(1);
     ASSERT_FALSE(pdf.empty());
+    // The message after the print named the file.
+    std::ofstream(go) << "go";
+    ASSERT_TRUE(PumpUntil([&] { return access(messages.c_str(), R_OK) == 0; }, 5000));
+    Pump(300);
+    std::ifstream shown(messages);
+    std::string line, last;
+    while (std::getline(shown, line))
+        if (!line.empty()) last = line;
+    EXPECT_EQ(last, "Printed to " + pdf);
     Quit();
 
     // The drag moved the box over the label's right edge.

@@ -106,6 +106,9 @@ TEST_F(MenusTest, TheKeysMoveThroughTheMenusAndEscapeClosesThem) {
     ASSERT_EQ(Xdotool({"key", "--delay", "60", "alt+e", "c"}), 0);
     ASSERT_TRUE(PumpUntil([] { return !Demo().commands.empty(); }));
     EXPECT_EQ(Demo().commands.back(), (std::pair<int, int>{kIdCopy, 0}));
+    // The keys the menus took are no characters for the window (Return and Escape went on to it).
+    Pump(300);
+    EXPECT_EQ(Demo().chars, "");
 }
 
 TEST_F(MenusTest, APopupMenuWaitsForTheChoiceAndAClickOutsideClosesIt) {

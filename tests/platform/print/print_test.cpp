@@ -142,6 +142,49 @@ TEST_F(PrintDialogTest, AnswersOfThePrintDialog) {
     EXPECT_EQ(CommDlgExtendedError(), PDERR_NODEFAULTPRN);
 }
 
+// What the page set-up chooses (printer, paper, orientation) becomes the printers' settings, so the
+// next print dialog, which starts from the default printer, prints on it and lp gets its paper; an
+// answer without choices, or one naming none that is known, changes nothing.
+TEST_F(PrintDialogTest, ThePageSetUpSetsThePaperThePrintsAndTheQueueTake) {
+    gPrintHooks.run = RecordRun;
+    ASSERT_TRUE(WriteProfileStringA("printing", "queue", "office"));
+    for (const char *answer : {"ok", "PDF file;paper=B9;orientation=sideways"}) {
+        StandInQueueAnswer(answer);
+        PRINTDLGA setup = Dialog(PD_PRINTSETUP);
+        ASSERT_TRUE(PrintDlgA(&setup));
+        Keep(setup);
+    }
+    char value[64];
+    GetProfileStringA("printing", "paper", "(none)", value, sizeof value);
+    EXPECT_STREQ(value, "(none)");
+    GetProfileStringA("printing", "orientation", "(none)", value, sizeof value);
+    EXPECT_STREQ(value, "(none)");
+
+    StandInQueueAnswer("PostScript file;paper=a3;orientation=landscape");
+    PRINTDLGA setup = Dialog(PD_PRINTSETUP);
+    ASSERT_TRUE(PrintDlgA(&setup));
+    Keep(setup);
+    auto *chosen = static_cast<const DEVMODEA *>(GlobalLock(setup.hDevMode));
+    EXPECT_EQ(chosen->dmPaperSize, DMPAPER_A3);
+    EXPECT_EQ(chosen->dmOrientation, DMORIENT_LANDSCAPE);
+    GlobalUnlock(setup.hDevMode);
+
+    PRINTDLGA job = Dialog(PD_RETURNDC);
+    ASSERT_TRUE(PrintDlgA(&job));
+    Keep(job);
+    EXPECT_EQ(ReadNames(job.hDevNames).device, "PostScript file");
+    // A3 across: 420 x 297 mm at 600 dots an inch.
+    EXPECT_NEAR(GetDeviceCaps(job.hDC, PHYSICALWIDTH), 9921, 2);
+    EXPECT_NEAR(GetDeviceCaps(job.hDC, PHYSICALHEIGHT), 7016, 2);
+    const std::string output = StandInPrintDialogs().back().output;
+    EXPECT_EQ(output.substr(output.size() - 3), ".ps");
+    std::ofstream(output) << "%!PS";
+    EXPECT_TRUE(StandInSpoolDocument(job.hDC));
+    EXPECT_EQ(gRun, (std::vector<std::string>{"lp", "-d", "office", "-o", "media=A3", "--", output}));
+    EXPECT_EQ(StandInPrintedFile(), "") << "the queue took it";
+    gRun.clear();
+}
+
 TEST_F(PrintDialogTest, SpoolingOnlyWithAQueueAndAFile) {
     gPrintHooks.run = RecordRun;
     fs::create_directories("Out");
@@ -151,6 +194,7 @@ TEST_F(PrintDialogTest, SpoolingOnlyWithAQueueAndAFile) {
     Keep(dialog);
     EXPECT_TRUE(StandInSpoolDocument(dialog.hDC)); // no queue: nothing to do
     EXPECT_TRUE(gRun.empty());
+    EXPECT_EQ(StandInPrintedFile(), StandInPrintDialogs().back().output) << "the document stays in its file";
 
     ASSERT_TRUE(WriteProfileStringA("printing", "queue", "office"));
     PRINTDLGA queued = Dialog(PD_RETURNDC);

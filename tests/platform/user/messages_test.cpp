@@ -141,6 +141,40 @@ TEST_F(MessagesTest, GetMessageWaitsForTheTimerAndTimerProceduresAreCalled) {
     (void)w;
 }
 
+// WaitMessage ends on what arrived after the last look only: a key and a due timer that a look for
+// the mouse left in the queue do not end it (a loop polling for a click would spin on them), the
+// next timer coming due does, and so does input, a message or a paint request that arrives later.
+TEST_F(MessagesTest, WaitMessageEndsOnlyOnWhatArrivedAfterTheLastLook) {
+    HWND w = MakeWindow();
+    StandInPumpMessages();
+    SetTimer(w, 1, 100, nullptr);
+    SetTimer(w, 2, 500, nullptr);
+    StandInAdvanceClock(150); // timer 1 is due
+    InjectKey('A');
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSEHWHEEL, PM_REMOVE));
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(WaitMessage());
+    EXPECT_GE(GetTickCount() - start, 350u) << "it did not wait for timer 2";
+    EXPECT_EQ(StandInPendingInput(), 2u) << "the key stays queued";
+    for (int kind = 0; kind < 3; kind++) {
+        SCOPED_TRACE(kind);
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSEHWHEEL, PM_REMOVE));
+        if (kind == 0)
+            InjectMouseMove(5, 5);
+        else if (kind == 1)
+            PostMessageA(w, WM_USER, 0, 0);
+        else
+            InvalidateRect(w, nullptr, FALSE);
+        start = GetTickCount();
+        EXPECT_TRUE(WaitMessage());
+        EXPECT_EQ(GetTickCount() - start, 0u);
+    }
+    KillTimer(w, 1);
+    KillTimer(w, 2);
+    Drain();
+}
+
 TEST_F(MessagesTest, QuitEndsGetMessageAfterThePostedMessages) {
     HWND w = MakeWindow();
     StandInPumpMessages();

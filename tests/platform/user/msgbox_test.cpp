@@ -352,3 +352,32 @@ TEST_F(MessageBoxDialogTest, AClickOnATaskDialogButtonAnswersIt) {
     ASSERT_EQ(TaskDialogIndirect(&config, &pressed, nullptr, nullptr), S_OK);
     EXPECT_EQ(pressed, 11);
 }
+
+// A box with a short text is still wide enough to show its title whole beside the frame's icon and
+// buttons (a short alert titled "Message" showed "M..." in a window manager's frame).
+TEST_F(MessageBoxDialogTest, ABoxIsWideEnoughForItsTitle) {
+    HWND owner = MakeWindow("Owner");
+    StandInPumpMessages();
+    static int width;
+    On(owner, WM_ENTERIDLE, [](HWND, UINT, WPARAM, LPARAM l, LRESULT *r) {
+        RECT client;
+        GetClientRect(reinterpret_cast<HWND>(l), &client);
+        width = client.right;
+        *r = 0;
+        return true;
+    });
+    HDC dc = GetDC(owner);
+    HFONT bold = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    HGDIOBJ old = SelectObject(dc, bold);
+    for (const char *title : {"Message", "Confirm Save As", "A title far longer than the text of the box"}) {
+        SCOPED_TRACE(title);
+        SIZE size{0, 0};
+        GetTextExtentPoint32A(dc, title, int(strlen(title)), &size);
+        width = 0;
+        EXPECT_EQ(MessageBoxA(owner, "Done", title, MB_OK), IDOK);
+        EXPECT_GE(width, size.cx + 100);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bold);
+    ReleaseDC(owner, dc);
+}
