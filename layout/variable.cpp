@@ -289,10 +289,6 @@ unsigned char ImportRecordEnd() {
     return ImportKindRead() == kImportBasic ? '\n' : '\r';
 }
 
-bool ImportRecordRefused() {
-    return gImportRecordRefused;
-}
-
 void NoteImportRecordTooLong() {
     char why[96];
     snprintf(why, sizeof why, "a record of the import file is longer than %ld bytes", long(kMaxImportRecordBytes));

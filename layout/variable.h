@@ -34,7 +34,7 @@ constexpr int32_t kMaxImportRecordBytes = 65536;
 // Reads one field of the import file into field (kImportFieldSize bytes; longer fields are cut).
 // separator and recordEnd are one-character length-prefixed strings. status: 0 ended by the
 // separator, 1 by the record end, 2 by the end of the file, or by the record (which field number 1
-// begins) passing kMaxImportRecordBytes: the field is then empty and ImportRecordRefused is true.
+// begins) passing kMaxImportRecordBytes: the field is then empty and the record refused.
 // Returns fieldNumber + 1.
 int ReadImportField(int16_t refNum, const unsigned char *separator, const unsigned char *recordEnd, char *field,
                     int fieldNumber, int *status);
@@ -42,8 +42,6 @@ int ReadImportField(int16_t refNum, const unsigned char *separator, const unsign
 // gImportedHumanText while it is open). 1 at the end of the file, else 0. A refused record (longer
 // than kMaxImportRecordBytes) ends the reading too: 1, with every field empty.
 int ReadImportRecord();
-// Whether the last record read was refused as too long.
-bool ImportRecordRefused();
 // When the last record read was refused, notes it (NoteImportRecordTooLong) for whoever asked for
 // the batch or the print; true then.
 bool NoteRefusedImportRecord();
