@@ -140,20 +140,20 @@ static std::string Line(const char *format, ...) {
     return text + "\r\n";
 }
 
-// Writes the dump under a new name in the renderer's folder and renames it over the old one, so
-// a failed write leaves the earlier dump as it was. Nothing without the folder.
+// Writes the dump under a new name in the renderer's folder (made as every save's new file is:
+// exclusively, never through a link) and renames it over the old one, so a failed write leaves
+// the earlier dump as it was. Nothing without the folder.
 static void WriteDumpFile(const char *suffix, const std::string &text) {
     char folder[1024];
     GetRenderFolder(folder);
     if (!folder[0]) return;
     const std::string path = std::string(folder) + "\\settings" + (suffix ? suffix : "") + ".txt";
-    const std::string temporary = path + ".new";
-    FILE *file = StandInFopen(temporary.c_str(), "wb");
-    if (!file) return;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    const std::string from = StandInNativePath(temporary.c_str()), to = StandInNativePath(path.c_str());
-    if (!written || !closed || std::rename(from.c_str(), to.c_str()) != 0) std::remove(from.c_str());
+    char part[1200];
+    const HFILE file = StandInCreatePartFile(path.c_str(), TRUE, part, sizeof part);
+    if (file == HFILE_ERROR) return;
+    const bool written = text.empty() || _lwrite(file, text.data(), UINT(text.size())) == UINT(text.size());
+    const bool closed = _lclose(file) == 0;
+    if (!written || !closed || !MoveFileExA(part, path.c_str(), MOVEFILE_REPLACE_EXISTING)) DeleteFileA(part);
 }
 
 static std::string ElementBufferText() {

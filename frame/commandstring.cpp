@@ -17,6 +17,7 @@
 #include "layout/printsettings.h"
 #include "layout/printsetup.h"
 #include "output/outputnames.h"
+#include "platform/files/files.h"
 #include "platform/text/text.h"
 #include "symbology/byname.h"
 #include "symbology/settings.h"
@@ -189,7 +190,7 @@ void RefuseKeyValue(const char *key, const char *value, const char *why) {
     if (gCommandRefused[0]) return; // the first refusal is the one reported
     snprintf(gCommandRefused, sizeof gCommandRefused, "%s:\"%.80s%s\" refused: %s", key, value,
              strlen(value) > 80 ? "..." : "", why);
-    if (gCommandSource == kFromEpsFile) fprintf(stderr, "vintrel: the EPS file's options: %s\n", gCommandRefused);
+    if (gCommandSource == kFromEpsFile) LogNotice(std::string("the EPS file's options: ") + gCommandRefused);
 }
 
 // ---- the code, output and option keys ------------------------------------------------------------

@@ -24,9 +24,11 @@
 #include "output/globals/globals.h"
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
+#include "platform/files/files.h"
 #include "symbology/byname.h"
 #include "symbology/maker.h"
 #include "symbology/settings.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/memory.h"
 #include "toolbox/textcopy.h"
 
@@ -361,6 +363,11 @@ void PrintAfterCommand() {
 }
 
 int PrintFromCommand() {
+    const int failuresBefore = CountFileFailures();
+    // A file the job could not open or write says which and why.
+    auto failure = [failuresBefore](const char *otherwise) {
+        return CountFileFailures() != failuresBefore ? LastFileFailure() : otherwise;
+    };
     RunCommandString(nullptr);
     if (gCommandRefused[0]) return ReportCommandFailure("Print", gCommandRefused);
     // A client that turned the print screen off has no one to press Print: the labels go straight
@@ -381,18 +388,20 @@ int PrintFromCommand() {
     // Redrawn after the job, as the Print Setup window does, so that the palette shows the layout
     // as the job left it.
     DeselectAndRedraw();
-    if (printed == kPrintImportFailed) return ReportCommandFailure("Print", "an import file could not be opened");
+    if (printed == kPrintImportFailed)
+        return ReportCommandFailure("Print", failure("an import file could not be opened"));
     if (printed == kPrintNoRecords)
-        return ReportCommandFailure("Print", "the import file has no record from the start record on");
+        return ReportCommandFailure("Print", failure("the import file has no record from the start record on"));
     // A label's code its type refused stopped the job: the client is told which and why.
     if (printed != kPrintDone && gLabelCodeRefusal[0]) return ReportCommandFailure("Print", gLabelCodeRefusal);
-    if (printed != kPrintDone) return ReportCommandFailure("Print", "the print job failed");
+    if (printed != kPrintDone) return ReportCommandFailure("Print", failure("the print job failed"));
     return 0;
 }
 
 int ReportCommandFailure(const char *topic, const char *reason) {
     snprintf(gDdeFailure, sizeof gDdeFailure, "%s", reason && *reason ? reason : "the command failed");
-    fprintf(stderr, "vintrel: automation %s: %s\n", topic ? topic : "", gDdeFailure);
+    // The reason may hold a client's value: the log escapes its control characters.
+    LogNotice(std::string("automation ") + (topic ? topic : "") + ": " + gDdeFailure);
     TraceStep("DdeFailure", gDdeFailure);
     return -1;
 }

@@ -439,7 +439,11 @@ static HDDEDATA RunExecute(HSZ topicHsz, HDDEDATA data) {
         if (strlen(gDdeCommand) > 255)
             result = ReportCommandFailure(topic->name, "a file path is at most 255 characters");
         else if (!OpenFromCommand(gDdeCommand))
-            result = ReportCommandFailure(topic->name, "the file is not a layout this program can open");
+            // A file that could not be opened says why (missing, not allowed); one that was read is
+            // no layout.
+            result = ReportCommandFailure(topic->name, CountFileFailures() != failuresBefore
+                                                           ? LastFileFailure()
+                                                           : "the file is not a layout this program can open");
         break;
     case kTopicClose:
         break;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/files/files.h"
+
 static std::vector<std::string> gTracedSteps;
 
 void TraceStep(const char *name, const char *detail) {
@@ -18,7 +20,7 @@ void TraceStep(const char *name, const char *detail) {
     const char *path = getenv("VINTREL_TRACE");
     if (!path || !*path) return;
     if (FILE *file = fopen(path, "a")) {
-        fprintf(file, "%s\n", line.c_str());
+        fprintf(file, "%s\n", EscapeLogText(line).c_str()); // one line each, whatever a detail holds
         fclose(file);
     }
 }

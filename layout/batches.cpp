@@ -416,6 +416,7 @@ int NextSheetBatchLabel() {
     }
     if (gSheetBatchCount > 0 && gSheetBatchIndex > gSheetBatchCount) return 1;
     const bool ended = ReadImportRecord() == 1;
+    if (ended) NoteRefusedImportRecord();
     bool empty = true;
     for (const char *field : gImportRecord)
         if (field[0]) empty = false;
@@ -658,19 +659,27 @@ static bool OpenBatchImportFile(int16_t *refNum) {
     std::memcpy(path, gImportFileName, sizeof path);
     path[path[0] + 1] = 0;
     errno = 0;
-    if (HOpen(gImportFileRef, gImportFileDirId, path, 1, refNum) != noErr) {
+    if (HOpen(gImportFileRef, gImportFileDirId, path, fsRdPerm, refNum) != noErr) {
         // Nothing is made: whoever asked (an automation client) is told why.
         NoteFileFailure(reinterpret_cast<const char *>(path + 1), "cannot open the import file", errno);
         return false;
     }
     gImportRecordEnd = 0;
-    for (;;) {
+    // The first line end within the longest record there can be; a first line longer than that
+    // (a file without line ends, or not text) is refused at once, before any code is made.
+    for (int32_t read = 0;; read++) {
         unsigned char c = 0;
         int32_t count = 1;
         if (FSRead(*refNum, &count, &c) != noErr || count != 1) break;
         if (c == '\r' || c == '\n') {
             gImportRecordEnd = c;
             break;
+        }
+        if (read == kMaxImportRecordBytes) {
+            NoteImportRecordTooLong();
+            FSClose(*refNum);
+            *refNum = 0;
+            return false;
         }
     }
     SetFPos(*refNum, 1, 0);
@@ -725,7 +734,7 @@ static void MakeImportBatch() {
         std::memcpy(path, gImportFileName, sizeof path);
         path[path[0] + 1] = 0;
         int16_t second = 0;
-        secondOpen = HOpen(gImportFileRef, gImportFileDirId, path, 1, &second) == noErr;
+        secondOpen = HOpen(gImportFileRef, gImportFileDirId, path, fsRdPerm, &second) == noErr;
         std::memcpy(gImportFileName, first, sizeof first);
         if (secondOpen) {
             gSecondImportRefNum = second;
@@ -736,6 +745,7 @@ static void MakeImportBatch() {
     // The lines before the start line, each read as one field up to the record end.
     bool ended =
         SkipImportLines(startLine - 1, uint8_t(gImportRecordEnd ? gImportRecordEnd : recordEnd[1]), secondOpen);
+    if (ended) NoteRefusedImportRecord();
 
     const bool hidden = BatchDialogsHidden();
     if (!ended) {
@@ -745,6 +755,7 @@ static void MakeImportBatch() {
             // A sheet holds many records: after the first sheet the export has the next one ready.
             if (!single || i == 1) {
                 ended = ReadImportRecord() == 1;
+                if (ended && NoteRefusedImportRecord()) break;
                 gCodeDataLength = gHumanTextLength = dataLength;
                 MergeRecordIntoItemZero(item);
             }

@@ -30,7 +30,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "frame/globals/globals.h"
 #include "layout/items.h"
@@ -38,7 +37,6 @@
 #include "layout/selection.h"
 #include "layout/units.h"
 #include "output/outputnames.h"
-#include "platform/shell/shell.h"
 #include "symbology/settings.h"
 #include "toolbox/filefailures.h"
 #include "toolbox/files.h"
@@ -230,8 +228,10 @@ static void WriteBinaryForm(FileWriter &w) {
 
 int WriteFileInPlace(const char *path, const std::function<bool(int16_t)> &write) {
     if (!path || !path[0]) return -1;
-    const std::string temporary = std::string(path) + ".part";
-    OpenNumberedFile("O", kLayoutFileNumber, temporary.c_str(), 0, gDocVRefNum, gDocDirID);
+    // The numbered file's save makes the new file beside the target (exclusively, never through a
+    // link, with the target's mode) and renames it over the target only when it is complete.
+    errno = 0;
+    OpenNumberedFile("O", kLayoutFileNumber, path, 0, gDocVRefNum, gDocDirID);
     const int16_t ref = gFileRefNums[kLayoutFileNumber];
     // The errno of the step that failed is kept for the caller's report.
     bool ok = ref != kBadFileRef && write(ref);
@@ -240,16 +240,8 @@ int WriteFileInPlace(const char *path, const std::function<bool(int16_t)> &write
         if (ok) error = errno;
         ok = false;
     }
-    const std::string from = StandInNativePath(temporary.c_str());
-    const std::string to = StandInNativePath(path);
-    // The saved file keeps the mode of the one it replaces.
-    struct stat old;
-    if (ok && stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode)) chmod(from.c_str(), old.st_mode & 07777);
-    if (ok && gShellHooks.fileRename(from.c_str(), to.c_str()) == 0) return 0;
-    if (ok) error = errno;
-    std::remove(from.c_str());
     errno = error;
-    return -1;
+    return ok ? 0 : -1;
 }
 
 int WriteLayoutDocument(const char *path, bool asText) {
@@ -610,7 +602,10 @@ static void InstallNewDocument(NewDocument &doc) {
 }
 
 int ReadLayoutDocument(const char *path) {
+    errno = 0;
     if (!path || !FileExists(path, gDocVRefNum, gDocDirID)) {
+        // Whoever asked (an automation client) is told why: a missing file is no damaged layout.
+        NoteFileFailure(path, "cannot open the layout file", errno);
         AlertListString(34); // "Error opening File"
         return kLayoutReadRefused;
     }

@@ -45,7 +45,8 @@ int OpenLayoutFile(int mode);
 // shown; the old file is left as it was). `asText` writes the text form.
 int WriteLayoutDocument(const char *path, bool asText);
 // Writes a file beside `path` under file number 1 through `write` (given the file reference; false
-// when a write failed) and renames it over `path` when complete. 0, or -1 (the old file kept).
+// when a write failed) and renames it over `path` when complete. 0, or -1 (the old file kept,
+// errno the reason).
 int WriteFileInPlace(const char *path, const std::function<bool(int16_t)> &write);
 // ReadLayoutDocument results.
 enum LayoutReadResult : int {
@@ -53,6 +54,7 @@ enum LayoutReadResult : int {
     kLayoutReadRefused = 0,  // the file does not hold together or cannot be opened: alert shown, nothing changed
     kLayoutReadOverflow = 2, // more items than the table takes: alert 31, an empty document with label size 0
 };
+// A file that cannot be opened is noted with NoteFileFailure (its reason) before alert 34.
 int ReadLayoutDocument(const char *path);
 
 // Reverse the byte order of a 32-bit or 16-bit value in place.

@@ -24,6 +24,7 @@
 #include "platform/user/display.h"
 #include "platform/user/user.h"
 #include "symbology/settings.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/files.h"
 #include "toolbox/input.h"
 #include "toolbox/interface.h"
@@ -40,6 +41,7 @@
 #include "toolbox/windows.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +117,13 @@ static ScaleMode gScaleModeBeforeJob = kScaleScreen;
 // The person chose the printer of the job in the print dialog.
 static bool gJobPrinterChosen = false;
 
+// The printer's file that could not be made or written, noted with its reason for whoever asked
+// for the print (the alert says only that it failed).
+static void NotePrintFileFailure() {
+    const StandInPrintFileFailureRecord &failure = StandInPrintFileFailure();
+    if (!failure.path.empty()) NoteFileFailure(failure.path.c_str(), "cannot write the print file", failure.error);
+}
+
 int StartPrintJob(Handle record, int showDialog, int firstPage, int lastPage, int copies) {
     gJobPrinterChosen = showDialog != 0;
     if (showDialog) {
@@ -134,6 +143,7 @@ int StartPrintJob(Handle record, int showDialog, int firstPage, int lastPage, in
     const std::string title = separator == std::string::npos ? document : document.substr(separator + 1);
     snprintf(gPrintDocumentName, sizeof gPrintDocumentName, "%s", title.c_str());
     if (PrOpenDoc(record, nullptr, nullptr) <= 0) {
+        NotePrintFileFailure();
         AlertListString(kAlertFileError);
         gPrintContinue = 0;
         PrCloseDoc(nullptr);
@@ -145,6 +155,7 @@ int StartPrintJob(Handle record, int showDialog, int firstPage, int lastPage, in
 }
 
 void ReportPrinterFailure() {
+    NotePrintFileFailure();
     AlertListString(kAlertFileError);
 }
 
@@ -351,13 +362,20 @@ static bool SerialNumbersFitTheirLengths() {
     return true;
 }
 
-// Opens the file named by the Str255 for reading; false when it cannot be opened.
+// Opens the file named by the Str255 for reading; false when it cannot be opened (noted with its
+// reason, for whoever asked for the print).
 static bool OpenNamedFile(ConstStringPtr name, int16_t *refNum) {
-    if (!name || name[0] == 0) return false;
+    if (!name || name[0] == 0) {
+        NoteFileFailure("", "no import file was named", 0);
+        return false;
+    }
     Str255 path;
     std::memcpy(path, name, size_t(name[0]) + 1);
     path[name[0] + 1] = 0;
-    return HOpen(gImportFileRef, gImportFileDirId, path, 1, refNum) == noErr;
+    errno = 0;
+    if (HOpen(gImportFileRef, gImportFileDirId, path, fsRdPerm, refNum) == noErr) return true;
+    NoteFileFailure(reinterpret_cast<const char *>(path + 1), "cannot open the import file", errno);
+    return false;
 }
 
 static void CloseImportFiles(JobImport &import) {
@@ -385,7 +403,10 @@ static int AskNumber(const char *prompt) {
 static bool SkipToStartRecord(const JobImport &import) {
     const int start = AskNumber(kStartRecordPrompt);
     gImportKind = import.kind;
-    if (start > 1 && SkipImportLines(start - 1, ImportRecordEnd(), import.secondOpen)) return false;
+    if (start > 1 && SkipImportLines(start - 1, ImportRecordEnd(), import.secondOpen)) {
+        NoteRefusedImportRecord();
+        return false;
+    }
     return !ImportFileEnded(gImportRefNum);
 }
 
@@ -509,6 +530,7 @@ struct LabelWalk {
             (import->howMany == 0 || import->recordsRead < import->howMany)) {
             gImportKind = import->kind; // the items drawn since may have left another kind
             lastRecord = ReadImportRecord() == 1;
+            if (lastRecord) NoteRefusedImportRecord();
             import->recordsRead++;
             // A record that ended before anything was read (the file's end after its last line)
             // is no record: nothing is drawn for it.

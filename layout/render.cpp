@@ -766,7 +766,7 @@ static void ReadFirstImportRecord() {
     std::memcpy(name, gImportFileName, size_t(gImportFileName[0]) + 1);
     name[name[0] + 1] = 0;
     int16_t refNum = 0;
-    if (HOpen(gImportFileRef, gImportFileDirId, name, 3, &refNum) != noErr) return;
+    if (HOpen(gImportFileRef, gImportFileDirId, name, fsRdPerm, &refNum) != noErr) return;
     gImportRefNum = refNum;
     ReadImportRecord();
     FSClose(refNum);

@@ -3,17 +3,20 @@
 #include "layout/variable.h"
 
 #include "layout/items.h"
+#include "output/outputnames.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "symbology2d/pdf417.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -193,13 +196,30 @@ static bool FollowsCarriageReturn(int16_t refNum) {
     return read && before == '\r';
 }
 
+// The bytes of the record under way (its first field starts the count), and whether the last
+// record grew past kMaxImportRecordBytes.
+static int32_t gImportRecordBytes = 0;
+static bool gImportRecordRefused = false;
+
 int ReadImportField(int16_t refNum, const unsigned char *separator, const unsigned char *recordEnd, char *field,
                     int fieldNumber, int *status) {
     const unsigned char sep = separator[1];
     const unsigned char end = recordEnd[1];
+    if (fieldNumber <= 1) {
+        gImportRecordBytes = 0;
+        gImportRecordRefused = false;
+    }
     bool quoted = false;
     int n = 0;
     for (;;) {
+        // A record longer than any record can be (a file without line ends, or not text) is
+        // refused at once: the reading ends there as at the end of the file.
+        if (gImportRecordRefused || ++gImportRecordBytes > kMaxImportRecordBytes) {
+            gImportRecordRefused = true;
+            n = 0;
+            *status = 2;
+            break;
+        }
         unsigned char c = 0;
         int32_t count = 1;
         if (FSRead(refNum, &count, &c) != noErr || count != 1) {
@@ -269,6 +289,19 @@ unsigned char ImportRecordEnd() {
     return ImportKindRead() == kImportBasic ? '\n' : '\r';
 }
 
+void NoteImportRecordTooLong() {
+    char why[96];
+    snprintf(why, sizeof why, "a record of the import file is longer than %ld bytes", long(kMaxImportRecordBytes));
+    const std::string name(gImportFileName[0] ? reinterpret_cast<const char *>(gImportFileName + 1) : "",
+                           strnlen(reinterpret_cast<const char *>(gImportFileName + 1), gImportFileName[0]));
+    NoteFileFailure(name.c_str(), why, 0);
+}
+
+bool NoteRefusedImportRecord() {
+    if (gImportRecordRefused) NoteImportRecordTooLong();
+    return gImportRecordRefused;
+}
+
 bool SkipImportLines(int count, unsigned char recordEnd, bool second) {
     const unsigned char end[2] = {1, recordEnd};
     char line[kImportFieldSize];
@@ -294,6 +327,12 @@ int ReadImportRecord() {
         if (status != 0) break;
     }
     if (gSecondImportOpen == 1) ReadFileLine(gImportedHumanText, kImportFieldSize - 2, gSecondImportRefNum);
+    if (gImportRecordRefused) {
+        // Nothing of a refused record is taken.
+        for (char *field : gImportRecord)
+            field[0] = 0;
+        return 1;
+    }
     if (status == 2) {
         for (int field = last + 1; field <= kImportFields; field++)
             gImportRecord[field - 1][0] = 0;

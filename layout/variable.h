@@ -27,14 +27,26 @@ void StepSerialNumber(const char *counterCopy, char *end, char *increment, int w
 // the number would need more positions (the counter is then left as it was).
 int CountSerialOn(char *increment, int w, int base, char *counter);
 
+// The most bytes one record of an import file may take: far more than 19 fields of 255 characters
+// with their quotes and separators. A longer record is refused at once.
+constexpr int32_t kMaxImportRecordBytes = 65536;
+
 // Reads one field of the import file into field (kImportFieldSize bytes; longer fields are cut).
 // separator and recordEnd are one-character length-prefixed strings. status: 0 ended by the
-// separator, 1 by the record end, 2 by the end of the file. Returns fieldNumber + 1.
+// separator, 1 by the record end, 2 by the end of the file, or by the record (which field number 1
+// begins) passing kMaxImportRecordBytes: the field is then empty and the record refused.
+// Returns fieldNumber + 1.
 int ReadImportField(int16_t refNum, const unsigned char *separator, const unsigned char *recordEnd, char *field,
                     int fieldNumber, int *status);
 // Reads the next record of gImportRefNum into gImportRecord (and a line of the second file into
-// gImportedHumanText while it is open). 1 at the end of the file, else 0.
+// gImportedHumanText while it is open). 1 at the end of the file, else 0. A refused record (longer
+// than kMaxImportRecordBytes) ends the reading too: 1, with every field empty.
 int ReadImportRecord();
+// When the last record read was refused, notes it (NoteImportRecordTooLong) for whoever asked for
+// the batch or the print; true then.
+bool NoteRefusedImportRecord();
+// Notes (NoteFileFailure, with gImportFileName) that a record of the import file is too long.
+void NoteImportRecordTooLong();
 // The byte that ends a record of the import file: gImportRecordEnd, else the import kind's own
 // (a line feed for the basic kind, a carriage return for the others).
 unsigned char ImportRecordEnd();
@@ -42,8 +54,9 @@ unsigned char ImportRecordEnd();
 // record is left to read.
 bool ImportFileEnded(int16_t refNum);
 // Skips `count` lines of gImportRefNum, each read as one field up to recordEnd (so lines of any
-// length, ended as the records are, line feeds alone included), and as many lines of the second
-// file when `second` is set. True when the import file ended first.
+// length up to kMaxImportRecordBytes, ended as the records are, line feeds alone included), and as
+// many lines of the second file when `second` is set. True when the import file ended first, or a
+// line was refused as too long.
 bool SkipImportLines(int count, unsigned char recordEnd, bool second);
 // Reads bytes up to a carriage return (dropped) or `count` bytes into buffer (count + 1 bytes);
 // returns the number kept.

@@ -42,7 +42,7 @@ OSErr SendPostScriptFile(ConstStringPtr name, int16_t volume, int32_t folder) {
     memcpy(path, name, size_t(name[0]) + 1);
     path[path[0] + 1] = 0;
     int16_t file = 0;
-    const OSErr opened = HOpen(volume, folder, path, 3, &file);
+    const OSErr opened = HOpen(volume, folder, path, fsRdPerm, &file);
     if (opened != 0) return opened;
     Handle chunk = NewHandle(kPostScriptChunkSize + 1);
     if (chunk) {

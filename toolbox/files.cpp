@@ -2,8 +2,11 @@
 // save dialogs behind SFGetFile and SFPutFile.
 #include "toolbox/files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "frame/globals/globals.h"
@@ -22,10 +25,13 @@ static bool gFileTableReady = false;
 // which the HOpen that follows opens; FSClose renames it over the target when every write went
 // through, or removes it, so that a failed or interrupted save leaves the old file whole.
 // A target path -> its new file (the path and the handle, kept open so that nothing can be put
-// in its place), until opened.
+// in its place), until opened. A new file that could not be made is kept as HFILE_ERROR with the
+// reason, so that the HOpen that follows fails with it and never opens the old file in its place
+// (written over from its start, it would keep the old file's tail).
 struct Created {
     std::string part;
     HFILE file;
+    int error = 0;
 };
 static std::map<std::string, Created> gCreated;
 struct Save {
@@ -33,6 +39,29 @@ struct Save {
     bool failed = false;
 };
 static Save gSaves[kMaxOpenFiles];
+
+// Reads go through a buffer per reference, filled a block at a time: the record readers take a
+// byte at a time (import files run to megabytes), and each byte would otherwise be a read of its
+// own. While a buffer holds bytes, the file's own position is just past them.
+static const int32_t kReadBlock = 65536;
+struct ReadBuffer {
+    std::unique_ptr<char[]> bytes; // kReadBlock bytes, made at the first read
+    int32_t start = 0;             // the file position of bytes[0]
+    int32_t length = 0;            // bytes held; 0: none, the file's position is the reference's
+    int32_t at = 0;                // the reference's position within them
+};
+static ReadBuffer gReadBuffers[kMaxOpenFiles];
+
+// Forgets the buffered bytes, the file put back at the reference's position. False when the
+// position cannot be set.
+static bool DropReadBuffer(int16_t refNum, HFILE file) {
+    ReadBuffer &buffer = gReadBuffers[refNum - 1];
+    if (buffer.length == 0) return true;
+    const int32_t position = buffer.start + buffer.at;
+    const bool behind = buffer.at < buffer.length;
+    buffer.length = buffer.at = 0;
+    return !behind || _llseek(file, position, FILE_BEGIN) == position;
+}
 
 static void PrepareFileTable() {
     if (gFileTableReady) return;
@@ -75,6 +104,17 @@ static const char *ConvertPath(StringPtr path) {
     return leadingColon ? text + 1 : text;
 }
 
+// Opens the existing file for the permission: fsRdPerm reads only; fsCurPerm reads and writes
+// where the file allows it, else reads only (a read-only file or mount); the others read and
+// write. errno tells why it failed.
+static HFILE OpenExisting(const std::string &target, int8_t permission) {
+    if (permission == fsRdPerm) return _lopen(target.c_str(), OF_READ);
+    const HFILE file = _lopen(target.c_str(), OF_READWRITE);
+    if (file != HFILE_ERROR || permission != fsCurPerm) return file;
+    if (errno != EACCES && errno != EROFS && errno != EPERM && errno != ETXTBSY) return file;
+    return _lopen(target.c_str(), OF_READ);
+}
+
 OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, int16_t *refNum) {
     if (refNum) *refNum = kBadFileRef;
     if (!path) return 1;
@@ -85,21 +125,29 @@ OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, i
     if (created != gCreated.end()) {
         part = created->second.part;
         file = created->second.file;
+        const int error = created->second.error;
         gCreated.erase(created);
+        if (file == HFILE_ERROR) {
+            errno = error; // the new file of the save could not be made
+            return 1;
+        }
         if (_llseek(file, 0, FILE_BEGIN) != 0) {
             _lclose(file);
             file = HFILE_ERROR;
         }
     } else {
-        file = _lopen(target.c_str(), OF_READWRITE);
+        file = OpenExisting(target, permission);
     }
     if (file == HFILE_ERROR) {
+        const int error = errno;
         if (!part.empty()) DeleteFileA(part.c_str());
+        errno = error;
         return 1;
     }
     int16_t ref = AddFile(file);
     if (ref == kBadFileRef) {
         if (!part.empty()) DeleteFileA(part.c_str());
+        errno = EMFILE;
         return 1;
     }
     if (!part.empty()) gSaves[ref - 1] = Save{target, part, false};
@@ -119,22 +167,22 @@ OSErr HCreate(int16_t vRefNum, int32_t dirID, StringPtr path, OSType creator, OS
     const std::string target = ConvertPath(path);
     char made[1024];
     HFILE file = StandInCreatePartFile(target.c_str(), FALSE, made, sizeof made);
-    if (file == HFILE_ERROR) return 0; // the HOpen that follows fails, or opens the old file
-    const std::string part = made;
+    const int error = errno;
     // An earlier save of the same target that was never opened is given up.
     auto earlier = gCreated.find(target);
     if (earlier != gCreated.end()) {
-        _lclose(earlier->second.file);
-        DeleteFileA(earlier->second.part.c_str());
+        if (earlier->second.file != HFILE_ERROR) {
+            _lclose(earlier->second.file);
+            DeleteFileA(earlier->second.part.c_str());
+        }
         gCreated.erase(earlier);
     }
-    // A file that did not exist exists from here on, empty, as the platform's would; only an
-    // existing file has contents to keep.
-    if (!FileExists(target.c_str(), 0, 0)) {
-        HFILE empty = _lcreat(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (empty != HFILE_ERROR) _lclose(empty);
-    }
-    gCreated[target] = Created{part, file};
+    // Not made: the HOpen that follows fails with the reason. Nothing is made at the target itself
+    // before the save ends: the new file takes its name whole, or a failed save leaves no file.
+    if (file == HFILE_ERROR)
+        gCreated[target] = Created{std::string(), HFILE_ERROR, error ? error : EIO};
+    else
+        gCreated[target] = Created{made, file, 0};
     return 0;
 }
 
@@ -142,6 +190,7 @@ OSErr FSClose(int16_t refNum) {
     HFILE file = FileOf(refNum);
     if (file == HFILE_ERROR) return HFILE_ERROR;
     gFileTable[refNum - 1] = HFILE_ERROR;
+    gReadBuffers[refNum - 1] = ReadBuffer{};
     Save save = gSaves[refNum - 1];
     gSaves[refNum - 1] = Save{};
     // A failed flush means the data may not be on the disk: report it like a failed close.
@@ -164,13 +213,51 @@ OSErr FSRead(int16_t refNum, int32_t *count, void *buffer) {
         return asked ? eofErr : noErr;
     }
     HFILE file = FileOf(refNum);
-    UINT read = (file == HFILE_ERROR || !buffer) ? UINT(HFILE_ERROR) : _lread(file, buffer, UINT(*count));
-    if (read == UINT(HFILE_ERROR)) {
+    if (file == HFILE_ERROR || !buffer) {
         *count = 0;
         return eofErr;
     }
-    if (read < UINT(*count)) {
-        *count = int32_t(read);
+    ReadBuffer &held = gReadBuffers[refNum - 1];
+    char *out = static_cast<char *>(buffer);
+    const int32_t wanted = *count;
+    int32_t done = 0;
+    bool failed = false;
+    while (done < wanted) {
+        if (held.at < held.length) {
+            const int32_t n = std::min(held.length - held.at, wanted - done);
+            memcpy(out + done, held.bytes.get() + held.at, size_t(n));
+            held.at += n;
+            done += n;
+            continue;
+        }
+        // The buffer is used up: the file's position is the reference's.
+        const int32_t position = held.length > 0 ? held.start + held.length : _llseek(file, 0, FILE_CURRENT);
+        held.length = held.at = 0;
+        if (wanted - done >= kReadBlock || position < 0) {
+            // A long read goes straight to the caller.
+            const UINT n = _lread(file, out + done, UINT(wanted - done));
+            if (n == UINT(HFILE_ERROR))
+                failed = true;
+            else
+                done += int32_t(n);
+            break;
+        }
+        if (!held.bytes) held.bytes = std::make_unique<char[]>(size_t(kReadBlock));
+        const UINT n = _lread(file, held.bytes.get(), UINT(kReadBlock));
+        if (n == UINT(HFILE_ERROR)) {
+            failed = true;
+            break;
+        }
+        if (n == 0) break;
+        held.start = position;
+        held.length = int32_t(n);
+    }
+    if (failed && done == 0) {
+        *count = 0;
+        return eofErr;
+    }
+    if (done < wanted) {
+        *count = done;
         return eofErr;
     }
     return noErr;
@@ -181,7 +268,9 @@ OSErr FSWrite(int16_t refNum, int32_t *count, const void *buffer) {
     if (*count == 0) return noErr;
     HFILE file = FileOf(refNum);
     if (file == HFILE_ERROR || !buffer) return eofErr;
-    UINT written = _lwrite(file, static_cast<const char *>(buffer), UINT(*count));
+    // Written where the reference stands, not past the bytes read ahead.
+    UINT written = DropReadBuffer(refNum, file) ? _lwrite(file, static_cast<const char *>(buffer), UINT(*count))
+                                                : UINT(HFILE_ERROR);
     if (written == UINT(*count)) return noErr;
     gSaves[refNum - 1].failed = true; // a save with a failed write never replaces its target
     return eofErr;
@@ -190,12 +279,23 @@ OSErr FSWrite(int16_t refNum, int32_t *count, const void *buffer) {
 int32_t SetFPos(int16_t refNum, int16_t posMode, int32_t offset) {
     HFILE file = FileOf(refNum);
     if (file == HFILE_ERROR) return HFILE_ERROR;
+    // Within the bytes read ahead, only the reference moves.
+    ReadBuffer &held = gReadBuffers[refNum - 1];
+    if (held.length > 0 && offset >= held.start && offset - held.start <= held.length) {
+        held.at = offset - held.start;
+        return offset;
+    }
+    held.length = held.at = 0;
     return _llseek(file, offset, FILE_BEGIN);
 }
 
 int32_t GetFPos(int16_t refNum, int32_t *position) {
     HFILE file = FileOf(refNum);
-    int32_t at = file == HFILE_ERROR ? HFILE_ERROR : _llseek(file, 0, FILE_CURRENT);
+    int32_t at = HFILE_ERROR;
+    if (file != HFILE_ERROR) {
+        const ReadBuffer &held = gReadBuffers[refNum - 1];
+        at = held.length > 0 ? held.start + held.at : _llseek(file, 0, FILE_CURRENT);
+    }
     if (position) *position = at;
     return at;
 }
@@ -305,8 +405,10 @@ void ResetToolboxFiles() {
         gFileTable[i] = HFILE_ERROR;
         if (!gSaves[i].part.empty()) DeleteFileA(gSaves[i].part.c_str()); // an unfinished save
         gSaves[i] = Save{};
+        gReadBuffers[i] = ReadBuffer{};
     }
     for (const auto &created : gCreated) {
+        if (created.second.file == HFILE_ERROR) continue;
         _lclose(created.second.file);
         DeleteFileA(created.second.part.c_str());
     }

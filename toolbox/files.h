@@ -1,7 +1,8 @@
 // Files and paths: the File Manager calls (open by a Str255 path, read and write by byte counts
 // through a small file reference) and the standard open and save dialogs, on the platform's
-// byte-stream files. Files are opened for reading and writing and never truncated on opening;
-// type and creator codes only choose extensions.
+// byte-stream files. Files are opened for reading and writing (for reading alone where that is all
+// that is done, or all the file allows) and never truncated on opening; type and creator codes
+// only choose extensions.
 #pragma once
 
 #include <cstdint>
@@ -23,24 +24,33 @@ struct SFReply {
 // writes).
 constexpr int16_t kBadFileRef = -1;
 
+// The permissions of HOpen.
+constexpr int8_t fsCurPerm = 0;  // reading and writing where the file allows it, else reading
+constexpr int8_t fsRdPerm = 1;   // reading only
+constexpr int8_t fsWrPerm = 2;   // reading and writing
+constexpr int8_t fsRdWrPerm = 3; // reading and writing
+
 // Converts the Str255 path in place (a NUL after the text; unless it starts with a drive such as
 // C: or has '\' as third character, every ':' becomes '\' and a leading ':' is skipped) and opens
-// the existing file for reading and writing. Returns 0 with *refNum set, or 1 (and *refNum =
-// kBadFileRef) when it cannot be opened. The file is neither created nor truncated. The volume,
-// folder and permission are ignored.
+// the existing regular file for the permission. Returns 0 with *refNum set, or 1 (and *refNum =
+// kBadFileRef, errno the reason) when it cannot be opened; after an HCreate of the same path, the
+// new file of that save (or 1, when it could not be made). The file is neither created nor
+// truncated. The volume and folder are ignored.
 OSErr HOpen(int16_t vRefNum, int32_t dirID, StringPtr path, int8_t permission, int16_t *refNum);
 // Same as HOpen.
 OSErr FSOpen(StringPtr path, int16_t vRefNum, int16_t *refNum);
 // Converts the path in place as HOpen does and starts a save: the HOpen of the same path that
-// follows opens a new, empty file beside it ("name.part"), which FSClose renames over the old
-// file when every write went through, or removes; the old file stays whole until then. Always 0:
-// a failure shows in the HOpen that follows.
+// follows opens a new, empty file beside it ("name.part", made exclusively and never through a
+// link), which FSClose renames over the old file when every write went through, or removes; the
+// old file stays whole until then, and nothing is made at the path itself before. Always 0: a
+// failure shows in the HOpen that follows, which then fails with its reason.
 OSErr HCreate(int16_t vRefNum, int32_t dirID, StringPtr path, OSType creator, OSType fileType);
 // Writes the file's buffers to the disk and closes it. 0, or -1 when the flush or the close
 // failed or the reference names no open file.
 OSErr FSClose(int16_t refNum);
-// Reads *count bytes at the current position. 0; or -39 when fewer arrived, with *count the
-// number read (0 when the read failed or *count was negative).
+// Reads *count bytes at the current position (the file is read ahead a block at a time, so that
+// reading byte by byte stays cheap). 0; or -39 when fewer arrived, with *count the number read (0
+// when the read failed or *count was negative).
 OSErr FSRead(int16_t refNum, int32_t *count, void *buffer);
 // Writes *count bytes at the current position. 0, or -39 when not all were written (*count is
 // left as it was).

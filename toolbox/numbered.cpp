@@ -2,6 +2,7 @@
 // window's buttons and fields by number).
 #include "toolbox/numbered.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "frame/globals/globals.h"
@@ -53,15 +54,26 @@ int OpenNumberedFile(const char *mode, int number, const char *path, int32_t rec
     if (!path || !CopyPath(path, name))
         return 0; // a path too long for a Str255 would name another file: the number fails
     // Output starts from an empty file, so that a shorter file written over a longer one keeps
-    // none of the old tail; input keeps the file and reads it from the start.
+    // none of the old tail; input keeps the file and reads it from the start. Input makes a file
+    // only where there is none: one that exists but cannot be opened (another's, a FIFO, a folder)
+    // is never replaced by an empty one.
     bool output = mode && mode[0] == 'O';
-    if (output || !FileExists(path, vRefNum, dirID)) {
+    errno = 0;
+    const bool missing = !output && !FileExists(path, vRefNum, dirID) && (errno == ENOENT || errno == 0);
+    if (output || missing) {
         Str255 created;
         memcpy(created, name, sizeof created);
         HCreate(vRefNum, dirID, created, gNewFileCreator, gNewFileType);
     }
+    if (missing) {
+        // The empty file is made at once (its save ends here), and then opened as any other input.
+        Str255 made;
+        memcpy(made, name, sizeof made);
+        int16_t empty = kBadFileRef;
+        if (HOpen(vRefNum, dirID, made, fsCurPerm, &empty) == 0) FSClose(empty);
+    }
     int16_t ref = kBadFileRef;
-    HOpen(vRefNum, dirID, name, 0, &ref);
+    HOpen(vRefNum, dirID, name, fsCurPerm, &ref);
     gFileRefNums[number] = ref;
     return 0;
 }

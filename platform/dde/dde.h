@@ -162,9 +162,13 @@ uint64_t StandInDdeMonotonicMillis();          // the default: CLOCK_MONOTONIC
 // or the new client is closed), a conversation's time without a transaction before it is closed,
 // and the time a peer may leave its answers untaken before it is dropped. Answers wait in a queue
 // of their own per conversation, so one peer never holds up another.
+// The idle and stall times are kept by a timer of their own, so a conversation is closed when its
+// time is up even when no other client wakes the server.
 constexpr int kDdeMaxConversations = 64;
 constexpr int kDdeIdleMillis = 300000;
 constexpr int kDdeStallMillis = 30000;
+// The idle time in force: kDdeIdleMillis, which tests shorten (ResetPlatformDde restores it).
+extern int gDdeIdleMillis;
 
 // Why the last DdeNameService registration failed (the folder, the socket, another live server);
 // empty when it did not fail.

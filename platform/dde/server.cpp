@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -86,8 +87,15 @@ static int gCallbackDepth = 0;
 static std::string gServiceFailure;
 static int gSpareFd = -1;            // given up for a moment when descriptors run out
 static bool gToldOutOfFiles = false; // the log says it once
+// The timer that wakes the server when a conversation's idle or stall time is up, with no client
+// to wake it: a timerfd among the wait sources, set for the earliest such time (0: not set).
+static int gIdleTimer = -1;
+static uint64_t gIdleTimerDue = 0;
+int gDdeIdleMillis = kDdeIdleMillis;
 
 static void OnConversationReady(int fd, void *context);
+static void SetIdleTimer(uint64_t due);
+static void ArmIdleTimer();
 
 // ---- conversations -------------------------------------------------------------------------
 
@@ -124,6 +132,7 @@ static HDDEDATA Call(DWORD instance, UINT type, UINT format, HCONV conv, HSZ hsz
     if (--gCallbackDepth == 0) {
         RunPendingAdvises();
         ResumeConversations();
+        if (gIdleTimerDue == 0) ArmIdleTimer(); // it came due while the callback ran
     }
     return result;
 }
@@ -168,7 +177,10 @@ static bool FlushAnswers(uintptr_t id) {
         conv.lastActive = now;
         conv.waitingSince = conv.outbox.empty() ? 0 : now;
     }
-    if (!conv.outbox.empty() && conv.waitingSince == 0) conv.waitingSince = now;
+    if (!conv.outbox.empty() && conv.waitingSince == 0) {
+        conv.waitingSince = now;
+        SetIdleTimer(now + uint64_t(kDdeStallMillis) + 1);
+    }
     if (gCallbackDepth == 0) StandInWaitForWritable(conv.fd, !conv.outbox.empty());
     return true;
 }
@@ -371,21 +383,65 @@ static bool HasAdviseLink(uintptr_t id) {
     return false;
 }
 
+// When the conversation is next due to be closed (its answers untaken too long, or idle too long
+// without an advise link); 0: never while it stays as it is.
+static uint64_t ConversationDue(uintptr_t id, const Conversation &c) {
+    if (c.waitingSince) return c.waitingSince + uint64_t(kDdeStallMillis) + 1;
+    if (c.outbox.empty() && !HasAdviseLink(id)) return c.lastActive + uint64_t(gDdeIdleMillis) + 1;
+    return 0;
+}
+
 // Closes the conversations whose peer left its answers untaken too long, and those without an
-// advise link that have been idle too long. Never while a callback runs.
+// advise link that have been idle too long; the timer is then set for the next one due. Never
+// while a callback runs.
 static void CloseStaleConversations() {
     if (gCallbackDepth > 0) return;
     const uint64_t now = gDdeHooks.nowMillis();
     std::vector<uintptr_t> stale;
     for (const auto &entry : gConversations) {
-        const Conversation &c = entry.second;
-        if (c.waitingSince && now - c.waitingSince > uint64_t(kDdeStallMillis))
-            stale.push_back(entry.first);
-        else if (c.outbox.empty() && now - c.lastActive > uint64_t(kDdeIdleMillis) && !HasAdviseLink(entry.first))
-            stale.push_back(entry.first);
+        const uint64_t due = ConversationDue(entry.first, entry.second);
+        if (due != 0 && now >= due) stale.push_back(entry.first);
     }
     for (uintptr_t id : stale)
         CloseConversation(id, true);
+    ArmIdleTimer();
+}
+
+// The timer runs out: whatever is due is closed.
+static void OnIdleTimer(int fd, void *) {
+    uint64_t expirations = 0;
+    while (read(fd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+    }
+    gIdleTimerDue = 0;
+    CloseStaleConversations();
+}
+
+// Sets the timer for `due` (the hooks' clock) unless it is set for an earlier time already: an
+// early wake finds nothing due and sets it again. Without a timer the conversations are still
+// closed whenever the server wakes.
+static void SetIdleTimer(uint64_t due) {
+    if (due == 0 || (gIdleTimerDue != 0 && gIdleTimerDue <= due)) return;
+    if (gIdleTimer < 0) {
+        gIdleTimer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (gIdleTimer < 0) return;
+        StandInAddWaitSource(gIdleTimer, OnIdleTimer, nullptr);
+    }
+    const uint64_t now = gDdeHooks.nowMillis();
+    const uint64_t wait = due > now ? due - now : 1;
+    itimerspec when{};
+    when.it_value.tv_sec = time_t(wait / 1000);
+    when.it_value.tv_nsec = long(wait % 1000) * 1000000L;
+    if (timerfd_settime(gIdleTimer, 0, &when, nullptr) == 0) gIdleTimerDue = due;
+}
+
+// Sets the timer for the first conversation due.
+static void ArmIdleTimer() {
+    uint64_t first = 0;
+    for (const auto &entry : gConversations) {
+        const uint64_t due = ConversationDue(entry.first, entry.second);
+        if (due != 0 && (first == 0 || due < first)) first = due;
+    }
+    SetIdleTimer(first);
 }
 
 // Makes room for one more conversation: the longest idle one without queued answers or advise
@@ -490,6 +546,7 @@ static void OnServiceReady(int fd, void *context) {
         conv.lastActive = gDdeHooks.nowMillis();
         gConversations[id] = conv;
         if (gCallbackDepth == 0) StandInAddWaitSource(client, OnConversationReady, reinterpret_cast<void *>(id));
+        SetIdleTimer(conv.lastActive + uint64_t(gDdeIdleMillis) + 1);
     }
 }
 
@@ -691,6 +748,13 @@ void ResetPlatformDde() {
     gDdeHooks = DdeHooks{StandInSocketPeerUid, StandInDdeMonotonicMillis};
     gServiceFailure.clear();
     gToldOutOfFiles = false;
+    if (gIdleTimer >= 0) {
+        StandInRemoveWaitSource(gIdleTimer);
+        close(gIdleTimer);
+    }
+    gIdleTimer = -1;
+    gIdleTimerDue = 0;
+    gDdeIdleMillis = kDdeIdleMillis;
     if (gSpareFd >= 0) close(gSpareFd);
     gSpareFd = -1;
     dde_impl::ResetHandles();

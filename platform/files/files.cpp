@@ -23,9 +23,12 @@ static const char kSuffix[] = ".part";
 static const char kHiddenPrefix[] = ".~";
 static const char kHiddenSuffix[] = ".vintrel";
 const char kDamagedSuffix[] = ".damaged";
-// The mark (an extended attribute) on the program's "NAME.part" files: other programs use that
-// suffix too (browsers for their downloads), and only marked ones are ever removed as stale.
+// The mark (an extended attribute) on the program's "NAME.part" files while they are written:
+// other programs use that suffix too (browsers for their downloads), and only marked ones are
+// ever removed as stale. It comes off when the file is complete. Its value says "unfinished":
+// earlier versions left a mark of "1" on files they finished, which are never taken for stale.
 static const char kPartMark[] = "user.vintrel.part";
+static const char kPartMarkValue[] = "unfinished";
 // Names tried for a new file before giving up: the plain name, then fresh random ones.
 static const int kPartNameTries = 100;
 static const int kRandomLetters = 6;
@@ -112,8 +115,9 @@ int RemoveStalePartFiles(const std::string &folder, bool again) {
         // A writer holds its new file locked until it is renamed or removed.
         struct stat opened, now;
         const bool hidden = name.compare(0, 2, kHiddenPrefix) == 0 && EndsWith(name, kHiddenSuffix);
-        char mark[4];
-        if (!hidden && fgetxattr(file, kPartMark, mark, sizeof mark) < 0) {
+        char mark[sizeof kPartMarkValue];
+        if (!hidden && (fgetxattr(file, kPartMark, mark, sizeof mark) != ssize_t(strlen(kPartMarkValue)) ||
+                        memcmp(mark, kPartMarkValue, strlen(kPartMarkValue)) != 0)) {
             close(file);
             continue;
         }
@@ -225,7 +229,7 @@ static int CreatePartFileWith(const std::string &target, PartFileStyle style, mo
             continue;
         }
         // Marked as the program's, where the file system keeps such marks.
-        if (style == kPartFileSuffix) fsetxattr(file, kPartMark, "1", 1, 0);
+        if (style == kPartFileSuffix) fsetxattr(file, kPartMark, kPartMarkValue, strlen(kPartMarkValue), 0);
         if (replaces) {
             // The owner first: changing it may clear the set-id bits that the mode then restores.
             if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
@@ -250,6 +254,10 @@ int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMod
 int CreatePartFile(const std::string &target, PartFileStyle style, mode_t (*newModeOf)(const std::string &target),
                    std::string *partPath, int (*openFile)(const char *path, int flags, int mode)) {
     return CreatePartFileWith(target, style, 0, newModeOf, partPath, openFile);
+}
+
+void UnmarkPartFile(int file) {
+    if (file >= 0) fremovexattr(file, kPartMark);
 }
 
 static bool WriteAll(int file, const std::string &bytes) {
@@ -351,11 +359,43 @@ SettingsFileState ReadSettingsFile(const std::string &path, size_t limit, std::s
 
 // ---- the log ---------------------------------------------------------------------------------------
 
+std::string EscapeLogText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char u = (unsigned char)c;
+        if (u >= 0x20 && u != 0x7F) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            char hex[5];
+            snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+        }
+    }
+    return out;
+}
+
 void LogNotice(const std::string &text) {
-    fprintf(stderr, "vintrel: %s\n", text.c_str());
+    // One line each, whatever the text holds: a name or a value from outside cannot end the line
+    // and write another that looks like the program's own.
+    const std::string line = EscapeLogText(text);
+    fprintf(stderr, "vintrel: %s\n", line.c_str());
     // The tests read the last ones; a long run keeps only a few.
     if (gNotices.size() >= kKeptNotices) gNotices.erase(gNotices.begin());
-    gNotices.push_back(text);
+    gNotices.push_back(line);
 }
 
 const std::vector<std::string> &LoggedNotices() {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -33,14 +34,18 @@ int CreatePartFile(const std::string &target, PartFileStyle style, mode_t newMod
 int CreatePartFile(const std::string &target, PartFileStyle style, mode_t (*newModeOf)(const std::string &target),
                    std::string *partPath, int (*openFile)(const char *path, int flags, int mode) = nullptr);
 
+// The new file open as `file` is complete: the mark of an unfinished "NAME.part" comes off, before
+// the file takes its target's name, so that no finished file is ever removed as stale.
+void UnmarkPartFile(int file);
+
 // Whether a file name (no folder) has the form of a new file of a save: "*.part" or ".~*.vintrel".
 bool IsPartFileName(const std::string &name);
 
 // Removes the files of `folder` named as new files of a save that are regular files no live
 // writer holds locked (an interrupted save's leftovers): every ".~*.vintrel", and the "*.part"
-// files that carry the program's mark (other programs name their partial files so too); any
-// other file is left alone. Runs once per folder for the life of the program unless `again`.
-// Returns the number removed.
+// files that still carry the program's mark of an unfinished file (other programs name their
+// partial files so too, and a person may name a finished file so); any other file is left alone.
+// Runs once per folder for the life of the program unless `again`. Returns the number removed.
 int RemoveStalePartFiles(const std::string &folder, bool again = false);
 
 // Opening a settings file.
@@ -68,8 +73,11 @@ bool SetAsideDamagedFile(const std::string &path, const char *why);
 // that did not exist. True when the file holds the bytes.
 bool SaveFileSafely(const std::string &path, const std::string &bytes, mode_t newMode);
 
-// The program's log: a line "vintrel: TEXT" on the standard error, kept for the tests too.
+// The program's log: a line "vintrel: TEXT" on the standard error, kept for the tests too. Control
+// characters of the text are written escaped (EscapeLogText), so that each notice is one line.
 void LogNotice(const std::string &text);
+// The text with its control characters (below 32, and 127) written as \n, \r, \t or \xHH.
+std::string EscapeLogText(std::string_view text);
 const std::vector<std::string> &LoggedNotices();
 void ClearLoggedNotices();
 

@@ -716,6 +716,13 @@ void StandInSetScreenMetrics(int width, int height, int dpi);
 // the working folder), and the path of the last file a finished print job wrote ("" if none).
 void StandInSetPrintOutputFolder(const char *folder);
 const char *StandInLastPrintFile();
+// Why the last print job's file could not be made or written: its path and the errno of the step
+// that failed (an empty path when the job had no such failure).
+struct StandInPrintFileFailureRecord {
+    std::string path;
+    int error = 0;
+};
+const StandInPrintFileFailureRecord &StandInPrintFileFailure();
 // The document name a printer context's job was started with (DOCINFO), "" when none.
 const char *StandInPrintDocumentName(HDC hdc);
 

@@ -437,6 +437,7 @@ extern ScreenMetrics gScreen;
 DeviceInfo ScreenDeviceInfo();
 extern std::string gPrintOutputFolder;
 extern std::string gLastPrintFile;
+extern StandInPrintFileFailureRecord gPrintFileFailure;
 
 // Little-endian byte writers for metafile bytes.
 void Put16(std::vector<uint8_t> *v, uint32_t x);

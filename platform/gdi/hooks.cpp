@@ -3,12 +3,29 @@
 
 #include "platform/files/files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+// Files are read only when they are regular files, opened without waiting: a FIFO would hold the
+// program until a writer came, a device such as /dev/zero never ends (errno EINVAL for either).
 static FILE *DefaultOpen(const char *path, const char *mode) {
-    return std::fopen(path, mode);
+    if (!mode || mode[0] != 'r' || std::strchr(mode, '+')) return std::fopen(path, mode);
+    const int file = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) return nullptr;
+    struct stat info {};
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(file);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
+    FILE *stream = fdopen(file, "rb");
+    if (!stream) close(file);
+    return stream;
 }
 static size_t DefaultWrite(const void *data, size_t size, FILE *file) {
     return std::fwrite(data, 1, size, file);
@@ -57,6 +74,7 @@ BOOL StandInFinishPartFile(StandInPartFile *part, const std::string &target, BOO
     if (part->file) ok = gGdiHooks.fileClose(part->file) == 0 && ok;
     part->file = nullptr;
     if (!part->path.empty()) {
+        if (ok) UnmarkPartFile(part->lock);
         if (ok) ok = gGdiHooks.fileRename(part->path.c_str(), target.c_str()) == 0;
         if (!ok) gGdiHooks.fileRemove(part->path.c_str());
     } else {
@@ -81,5 +99,6 @@ void ResetGdiGlobals() {
     gdi_impl::gScreen = gdi_impl::ScreenMetrics{};
     gdi_impl::gPrintOutputFolder.clear();
     gdi_impl::gLastPrintFile.clear();
+    gdi_impl::gPrintFileFailure = StandInPrintFileFailureRecord{};
     gdi_impl::ResetFonts();
 }

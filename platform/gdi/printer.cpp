@@ -7,6 +7,7 @@
 #include <cairo-ps.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -15,6 +16,7 @@ namespace gdi_impl {
 
 std::string gPrintOutputFolder;
 std::string gLastPrintFile;
+StandInPrintFileFailureRecord gPrintFileFailure;
 static int gNextJob = 1;
 
 struct PrintJob {
@@ -83,9 +85,15 @@ void SetupPrinter(DcObj *dc, LPCSTR device, LPCSTR port, const DEVMODEA *dm) {
     dc->job = std::move(job);
 }
 
+// The first failure of a job's file, kept with its reason.
+static void NotePrintFileFailure(const PrintJob *job, int error) {
+    if (gPrintFileFailure.path.empty()) gPrintFileFailure = StandInPrintFileFailureRecord{job->path, error};
+}
+
 static cairo_status_t WriteJobBytes(void *closure, const unsigned char *data, unsigned int length) {
     auto *job = static_cast<PrintJob *>(closure);
     if (job->writeFailed || !job->part.file || gGdiHooks.fileWrite(data, length, job->part.file) != length) {
+        if (!job->writeFailed) NotePrintFileFailure(job, errno);
         job->writeFailed = true;
         return CAIRO_STATUS_WRITE_ERROR;
     }
@@ -102,7 +110,9 @@ static bool CloseJobFile(PrintJob *job, bool keep) {
         cairo_surface_destroy(job->surface);
         job->surface = nullptr;
     }
-    return StandInFinishPartFile(&job->part, job->path, keep && ok && !job->writeFailed) != FALSE;
+    const bool kept = StandInFinishPartFile(&job->part, job->path, keep && ok && !job->writeFailed) != FALSE;
+    if (keep && !kept) NotePrintFileFailure(job, errno);
+    return kept;
 }
 
 void AbortPrintJob(DcObj *dc) {
@@ -148,7 +158,11 @@ int StartDocA(HDC hdc, const DOCINFOA *info) {
         std::string folder = gPrintOutputFolder.empty() ? "." : gPrintOutputFolder;
         job->path = folder + "/" + SafeFileName(info->lpszDocName) + ext;
     }
-    if (!StandInOpenPartFile(job->path, &job->part)) return SP_ERROR;
+    gPrintFileFailure = StandInPrintFileFailureRecord{};
+    if (!StandInOpenPartFile(job->path, &job->part)) {
+        NotePrintFileFailure(job, errno);
+        return SP_ERROR;
+    }
     job->writeFailed = false;
     job->pages = 0;
     if (job->postscript) {
@@ -236,6 +250,10 @@ void StandInSetPrintOutputFolder(const char *folder) {
 }
 const char *StandInLastPrintFile() {
     return gLastPrintFile.c_str();
+}
+
+const StandInPrintFileFailureRecord &StandInPrintFileFailure() {
+    return gPrintFileFailure;
 }
 
 const char *StandInPrintDocumentName(HDC hdc) {

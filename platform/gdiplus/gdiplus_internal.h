@@ -112,7 +112,8 @@ struct GlyphShape {
 };
 const GlyphShape &GlyphOf(Face *face, char32_t ch);
 void ResetFaces();
-void ResetFormats(); // the generic string formats
+void ResetFormats();           // the generic string formats
+void ForgetToldPictureFiles(); // the picture files said to be no picture
 
 // ----- string formats and text layout -----------------------------------------------------------
 

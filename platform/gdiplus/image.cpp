@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/files/files.h"
 
 using namespace Gdiplus;
 
@@ -163,13 +168,41 @@ static bool ReadStream(IStream *stream, std::vector<uint8_t> *out) {
     }
 }
 
-// Reads a file of the program (its path mapped onto the disk) through the drawing hooks.
+// The picture files already said to be no picture (not a regular file, or too long): each is said
+// once in the log, not at every label that names it.
+static std::set<std::string> gToldPictureFiles;
+
+static void TellNoPicture(const std::string &path, const char *why) {
+    if (gToldPictureFiles.size() < 1000 && gToldPictureFiles.insert(path).second)
+        LogNotice("the picture file " + path + " " + why + "; nothing is drawn for it");
+}
+
+void ForgetToldPictureFiles() {
+    gToldPictureFiles.clear();
+}
+
+// Reads a file of the program (its path mapped onto the disk) through the drawing hooks: only a
+// regular file (the hooks open nothing else, and never wait for a FIFO's writer) of at most 256 MiB.
+// A missing file is FileNotFound, silently; another that is no picture is said once in the log.
 static GpStatus ReadFileBytes(const WCHAR *filename, std::vector<uint8_t> *out) {
     std::string path = StandInNativePathW(filename);
     if (path.empty()) return InvalidParameter;
-    FILE *f = gGdiHooks.fileOpen(path.c_str(), "rb");
-    if (!f) return FileNotFound;
     const size_t kChunk = 65536, kLimit = size_t(256) << 20;
+    FILE *f = gGdiHooks.fileOpen(path.c_str(), "rb");
+    if (!f) {
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            TellNoPicture(path, S_ISDIR(info.st_mode) ? "is a folder" : "is not a regular file");
+        return FileNotFound;
+    }
+    // Its length, where the stream has a file: a longer one is refused before any of it is read.
+    struct stat info;
+    const int file = fileno(f);
+    if (file >= 0 && fstat(file, &info) == 0 && uint64_t(info.st_size) > kLimit) {
+        gGdiHooks.fileClose(f);
+        TellNoPicture(path, "is longer than 256 MiB");
+        return OutOfMemory;
+    }
     bool ok = true;
     out->clear();
     for (;;) {
@@ -184,6 +217,7 @@ static GpStatus ReadFileBytes(const WCHAR *filename, std::vector<uint8_t> *out) 
         if (got < kChunk) break;
     }
     gGdiHooks.fileClose(f);
+    if (!ok) TellNoPicture(path, "is longer than 256 MiB");
     return ok ? Ok : OutOfMemory;
 }
 

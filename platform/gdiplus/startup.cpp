@@ -130,4 +130,5 @@ void ResetGdiplusGlobals() {
     ResetFormats();
     ResetFaces();
     ResetTextCoverage();
+    ForgetToldPictureFiles();
 }

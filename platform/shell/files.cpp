@@ -204,10 +204,12 @@ static HFILE OpenNative(const std::string &native, int flags) {
         file = gShellHooks.fileOpen(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (file < 0 && errno == EINTR);
     if (file < 0) return HFILE_ERROR;
-    // The platform's files are regular files: no folders, FIFOs or devices.
-    struct stat info;
+    // The platform's files are regular files: no folders, FIFOs or devices (errno EISDIR or EINVAL).
+    struct stat info {};
     if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         gShellHooks.fileClose(file);
+        errno = error;
         return HFILE_ERROR;
     }
     fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
@@ -349,6 +351,9 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         if (!(flags & MOVEFILE_REPLACE_EXISTING) && access(nativeTarget.c_str(), F_OK) == 0) return FALSE;
         if (ShellIsFolder(nativeTarget)) return FALSE;
     }
+    // A save's new file is complete once it takes its target's place: it loses the mark of an
+    // unfinished file first, so that the stale-file sweep never takes a finished one.
+    if (ownNewFile) UnmarkPartFile(part->lock);
     const bool moved = gShellHooks.fileRename(nativeSource.c_str(), nativeTarget.c_str()) == 0;
     if (moved) ReleasePart(part);
     return moved ? TRUE : FALSE;

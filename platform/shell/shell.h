@@ -127,7 +127,8 @@ constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
 constexpr int FILE_ATTRIBUTE_NORMAL = 0;
 
-// Opens an existing file; HFILE_ERROR when it cannot be opened. The file is never created.
+// Opens an existing regular file; HFILE_ERROR when it cannot be opened, errno saying why (EISDIR
+// for a folder, EINVAL for a FIFO or a device). The file is never created.
 HFILE _lopen(LPCSTR path, int mode);
 // Creates the file, or cuts an existing one to length 0, open for reading and writing.
 HFILE _lcreat(LPCSTR path, int attributes);
@@ -136,7 +137,9 @@ HFILE _lcreat(LPCSTR path, int attributes);
 // is taken), created exclusively and never through a link, with the target's mode when the
 // target exists. Its path (the target's folder as given, then the new name) goes to `part`
 // (`partSize` bytes with the NUL). The file stays locked against the removal of stale new files
-// until MoveFileExA moves it or DeleteFileA deletes it. HFILE_ERROR when it cannot be made.
+// until MoveFileExA moves it or DeleteFileA deletes it; a "NAME.part" carries the mark of an
+// unfinished file until MoveFileExA puts it in its target's place. HFILE_ERROR (errno saying why)
+// when it cannot be made.
 HFILE StandInCreatePartFile(LPCSTR target, BOOL hidden, LPSTR part, size_t partSize);
 // Bytes read (fewer at the end of the file), or HFILE_ERROR as UINT when the read fails.
 UINT _lread(HFILE file, LPVOID buffer, UINT count);

@@ -3,10 +3,13 @@
 // scripts/demo opens is the layout writer's own file of a 2 x 8 sheet with a serial barcode.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/xattr.h>
 
 #include "frame/commandstring.h"
 #include "frame/ddeserver.h"
@@ -14,6 +17,8 @@
 #include "layout/globals/sheet.h"
 #include "layout/layoutfile.h"
 #include "layout/printloop.h"
+#include "output/outputnames.h"
+#include "platform/gdi/gdi.h"
 #include "tests/layout/print_fixture.h"
 
 using namespace print_test;
@@ -111,6 +116,46 @@ TEST_F(AutomationPrintTest, CodeCommandsAfterAPrintUseTheirOwnData) {
         ASSERT_EQ(std::system(gs.c_str()), 0);
         EXPECT_EQ(DecodeFileWithZbar(png), std::string("CODE-128:") + data);
     }
+}
+
+static size_t FullDisk(const void *, size_t, FILE *) {
+    errno = ENOSPC;
+    return 0;
+}
+
+// A print that fails tells the client which file and why (it said only that the job failed, or
+// that an import file could not be opened); a printed file carries no mark of an unfinished one.
+TEST_F(AutomationPrintTest, AFailedPrintSaysWhy) {
+    AddSerialBarcode(20, 20, "SN", "0001");
+    std::strcpy(gDdeCommand, "number:\"2\",showprint:\"0\"");
+    ASSERT_EQ(PrintFromCommand(), 0);
+    const std::vector<std::string> printed = Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    char mark[16];
+    EXPECT_LT(getxattr(printed[0].c_str(), "user.vintrel.part", mark, sizeof mark), 0);
+
+    // The printer's file on a full disk.
+    const auto kept = gGdiHooks.fileWrite;
+    gGdiHooks.fileWrite = FullDisk;
+    std::strcpy(gDdeCommand, "number:\"2\",showprint:\"0\"");
+    EXPECT_EQ(PrintFromCommand(), -1);
+    gGdiHooks.fileWrite = kept;
+    const std::string failure = gDdeFailure;
+    EXPECT_EQ(failure.find(PrintFolder() + "/"), 0u) << failure;
+    EXPECT_NE(failure.find(".pdf: cannot write the print file (No space left on device)"), std::string::npos)
+        << failure;
+    TakeAlertTexts();
+
+    // An import file that is not there.
+    const int imported = AddItem(kItemText, Rect{10, 60, 100, 80});
+    gItems[imported]->humanSource = int16_t(kDataImport * 2);
+    const std::string missing = TempDir() + "/missing.csv";
+    std::memset(gImportFileName, 0, sizeof gImportFileName);
+    gImportFileName[0] = uint8_t(missing.size());
+    std::memcpy(gImportFileName + 1, missing.data(), missing.size());
+    std::strcpy(gDdeCommand, "number:\"2\",showprint:\"0\"");
+    EXPECT_EQ(PrintFromCommand(), -1);
+    EXPECT_EQ(std::string(gDdeFailure), missing + ": cannot open the import file (No such file or directory)");
 }
 
 } // namespace

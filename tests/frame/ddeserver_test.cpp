@@ -2,6 +2,7 @@
 // thread of its own while the test's thread serves the message wait (as the program's loop does).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,7 @@
 #include "platform/answers/answers.h"
 #include "platform/dde/client.h"
 #include "platform/dde/dde.h"
+#include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/user.h"
@@ -37,6 +40,7 @@
 #include "symbology/settings.h"
 #include "tests/platform/dde/dde_fixture.h"
 #include "tests/support/decode.h"
+#include "toolbox/interface.h"
 
 namespace {
 
@@ -641,7 +645,7 @@ TEST_F(DdeServerTest, UnwrittenFilesAnswerFailure) {
         {"read-only folder", "Vintrel", "Permission denied"},
         {"deleted folder", "Vintrel", "No such file or directory"},
         {"full disk", "Vintrel", "No space left on device"},
-        {"read-only folder", "Save", ""}, // the numbered file's open keeps no reason of its own
+        {"read-only folder", "Save", "Permission denied"},
         {"deleted folder", "Save", "No such file or directory"},
         {"full disk", "Save", "No space left on device"},
     };
@@ -744,6 +748,158 @@ TEST_F(DdeServerTest, SizeIsBounded) {
 
 // A peer of another uid (faked through the stand-in's hook) is refused before it reaches the
 // server; the server goes on for our own.
+// Seconds since `start`.
+static double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A picture item naming a FIFO (its open used to wait for a writer for ever, and the server with
+// it) or a device without end (/dev/zero: 256 MB read for every label) is printed at once without
+// its picture, as a missing file is, said once in the log; the server answers the next client.
+TEST_F(DdeServerTest, PicturesNamingSpecialFilesPrintAtOnce) {
+    StartGdiPlus(); // as the frame does at start-up
+    const std::string printed = TempDir() + "/printed";
+    std::filesystem::create_directories(printed);
+    WriteProfileStringA("printing", "folder", printed.c_str());
+    const std::string fifo = TempDir() + "/logo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // After 10 s a writer lets a waiting open go, so that a regression fails instead of hanging.
+    std::atomic<bool> finished{false};
+    std::thread release([&] {
+        for (int i = 0; i < 200 && !finished; i++)
+            usleep(50000);
+        while (!finished) {
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+            usleep(20000);
+        }
+    });
+    gSheet.labelWidth = 2000;
+    gSheet.labelHeight = 1000;
+    gSheet.across = 2;
+    gSheet.down = 4;
+    ASSERT_EQ(NewLayoutItem(), 0);
+    gItems[0]->kind = kItemPicture;
+    gItems[0]->barHeight = kPictureTextFile;
+    gItems[0]->bounds = Rect{10, 10, 90, 90};
+    for (const std::string &picture : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(picture);
+        memset(gItems[0]->data, 0, sizeof gItems[0]->data);
+        memcpy(gItems[0]->data, picture.c_str(), picture.size());
+        ClearLoggedNotices();
+        DdeClientReply print, topics;
+        double seconds = 0;
+        WithClient([&] {
+            DdeClientConversation conv, system;
+            ASSERT_EQ(conv.Connect("Vintrel", "Print"), "");
+            const auto start = std::chrono::steady_clock::now();
+            print = conv.Execute("number:\"8\",showprint:\"0\"");
+            seconds = SecondsSince(start);
+            ASSERT_EQ(system.Connect("Vintrel", "System"), "");
+            topics = system.Request("Topics");
+        });
+        EXPECT_TRUE(print.answered);
+        EXPECT_EQ(print.result, DDE_FACK) << gDdeFailure;
+        EXPECT_LT(seconds, 3.0); // 8 labels
+        EXPECT_TRUE(topics.answered);
+        const std::vector<std::string> &notices = LoggedNotices();
+        EXPECT_EQ(std::count(notices.begin(), notices.end(),
+                             "the picture file " + picture + " is not a regular file; nothing is drawn for it"),
+                  1);
+    }
+    finished = true;
+    release.join();
+}
+
+// An import file whose record has no end within the longest record there can be (20 MB without a
+// line end) is refused at once with the reason: it was read a byte per read, for minutes, while
+// the server answered nobody. A good record before it still makes its code.
+TEST_F(DdeServerTest, AnImportRecordWithoutEndIsRefusedAtOnce) {
+    const std::string folder = TempDir() + "/codes/";
+    std::filesystem::create_directories(folder);
+    const std::string endless(size_t(20) << 20, 'A');
+    static const struct {
+        const char *name;
+        const char *before; // the records before the endless one
+        size_t codes;
+    } kCases[] = {{"first.txt", "", 0}, {"second.txt", "GOOD1\r", 1}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const std::string import = TempDir() + "/" + c.name;
+        std::ofstream(import, std::ios::binary) << c.before << endless;
+        DdeClientReply made, topics;
+        double seconds = 0;
+        WithClient([&] {
+            DdeClientConversation code, system;
+            ASSERT_EQ(code.Connect("Vintrel", "Vintrel"), "");
+            const auto start = std::chrono::steady_clock::now();
+            made = code.Execute("type:'Code 128',import:'tabs," + import + ",0,1,0,0,2',saved:'eps5',saveto:'" +
+                                folder + "'");
+            seconds = SecondsSince(start);
+            ASSERT_EQ(system.Connect("Vintrel", "System"), "");
+            topics = system.Request("Topics");
+        });
+        EXPECT_EQ(made.result, DDE_FNOTPROCESSED);
+        EXPECT_EQ(std::string(gDdeFailure), import + ": a record of the import file is longer than 65536 bytes");
+        EXPECT_LT(seconds, 3.0);
+        EXPECT_TRUE(topics.answered);
+        size_t files = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            files += entry.path().extension() == ".EPS" ? 1 : 0;
+        EXPECT_EQ(files, c.codes);
+    }
+}
+
+// Open tells why a file was not opened: a missing file, or a folder, is no damaged layout.
+TEST_F(DdeServerTest, OpenSaysWhyAFileIsNotOpened) {
+    const std::string notes = TempDir() + "/notes.txt";
+    std::ofstream(notes, std::ios::binary) << "nineteen bytes here";
+    std::filesystem::create_directories(TempDir() + "/folder.lbl");
+    static const struct {
+        const char *name;
+        const char *reason; // after the path ("" for the whole text)
+    } kCases[] = {
+        {"missing.lbl", ": cannot open the layout file (No such file or directory)"},
+        {"folder.lbl", ": cannot open the layout file (Is a directory)"},
+        {"notes.txt", ""},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempDir() + "/" + c.name;
+        DdeClientReply opened;
+        WithClient([&] {
+            DdeClientConversation open;
+            ASSERT_EQ(open.Connect("Vintrel", "Open"), "");
+            opened = open.Execute(path);
+        });
+        EXPECT_EQ(opened.result, DDE_FNOTPROCESSED);
+        EXPECT_EQ(std::string(gDdeFailure),
+                  c.reason[0] ? path + c.reason : std::string("the file is not a layout this program can open"));
+    }
+}
+
+// A refused value's control characters are written escaped: each notice stays one line of the
+// log, so a client cannot write lines that look like the program's own.
+TEST_F(DdeServerTest, ARefusedValueCannotForgeLogLines) {
+    testing::internal::CaptureStderr();
+    DdeClientReply made;
+    WithClient([&] {
+        DdeClientConversation conv;
+        ASSERT_EQ(conv.Connect("Vintrel", "Vintrel"), "");
+        made = conv.Execute("type:'Code 128',data:'A\v\nvintrel: automation Print: forged\r\x1b[2K'");
+    });
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(made.result, DDE_FNOTPROCESSED);
+    EXPECT_EQ(log.find("\nvintrel: automation Print: forged"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\r'), std::string::npos);
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    EXPECT_NE(log.find("vintrel: automation Vintrel: data:\"A\\x0B\\nvintrel: automation Print: forged\\r\\x1B[2K\""),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(DdeServerTest, PeerOfAnotherUserIsRefused) {
     gDdeHooks.peerUid = PeerOfAnotherUser;
     EXPECT_EQ(ConnectFromClient("Vintrel", "Vintrel"), "refused: the server closed the connection");

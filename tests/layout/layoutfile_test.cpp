@@ -4,10 +4,20 @@
 // lying counts, too many items. A refused file leaves the open document as it was.
 #include "tests/layout/layoutfile_fixture.h"
 
+#include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "platform/user/msgbox.h"
+#include "toolbox/filefailures.h"
 #include "toolbox/files.h"
 #include "toolbox/progress.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 static void Put32(std::vector<unsigned char> &b, size_t at, int32_t v) {
     for (int i = 0; i < 4; i++)
@@ -368,6 +378,8 @@ TEST_F(RefusedFileTest, ItemCornersBeyondTheCoordinates) {
 TEST_F(RefusedFileTest, MissingFileSaysSoAndChangesNothing) {
     EXPECT_EQ(ReadLayoutDocument(PathOf("none.lbl").c_str()), kLayoutReadRefused);
     EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Error opening File"});
+    EXPECT_EQ(std::string(LastFileFailure()),
+              PathOf("none.lbl") + ": cannot open the layout file (No such file or directory)");
     EXPECT_EQ(SaveBytes("check.lbl"), open_);
     EXPECT_FALSE(FileExists(PathOf("none.lbl").c_str(), 0, 0));
 }
@@ -481,6 +493,112 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(TakeAlerts(), std::vector<std::string>{"Error creating file"});
     EXPECT_EQ(ReadFileBytes(PathOf("kept.lbl")), before);
     EXPECT_FALSE(FileExists(PathOf("kept.lbl.part").c_str(), 0, 0));
+}
+
+// The program's mark of an unfinished new file on `path`, if any ("" when there is none).
+static std::string PartMarkOf(const std::string &path) {
+    char value[32] = {};
+    const ssize_t n = getxattr(path.c_str(), "user.vintrel.part", value, sizeof value - 1);
+    return n < 0 ? std::string() : std::string(value, size_t(n));
+}
+
+// The save's new file is made as every save's is: a link planted at "NAME.part" is never followed
+// (the layout's save used to make that name itself, creating the link's target), and the file it
+// becomes carries no mark of an unfinished file.
+TEST_F(LayoutFileTest, ASaveNeverFollowsALinkAtItsNewFileAndLeavesNoMark) {
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    AddItem(kItemOval);
+    const std::string nowhere = PathOf("created-through-the-link");
+    std::filesystem::create_symlink(nowhere, PathOf("x.lbl.part"));
+    ASSERT_EQ(WriteLayoutDocument(PathOf("x.lbl").c_str(), false), 0);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("x.lbl.part")));
+    EXPECT_EQ(PartMarkOf(PathOf("x.lbl")), "");
+    EXPECT_EQ(ReadFileBytes(PathOf("x.lbl")).size(), size_t(232 + 2156 + 4 + 16));
+}
+
+// A layout a person saved as "mine.part" is a finished file: another instance's first save in the
+// folder, which removes the new files interrupted saves left, leaves it alone (it was removed,
+// since it carried the mark its new file had).
+TEST_F(LayoutFileTest, ALayoutSavedAsDotPartSurvivesAnotherInstancesSave) {
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    AddItem(kItemOval);
+    ASSERT_EQ(WriteLayoutDocument(PathOf("mine.part").c_str(), false), 0);
+    const std::vector<unsigned char> mine = ReadFileBytes(PathOf("mine.part"));
+    ResetPlatformFiles(); // another instance: no folder cleaned yet
+    ASSERT_EQ(WriteLayoutDocument(PathOf("other.lbl").c_str(), false), 0);
+    EXPECT_EQ(ReadFileBytes(PathOf("mine.part")), mine);
+    EXPECT_EQ(ReadLayoutDocument(PathOf("mine.part").c_str()), kLayoutReadDone);
+}
+
+// A save killed in the middle (kill -9) leaves its new file marked as unfinished, and the next
+// save in the folder removes it; it used to leave an unmarked "NAME.part" for good.
+TEST_F(LayoutFileTest, AKilledSaveLeavesOnlyANewFileTheSweepRemoves) {
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    AddItem(kItemOval);
+    const std::string path = PathOf("killed.lbl");
+    const pid_t child = fork();
+    if (child == 0) {
+        WriteFileInPlace(path.c_str(), [](int16_t ref) {
+            int32_t count = 4;
+            FSWrite(ref, &count, "half");
+            raise(SIGKILL);
+            return true;
+        });
+        _exit(1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(TempDir()))
+        if (IsPartFileName(entry.path().filename().string())) left.push_back(entry.path().filename().string());
+    ASSERT_FALSE(left.empty());
+    for (const std::string &name : left)
+        EXPECT_EQ(PartMarkOf(PathOf(name)), "unfinished") << name;
+    ResetPlatformFiles(); // the next instance
+    ASSERT_EQ(WriteLayoutDocument(PathOf("next.lbl").c_str(), false), 0);
+    for (const std::string &name : left)
+        EXPECT_FALSE(std::filesystem::exists(PathOf(name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Read-only mounts: opens that would write are refused in the folder, as a 0444 file refuses
+// them to all but the superuser.
+static std::string gReadOnlyFolder;
+static int ReadOnlyMountOpen(const char *path, int flags, int mode) {
+    if (std::string(path).rfind(gReadOnlyFolder, 0) == 0 && ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT))) {
+        errno = EROFS;
+        return -1;
+    }
+    return open(path, flags, mode);
+}
+
+// A read-only layout opens (it was "Error opening File", its open asking for writing too); saving
+// over it says why it cannot be saved, and leaves it as it was.
+TEST_F(LayoutFileTest, AReadOnlyLayoutOpens) {
+    gSheet.labelWidth = 1440;
+    gSheet.labelHeight = 720;
+    AddItem(kItemOval);
+    std::filesystem::create_directories(PathOf("ro"));
+    const std::string path = PathOf("ro/labels.lbl");
+    ASSERT_EQ(WriteLayoutDocument(path.c_str(), false), 0);
+    const std::vector<unsigned char> saved = ReadFileBytes(path);
+    chmod(path.c_str(), 0444);
+    gReadOnlyFolder = PathOf("ro/");
+    gShellHooks.fileOpen = ReadOnlyMountOpen;
+    DisposeItemList(gItems, &gSheet);
+    EXPECT_EQ(ReadLayoutDocument(path.c_str()), kLayoutReadDone);
+    EXPECT_TRUE(TakeAlerts().empty());
+    EXPECT_EQ(gSheet.lastItemIndex, 0);
+    errno = 0;
+    EXPECT_EQ(WriteLayoutDocument(path.c_str(), false), -1);
+    EXPECT_EQ(errno, EROFS);
+    EXPECT_EQ(ReadFileBytes(path), saved);
 }
 
 TEST_F(LayoutFileTest, OpenAsksForTheFileAndRefusedFilesKeepTheName) {

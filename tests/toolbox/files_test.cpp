@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "frame/globals/globals.h"
@@ -319,6 +321,171 @@ TEST_F(FilesTest, OpenDialogListsAllFilesAndNeedsAnExistingFile) {
 }
 
 namespace {
+
+// Read-only mounts: opens that would write are refused with EROFS in the folder (as the superuser
+// could open a 0444 file for writing, the file's mode alone would not show it).
+std::string gReadOnlyFolder;
+int ReadOnlyMountOpen(const char *path, int flags, int mode) {
+    const bool inside = fs::absolute(path).string().rfind(gReadOnlyFolder, 0) == 0;
+    if (inside && ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT))) {
+        errno = EROFS;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
+// Counts the reads of the disk.
+int gDiskReads;
+ptrdiff_t CountedRead(int file, void *data, size_t size) {
+    gDiskReads++;
+    return ::read(file, data, size);
+}
+
+// A read-only file, or one on a read-only mount, opens for reading (fsCurPerm falls back, fsRdPerm
+// asks no more); it used to be refused, since every open asked for writing too. Writes to it
+// fail; a read and write open says why it failed.
+TEST_F(FilesTest, ReadOnlyFilesOpenForReading) {
+    WriteFile("ro/import.txt", "A,1\rB,2\r");
+    chmod("ro/import.txt", 0444);
+    gReadOnlyFolder = fs::absolute("ro").string();
+    gShellHooks.fileOpen = ReadOnlyMountOpen;
+    EXPECT_EQ(FileExists("ro/import.txt", 0, 0), 1);
+    for (int8_t permission : {fsCurPerm, fsRdPerm}) {
+        SCOPED_TRACE(int(permission));
+        Str255 path;
+        SetStr255(path, "ro/import.txt");
+        int16_t ref = kBadFileRef;
+        ASSERT_EQ(HOpen(0, 0, path, permission, &ref), 0);
+        char bytes[9] = {};
+        int32_t count = 8;
+        EXPECT_EQ(FSRead(ref, &count, bytes), noErr);
+        EXPECT_STREQ(bytes, "A,1\rB,2\r");
+        count = 1;
+        SetFPos(ref, 0, 0);
+        EXPECT_EQ(FSWrite(ref, &count, "X"), eofErr);
+        EXPECT_EQ(FSClose(ref), noErr);
+    }
+    Str255 path;
+    SetStr255(path, "ro/import.txt");
+    int16_t ref = kBadFileRef;
+    errno = 0;
+    EXPECT_EQ(HOpen(0, 0, path, fsRdWrPerm, &ref), 1);
+    EXPECT_EQ(errno, EROFS);
+    SetStr255(path, "ro/missing.txt");
+    EXPECT_EQ(HOpen(0, 0, path, fsCurPerm, &ref), 1);
+    EXPECT_EQ(errno, ENOENT); // the real reason, not the read-only mount's
+    EXPECT_EQ(ReadFile("ro/import.txt"), "A,1\rB,2\r");
+}
+
+// A save whose new file cannot be made (a folder the program may not write in): the HOpen that
+// follows fails with the reason. It used to open the old file instead, and a save then wrote
+// over it from its start, leaving its tail behind a shorter document.
+TEST_F(FilesTest, ASaveThatCannotMakeItsNewFileNeverOpensTheOldOne) {
+    WriteFile("ro/labels.lbl", "the old layout, longer than the new one");
+    gReadOnlyFolder = fs::absolute("ro").string();
+    gShellHooks.fileOpen = [](const char *path, int flags, int mode) {
+        if (fs::absolute(path).string().rfind(gReadOnlyFolder, 0) == 0 && (flags & O_CREAT)) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(path, flags, mode);
+    };
+    Str255 path;
+    SetStr255(path, "ro/labels.lbl");
+    EXPECT_EQ(HCreate(0, 0, path, 0, 0), 0);
+    SetStr255(path, "ro/labels.lbl");
+    int16_t ref = 0;
+    errno = 0;
+    EXPECT_EQ(HOpen(0, 0, path, fsCurPerm, &ref), 1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(ref, kBadFileRef);
+    // Only the HOpen that follows: the file itself opens again afterwards.
+    SetStr255(path, "ro/labels.lbl");
+    ASSERT_EQ(HOpen(0, 0, path, fsRdPerm, &ref), 0);
+    FSClose(ref);
+    EXPECT_EQ(ReadFile("ro/labels.lbl"), "the old layout, longer than the new one");
+    // Nothing was made at a new file's name either.
+    EXPECT_EQ(std::distance(fs::directory_iterator("ro"), fs::directory_iterator()), 1);
+}
+
+// Reads come from a block read ahead: byte-by-byte reading of a long file takes a few reads of the
+// disk (it took one per byte: a 20 MB import file took minutes), and seeks back and forth, long
+// reads, the end of the file, the length and a write in the middle all see the file as it is.
+TEST_F(FilesTest, ReadAheadKeepsEveryPositionAndWrite) {
+    std::string model(200000, '\0');
+    for (size_t i = 0; i < model.size(); i++)
+        model[i] = char('a' + i * 7 % 26);
+    WriteFile("big.dat", model);
+    gShellHooks.fileRead = CountedRead;
+    Str255 path;
+    SetStr255(path, "big.dat");
+    int16_t ref = kBadFileRef;
+    ASSERT_EQ(HOpen(0, 0, path, fsCurPerm, &ref), 0);
+    gDiskReads = 0;
+    for (int i = 0; i < 100000; i++) {
+        char c = 0;
+        int32_t count = 1;
+        ASSERT_EQ(FSRead(ref, &count, &c), noErr);
+        ASSERT_EQ(c, model[size_t(i)]) << i;
+    }
+    EXPECT_LE(gDiskReads, 3);
+
+    // Each step: 'r' reads n bytes, 's' sets the position, 'w' writes n bytes "0123..." there, 'l'
+    // asks the length (the position stays).
+    static const struct {
+        char op;
+        int32_t n;
+    } kSteps[] = {
+        {'s', 65534},  {'r', 5},  // across the end of a block
+        {'s', 65530},  {'r', 2},  // back within the block
+        {'s', 10},     {'r', 1},  // back before it
+        {'r', 70000},             // longer than a block
+        {'l', 0},      {'r', 3},  // the length keeps the position
+        {'s', 100},    {'r', 2},  // a block read ahead...
+        {'w', 3},      {'r', 4},  // ...then a write where the reference stands, and on
+        {'s', 98},     {'r', 10}, // the write is read back
+        {'s', 199990}, {'r', 16}, // short at the end
+        {'r', 1},                 // at the end
+        {'s', 300000}, {'r', 1},  // past the end
+        {'s', 5},      {'w', 4},  {'l', 0}, {'r', 2},
+    };
+    int32_t position = 100000; // after the byte reads
+    for (const auto &step : kSteps) {
+        SCOPED_TRACE(std::string(1, step.op) + " " + std::to_string(step.n) + " at " + std::to_string(position));
+        switch (step.op) {
+        case 'r': {
+            std::string got(size_t(step.n), '\0');
+            int32_t count = step.n;
+            const OSErr result = FSRead(ref, &count, got.data());
+            const int32_t left = std::max<int32_t>(0, int32_t(model.size()) - position);
+            EXPECT_EQ(result, step.n <= left ? noErr : eofErr);
+            EXPECT_EQ(count, std::min(step.n, left));
+            EXPECT_EQ(got.substr(0, size_t(count)),
+                      model.substr(size_t(std::min<int32_t>(position, int32_t(model.size()))), size_t(count)));
+            position += count;
+            break;
+        }
+        case 's':
+            EXPECT_EQ(SetFPos(ref, 0, step.n), step.n);
+            position = step.n;
+            break;
+        case 'w': {
+            const std::string bytes = std::string("0123456789").substr(0, size_t(step.n));
+            int32_t count = step.n;
+            EXPECT_EQ(FSWrite(ref, &count, bytes.data()), noErr);
+            model.replace(size_t(position), bytes.size(), bytes);
+            position += step.n;
+            break;
+        }
+        case 'l':
+            EXPECT_EQ(GetFileLength(ref), int32_t(model.size()));
+            break;
+        }
+        EXPECT_EQ(GetFPos(ref, nullptr), position);
+    }
+    EXPECT_EQ(FSClose(ref), noErr);
+    EXPECT_EQ(ReadFile("big.dat"), model);
+}
 
 TEST_F(FilesTest, ASaveNeverWritesThroughALinkAtItsNewFilesNameAndKeepsTheMode) {
     fs::create_directories("Label");

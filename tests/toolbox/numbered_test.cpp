@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "frame/globals/globals.h"
+#include "platform/files/files.h"
 #include "platform/shell/shell.h"
 #include "tests/support/fixture.h"
 #include "tests/toolbox/window_fixture.h"
@@ -123,6 +125,39 @@ TEST_F(VintrelTest, NumberedFileOpenFailures) {
     EXPECT_EQ(OpenNumberedFile("O", 1, longName.c_str(), 0, 0, 0), 0);
     EXPECT_EQ(WriteNumberedLong(1, 1), eofErr);
     EXPECT_FALSE(fs::exists(longName.substr(0, 255)));
+}
+
+// Input of a file that is there but cannot be opened (not allowed, a FIFO, a folder) makes no
+// file: the reads fail and the file stays as it was. Its open used to count it as missing and
+// start a save of an empty file, which the close then put in its place.
+static int RefuseTheFile(const char *path, int flags, int mode) {
+    if (fs::path(path).filename() == "Therm.def") {
+        errno = EACCES;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
+TEST_F(VintrelTest, NumberedInputNeverReplacesAFileItCannotOpen) {
+    std::ofstream("Therm.def", std::ios::binary) << std::string("\x07\0\0\0", 4);
+    ASSERT_EQ(mkfifo("fifo.def", 0600), 0);
+    fs::create_directory("folder.def");
+    const auto kept = gShellHooks.fileOpen;
+    gShellHooks.fileOpen = RefuseTheFile; // as a file of another user, mode 0600, would be
+    for (const char *name : {"Therm.def", "fifo.def", "folder.def"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(OpenNumberedFile("I", 101, name, 0, 0, 0), 0);
+        int32_t value = 5;
+        EXPECT_EQ(ReadNumberedLong(101, &value), eofErr);
+        EXPECT_EQ(value, 5);
+        CloseNumberedFile(101);
+    }
+    gShellHooks.fileOpen = kept;
+    EXPECT_EQ(ReadFile("Therm.def"), std::string("\x07\0\0\0", 4));
+    EXPECT_TRUE(fs::is_fifo("fifo.def"));
+    EXPECT_TRUE(fs::is_directory("folder.def"));
+    for (const auto &entry : fs::directory_iterator("."))
+        EXPECT_FALSE(IsPartFileName(entry.path().filename().string())) << entry.path();
 }
 
 TEST_F(VintrelTest, NumberedFileReopenedClosesTheFirst) {

@@ -2,6 +2,7 @@
 // a thread of its own while the test's thread serves the message wait, as the program does).
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -363,6 +364,35 @@ TEST_F(DdeTest, IdleConversationsAreClosed) {
     });
     close(idle);
     EXPECT_TRUE(closed);
+    EXPECT_EQ(afterwards, std::string("7\0", 2));
+}
+
+// An idle conversation is closed when its time is up even when no other client comes to wake the
+// server (the idle time was only looked at when a socket woke it): the server's own timer does it.
+// The idle time is shortened for the test; nothing else talks to the server meanwhile.
+TEST_F(DdeTest, AnIdleConversationIsClosedWithNoOtherClient) {
+    gDdeIdleMillis = 400;
+    ASSERT_TRUE(StartServer());
+    bool closed = false;
+    double seconds = 0;
+    std::string afterwards;
+    WithClient([&] {
+        const int idle = RawConnection();
+        ASSERT_GE(idle, 0);
+        const auto start = std::chrono::steady_clock::now();
+        pollfd p{idle, POLLIN, 0};
+        if (poll(&p, 1, 5000) == 1) { // a bounded wait
+            char byte;
+            closed = recv(idle, &byte, 1, MSG_DONTWAIT) == 0;
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        close(idle);
+        DdeClientConversation conv;
+        if (conv.Connect("Testsvc", "Alpha").empty()) afterwards = conv.Request("Count").data;
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_GE(seconds, 0.3);
+    EXPECT_LT(seconds, 4.0);
     EXPECT_EQ(afterwards, std::string("7\0", 2));
 }
 

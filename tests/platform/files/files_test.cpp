@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 #include "tests/support/fixture.h"
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -34,7 +35,7 @@ mode_t ModeOf(const std::string &path) {
 
 // The program's mark on a new file named "NAME.part", as an interrupted save leaves it.
 void MarkAsTheProgramsPart(const std::string &path) {
-    ASSERT_EQ(setxattr(path.c_str(), "user.vintrel.part", "1", 1, 0), 0);
+    ASSERT_EQ(setxattr(path.c_str(), "user.vintrel.part", "unfinished", 10, 0), 0);
 }
 
 class PartFileTest : public VintrelTest {};
@@ -170,9 +171,11 @@ TEST_F(PartFileTest, StaleNewFilesGoWhenNoWriterHoldsThemAndNothingElseDoes) {
         WriteAll(folder + "/" + name, "half a file");
     MarkAsTheProgramsPart(folder + "/Vintrel Printing 1.pdf.part");
     // Not of the program's naming, not a plain file, or another program's partial download.
-    for (const char *name :
-         {"keep.EPS", ".~keep", "keep.vintrel", "part", ".part.keep", ".~.vintrel", "download.zip.part"})
+    for (const char *name : {"keep.EPS", ".~keep", "keep.vintrel", "part", ".part.keep", ".~.vintrel",
+                             "download.zip.part", "finished.part"})
         WriteAll(folder + "/" + name, "keep");
+    // A file an earlier version finished still carries its mark of "1": it is no unfinished file.
+    ASSERT_EQ(setxattr((folder + "/finished.part").c_str(), "user.vintrel.part", "1", 1, 0), 0);
     fs::create_directory(folder + "/folder.part");
     fs::create_symlink(folder + "/keep.EPS", folder + "/link.part");
     // A live writer's new file, locked by another open file description (another program).
@@ -187,13 +190,56 @@ TEST_F(PartFileTest, StaleNewFilesGoWhenNoWriterHoldsThemAndNothingElseDoes) {
     for (const auto &entry : fs::directory_iterator(folder))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".part.keep", ".~.vintrel", ".~keep", "download.zip.part", "folder.part",
-                                              "keep.EPS", "keep.vintrel", "link.part", "live.pdf.part", "part"}));
+    EXPECT_EQ(left, (std::vector<std::string>{".part.keep", ".~.vintrel", ".~keep", "download.zip.part",
+                                              "finished.part", "folder.part", "keep.EPS", "keep.vintrel", "link.part",
+                                              "live.pdf.part", "part"}));
     // Once per folder, unless asked again; the writer's file goes once it has let go.
     close(writer);
     EXPECT_EQ(RemoveStalePartFiles(folder), 0);
     EXPECT_EQ(RemoveStalePartFiles(folder, true), 1);
     EXPECT_FALSE(fs::exists(live));
+}
+
+// A new file is marked unfinished while it is written; the mark comes off when it is complete, so
+// the file that takes the target's name is never taken for an interrupted save's.
+TEST_F(PartFileTest, TheMarkComesOffWhenTheFileIsComplete) {
+    const std::string folder = TempDir() + "/done";
+    fs::create_directories(folder);
+    std::string part;
+    const int file = CreatePartFile(folder + "/a.pdf", kPartFileSuffix, 0666, &part);
+    ASSERT_GE(file, 0);
+    char value[16] = {};
+    ASSERT_EQ(getxattr(part.c_str(), "user.vintrel.part", value, sizeof value), 10);
+    EXPECT_STREQ(value, "unfinished");
+    UnmarkPartFile(file);
+    EXPECT_LT(getxattr(part.c_str(), "user.vintrel.part", value, sizeof value), 0);
+    EXPECT_EQ(errno, ENODATA);
+    close(file);
+    EXPECT_EQ(RemoveStalePartFiles(folder, true), 0);
+    EXPECT_TRUE(fs::exists(part));
+}
+
+// Log lines escape their control characters: a text from outside stays one line.
+TEST(LogTest, ControlCharactersAreEscaped) {
+    static const struct {
+        const char *text, *logged;
+    } kCases[] = {
+        {"plain text, C:\\Labels\\a.lbl", "plain text, C:\\Labels\\a.lbl"}, // backslashes as they are
+        {"one\ntwo", "one\\ntwo"},
+        {"cr\rtab\t", "cr\\rtab\\t"},
+        {"\x1b[2Kbell\x07 del\x7f", "\\x1B[2Kbell\\x07 del\\x7F"},
+        {"caf\xe9", "caf\xe9"}, // Windows-1252 letters stay
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.logged);
+        EXPECT_EQ(EscapeLogText(c.text), c.logged);
+        testing::internal::CaptureStderr();
+        LogNotice(c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("vintrel: ") + c.logged + "\n");
+        EXPECT_EQ(LoggedNotices().back(), c.logged);
+    }
+    EXPECT_EQ(EscapeLogText(std::string("nul\0here", 8)), "nul\\x00here");
+    ClearLoggedNotices();
 }
 
 TEST_F(PartFileTest, TheFirstSaveInAFolderRemovesItsStaleNewFilesButNeverALiveOne) {

@@ -2,9 +2,18 @@
 // files read and drawn turned, sizes refused.
 #include "tests/platform/gdiplus/gdiplus_test.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+#include "platform/files/files.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -188,6 +197,80 @@ TEST_F(GdiplusTest, ImageFileLoadedTurnedAndDrawnLandsTurned) {
     std::fclose(f);
     std::u16string wideText(text.begin(), text.end());
     EXPECT_EQ(GdipLoadImageFromFile(wideText.c_str(), &image), UnknownImageFormat);
+}
+
+namespace {
+
+std::u16string Wide(const std::string &ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+size_t gBytesRead;
+size_t CountedRead(void *data, size_t size, FILE *file) {
+    const size_t n = std::fread(data, 1, size, file);
+    gBytesRead += n;
+    return n;
+}
+
+} // namespace
+
+// A picture file that is no regular file, or longer than any picture, is not read: a FIFO's open
+// used to wait for a writer for ever, /dev/zero was read 256 MB deep each time. Each is said once
+// in the log; a missing file stays silent.
+TEST_F(GdiplusTest, ImageFilesAreReadOnlyWhenRegularAndBounded) {
+    const std::string fifo = TempDir() + "/pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = TempDir() + "/huge.png";
+    {
+        FILE *f = std::fopen(huge.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), off_t(300) << 20), 0); // sparse: nothing written
+        std::fclose(f);
+    }
+    // After 10 s a writer lets a waiting open go, so that a regression fails instead of hanging.
+    std::atomic<bool> finished{false};
+    std::thread release([&] {
+        for (int i = 0; i < 200 && !finished; i++)
+            usleep(50000);
+        while (!finished) {
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+            usleep(20000);
+        }
+    });
+    gGdiHooks.fileRead = CountedRead;
+    ClearLoggedNotices();
+    static const struct {
+        const char *name; // "@fifo", "@huge" or a path
+        GpStatus status;
+        const char *said; // "" when nothing is said
+    } kCases[] = {
+        {"@fifo", FileNotFound, "is not a regular file"},
+        {"/dev/zero", FileNotFound, "is not a regular file"},
+        {"/dev/urandom", FileNotFound, "is not a regular file"},
+        {"@huge", OutOfMemory, "is longer than 256 MiB"},
+        {"/nonexistent/logo.png", FileNotFound, ""},
+    };
+    for (int round = 0; round < 2; round++) { // said the first time only
+        for (const auto &c : kCases) {
+            const std::string path = std::string(c.name) == "@fifo"   ? fifo
+                                     : std::string(c.name) == "@huge" ? huge
+                                                                      : std::string(c.name);
+            SCOPED_TRACE(path);
+            gBytesRead = 0;
+            const auto start = std::chrono::steady_clock::now();
+            GpImage *image = nullptr;
+            EXPECT_EQ(GdipLoadImageFromFile(Wide(path).c_str(), &image), c.status);
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+            EXPECT_EQ(image, nullptr);
+            EXPECT_EQ(gBytesRead, 0u);
+            const std::string notice = "the picture file " + path + " " + c.said + "; nothing is drawn for it";
+            const std::vector<std::string> &said = LoggedNotices();
+            EXPECT_EQ(std::count(said.begin(), said.end(), notice), c.said[0] ? 1 : 0);
+        }
+    }
+    finished = true;
+    release.join();
 }
 
 TEST_F(GdiplusTest, BitmapsCopiedFromGdiBitmaps) {

@@ -222,7 +222,7 @@ TEST_F(PrintDialogTest, StalePartialPrintsAreRemovedAndTheirNumbersUsed) {
         std::ofstream(TempDir() + "/" + name) << std::string(1000, 'x');
     // The program marks its own "NAME.part" files; another program's partial download is not.
     for (const char *name : {"Vintrel Printing 1.pdf.part", "Vintrel Printing 2.pdf.part"})
-        ASSERT_EQ(setxattr((TempDir() + "/" + name).c_str(), "user.vintrel.part", "1", 1, 0), 0);
+        ASSERT_EQ(setxattr((TempDir() + "/" + name).c_str(), "user.vintrel.part", "unfinished", 10, 0), 0);
     std::ofstream(TempDir() + "/notes.txt") << "mine";
     std::ofstream(TempDir() + "/download.zip.part") << "someone else's";
     // A print still being written by another program holds its new file locked.
