@@ -68,8 +68,10 @@ static bool EncodeWithSize(zint_symbol *symbol, const char *data, int length, in
     symbol->symbology = BARCODE_DATAMATRIX;
     symbol->option_1 = 1; // ECC 200
     symbol->option_2 = size;
-    // Without a size named, GS1 data takes a square symbol, as the program's own GS1 Data Matrix.
-    if (gs1 == 1 && size == 0) symbol->option_3 = DM_SQUARE;
+    // Without a size named the symbol is square, as the image is laid out for it (and as the
+    // program's own GS1 Data Matrix is): a rectangle the library chose stood at the top of a
+    // square with the text far below it, and readers took the text for part of the symbol.
+    if (size == 0) symbol->option_3 = DM_SQUARE;
     // GS1 data comes with its AIs in round brackets, as the program types them.
     symbol->input_mode = gs1 == 1 ? GS1_MODE | GS1PARENS_MODE : DATA_MODE;
     symbol->scale = 10.0f;

@@ -202,6 +202,11 @@ static void ClearItemVariables() {
 static bool MakeCodesInSettings() {
     gHideBatchDialogs = 1;
     gNoLengthCheck = 10;
+    // A code is made of its data: without any (data:'') nothing is made, and the client is told.
+    if (gPalettePage == 0 && gCodeData[0] == 0) {
+        RefuseKeyValue("data", "", "a code needs data");
+        return false;
+    }
     if (FitDataToCodeType() != 0) return false;
     SetAsideDocument document;
     SetDocumentAside(document);

@@ -26,6 +26,7 @@
 #include "output/outputnames.h"
 #include "output/saveoutput.h"
 #include "symbology/codetypes.h"
+#include "symbology/elements.h"
 #include "symbology/settings.h"
 #include "toolbox/filefailures.h"
 #include "toolbox/input.h"
@@ -144,11 +145,32 @@ static bool IsMatrixFamily(int family) {
     }
 }
 
+// Whether the last render left what Save Output writes: the recorded picture for the picture and
+// raster kinds, and for a single code its symbol. An output uses both up.
+static bool HaveOutputToWrite() {
+    const int kind = gOutputKind;
+    const bool drawn = kind == kOutputPicture || kind == kOutputTiff || kind == kOutputBmp72 || kind == kOutputBmp600;
+    if (drawn && !gOutputPicture) return false;
+    return gSheet.labelWidth != 0 || gElementCount > 0;
+}
+
+// The code or label a person saves is drawn again when an earlier output used it up (a second
+// Save, an export after another), so that the file holds what the window shows. False, after
+// alert 72, when there is still nothing to write (no data, or data its type refused): no file is
+// written then.
+static bool ReadyToSaveOutput() {
+    if (HaveOutputToWrite()) return true;
+    RenderLayout(0, 0, kRenderScreen);
+    if (HaveOutputToWrite()) return true;
+    AlertListString(kAlertNoBarcodeShown);
+    return false;
+}
+
 static void Export() {
     gUiFrozen = 1;
     if (gLayoutWindow) {
         TraceStep("SaveOutput");
-        SaveOutput();
+        if (ReadyToSaveOutput()) SaveOutput();
         // A layout made only to show a two-dimensional code is not kept.
         if (gHumanReadable == 1 && IsMatrixFamily(gCodeFamily) && gLayoutWindow) {
             CloseLayoutWindow();
@@ -210,7 +232,7 @@ int DoFileMenu(int32_t item) {
         } else {
             DeactivatePaletteFields();
             TraceStep("SaveOutput");
-            SaveOutput();
+            if (ReadyToSaveOutput()) SaveOutput();
         }
         break;
     }

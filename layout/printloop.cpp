@@ -37,6 +37,7 @@
 #include "toolbox/prompts.h"
 #include "toolbox/shapes.h"
 #include "toolbox/strings.h"
+#include "toolbox/textcopy.h"
 #include "toolbox/windows.h"
 
 #include <algorithm>
@@ -330,6 +331,37 @@ static void PutItemTextsBack(bool printed) {
     }
 }
 
+// A serial item whose data length leaves fewer places than its counter has: the job would print
+// the number cut, and the same one on every label. False (the item named in an alert and in
+// gLabelCodeRefusal) when one is found, else true.
+static bool SerialNumbersFitTheirLengths() {
+    for (int i = 0; i <= gSheet.lastItemIndex && i < kMaxItems; i++) {
+        const LayoutItem *item = GetLayoutItem(i);
+        if (!item || (item->kind != kItemText && item->kind != kItemBarcode)) continue;
+        if (ItemSource(item) != kDataSerial || item->itemTemplate[0] == 0 || item->dataLength <= 0) continue;
+        // The data text: the counter, a vertical tab, the prefix, a vertical tab, the suffix.
+        const std::string data(item->data, strnlen(item->data, sizeof item->data));
+        const size_t tab = data.find('\v');
+        const std::string counter = data.substr(0, tab);
+        const std::string rest = tab == std::string::npos ? std::string() : data.substr(tab + 1);
+        const size_t tab2 = rest.find('\v');
+        const std::string prefix = rest.substr(0, tab2);
+        const std::string suffix = tab2 == std::string::npos ? std::string() : rest.substr(tab2 + 1);
+        const int places = item->dataLength - int(prefix.size() + suffix.size());
+        if (places >= int(counter.size())) continue;
+        const int needed = int(prefix.size() + counter.size() + suffix.size());
+        char message[600];
+        std::snprintf(message, sizeof message,
+                      "The serial number %.80s%.80s%.80s of item %d does not fit its length of %d characters: set "
+                      "the length to %d.",
+                      prefix.c_str(), counter.c_str(), suffix.c_str(), i, int(item->dataLength), needed);
+        CopyCut(gLabelCodeRefusal, sizeof gLabelCodeRefusal, message);
+        AlertText(message);
+        return false;
+    }
+    return true;
+}
+
 // Opens the file named by the Str255 for reading; false when it cannot be opened (noted with its
 // reason, for whoever asked for the print).
 static bool OpenNamedFile(ConstStringPtr name, int16_t *refNum) {
@@ -603,6 +635,7 @@ int PrintLabels(int target) {
     InstallLayoutOutputHooks();
     const bool printer = target == kPrintPrinter;
     const int pagesAsked = gPagesToPrint;
+    if (!SerialNumbersFitTheirLengths()) return kPrintJobFailed;
     const std::vector<ItemVariables> kept = KeepItemVariables();
 
     // A press job: the job, page and variable-area files, then one label on the printer.

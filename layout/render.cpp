@@ -7,6 +7,7 @@
 #include "frame/globals/globals.h"
 #include "layout/globals/sheet.h"
 #include "layout/items.h"
+#include "layout/layoutfile.h"
 #include "layout/printloop.h"
 #include "layout/selection.h"
 #include "layout/units.h"
@@ -241,12 +242,17 @@ static void RenderLayoutForHook(int h, int v, int mode) {
     RenderLayout(h, v, mode);
 }
 
+static void LoadItemAsDrawn(int n);
+
 void InstallLayoutDrawingHooks() {
     InstallRenderHooks();
     gRenderLayoutHook = RenderLayoutForHook;
-    // The vector export writes the items of the label through these.
+    // The vector export writes the items of the label through these, and names its file after
+    // the layout.
     gOutputLayout.loadItemSettings = LoadItemSettings;
+    gOutputLayout.loadDrawnItem = LoadItemAsDrawn;
     gOutputLayout.resolveLinkedText = ResolveLinkedText;
+    gOutputLayout.documentName = gDocName;
 }
 
 // ---- Small services ----
@@ -782,6 +788,24 @@ static void ApplyScreenImport(LayoutItem *item, bool labelSize) {
         }
     }
     TakeItemDataAsCode(item);
+}
+
+// Item n's settings with its variable data as the layout window draws the label: the merged
+// record, the personal detail, and (with a label size) the serial number with its prefix and
+// suffix. A question asked at print time shows the item's last answer.
+static void LoadItemAsDrawn(int n) {
+    LayoutItem *item = GetLayoutItem(n);
+    LoadItemSettings(n);
+    if (!item) return;
+    const bool labelSize = gSheet.labelWidth != 0;
+    const bool textOrCode = IsTextOrBarcode(item);
+    if (textOrCode && gDataSource == kDataImport && HasTemplate(item)) ApplyScreenImport(item, labelSize);
+    if (UsesPersonalDetail()) ApplyPersonalDetail(item);
+    if (labelSize && textOrCode && gDataSource == kDataSerial && HasTemplate(item)) {
+        char counter[kItemTextSize];
+        CopyCut(counter, sizeof counter, gCodeData);
+        ComposeSerial(counter);
+    }
 }
 
 // The symbol's frame and window rectangle in single-code mode (item 0 alone). False when the

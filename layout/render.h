@@ -94,7 +94,8 @@ int DrawOvalItem(int left, int top, int right, int bottom, int item);
 // Sets the seven drawing hooks to the label renderer's procedures (bars PaintBarRect, glyphs
 // DrawGlyph and DrawGlyphString, lines and shapes the procedures above) and the layout's redraw
 // hook (gRenderLayoutHook) to RenderLayout, and the vector export's item hooks
-// (gOutputLayout.loadItemSettings and resolveLinkedText). The frame calls it at start-up;
+// (gOutputLayout.loadItemSettings, loadDrawnItem, resolveLinkedText and the document's name). The
+// frame calls it at start-up;
 // RenderLayout installs the drawing hooks again on every call.
 void InstallLayoutDrawingHooks();
 

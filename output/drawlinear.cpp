@@ -490,7 +490,8 @@ int HumanRowStart() {
     int start = end;
     while (start > 0 && gElementBuffer[start - 1] != kRowEnd)
         start--;
-    if (start == 0) return -1;
+    // Small EAN has no bars: its one row is its digits.
+    if (start == 0) return gCodeFamily == kFamilySmallEan && end > 0 ? 0 : -1;
     const int32_t *widths = CurrentElementWidths();
     for (int i = start; i < end; i++)
         if (widths[gElementBuffer[i]] == kCharacterElementWidth) return start;
@@ -552,6 +553,11 @@ static void DrawTextFormLine(LinearDraw &d) {
         return w > 0 ? int(w * gHumanTextScale) : int(kDefaultAdvance * gHumanTextScale);
     };
     int tw = int(count * float(gHumanTextScale) * kDefaultAdvance);
+    // Code 128 and GS1-128 draw their line whole, each character advancing by its own width in
+    // the font, as the vector files write it: at one fixed advance wide letters ran into their
+    // neighbours ("Wl", "M(") and the line stood wider than in the vector files.
+    const bool proportional = (f == kFamilyCode128 || f == kFamilyGs1128) && !grouped;
+    if (proportional) tw = int(MeasureTextBytes(text, count) * d.r.D);
     if (f == kFamilyItf) {
         tw = 0;
         for (int i = 0; i < count; i++)
@@ -587,6 +593,10 @@ static void DrawTextFormLine(LinearDraw &d) {
         v = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * F - 3 * m * F);
     else
         v = int(d.Y + d.r.BH - d.lift - d.O - gBearerLineWidth * F);
+    if (proportional) {
+        if (count > 0) gGlyphStringProc(text, int(x / d.r.D) + d.L + gExtraMargin, v, count);
+        return;
+    }
     for (int i = 0; i < count; i++) {
         const int p = int(x / d.r.D);
         // A '?' of the text row holds a space (between the digits of ITF): passed over, not drawn.
@@ -726,7 +736,8 @@ void DrawLinearSymbol(int S, int T, int H, int W, int L, int item, int O, int fl
     DrawCaptions(d);
     DrawBars(d);
     DrawAddOnDigits(d);
-    if (gHumanReadable == 1) {
+    // Small EAN's digits are the symbol itself: drawn whatever the human-readable setting.
+    if (gHumanReadable == 1 || gCodeFamily == kFamilySmallEan) {
         if (UsesTextForm())
             DrawTextFormLine(d);
         else

@@ -14,6 +14,7 @@
 #include "output/globals/colours.h"
 #include "output/glyphs.h"
 #include "output/symbolwidth.h"
+#include "output/textoutlines.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
 #include "symbology/settings.h"
@@ -131,13 +132,24 @@ static int MatrixSizeRows() {
 // Micrometres a character of the built-in outlines advances in a 10-point text at 100 %.
 constexpr int kMatrixDigitAdvance = 2310;
 
+// Whether the line is set character by character at the digit advance: every character has a
+// built-in outline (digits, a few capitals and signs).
+static bool SetByBuiltInGlyphs(const char *text, int length) {
+    for (int i = 0; i < length && text[i]; i++)
+        if (!BuiltInGlyph(text[i])) return false;
+    return true;
+}
+
+double MatrixLineWidth(const char *text, int length, double points) {
+    if (SetByBuiltInGlyphs(text, length)) return length * kMatrixDigitAdvance * points / 10 * 72 / 25400;
+    return -1;
+}
+
 // A matrix code's text as the vector files set it: text the built-in outlines can show (digits, a
 // few capitals) character by character at the digit advance, other text as one line. D is
 // micrometres per port unit.
 static void DrawMatrixTextLine(const char *text, int length, int h, int v, double D) {
-    bool builtIn = true;
-    for (int i = 0; i < length && text[i]; i++)
-        builtIn = builtIn && BuiltInGlyph(text[i]) != nullptr;
+    const bool builtIn = SetByBuiltInGlyphs(text, length);
     if (!builtIn) {
         gGlyphStringProc(text, h, v, length);
         return;
@@ -236,9 +248,12 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
     // The text's row under the symbol is its cell (1.35 sizes, see ComputeSymbolBox): the base
     // line stands the cell's descent above the bottom, so that the letters end inside the frame.
     const double descent = gHumanReadable != 0 ? float(z) * kMatrixTextDescent : float(z) * 0.1;
-    const std::string line = MatrixLineText(gCodeData, gCodeDataLength);
+    const std::string line = MatrixCaptionText();
     const int length = int(line.size());
-    const int tw = MeasureTextBytes(line.c_str(), length);
+    // As wide as it is drawn: at the digit advance when set character by character.
+    const double set = MatrixLineWidth(line.c_str(), length, gHumanTextScale * 10);
+    const int tw =
+        set >= 0 ? int(set / 72 * 25400 / (scale == 1 ? 352.777777777 : 10.0)) : MeasureTextBytes(line.c_str(), length);
     int x = int((width * scale - tw) / 2);
     if (gTextAboveAlign == 0)
         x = 0;
@@ -247,8 +262,17 @@ int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height) {
     const double D = scale == 1 ? 352.777777777 : 10.0;
     // A single code's lines stand inside its bearer box and inset, as its symbol does.
     const double edge = gSheet.labelWidth != 0 ? 0 : (gBearerLineWidth + gInset) * scale;
-    if (gHumanTextAbove) DrawMatrixTextLine(line.c_str(), length, x, int(z + edge), D);
-    if (gHumanReadable != 0) DrawMatrixTextLine(line.c_str(), length, x, int(int(height * scale) - descent - edge), D);
+    // A line set whole in the font stands on its ink, as the vector files set it: letters that
+    // reach below the base line (brackets round a GS1 AI) are lifted by as much, so that they stay
+    // inside the box the vector files declare.
+    double rise = 0;
+    if (set < 0) {
+        const char *font = reinterpret_cast<const char *>(gHumanFontName) + 1;
+        rise = std::max(0.0, TextOutlineBaseline(font, 10 * z / scale, line.c_str(), length)) * scale;
+    }
+    if (gHumanTextAbove) DrawMatrixTextLine(line.c_str(), length, x, int(z + edge - rise), D);
+    if (gHumanReadable != 0)
+        DrawMatrixTextLine(line.c_str(), length, x, int(int(height * scale) - descent - edge - rise), D);
     return 0;
 }
 

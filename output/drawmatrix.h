@@ -8,6 +8,11 @@
 constexpr double kMatrixTextRow = 1.35;
 constexpr double kMatrixTextDescent = 0.35;
 
+// The width in points of a matrix code's text line at `points` points when it is set character by
+// character at the built-in glyphs' digit advance (every character has a built-in outline), as
+// the vector files and the drawing set it; -1 when it is set as one line of the font instead.
+double MatrixLineWidth(const char *text, int length, double points);
+
 // Matrix symbols: the bands of four module rows from (h, v); n not used; scale the length factor
 // (1 points, 35 hundredths); width and height the symbol rectangle in points. 0.
 int DrawMatrixSymbol(int h, int v, int n, double scale, int width, int height);

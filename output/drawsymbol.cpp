@@ -18,7 +18,9 @@
 #include "output/vectorsymbol.h"
 #include "symbology/codetypes.h"
 #include "symbology/elements.h"
+#include "symbology/gs1.h"
 #include "symbology/settings.h"
+#include "symbology/variants.h"
 #include "toolbox/pens.h"
 #include "toolbox/piccomments.h"
 #include "toolbox/shapes.h"
@@ -159,10 +161,37 @@ std::string MatrixLineText(const char *text, int length) {
     return line;
 }
 
-// The width in points of a single matrix code's text, in the human-readable font at the size its
-// drawing takes (measured at ten times that size for its fractions).
-static double MatrixTextWidth(double points) {
-    const std::string text = MatrixLineText(gCodeData, gCodeDataLength);
+std::string MatrixCaptionText() {
+    const int length = int(strnlen(gCodeData, size_t(std::clamp(gCodeDataLength, 0, kCodeDataSize - 1))));
+    const bool gs1 = (gCodeFamily == kFamilyDataMatrix &&
+                      (gCodeVariant == kDataMatrixGs1 || gCodeVariant == kDataMatrixGs1Square)) ||
+                     (gCodeFamily == kFamilyQrCode && gCodeVariant == kQrGs1);
+    if (!gs1) return MatrixLineText(gCodeData, length);
+    // The data as the encoder took it: "\1" (or, once its escapes are expanded, the FNC1 byte 134)
+    // in front and after each field it ends. Each run between them is an element string.
+    const std::string data(gCodeData, size_t(length));
+    std::string shown;
+    size_t from = 0;
+    while (from <= data.size()) {
+        size_t end = from;
+        while (end < data.size() && uint8_t(data[end]) != 134 && data.compare(end, 2, "\\1") != 0)
+            end++;
+        if (end > from) {
+            char bracketed[kCodeDataSize];
+            const std::string run = data.substr(from, end - from);
+            const int n = BracketGs1ElementString(run.c_str(), bracketed, int(sizeof bracketed));
+            shown.append(bracketed, size_t(n));
+        }
+        if (end >= data.size()) break;
+        from = end + (uint8_t(data[end]) == 134 ? 1 : 2);
+    }
+    return MatrixLineText(shown.c_str(), int(shown.size()));
+}
+
+double MatrixTextWidth(double points) {
+    const std::string text = MatrixCaptionText();
+    const double set = MatrixLineWidth(text.c_str(), int(text.size()), points);
+    if (set >= 0) return set;
     const std::string font(reinterpret_cast<const char *>(gHumanFontName) + 1, gHumanFontName[0]);
     return MeasureTextWidth(text.c_str(), font.c_str(), int32_t(points * 10)) * 72.0 / 96 / 10;
 }
@@ -269,7 +298,9 @@ static void DrawBearer(const Rect &background, double scale, int lineSize) {
 
 // The open frame of Small EAN: the top and the upper half of both sides, as the vector files
 // draw it. The pen hangs right of and below its path, so the right side stands a pen's width in
-// from the symbol's right edge.
+// from the symbol's right edge. Each line starts from its own MoveTo: a LineTo leaves the pen
+// half its width short of its end, so a line drawn on from there would slant by as much (the
+// top, a point wide, rose out of the symbol at its left end).
 static void DrawSmallEanFrame(const Rect &background, double scale) {
     const int s = int(1 * scale);
     PenSize(s, s);
@@ -279,7 +310,9 @@ static void DrawSmallEanFrame(const Rect &background, double scale) {
     const int lower = background.top + (background.bottom - background.top) / 2;
     MoveTo(left, lower);
     LineTo(left, top);
+    MoveTo(left, top);
     LineTo(right, top);
+    MoveTo(right, top);
     LineTo(right, lower);
 }
 

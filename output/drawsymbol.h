@@ -54,6 +54,14 @@ extern int gGaugeMarkAdvance;      // 12 once H-gauge marks were drawn
 // characters of `text` (to its terminator), control characters shown as spaces (the symbol font
 // has bars at their codes, and the text fonts nothing).
 std::string MatrixLineText(const char *text, int length);
+// The current two-dimensional code's text line (MatrixLineText of its data). A GS1 Data Matrix or
+// QR Code shows its element string with each application identifier in brackets, without the
+// "\1" (FNC1) marks the encoder takes in front and after each field they end.
+std::string MatrixCaptionText();
+// The width in points of the current matrix code's text line at `points` points as it is drawn:
+// at the built-in glyphs' digit advance when it is set character by character, else in the
+// human-readable font (measured at ten times the size for its fractions).
+double MatrixTextWidth(double points);
 
 // ---- Drawing ----
 

@@ -266,12 +266,14 @@ static void WriteDocumentFonts() {
     }
 }
 
-// The width in points of the text under a two-dimensional symbol, in the symbol font.
+// The width in points of the text under a two-dimensional symbol: a caption in the symbol font,
+// the code's text line as it is drawn (the box the images are placed in is the one the drawing
+// measures).
 static double MeasureMatrixText() {
-    SelectSymbolFont(gHumanFontSize ? gHumanFontSize : int32_t(10 * gMagnification / 100));
+    const int32_t size = gHumanFontSize ? gHumanFontSize : int32_t(10 * gMagnification / 100);
+    SelectSymbolFont(size);
     if (gCaptionLength > 0) return TextWidth(gCaptionText, 0, std::min(gCaptionLength, kCaptionSize - 1));
-    const std::string line = MatrixLineText(gHumanText, gCodeDataLength);
-    return TextWidth(line.c_str(), 0, int(line.size()));
+    return MatrixTextWidth(size);
 }
 
 // The bounding box of a single symbol, kept in gExportBoxWidth and gExportBoxHeight.

@@ -432,7 +432,11 @@ int WriteLayoutBody(double offsetX, double offsetY) {
         const Rect label{0, 0, int32_t(uint32_t(gSheet.labelWidth) / 10), int32_t(uint32_t(gSheet.labelHeight) / 10)};
         for (int i = 0; i <= gSheet.lastItemIndex && i < kMaxItems; i++) {
             if (!gItems[i]) continue;
-            if (gOutputLayout.loadItemSettings) gOutputLayout.loadItemSettings(i);
+            // Each item as the label shows it, its variable data merged as the printer's.
+            if (gOutputLayout.loadDrawnItem)
+                gOutputLayout.loadDrawnItem(i);
+            else if (gOutputLayout.loadItemSettings)
+                gOutputLayout.loadItemSettings(i);
             WriteItem(i, label);
         }
     }

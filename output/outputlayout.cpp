@@ -3,7 +3,8 @@
 
 static int gStandInPagesToPrint = 1;
 
-static const OutputLayoutHooks kStartUpHooks = {&gStandInPagesToPrint, nullptr, nullptr, nullptr, nullptr, nullptr};
+static const OutputLayoutHooks kStartUpHooks = {
+    &gStandInPagesToPrint, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 OutputLayoutHooks gOutputLayout = kStartUpHooks;
 

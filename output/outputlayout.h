@@ -15,8 +15,15 @@ struct OutputLayoutHooks {
     // Copies item n of the layout into the current settings (LoadItemSettings). The layout body
     // writes every item through it; while it is null the current settings stand for item 0.
     void (*loadItemSettings)(int n);
+    // As loadItemSettings, with the item's variable data as the label shows it (the serial number
+    // with its prefix and suffix, the merged record, the personal detail): the layout body writes
+    // a label's items through it when it is set.
+    void (*loadDrawnItem)(int n);
     // Replaces a linked-text reference in text (size bytes) by the item's data (ResolveLinkedText).
     char *(*resolveLinkedText)(char *text, int size);
+    // The layout document's name (gDocName, a length-prefixed path): the output of a label layout
+    // is named after it. Null until the layout sets it.
+    const unsigned char *documentName;
 };
 
 extern OutputLayoutHooks gOutputLayout;

@@ -14,6 +14,7 @@
 #include "layout/globals/sheet.h"
 #include "output/exportdoc.h"
 #include "output/outputfile.h"
+#include "output/outputlayout.h"
 #include "output/saveoutput.h"
 #include "output/symbolwidth.h"
 #include "symbology/codetypes.h"
@@ -275,6 +276,23 @@ static void PlaceInApplicationFolder(StringPtr name, bool defaultFile) {
     SetPath(name, path);
 }
 
+// With a label layout: the name becomes the layout document's name without its folder and
+// extension ("shelf" for ".../shelf.lbl"); true then. False outside a label layout, or while the
+// layout has no name.
+static bool LayoutNameBase(StringPtr name) {
+    const unsigned char *document = gOutputLayout.documentName;
+    if (gSheet.labelWidth == 0 || !document || document[0] == 0) return false;
+    const std::string path(reinterpret_cast<const char *>(document + 1), document[0]);
+    const size_t slash = path.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0) base.erase(dot);
+    if (base.empty()) return false;
+    ClearPString(name);
+    AppendText(name, base.substr(0, 100).c_str());
+    return true;
+}
+
 int MakeOutputName(StringPtr name, int16_t *volume, int32_t *folder) {
     if (volume) *volume = 0;
     if (folder) *folder = 0;
@@ -308,7 +326,13 @@ int MakeOutputName(StringPtr name, int16_t *volume, int32_t *folder) {
         gHumanTextLength = 13;
     }
     CleanName(name);
-    if (IsTwoDimensionalFamily(gCodeFamily) && gHumanReadable == 1) MakeMatrixName(name, batch);
+    if (!batch && LayoutNameBase(name)) {
+        // A label layout's output is named after the layout, not after whichever item was loaded
+        // last (a picture's path, say); the code's text is still cleaned above for the header.
+        CleanName(name);
+    } else if (IsTwoDimensionalFamily(gCodeFamily) && gHumanReadable == 1) {
+        MakeMatrixName(name, batch);
+    }
 
     // "Strip Filetype From Filename" names the files written without a dialog; the save dialog
     // still proposes the extension, which chooses its file type.

@@ -82,17 +82,27 @@ static int FindBarRowStart(int count, const int32_t *widths) {
     return second;
 }
 
+// The advance of a character of the human-readable row: micrometres of a 10-point text at 100 %.
+constexpr int kDigitLineAdvance = 2310;
+
 // A linear symbol's width, walked on the buffer.
 static double FindLinearWidth(int count, const int32_t *widths, int barRowStart) {
     // DataBar and Codablock F measure their first row from its second element; the others the
     // first copy of the bar row.
     int i = gCodeFamily == kFamilyDataBar || gCodeFamily == kFamilyCodablockF ? 1 : barRowStart;
     long long w = 0;
+    // Small EAN is a line of digits: each takes the text's advance and a wide space half its
+    // width, as the digits are drawn.
+    const bool digitLine = gCodeFamily == kFamilySmallEan;
     for (; i < count; i++) {
         const uint8_t code = gElementBuffer[i];
         const int width = widths[code];
         if (code == kRowEnd || width == 0) break;
-        w += std::abs(width);
+        if (digitLine)
+            w += width == kCharacterElementWidth ? kDigitLineAdvance
+                                                 : std::abs(width) / (width == -2540 || width == -1016 ? 2 : 1);
+        else
+            w += std::abs(width);
     }
     if (gCodeFamily != kFamilyItf && gCodeFamily != kFamilyDun16) w += 330;
     const double factor = WidthFactor();

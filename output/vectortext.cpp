@@ -298,7 +298,7 @@ struct MatrixText {
 static MatrixText MeasureMatrixText(const VectorSymbolState &s) {
     const int S = gHumanFontSize > 0 ? gHumanFontSize : Trunc(10 * s.m);
     const int G = gHumanFontSize > 0 ? 10 * gHumanFontSize : Trunc(100 * s.m);
-    const std::string line = MatrixLineText(gCodeData, gCodeDataLength);
+    const std::string line = MatrixCaptionText();
     const int w = PortTextWidth(gHumanFontName, S, line.c_str(), int(line.size()));
     const int c = Trunc((gExportBoxWidth - w) / 2 * s.k);
     // Centred on the box, which holds the margins on both sides already.
@@ -307,7 +307,7 @@ static MatrixText MeasureMatrixText(const VectorSymbolState &s) {
 
 static void WriteMatrixCharacters(const VectorSymbolState &s, const MatrixText &t, int y) {
     SetGlyphScale(t.G);
-    const std::string line = MatrixLineText(gCodeData, gCodeDataLength);
+    const std::string line = MatrixCaptionText();
     // The built-in outlines hold digits and a few capitals: other text (letters, spaces) is
     // written whole in the font's outlines, or it would be lost from the file.
     bool builtIn = true;
@@ -705,7 +705,8 @@ static void WriteGlyphDigits(VectorSymbolState &s) {
 }
 
 void WriteLinearHumanLine(VectorSymbolState &state) {
-    if (gHumanReadable != 1) return;
+    // Small EAN's digits are the symbol itself: written whatever the human-readable setting.
+    if (gHumanReadable != 1 && gCodeFamily != kFamilySmallEan) return;
     const bool ikea = gCodeFamily == kFamilyItf && gCodeVariant == 14;
     if (ikea) {
         gHumanTextTracking = 2.0;

@@ -81,6 +81,31 @@ static void MakeElementStringDataText() {
     gCodeDataLength = length;
 }
 
+// Expanded packs the GTIN of an element string that opens with AI 01 (and is longer than it)
+// without its check digit: a reader works the digit out from the other thirteen. The text as
+// typed shows that digit in its place, so that text and bars say the same (a wrong digit typed
+// would otherwise stand under bars that carry the right one).
+static void ShowCarriedGtinCheckDigit() {
+    const char *t = gCodeData;
+    int length = 0;
+    while (length < kCodeDataSize - 1 && t[length] && t[length] != '|')
+        length++;
+    auto digits = [](const char *text, int count) {
+        for (int i = 0; i < count; i++)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    if (length <= 15 || t[0] != '0' || t[1] != '1' || !digits(t + 2, 14)) return;
+    int sum = 0;
+    for (int i = 14, weight = 3; i >= 2; i--, weight = 4 - weight)
+        sum += (t[i] - '0') * weight;
+    const char check = char('0' + (10 - sum % 10) % 10);
+    // The GTIN in the typed text: after "(01)" or "01" at its start.
+    const int at = std::strncmp(gHumanText, "(01)", 4) == 0 ? 4 : std::strncmp(gHumanText, "01", 2) == 0 ? 2 : -1;
+    if (at < 0 || int(strnlen(gHumanText, kCodeDataSize)) < at + 14 || !digits(gHumanText + at, 14)) return;
+    gHumanText[at + 13] = check;
+}
+
 // Human-readable row and data texts after encoding. Types 1 to 5 end with the 14-digit GTIN,
 // Expanded with its bracketed element string; the other types keep their data as it stands.
 static void FinishDataTexts(int type) {
@@ -189,6 +214,7 @@ int EncodeDataBar(int symbolType) {
         gCompositeRowCount = 0;
         NoteDataBarRefusal(kTooLargeAlert, nullptr);
     }
+    if (symbolType == kDataBarExpanded && !gDataBarError) ShowCarriedGtinCheckDigit();
     FinishDataTexts(symbolType);
     return gDataBarError ? RefuseData(sRefusalAlert, sRefusalMessage) : 0;
 }

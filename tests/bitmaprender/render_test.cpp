@@ -773,3 +773,38 @@ TEST_F(RendererTest, HMarkAndCaptionAlignment) {
 }
 
 } // namespace
+
+// The Data Matrix PNG reads as the whole image, its text line included, at 203 and 600 dpi, and
+// the module under the symbol stays clear of the text (a size the library chose could be a
+// rectangle, which stood at the top of the square the image is laid out for, and no reader took
+// the image with its text line; the benchmark's "VINTREL-12345-DM" was one).
+TEST_F(RendererTest, DataMatrixImagesReadWithTheirText) {
+    for (const char *data : {"VINTREL-12345-DM", "Vintrel 2026", "Vintrel Data Matrix 2024", "ABC"}) {
+        for (int dpi : {203, 600}) {
+            SCOPED_TRACE(std::string(data) + " at " + std::to_string(dpi));
+            RecordPtr p = NewRecord(kFamilyDataMatrix, data, dpi);
+            const RenderResult r = RenderRecord(p.get());
+            ASSERT_TRUE(r.image.ok);
+            const DecodedSymbol d = DecodeRaster(ToRaster(r.image, 0), "DataMatrix");
+            EXPECT_TRUE(d.ok);
+            EXPECT_EQ(d.text, data);
+            // The symbol's rows (from its first inked row down to the first white one), then the
+            // white rows above the text: at least a module.
+            auto inked = [&](int y) {
+                for (int x = 0; x < r.image.width; x++)
+                    if (r.image.Dark(x, y)) return true;
+                return false;
+            };
+            int y = 0;
+            while (y < r.image.height && !inked(y))
+                y++;
+            while (y < r.image.height && inked(y))
+                y++;
+            int gap = 0;
+            while (y + gap < r.image.height && !inked(y + gap))
+                gap++;
+            EXPECT_GE(gap, ModulePixels(kFamilyDataMatrix, dpi));
+            EXPECT_LT(y + gap, r.image.height) << "the text line is drawn";
+        }
+    }
+}

@@ -303,6 +303,8 @@ TEST_F(DdeServerTest, RefusedCodesTellTheClientWhy) {
         // Data the type has no bars for, and a reduction that leaves no bars: files no reader takes.
         {"type:'EAN 13',data:'5012345A7890'", "Not allowed in this code type Sorry"},
         {"type:'Code 39',data:'abc'", "Not allowed in this code type Sorry"},
+        // No data: no code, and the reason (the empty value used to answer "the command failed").
+        {"type:'Code 128',data:''", "data:\"\" refused: a code needs data"},
         {"type:'EAN 13',data:'501234567890',size:'100',bwr:'300'",
          "Bar width reduction too large: the narrowest bar of this code is 300 microns at this size."},
     };

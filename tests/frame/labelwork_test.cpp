@@ -143,6 +143,87 @@ class LabelWorkTest : public VintrelTest {
     }
     std::string PrintFolder() const { return TempDir() + "/printed"; }
 
+    // A 3 x 1.5 inch label with a box, a Code 128 serial item ("SN" and a counter from `start`, `length`
+    // characters in all), a text item and a picture item (a black BMP file), written as
+    // `name`; its path. The printer writes into PrintFolder().
+    std::string WriteShelfLayout(const std::string &name, const char *start = "0001", int length = 6) {
+        gSheet.labelWidth = 2160;
+        gSheet.labelHeight = 1080;
+        EXPECT_EQ(NewLayoutItem(), 0);
+        int n = gSheet.lastItemIndex;
+        gItems[n]->kind = kItemRect;
+        SetItemDefaults(n);
+        gItems[n]->bounds = Rect{4, 4, 212, 104};
+        SelectCodeTypeByName("Code 128");
+        gMagnification = 100;
+        gBarHeight = 15;
+        EXPECT_EQ(NewLayoutItem(), 0);
+        n = gSheet.lastItemIndex;
+        gItems[n]->kind = kItemBarcode;
+        SetItemDefaults(n);
+        gItems[n]->bounds = Rect{10, 10, 150, 70};
+        gDataSource = kDataSerial;
+        std::strcpy(gItemTemplate, start);
+        std::strcpy(gSerialPrefix, "SN");
+        gSerialSuffix[0] = 0;
+        std::string increment(std::strlen(start), '0');
+        increment.back() = '1';
+        std::strcpy(gItemSerialIncrement, increment.c_str());
+        std::strcpy(gItemSerialEnd, std::string(std::strlen(start), '9').c_str());
+        gCodeDataLength = length;
+        gItemText = nullptr;
+        StoreItemSettings(n, 2);
+
+        EXPECT_EQ(NewLayoutItem(), 0);
+        n = gSheet.lastItemIndex;
+        gItems[n]->kind = kItemText;
+        SetItemDefaults(n);
+        gItems[n]->bounds = Rect{10, 80, 200, 100};
+        gItems[n]->extra = NewHandle(16);
+        std::strcpy(reinterpret_cast<char *>(HLock(gItems[n]->extra)), "Shelf 4");
+        HUnlock(gItems[n]->extra);
+
+        // An 8 x 8 black BMP (24 bits a pixel, rows of 24 bytes).
+        const std::string image = TempDir() + "/pictures/logo.bmp";
+        std::filesystem::create_directories(TempDir() + "/pictures");
+        std::string bmp = "BM";
+        auto put32 = [&bmp](uint32_t v) {
+            for (int i = 0; i < 4; i++)
+                bmp += char((v >> (8 * i)) & 0xFF);
+        };
+        put32(54 + 8 * 24);
+        put32(0);
+        put32(54);
+        put32(40);
+        put32(8);
+        put32(8);
+        bmp += std::string("\x01\x00\x18\x00", 4);
+        put32(0);
+        put32(8 * 24);
+        put32(2835);
+        put32(2835);
+        put32(0);
+        put32(0);
+        bmp += std::string(8 * 24, '\0');
+        std::ofstream(image, std::ios::binary) << bmp;
+        EXPECT_EQ(NewLayoutItem(), 0);
+        n = gSheet.lastItemIndex;
+        gItems[n]->kind = kItemPicture;
+        SetItemDefaults(n);
+        gItems[n]->barHeight = kPictureTextFile;
+        std::strcpy(gItems[n]->data, image.c_str());
+        gItems[n]->bounds = Rect{170, 62, 205, 97};
+
+        const std::string path = TempDir() + "/" + name;
+        EXPECT_EQ(WriteLayoutDocument(path.c_str(), false), 0);
+        DisposeItemList(gItems, &gSheet);
+        gSheet = SheetLayout{};
+        gSheet.lastItemIndex = -1;
+        std::filesystem::create_directories(PrintFolder());
+        WriteProfileStringA("printing", "folder", PrintFolder().c_str());
+        return path;
+    }
+
     // The documents printed, oldest first.
     std::vector<std::string> Printed() const {
         std::vector<std::filesystem::path> files;
@@ -324,6 +405,93 @@ TEST_F(LabelWorkTest, OnlyCommandsThatCanChangeTheLayoutMarkItChanged) {
         EXPECT_EQ(Traced("AskTwoButtons"), c.asks);
         EXPECT_EQ(Trace().back(), "Quit");
     }
+}
+
+// File > Export of a label layout with a box, a Code 128 serial item ("SN" and its counter), a text
+// item and a picture item, as PC EPS Illustrator, Adobe PDF and 600 dpi TIFF, then the layout
+// printed: each file is named after the layout and carries the serial number as the printed label
+// does, with no alert (the serial item used to be refused, "Not allowed in this code type Sorry",
+// and left out of the EPS and PDF, and the name proposed came from the picture's path).
+TEST_F(LabelWorkTest, LabelExportWritesItsItemsAsPrintedAndIsNamedAfterTheLayout) {
+    const std::string document = WriteShelfLayout("shelf.lbl");
+    const std::string messages = TempDir() + "/messages.txt";
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 13308\nmenu Vintrel 12905\nmenu Vintrel 13315\nmenu Vintrel 12905\n"
+                  "menu Vintrel 13307\nmenu Vintrel 12905\nmenu Vintrel 12911\nkey RETURN\nmessages " +
+                      messages + "\nmenu Vintrel 12914\nkey RETURN\n",
+                  {document}),
+              0);
+    EXPECT_EQ(ReadAll(messages), "");
+    const std::vector<std::string> printed = Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    const std::vector<std::string> labels = ReadPdfBarcodes(printed[0]);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels[0], "CODE-128:SN0001");
+
+    // The names the save dialog proposed, taken as they stand: in the working folder.
+    const std::string eps = TempDir() + "/shelf.EPS", pdf = TempDir() + "/shelf.PDF", tif = TempDir() + "/shelf.TIF";
+    const std::string epsPng = TempDir() + "/eps.png";
+    ASSERT_EQ(system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile='" + epsPng +
+                      "' '" + eps + "' 2>/dev/null")
+                         .c_str()),
+              0);
+    EXPECT_EQ(DecodeFileWithZbar(epsPng), "CODE-128:SN0001");
+    EXPECT_NE(ReadAll(eps).find("(Shelf 4)"), std::string::npos);
+    EXPECT_EQ(ReadPdfBarcodes(pdf), std::vector<std::string>{"CODE-128:SN0001"});
+    EXPECT_EQ(DecodeFileWithZbar(tif), "CODE-128:SN0001");
+    for (const auto &entry : std::filesystem::directory_iterator(TempDir()))
+        EXPECT_EQ(entry.path().string().find("EAN"), std::string::npos) << entry.path();
+}
+
+// Save of a single code as Illustrator EPS and as TIFF: with the data field empty nothing is
+// written and the program says so (an EPS without a symbol used to be written, and the TIFF said
+// "Error creating file"); with data, a second Save writes the same code as the first (the first
+// Save used up the symbol, and the second file was written empty).
+TEST_F(LabelWorkTest, SaveWithoutACodeWritesNothingAndSaysSo) {
+    const std::string messages = TempDir() + "/messages.txt";
+    const std::string f = TempDir() + "/out/";
+    std::filesystem::create_directories(f);
+    ASSERT_EQ(Run("clock manual\nmenu Vintrel 23902\nkey RETURN\nmenu Vintrel 13308\nmenu Vintrel 12903\nanswer " + f +
+                  "empty.eps\nmenu Vintrel 13307\nmenu Vintrel 12903\nanswer " + f + "empty.tif\nmessages " + messages +
+                  "\nmenu Vintrel 12914\nkey RETURN\n"),
+              0);
+    EXPECT_TRUE(std::filesystem::is_empty(f));
+    EXPECT_EQ(Lines(ReadAll(messages)),
+              std::vector<std::string>(2, "You need to have a barcode showing on screen to do this."));
+
+    const std::string code = "menu Vintrel 23801\nclick Vintrel#2 90 57\ntext 501234567890\nkey RETURN\n";
+    ASSERT_EQ(Run("clock manual\n" + code + "menu Vintrel 13308\nmenu Vintrel 12903\nanswer " + f +
+                  "1.eps\nmenu Vintrel 12903\nanswer " + f + "2.eps\nmenu Vintrel 13307\nmenu Vintrel 12903\nanswer " +
+                  f + "1.tif\nmenu Vintrel 12903\nanswer " + f + "2.tif\nmessages " + messages +
+                  "\nmenu Vintrel 12914\nkey RETURN\n"),
+              0);
+    EXPECT_EQ(ReadAll(messages), "");
+    for (const char *name : {"1.eps", "2.eps"}) {
+        SCOPED_TRACE(name);
+        const std::string png = f + name + ".png";
+        ASSERT_EQ(system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pnggray -r300 -sOutputFile='" + png +
+                          "' '" + f + name + "' 2>/dev/null")
+                             .c_str()),
+                  0);
+        EXPECT_EQ(DecodeFileWithZbar(png), "EAN-13:5012345678900");
+    }
+    EXPECT_EQ(ReadAll(f + "1.tif"), ReadAll(f + "2.tif"));
+    EXPECT_EQ(DecodeFileWithZbar(f + "2.tif"), "EAN-13:5012345678900");
+}
+
+// A serial item whose length (4) leaves fewer places than its number has ("SN" and 0001): the
+// print is refused with a message naming the item and its number, and nothing is printed (every
+// label used to carry the same number, cut or not, without a word).
+TEST_F(LabelWorkTest, ASerialNumberLongerThanItsLengthIsRefusedByName) {
+    const std::string document = WriteShelfLayout("shelf.lbl", "0001", 4);
+    const std::string messages = TempDir() + "/messages.txt";
+    ASSERT_EQ(
+        Run("clock manual\nmenu Vintrel 12911\nkey RETURN\nmessages " + messages + "\nmenu Vintrel 12914\nkey RETURN\n",
+            {document}),
+        0);
+    EXPECT_EQ(Lines(ReadAll(messages)),
+              std::vector<std::string>{
+                  "The serial number SN0001 of item 1 does not fit its length of 4 characters: set the length to 6."});
+    EXPECT_TRUE(Printed().empty());
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "symbology/codetypes.h"
 #include "symbology/settings.h"
 #include "tests/frame/frametest.h"
+#include "tests/support/make.h"
 #include "toolbox/textedit.h"
 #include "toolbox/windows.h"
 
@@ -269,7 +270,7 @@ TEST_F(MenuCommandsTest, ExportNeedsTheLayoutWindow) {
 
     // Any other code keeps its layout window.
     gLayoutWindow = NewWindow(nullptr, &bounds, title, 1, 16, nullptr, 0, 0);
-    gCodeFamily = kFamilyEan13;
+    ASSERT_EQ(MakeCode(kFamilyEan13, 0, "590123412345"), 0);
     DoFileMenu(kFileExport);
     EXPECT_NE(gLayoutWindow, nullptr);
 }

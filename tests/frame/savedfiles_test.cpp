@@ -192,6 +192,77 @@ TEST_F(SavedFilesTest, TheBoxHoldsEveryMark) {
     }
 }
 
+// Small EAN is its eight digits in an open frame: every file shows them, read back by an OCR
+// (gocr) from the file as Ghostscript, pdftoppm or ImageMagick renders it, also with the
+// human-readable text switched off (its files used to hold the frame alone).
+TEST_F(SavedFilesTest, SmallEanFilesShowTheirDigits) {
+    const std::string page = TempDir() + "/page.pgm";
+    for (const char *options : {"", ",options:\"noHumans\""}) {
+        for (const char *saved : {"eps5", "eps", "pdf", "tiff"}) {
+            SCOPED_TRACE(std::string(saved) + options);
+            const std::string path =
+                Save(std::string("type:\"Small EAN\",data:\"8462556\",saved:\"") + saved + "\"" + options);
+            ASSERT_FALSE(path.empty());
+            std::filesystem::remove(page);
+            const std::string render = std::string(saved) == "pdf"
+                                           ? "pdftoppm -gray -r 300 -singlefile '" + path + "' '" + TempDir() + "/page'"
+                                       : std::string(saved) == "tiff"
+                                           ? "convert '" + path + "' '" + page + "'"
+                                           : "gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=pgmraw -r300 -o '" +
+                                                 page + "' '" + path + "'";
+            ASSERT_EQ(system((render + " >/dev/null 2>&1").c_str()), 0);
+            // The digits it reads, in their order (how many blanks it sees between them varies).
+            const std::string read = RunText("gocr -C 0-9 -i '" + page + "' 2>/dev/null");
+            std::string digits;
+            for (char ch : read)
+                if (ch >= '0' && ch <= '9') digits += ch;
+            EXPECT_EQ(digits, "84625564") << read;
+        }
+    }
+}
+
+// The text line of Code 128 and GS1-128 in the TIFF stands as in the Illustrator EPS: each
+// character on its own (wide letters such as "W" and "M" used to run into their neighbours at the
+// one advance the images gave every character) and the line as long as in the EPS. Both files
+// rendered at 600 dpi (Ghostscript, ImageMagick); the ink of the band under the bars is compared.
+TEST_F(SavedFilesTest, Code128TextOfTheImagesStandsAsInTheVectorFiles) {
+    // The runs of inked columns in the lowest `points` of a 600 dpi raster, in points.
+    auto textRuns = [](const Raster &r, double points) {
+        std::vector<std::pair<double, double>> runs;
+        const int top = r.height - int(points * 600 / 72);
+        bool inRun = false;
+        for (int x = 0; x < r.width; x++) {
+            bool ink = false;
+            for (int y = std::max(top, 0); y < r.height && !ink; y++)
+                ink = r.pixels[size_t(y) * size_t(r.width) + size_t(x)] < 128;
+            if (ink && !inRun) runs.push_back({x * 72.0 / 600, x * 72.0 / 600});
+            if (ink) runs.back().second = x * 72.0 / 600;
+            inRun = ink;
+        }
+        return runs;
+    };
+    for (const char *code :
+         {"type:\"Code 128\",data:\"WlWlM(MM\"", "type:\"EAN 128\",data:\"(01)09501101530008(10)WM12\""}) {
+        SCOPED_TRACE(code);
+        std::vector<std::pair<double, double>> lines[2];
+        for (int tiff = 0; tiff < 2; tiff++) {
+            const std::string path = Save(std::string(code) + ",saved:\"" + (tiff ? "tiff" : "eps5") + "\"");
+            ASSERT_FALSE(path.empty());
+            const std::string png = TempDir() + "/line.png";
+            const std::string render = tiff ? "convert '" + path + "' '" + png + "'"
+                                            : "gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=pnggray -r600 -o '" +
+                                                  png + "' '" + path + "'";
+            ASSERT_EQ(system((render + " >/dev/null 2>&1").c_str()), 0);
+            lines[tiff] = textRuns(ReadPngRaster(png), 19.5);
+            ASSERT_FALSE(lines[tiff].empty());
+        }
+        EXPECT_EQ(lines[1].size(), lines[0].size()) << "characters standing apart";
+        const double eps = lines[0].back().second - lines[0].front().first;
+        const double tiff = lines[1].back().second - lines[1].front().first;
+        EXPECT_NEAR(tiff, eps, 1.0) << "the line's length in points";
+    }
+}
+
 // The PDF files of the matrix symbols read back (their page held only a part of the symbol).
 TEST_F(SavedFilesTest, MatrixSymbolPdfsDecode) {
     struct Case {

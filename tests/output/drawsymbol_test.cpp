@@ -255,8 +255,9 @@ TEST_F(VintrelTest, EveryNamedTypeDrawnOnAPortReadsBack) {
             continue;
         }
         if (gCodeFamily == kFamilySmallEan) {
-            // Its buffer holds digits of the barcode font between wide spaces, no bars: only the
-            // open frame and the background are drawn.
+            // Its buffer holds digits of the barcode font between wide spaces, no bars: its
+            // digits are drawn as a text line in the open frame (read back by an OCR from the
+            // saved files, tests/frame/savedfiles_test.cpp).
             compared++;
             continue;
         }
@@ -717,5 +718,45 @@ TEST_F(VintrelTest, LinearCharacterAndRowRoutines) {
         for (const Rect &r : gRecordedBars)
             if (std::find(tops.begin(), tops.end(), r.top) == tops.end()) tops.push_back(r.top);
         EXPECT_EQ(tops.size(), p.bands);
+    }
+}
+
+// The text line of the GS1 matrix codes as the port draws a single code: the element string with its AIs in
+// brackets (GS1 Data Matrix, CIP Data Matrix and GS1 QR Code used to show the "\1" marks, or the
+// FNC1 byte, of the encoder's form); GS1 Aztec and GS1 Code One draw it as typed.
+TEST_F(VintrelTest, Gs1MatrixCodesShowTheirElementString) {
+    struct Case {
+        int family, variant;
+        const char *data, *shown;
+    };
+    const Case kCases[] = {
+        {kFamilyDataMatrix, 2, "(21)0bHBI123(10)ABC", "(21)0bHBI123(10)ABC"},
+        {kFamilyDataMatrix, 3, "(01)03400930000007", "(01)03400930000007"},
+        {kFamilyQrCode, 1, "(21)0bHBI123(10)ABC", "(21)0bHBI123(10)ABC"},
+        {kFamilyAztec, 1, "(21)0bHBI123(10)ABC", "(21)0bHBI123(10)ABC"},
+        {kFamilyCodeOne, 1, "(21)0bHBI123(10)ABC", "(21)0bHBI123(10)ABC"},
+    };
+    static std::string strings;
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.data);
+        ResetAllGlobals();
+        gScaleMode = kScaleNone;
+        gCodeFamily = c.family;
+        gCodeVariant = c.variant;
+        gMagnification = 100;
+        gHumanReadable = 1;
+        SplitCodeText(c.data, int(std::strlen(c.data)), "", 0);
+        ASSERT_EQ(MakeBarcode(), 0);
+        gGlyphProc = DrawGlyph;
+        gBarRectProc = [](Rect *) { return 0; };
+        gGlyphStringProc = [](const char *text, int h, int v, int count) {
+            strings.append(text, size_t(count));
+            return 0;
+        };
+        strings.clear();
+        WorldCanvas world(800, 400);
+        int right = 0, bottom = 0;
+        DrawSymbol(0, 0, &right, &bottom, 0);
+        EXPECT_EQ(strings, c.shown);
     }
 }

@@ -227,3 +227,35 @@ TEST_F(ExpandedTest, Refusals) {
     EXPECT_EQ(Make(6, "(01)98898765432106|(10)ABC", "4"), 0);
     EXPECT_GT(gCompositeRowCount, 0);
 }
+
+// An element string opening with AI 01 whose GTIN has a wrong check digit: the bars carry the
+// GTIN without it (a reader works the right one out), and the text row and the data text show the
+// digit the bars carry, with the text on or off (the text used to show the digit typed, 8, over
+// bars that read 3). Other element strings keep their digits as typed. Read by zbarimg.
+TEST_F(ExpandedTest, TextShowsTheCheckDigitTheBarsCarry) {
+    struct Case {
+        const char *data, *shown, *read;
+    };
+    const Case kCases[] = {
+        {"(01)09501101530008", "(01)09501101530003", "DataBar-Exp:0109501101530003"},
+        {"(01)09501101530008(10)AB12", "(01)09501101530003(10)AB12", "DataBar-Exp:010950110153000310AB12"},
+        {"(01)98898765432100(3103)001750", "(01)98898765432106(3103)001750", "DataBar-Exp:01988987654321063103001750"},
+        {"(10)AB12(01)09501101530008", "(10)AB12(01)09501101530008",
+         "DataBar-Exp:10AB12\x1d"
+         "0109501101530008"},
+    };
+    for (const Case &c : kCases) {
+        for (int human : {1, 0}) {
+            SCOPED_TRACE(std::string(c.data) + (human ? " with text" : " without text"));
+            gHumanReadable = human;
+            ASSERT_EQ(Make(5, c.data), 0);
+            EXPECT_STREQ(gCodeData, c.shown);
+            if (human) {
+                const auto rows = ElementRows();
+                EXPECT_EQ(std::string(rows.back().begin(), rows.back().end()), c.shown);
+            }
+        }
+        ASSERT_EQ(Make(5, c.data), 0);
+        EXPECT_EQ(DecodeWithZbar(ExpandedRaster(), TempDir()), c.read);
+    }
+}

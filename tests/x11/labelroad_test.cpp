@@ -133,13 +133,14 @@ class ManagedProgramTest : public ManagedProgramFixture {
         return part;
     }
 
-    // Opens File > Save As from the keyboard: the file dialog's window.
-    unsigned long OpenSaveAs() {
+    // Opens File > Print Setup from the keyboard: the printer dialog's window. (Save As of a single
+    // code with no code made asks for no name: there is nothing to save, and the program says so.)
+    unsigned long OpenPrinterDialog() {
         RECT menu = OpenFileMenu();
         EXPECT_GT(menu.right, menu.left) << "Alt+F opened no menu";
         Pump(300);
-        EXPECT_EQ(Xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Return"}), 0);
-        return DialogOnTop("Save As");
+        EXPECT_EQ(Xdotool({"key", "--delay", "80", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}), 0);
+        return DialogOnTop("Print Setup");
     }
 
     // File > New Label Layout from the keyboard, its setup typed into the dialog (on top, holding
@@ -217,7 +218,7 @@ TEST_F(ManagedProgramTest, AModalDialogLeftOpenWaitsWithoutUsingTheProcessor) {
     unsigned long frame, palette;
     ASSERT_TRUE(FindFrameAndPalette(&frame, &palette));
     Pump(500);
-    unsigned long dialog = OpenSaveAs();
+    unsigned long dialog = OpenPrinterDialog();
     ASSERT_NE(dialog, 0u);
     Pump(500);
     const long before = CpuTicks();
@@ -380,8 +381,8 @@ TEST_F(ManagedProgramTest, ThePaletteLooksTheSameAfterADialogClosedOverIt) {
     Pump(800);
     const std::vector<int32_t> before = Shot(palette, "before");
     ASSERT_GT(before.size(), 10000u);
-    // The file dialog, moved over the palette, then cancelled.
-    unsigned long dialog = OpenSaveAs();
+    // The printer dialog, moved over the palette, then cancelled.
+    unsigned long dialog = OpenPrinterDialog();
     ASSERT_NE(dialog, 0u);
     const RECT p = XRect(palette);
     ASSERT_EQ(Xdotool({"windowmove", std::to_string(dialog), std::to_string(p.left + 20), std::to_string(p.top + 20)}),

@@ -164,6 +164,7 @@ TEST_F(BodyTest, TextItemsBoxesReversedAndNarrow) {
     AddText(Rect{10, 50, 200, 80}, "Hello");
     const int serial = AddText(Rect{10, 100, 200, 180}, "");
     gItems[serial]->humanSource = int16_t(1 + kDataSerial * 2);
+    std::strcpy(gItems[serial]->data, "AB\rCD\v\v"); // the serial value, as the template holds it
     std::strcpy(gItems[serial]->itemTemplate, "AB\rCD");
     bytes = Body();
     EXPECT_NE(bytes.find("(Hello)Tx"), std::string::npos);

@@ -394,3 +394,43 @@ TEST_F(SymbolTextTest, QrCodeTextIsCentredBelowTheModules) {
 }
 
 } // namespace
+
+namespace {
+
+// The text line under a GS1 Data Matrix and a GS1 QR Code is the element string
+// with its AIs in brackets: rendered by Ghostscript, its characters' ink stands as that of a plain
+// code typed with the same text (the line used to show the "\1" marks the encoder takes, and
+// reached out of the box at its left).
+TEST_F(SymbolTextTest, Gs1MatrixTextIsTheElementString) {
+    struct Case {
+        int family, variant;
+        const char *data, *formats, *expected;
+    };
+    const Case kCases[] = {
+        {kFamilyDataMatrix, 2, "(21)0bHBI123(10)ABC", "DataMatrix", "0bHBI123"},
+        {kFamilyQrCode, 1, "(21)0bHBI123(10)ABC", "QRCode", "0bHBI123"},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.data);
+        // Each line's characters: their ink runs, from the first.
+        auto line = [this](int family, int variant, const char *data, const char *formats, const char *expected) {
+            const Page page = SaveAndRender(family, variant, data, "", kFormatIllustrator5, formats, expected);
+            std::vector<std::pair<double, double>> runs = page.InkRuns(1.5, 5);
+            for (auto &r : runs) {
+                r.first -= runs.front().first;
+                r.second -= runs.front().first;
+            }
+            return std::make_pair(runs, page.InkRuns(1.5, 5));
+        };
+        const auto gs1 = line(c.family, c.variant, c.data, c.formats, c.expected);
+        const auto plain = line(c.family, 0, c.data, c.formats, c.data);
+        ASSERT_EQ(gs1.first.size(), plain.first.size());
+        for (size_t i = 0; i < gs1.first.size(); i++) {
+            EXPECT_NEAR(gs1.first[i].first, plain.first[i].first, 0.3) << i;
+            EXPECT_NEAR(gs1.first[i].second, plain.first[i].second, 0.3) << i;
+        }
+        EXPECT_GE(gs1.second.front().first, 0) << "the line starts inside the page";
+    }
+}
+
+} // namespace
